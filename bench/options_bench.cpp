@@ -5,12 +5,12 @@
 
 #include "app/GGame.h"
 #include "app/GGameClasses.h"
-#include "app/GGameSettings.h"
 #include "app/GOptionsScene.h"
 #include "content/CContentManager.h"
 #include "core/CNodeFactory.h"
 #include "core/CPropertyContainer.h"
 #include "core/NodeCasts.h"
+#include "gameplay/GGameSettings.h"
 #include "platform/CDeviceStub.h"
 #include "platform/CEngineDeviceSingleton.h"
 #include "platform/CEventSystemFlow.h"

@@ -3,10 +3,10 @@
 // iteration starts from an empty content cache, as the real start-up does.
 
 #include "app/GGame.h"
-#include "app/GGameSettings.h"
 #include "app/GIntroScene.h"
 #include "content/CContentManager.h"
 #include "core/CPropertyContainer.h"
+#include "gameplay/GGameSettings.h"
 #include "platform/CDeviceStub.h"
 #include "platform/CEngineDeviceSingleton.h"
 #include "platform/IAudioDriver.h"

@@ -7,11 +7,11 @@
 #include "FuzzAssets.h"
 #include "FuzzStage.h"
 
-#include "app/GLevelUpgradeEffects.h"
 #include "content/CContentManager.h"
 #include "content/CContentProcessorsManager.h"
 #include "core/CXMLReader.h"
 #include "core/NodeCasts.h"
+#include "gameplay/GLevelUpgradeEffects.h"
 #include "level/data/GBuildingsConfiguration.h"
 #include "level/data/GLevelConfiguration.h"
 #include "level/data/GLevelObjective.h"

@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the reader of the logos list (logos/Logos.xml), then walks what it read
 // as the logos scene does: each logo's picture name and time, the linked logos' positions.
-#include "app/GAchievementsProgress.h"
-#include "app/GGameSettings.h"
 #include "app/GLogosConfiguration.h"
 #include "core/CXMLReader.h"
+#include "gameplay/GAchievementsProgress.h"
+#include "gameplay/GGameSettings.h"
 
 #include <IReadFile.h>
 

@@ -5,11 +5,11 @@
 // with a short key, even ones are plain.
 #include "FuzzCompare.h"
 
-#include "app/GAchievementsProgress.h"
-#include "app/GGameSettings.h"
-#include "app/GLevelUpgradeEffects.h"
 #include "core/CXMLReader.h"
 #include "core/TextParsing.h"
+#include "gameplay/GAchievementsProgress.h"
+#include "gameplay/GGameSettings.h"
+#include "gameplay/GLevelUpgradeEffects.h"
 #include "level/data/GUpgradesConfiguration.h"
 #include "platform/CMemoryFile.h"
 

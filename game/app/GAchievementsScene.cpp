@@ -1,6 +1,5 @@
 #include "app/GAchievementsScene.h"
 
-#include "app/GAchievementsProgress.h"
 #include "app/GGame.h"
 #include "content/CAtlasTexture.h"
 #include "content/CContentManager.h"
@@ -9,6 +8,7 @@
 #include "core/CNameTable.h"
 #include "core/NodeCasts.h"
 #include "core/TextFormat.h"
+#include "gameplay/GAchievementsProgress.h"
 #include "platform/CDictionary.h"
 #include "widgets/CEventScene.h"
 #include "widgets/ListNode.h"

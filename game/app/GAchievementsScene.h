@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/GBaseSceneNode.h"
 #include "content/CAtlasTexture.h"
+#include "gameplay/GBaseSceneNode.h"
 
 class GAchievementsProgress;
 

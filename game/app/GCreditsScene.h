@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GBaseSceneNode.h"
+#include "gameplay/GBaseSceneNode.h"
 
 // The credits: everything shown is the scene file's own; the class adds the ways out ("BackButton",
 // Escape or Enter), which slide back to the menu.

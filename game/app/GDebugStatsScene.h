@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/GBaseSceneNode.h"
 #include "core/CRefHolder.h"
+#include "gameplay/GBaseSceneNode.h"
 
 namespace fw
 {

@@ -1,9 +1,6 @@
 #include "app/GGame.h"
 
-#include "app/GAchievementsProgress.h"
-#include "app/GBaseSceneNode.h"
 #include "app/GGameClasses.h"
-#include "app/GGameSettings.h"
 #include "app/GLogosConfiguration.h"
 #include "content/CContentManager.h"
 #include "content/CContentProcessorsManager.h"
@@ -16,6 +13,9 @@
 #include "core/IXMLReader.h"
 #include "core/NodeCasts.h"
 #include "core/PropertyAccessors.h"
+#include "gameplay/GAchievementsProgress.h"
+#include "gameplay/GBaseSceneNode.h"
+#include "gameplay/GGameSettings.h"
 #include "level/data/GBuildingsConfiguration.h"
 #include "level/data/GComicsConfiguration.h"
 #include "level/data/GGameStatistics.h"
@@ -158,7 +158,10 @@ void GGame::shutdown()
 	m_levelTimerManager.release();
 	m_contentManager.release();
 	if (s_currentGame == this)
+	{
 		s_currentGame = nullptr;
+		setCurrentGame(nullptr);
+	}
 }
 
 void GGame::fillDeviceParameters(CDeviceStub* device)
@@ -259,6 +262,7 @@ bool GGame::init()
 	registerStartupClassesWith(CNodeFactorySingleton::Instance());
 
 	s_currentGame = this;
+	setCurrentGame(this);
 	m_device = device;
 	device->addEventReceiver(this, GAME_PRIORITY);
 	m_registered.push_back(this);

@@ -2,6 +2,7 @@
 
 #include "core/CEventReceiver.h"
 #include "core/CRefHolder.h"
+#include "gameplay/IGGame.h"
 #include "platform/SDeviceCreationParameters.h"
 
 #include <IVideoDriver.h>
@@ -51,7 +52,7 @@ SScreenFit computeScreenFit(fw::s32 width, fw::s32 height, fw::f32 designWidth, 
 // scenes share (content manager, two timer managers, two scene managers) and the game's
 // configurations, opens the first scene and then follows the device's events: play time, the
 // frame with its bars, sound paused while the window is inactive, the fit of the design screen.
-class GGame : public fw::CEventReceiver
+class GGame : public fw::CEventReceiver, public IGGame
 {
 public:
 	// Sound groups.
@@ -99,18 +100,18 @@ public:
 
 	fw::CContentManager* getContentManager() const { return m_contentManager.get(); }
 	// Scene manager A: the menus, panels and the gameplay screen; drawn and fitted by the game.
-	fw::SceneManager* getSceneManager() const { return m_sceneManager.get(); }
+	fw::SceneManager* getSceneManager() const override { return m_sceneManager.get(); }
 	// Scene manager B: the running level.
-	fw::SceneManager* getLevelSceneManager() const { return m_levelSceneManager.get(); }
+	fw::SceneManager* getLevelSceneManager() const override { return m_levelSceneManager.get(); }
 	fw::CTimerManager* getTimerManager() const { return m_timerManager.get(); }
-	fw::CTimerManager* getLevelTimerManager() const { return m_levelTimerManager.get(); }
+	fw::CTimerManager* getLevelTimerManager() const override { return m_levelTimerManager.get(); }
 	GLogosConfiguration* getLogos() const { return m_logos.get(); }
-	GComicsConfiguration* getComics() const { return m_comics.get(); }
-	GLevelScores* getLevelScores() const { return m_levelScores.get(); }
-	GBuildingsConfiguration* getBuildings() const { return m_buildings.get(); }
-	GUpgradesConfiguration* getUpgrades() const { return m_upgrades.get(); }
-	GAchievementsProgress* getAchievements() const { return m_achievements.get(); }
-	GGameStatistics* getStatistics() const { return m_statistics.get(); }
+	GComicsConfiguration* getComics() const override { return m_comics.get(); }
+	GLevelScores* getLevelScores() const override { return m_levelScores.get(); }
+	GBuildingsConfiguration* getBuildings() const override { return m_buildings.get(); }
+	GUpgradesConfiguration* getUpgrades() const override { return m_upgrades.get(); }
+	GAchievementsProgress* getAchievements() const override { return m_achievements.get(); }
+	GGameStatistics* getStatistics() const override { return m_statistics.get(); }
 	const fw::SDeviceCreationParameters& getDeviceParameters() const { return m_deviceParameters; }
 	// What the next change of the display starts from; the device is not touched.
 	void setDeviceParameters(const fw::SDeviceCreationParameters& parameters) { m_deviceParameters = parameters; }

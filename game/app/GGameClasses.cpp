@@ -1,6 +1,5 @@
 #include "app/GGameClasses.h"
 
-#include "app/GAchievementUnlockedScene.h"
 #include "app/GAchievementsScene.h"
 #include "app/GCreditsScene.h"
 #include "app/GDebugStatsScene.h"
@@ -14,6 +13,8 @@
 #include "app/GSelectPlayerInputNameScene.h"
 #include "app/GSelectPlayerScene.h"
 #include "core/CNodeFactory.h"
+#include "gameplay/GAchievementUnlockedScene.h"
+#include "gameplay/GGameplayNodeClasses.h"
 #include "level/scene/GLevelNodeClasses.h"
 #include "minigames/GMiniGameNodeClasses.h"
 
@@ -42,6 +43,7 @@ const ClassRegistration GAME_CLASSES[] = {
 	&registerNodeClass<GOptionsScene>,
 	&registerNodeClass<GRectangleNode>,
 	&registerLevelNodeClasses,
+	&registerGameplayNodeClasses,
 	&registerMiniGameNodeClasses,
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/GBaseSceneNode.h"
 #include "core/CRefHolder.h"
+#include "gameplay/GBaseSceneNode.h"
 
 // The start-up scene: a progress bar over which the twelve start-up steps run, one per timer beat
 // once more than 50 ms have gathered, each moving the bar by its weight. When the last step has

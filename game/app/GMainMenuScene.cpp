@@ -1,6 +1,5 @@
 #include "app/GMainMenuScene.h"
 
-#include "app/GGameSettings.h"
 #include "app/GSelectPlayerInputNameScene.h"
 #include "app/GSelectPlayerScene.h"
 #include "content/CContentManager.h"
@@ -10,6 +9,7 @@
 #include "core/ISceneManager.h"
 #include "core/IXMLReader.h"
 #include "core/NodeCasts.h"
+#include "gameplay/GGameSettings.h"
 #include "level/data/GLevelPaths.h"
 #include "platform/CDeviceStub.h"
 #include "platform/CDictionary.h"

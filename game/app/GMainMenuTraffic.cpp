@@ -1,6 +1,6 @@
 #include "app/GMainMenuTraffic.h"
 
-#include "app/GBaseSceneNode.h"
+#include "gameplay/GBaseSceneNode.h"
 
 #include "app/GMainMenuScene.h"
 #include "core/CNameTable.h"

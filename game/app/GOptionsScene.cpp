@@ -1,11 +1,11 @@
 #include "app/GOptionsScene.h"
 
 #include "app/GGame.h"
-#include "app/GGameSettings.h"
 #include "core/CEventControl.h"
 #include "core/CEventInput.h"
 #include "core/CNameTable.h"
 #include "core/NodeCasts.h"
+#include "gameplay/GGameSettings.h"
 #include "platform/CDeviceStub.h"
 #include "platform/CProfile.h"
 #include "platform/CProfileManager.h"

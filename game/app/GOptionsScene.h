@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GBaseSceneNode.h"
+#include "gameplay/GBaseSceneNode.h"
 
 namespace fw
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GBaseSceneNode.h"
+#include "gameplay/GBaseSceneNode.h"
 
 // Asks whether to leave the game: "YesButton" closes the device, which ends the program;
 // "NoButton" or Escape returns to the scene below, which plays no transition. Enter does nothing.

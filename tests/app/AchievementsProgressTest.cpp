@@ -1,4 +1,4 @@
-#include "app/GAchievementsProgress.h"
+#include "gameplay/GAchievementsProgress.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,6 @@
 #include "platform/SoundTestSupport.h"
 #include "support/LogCapture.h"
 
-#include "app/GBaseSceneNode.h"
 #include "app/GDebugStatsScene.h"
 #include "app/GRectangleNode.h"
 #include "core/CEventControl.h"
@@ -14,6 +13,7 @@
 #include "core/CNodeFactory.h"
 #include "core/CPropertyContainer.h"
 #include "core/NodeCasts.h"
+#include "gameplay/GBaseSceneNode.h"
 #include "platform/CDeviceStub.h"
 #include "platform/CEngineDeviceSingleton.h"
 #include "platform/CEventSystemFlow.h"

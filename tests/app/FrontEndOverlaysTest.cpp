@@ -8,7 +8,6 @@
 #include "platform/SoundTestSupport.h"
 #include "support/LogCapture.h"
 
-#include "app/GAchievementsProgress.h"
 #include "app/GGameClasses.h"
 #include "app/GOptionsScene.h"
 #include "app/GSelectPlayerInputNameScene.h"
@@ -18,6 +17,7 @@
 #include "core/CEventInput.h"
 #include "core/CNodeFactory.h"
 #include "core/NodeCasts.h"
+#include "gameplay/GAchievementsProgress.h"
 #include "platform/CEventSystemFlow.h"
 #include "platform/CProfile.h"
 #include "platform/CSoundCue.h"

@@ -7,7 +7,6 @@
 #include "support/LogCapture.h"
 #include "video/VideoTestSupport.h"
 
-#include "app/GAchievementsProgress.h"
 #include "app/GIntroScene.h"
 #include "app/GLogosConfiguration.h"
 #include "app/GLogosScene.h"
@@ -19,6 +18,7 @@
 #include "core/CNodeFactory.h"
 #include "core/NodeCasts.h"
 #include "core/PropertyAccessors.h"
+#include "gameplay/GAchievementsProgress.h"
 #include "level/data/GBuildingsConfiguration.h"
 #include "level/data/GComicsConfiguration.h"
 #include "level/data/GLevelScores.h"

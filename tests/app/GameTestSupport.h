@@ -4,10 +4,10 @@
 // null video driver asked for through the settings, and time moved by hand through update events.
 
 #include "app/GGame.h"
-#include "app/GGameSettings.h"
 #include "core/CNameTable.h"
 #include "core/CPropertyContainer.h"
 #include "core/SceneNode.h"
+#include "gameplay/GGameSettings.h"
 #include "platform/CDeviceStub.h"
 #include "platform/CDictionary.h"
 #include "platform/CEngineDeviceSingleton.h"

@@ -1,7 +1,6 @@
 // The game's node classes take their ids from the game's own numbering: no two share one, and none
 // falls in the framework's range but the debug overlay's older number.
 
-#include "app/GAchievementUnlockedScene.h"
 #include "app/GAchievementsScene.h"
 #include "app/GCreditsScene.h"
 #include "app/GDebugStatsScene.h"
@@ -14,6 +13,7 @@
 #include "app/GRectangleNode.h"
 #include "app/GSelectPlayerInputNameScene.h"
 #include "app/GSelectPlayerScene.h"
+#include "gameplay/GAchievementUnlockedScene.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/nodes/GAmbientMovers.h"
 #include "level/nodes/GCarNode.h"

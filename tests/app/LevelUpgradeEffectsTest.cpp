@@ -1,6 +1,6 @@
-#include "app/GLevelUpgradeEffects.h"
 #include "core/CNameTable.h"
 #include "core/CXMLReader.h"
+#include "gameplay/GLevelUpgradeEffects.h"
 #include "level/data/GLevelConfiguration.h"
 #include "level/data/GUpgradesConfiguration.h"
 #include "platform/CVirtualFile.h"

@@ -8,8 +8,6 @@
 #include "support/LogCapture.h"
 #include "video/VideoTestSupport.h"
 
-#include "app/GAchievementUnlockedScene.h"
-#include "app/GAchievementsProgress.h"
 #include "app/GAchievementsScene.h"
 #include "app/GCreditsScene.h"
 #include "app/GLogosConfiguration.h"
@@ -21,6 +19,8 @@
 #include "core/CEventInput.h"
 #include "core/CNodeFactory.h"
 #include "core/NodeCasts.h"
+#include "gameplay/GAchievementUnlockedScene.h"
+#include "gameplay/GAchievementsProgress.h"
 #include "level/data/GLevelPaths.h"
 #include "platform/CProfile.h"
 #include "platform/CSoundCue.h"

@@ -4,10 +4,10 @@
 #include "core/PropertyTestHelpers.h"
 #include "support/LogCapture.h"
 
-#include "app/GBaseSceneNode.h"
 #include "core/CEventControl.h"
 #include "core/CNodeFactory.h"
 #include "core/SceneFile.h"
+#include "gameplay/GBaseSceneNode.h"
 #include "widgets/ButtonNode.h"
 #include "widgets/SliderNode.h"
 #include "widgets/TextNode.h"

@@ -1,6 +1,6 @@
 #include "app/GGame.h"
-#include "app/GGameSettings.h"
 #include "core/CPropertyContainer.h"
+#include "gameplay/GGameSettings.h"
 
 #include <gtest/gtest.h>
 

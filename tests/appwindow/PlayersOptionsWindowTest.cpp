@@ -4,7 +4,6 @@
 
 #include "GameWindowSupport.h"
 
-#include "app/GAchievementsProgress.h"
 #include "app/GAchievementsScene.h"
 #include "app/GGame.h"
 #include "app/GIntroScene.h"
@@ -13,6 +12,7 @@
 #include "app/GSelectPlayerScene.h"
 #include "core/CNameTable.h"
 #include "core/NodeCasts.h"
+#include "gameplay/GAchievementsProgress.h"
 #include "platform/CEngineDeviceSingleton.h"
 #include "platform/CEventSystemFlow.h"
 #include "platform/CProfile.h"

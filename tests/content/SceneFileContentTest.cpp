@@ -1,7 +1,7 @@
 #include "ContentTestSupport.h"
 #include "video/VideoTestSupport.h"
 
-#include "../../game/app/AssetKey.h"
+#include "../../game/gameplay/AssetKey.h"
 
 #include "content/CSceneNodeProcessor.h"
 #include "content/ContentServices.h"

@@ -5,7 +5,7 @@
 
 #include "core/CLogger.h"
 #include "core/CRefHolder.h"
-#include "game/app/AssetKey.h"
+#include "game/gameplay/AssetKey.h"
 #include "platform/CEncryptedArchiveWriter.h"
 #include "platform/CWriteFile.h"
 

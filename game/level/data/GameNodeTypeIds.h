@@ -5,8 +5,8 @@
 
 // The type ids of the game's node classes, each defined once here: files and handlers compare these
 // numbers, so a number once given never changes. The range starts where the framework's ends; the
-// debug overlay keeps its older number below it. The map and the level-completed panel are known
-// by their ids before their classes exist.
+// debug overlay keeps its older number below it. Every class of the game has its
+// number here, also those scenes compare with before their classes exist.
 enum EGameNodeType : fw::s32
 {
 	NODE_TYPE_GAME_DEBUG_STATS_SCENE = 1000,
@@ -23,14 +23,27 @@ enum EGameNodeType : fw::s32
 	NODE_TYPE_GAME_OPTIONS_SCENE = 1110,
 	NODE_TYPE_GAME_ACHIEVEMENTS_SCENE = 1113,
 	NODE_TYPE_GAME_CREDITS_SCENE = 1114,
+	NODE_TYPE_GAME_HELP_SCENE = 1115,
 	NODE_TYPE_GAME_MAP_SCENE = 1116,
+	NODE_TYPE_GAME_SHOP_SCENE = 1117,
+	NODE_TYPE_GAME_LOADING_LEVEL_SCENE = 1119,
 	NODE_TYPE_GAME_GAMEPLAY_SCENE = 1120,
+	NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE = 1121,
 	NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE = 1122,
 	NODE_TYPE_GAME_LEVEL_COMPLETED_SCENE = 1123,
+	NODE_TYPE_GAME_MINI_COMPLETED_SCENE = 1124,
+	NODE_TYPE_GAME_IN_GAME_MENU_SCENE = 1125,
 	NODE_TYPE_GAME_QUIT_CONFIRMATION_SCENE = 1126,
+	NODE_TYPE_GAME_COMICS_SCENE = 1127,
+	NODE_TYPE_GAME_MINI_GAME_SCENE = 1128,
+	NODE_TYPE_GAME_MINI_GAME_HIDDEN_SCENE = 1129,
+	NODE_TYPE_GAME_MINI_GAME_HIDDEN2_SCENE = 1130,
+	NODE_TYPE_GAME_MINI_GAME_AUCTION_SCENE = 1132,
 	NODE_TYPE_GAME_ELLIPSE_SECTOR = 1133,
 	NODE_TYPE_GAME_SELECT_GRID = 1134,
 	NODE_TYPE_GAME_RECTANGLE = 1135,
+	NODE_TYPE_GAME_MAP_LOCATION_BUTTON = 1136,
+	NODE_TYPE_GAME_SHOP_BUTTON = 1137,
 	NODE_TYPE_GAME_LEVEL_SCENE = 1138,
 	NODE_TYPE_GAME_BUILDING = 1139,
 	NODE_TYPE_GAME_PATH_MOVABLE = 1140,

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/GSceneTables.h"
 #include "core/CNameTable.h"
 #include "core/CTimer.h"
 #include "core/NodeCasts.h"
 #include "core/SServices.h"
 #include "core/SceneNode.h"
+#include "gameplay/GSceneTables.h"
 #include "level/data/GameNodeTypeIds.h"
 
 namespace fw

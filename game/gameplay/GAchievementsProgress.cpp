@@ -1,6 +1,6 @@
-#include "app/GAchievementsProgress.h"
+#include "gameplay/GAchievementsProgress.h"
 
-#include "app/GGameSettings.h"
+#include "gameplay/GGameSettings.h"
 #include "platform/CProfile.h"
 #include "platform/CProfileManager.h"
 

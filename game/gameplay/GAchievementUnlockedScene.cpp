@@ -1,12 +1,12 @@
-#include "app/GAchievementUnlockedScene.h"
+#include "gameplay/GAchievementUnlockedScene.h"
 
-#include "app/GAchievementsProgress.h"
-#include "app/GGame.h"
 #include "content/CAtlasTexture.h"
 #include "content/CContentManager.h"
 #include "core/CEventControl.h"
 #include "core/CNameTable.h"
 #include "core/NodeCasts.h"
+#include "gameplay/GAchievementsProgress.h"
+#include "gameplay/IGGame.h"
 #include "widgets/CEventScene.h"
 #include "widgets/SpriteNode.h"
 #include "widgets/TextNode.h"
@@ -42,7 +42,7 @@ SSceneTable<SButtonAction> GAchievementUnlockedScene::getButtonActions() const
 
 void GAchievementUnlockedScene::show(u32 n)
 {
-	GGame* game = getGame();
+	IGGame* game = currentGame();
 	GAchievementsProgress* progress = game ? game->getAchievements() : nullptr;
 	if (!progress || n >= GAchievementsProgress::COUNT)
 		return;

@@ -1,4 +1,4 @@
-#include "app/GBaseSceneNode.h"
+#include "gameplay/GBaseSceneNode.h"
 
 #include "core/CEventControl.h"
 #include "core/CEventInput.h"

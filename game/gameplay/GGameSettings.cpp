@@ -1,8 +1,8 @@
-#include "app/GGameSettings.h"
+#include "gameplay/GGameSettings.h"
 
-#include "app/AssetKey.h"
 #include "core/CPropertyContainer.h"
 #include "core/PropertyAccessors.h"
+#include "gameplay/AssetKey.h"
 #include "level/data/GLevelObjective.h"
 #include "platform/DeviceSettings.h"
 

@@ -1,7 +1,7 @@
-#include "app/GLevelUpgradeEffects.h"
+#include "gameplay/GLevelUpgradeEffects.h"
 
-#include "app/GGameSettings.h"
 #include "core/TextParsing.h"
+#include "gameplay/GGameSettings.h"
 #include "level/data/GLevelConfiguration.h"
 #include "level/data/GUpgradesConfiguration.h"
 #include "platform/CProfile.h"
