@@ -4,7 +4,8 @@
 
 using namespace fw;
 
-GLevelCompletedScene::GLevelCompletedScene(const ContentReference& reference, BaseNode* parent, ISceneManager* sceneManager) :
+GLevelCompletedScene::GLevelCompletedScene(const ContentReference& reference, BaseNode* parent,
+	ISceneManager* sceneManager) :
 	GBaseSceneNode(reference, parent, sceneManager)
 {
 }

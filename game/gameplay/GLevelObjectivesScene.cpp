@@ -4,7 +4,8 @@
 
 using namespace fw;
 
-GLevelObjectivesScene::GLevelObjectivesScene(const ContentReference& reference, BaseNode* parent, ISceneManager* sceneManager) :
+GLevelObjectivesScene::GLevelObjectivesScene(const ContentReference& reference, BaseNode* parent,
+	ISceneManager* sceneManager) :
 	GBaseSceneNode(reference, parent, sceneManager)
 {
 }

@@ -8,7 +8,8 @@ class GGameLevelScene;
 class GLevelObjectivesScene : public GBaseSceneNode
 {
 public:
-	FW_NODE_CLASS(GLevelObjectivesScene, GBaseSceneNode, NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE, L"GLevelObjectivesScene")
+	FW_NODE_CLASS(GLevelObjectivesScene, GBaseSceneNode, NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE,
+		L"GLevelObjectivesScene")
 
 	GLevelObjectivesScene(const fw::ContentReference& reference, fw::BaseNode* parent, fw::ISceneManager* sceneManager);
 	~GLevelObjectivesScene() override;
