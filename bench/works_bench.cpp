@@ -20,6 +20,7 @@
 #include "level/scene/GGameLevelScene.h"
 #include "level/scene/GLevelNodeClasses.h"
 #include "level/scene/LevelServices.h"
+#include "minigames/GMiniGameNodeClasses.h"
 #include "platform/CRandomGenerator.h"
 #include "platform/CTimerManager.h"
 #include "platform/CVirtualFile.h"
@@ -84,6 +85,7 @@ public:
 		fw::CRandomGeneratorSingleton::Instance().seed(11);
 		fw::registerWidgetServices();
 		registerLevelNodeClasses(*factory);
+		registerMiniGameNodeClasses(*factory);
 		buildings->load(readerOver(readAsset("levels/common/BuildingsConfiguration.xml")).get());
 		config->read(readerOver(LEVEL).get());
 		templates = fw::CRefHolder<fw::TemplateCollectionNode>(fw::nodeCast<fw::TemplateCollectionNode>(

@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	auto* receiver = new fw::CEventReceiver;
 	GRandomEventList* events = level->getRandomEvents();
 	for (fw::u32 i = 0; i < events->size(); ++i)
-		events->get(i)->start(receiver, manager);
+		events->get(i)->start(receiver, manager, &random);
 	for (int step = 0; step < 8; ++step)
 		manager->update(500);
 	for (fw::u32 i = 0; i < events->size(); ++i)

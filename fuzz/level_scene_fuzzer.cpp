@@ -104,8 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	stage.getManager()->processMessageQueue();
 	CTimerManager* clock = dynamic_cast<CTimerManager*>(level->getTimerManager());
 	GRandomEventList* events = configuration->getRandomEvents();
+	CRandomGenerator random;
+	random.seed(1234);
 	for (u32 i = 0; i < events->size() && clock; ++i)
-		events->get(i)->start(level.get(), clock);
+		events->get(i)->start(level.get(), clock, &random);
 	for (int step = 0; step < 40 && clock; ++step)
 	{
 		clock->update(step < 20 ? GGameLevelScene::INTERVAL : 500);

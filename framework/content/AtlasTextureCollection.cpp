@@ -1,8 +1,9 @@
 #include "content/AtlasTextureCollection.h"
 
-#include "content/CContentManager.h"
 #include "content/ContentNumbers.h"
 #include "core/CLogger.h"
+#include "core/ContentReference.h"
+#include "core/IContentManager.h"
 #include "core/IXMLReader.h"
 #include "core/IXMLWriter.h"
 #include "core/TextParsing.h"
@@ -61,7 +62,7 @@ void AtlasTextureCollection::loadXml(IXMLReader* reader)
 	m_recordsSorted = false;
 	m_imageFiles.clear();
 	dropAtlasTextures();
-	if (!reader || !dynamic_cast<CContentManager*>(getContentManager()))
+	if (!reader || !getContentManager())
 		return;
 	while (reader->read())
 	{
@@ -78,7 +79,7 @@ void AtlasTextureCollection::loadXml(IXMLReader* reader)
 
 void AtlasTextureCollection::readTexture(IXMLReader* reader)
 {
-	CContentManager* manager = static_cast<CContentManager*>(getContentManager());
+	IContentManager* manager = getContentManager();
 	const core::stringc name(reader->getAttributeValue(L"n"));
 	const s32 imageIndex = strtol10(reader->getAttributeValue(L"i").c_str());
 	s32 rect[4];
@@ -111,7 +112,7 @@ void AtlasTextureCollection::readTexture(IXMLReader* reader)
 	const core::vector2df lowerRight = texture->getTextureCoords(static_cast<f32>(rect[2]), static_cast<f32>(rect[3]));
 	CAtlasTexture* atlasTexture = new CAtlasTexture(ContentReference(manager, name), texture,
 		core::rect<f32>(upperLeft.X, upperLeft.Y, lowerRight.X, lowerRight.Y), before, after);
-	if (manager->addContent(atlasTexture))
+	if (manager->addContent(atlasTexture->getContentReference(), atlasTexture))
 		logInfo("Added atlas texture", name.c_str());
 	m_atlasTextures.push_back(atlasTexture);
 	content->drop();

@@ -335,4 +335,9 @@ core::stringc CContentManager::makeRelative(const core::stringc& path) const
 {
 	return getRelativePath(m_pathStack.getLast(), path);
 }
+
+IXMLReader* CContentManager::createXMLReader(const core::stringc& fileName)
+{
+	return m_fileSystem ? m_fileSystem->createXMLReader(fileName.c_str()) : nullptr;
+}
 } // namespace fw

@@ -51,14 +51,14 @@ public:
 	// continues that load. Cached as every request is.
 	CContent* getContentWithin(u32 contentType, const core::stringc& name, const SLoadContext& within) override;
 	// The cached object, borrowed; null when absent.
-	virtual CContent* findContent(u32 contentType, const ContentReference& key) const;
+	CContent* findContent(u32 contentType, const ContentReference& key) const override;
 	// Through the processor of the type. The file is replaced only once the processor has written
 	// the content in full; until then a file of that name keeps its old content.
 	virtual bool saveContent(u32 contentType, CContent* content, const core::stringc& fileName, void* parameter);
 
 	// Enters the content under the key's name and its own type, with one reference. False for null,
 	// with caching off, for contents that are never cached and for a name already taken.
-	virtual bool addContent(const ContentReference& key, CContent* content);
+	bool addContent(const ContentReference& key, CContent* content) override;
 	virtual bool addContent(CContent* content);
 	// Drops whatever the cache holds under the content's type and name.
 	virtual void removeContent(CContent* content);
@@ -73,6 +73,8 @@ public:
 	// A name written relative to the file on top of the path stack, made relative to the root.
 	virtual core::stringc makeAbsolute(const core::stringc& name) const;
 	core::stringc makeRelative(const core::stringc& path) const override;
+	// Through the file system; null without one.
+	IXMLReader* createXMLReader(const core::stringc& fileName) override;
 	u32 getPathStackSize() const { return m_pathStack.size(); }
 	const core::stringc& getCurrentPath() const { return m_pathStack.getLast(); }
 

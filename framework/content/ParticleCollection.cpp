@@ -1,9 +1,10 @@
 #include "content/ParticleCollection.h"
 
-#include "content/CContentManager.h"
 #include "content/CEmitterFactory.h"
 #include "content/ParticleEmitters.h"
 #include "core/CLogger.h"
+#include "core/ContentReference.h"
+#include "core/IContentManager.h"
 #include "core/IXMLReader.h"
 
 namespace fw
@@ -44,7 +45,7 @@ BaseEmitter* ParticleCollection::getEmitter(const core::stringc& name) const
 void ParticleCollection::load(IXMLReader* reader)
 {
 	clear();
-	if (!reader || !dynamic_cast<CContentManager*>(getContentManager()))
+	if (!reader || !getContentManager())
 		return;
 	while (reader->read())
 	{
@@ -59,7 +60,7 @@ void ParticleCollection::load(IXMLReader* reader)
 
 void ParticleCollection::loadEmitter(IXMLReader* reader)
 {
-	CContentManager* manager = static_cast<CContentManager*>(getContentManager());
+	IContentManager* manager = getContentManager();
 	const core::stringw className = reader->getAttributeValue(L"Type");
 	BaseEmitter* emitter = CEmitterFactory::Instance().create(className, ContentReference(manager, core::stringc()));
 	if (!emitter)

@@ -5,6 +5,8 @@
 namespace fw
 {
 class CContent;
+class IXMLReader;
+struct ContentReference;
 struct SLoadContext;
 
 // What the core asks of the content manager. Names are relative to the asset root; a relative
@@ -19,5 +21,13 @@ public:
 	virtual CContent* getContentWithin(u32 contentType, const core::stringc& name, const SLoadContext& within) = 0;
 	// A root-relative name written relative to the folder of the file being saved.
 	virtual core::stringc makeRelative(const core::stringc& path) const = 0;
+	// The cached object, borrowed; null when absent. Never loads.
+	virtual CContent* findContent(u32 contentType, const ContentReference& key) const = 0;
+	// Enters the content under the key's name and its own type, with one reference. False when the
+	// manager keeps no such entry (null, caching off, a name already taken).
+	virtual bool addContent(const ContentReference& key, CContent* content) = 0;
+	// A reader over the file of that name in the manager's file system, for the caller; null when it
+	// cannot be opened. For descriptions a node reads itself rather than as content.
+	virtual IXMLReader* createXMLReader(const core::stringc& fileName) = 0;
 };
 } // namespace fw

@@ -1,9 +1,10 @@
 #include "widgets/ParticleSystemNode.h"
 
-#include "content/CContentManager.h"
 #include "content/ContentPropertyValues.h"
 #include "content/video/CVideoDriver2D.h"
 #include "content/video/IdentityMatrix.h"
+#include "core/ContentReference.h"
+#include "core/IContentManager.h"
 #include "core/ITimerManager.h"
 #include "core/NodeCasts.h"
 #include "core/SineTable.h"
@@ -119,7 +120,7 @@ core::stringc ParticleSystemNode::getEmitterName() const
 void ParticleSystemNode::setEmitterName(const core::stringc& name)
 {
 	releaseEmitter();
-	CContentManager* manager = dynamic_cast<CContentManager*>(getContentManager());
+	IContentManager* manager = getContentManager();
 	if (!manager || name.empty())
 		return;
 	// Only what a collection put into the cache: particle systems never load emitter files.

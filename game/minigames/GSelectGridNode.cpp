@@ -49,7 +49,9 @@ const fw::PropertyTable& GSelectGridNode::getClassPropertyTable()
 			{
 				fw::makeProperty<&GSelectGridNode::setGridColor, &GSelectGridNode::getGridColor>("GridColor").stored(),
 				fw::makeProperty<&GSelectGridNode::setFillColor, &GSelectGridNode::getFillColor>("FillColor").stored(),
-				fw::makeProperty<&GSelectGridNode::setCellSize, &GSelectGridNode::getCellSize>("CellSize").stored(),
+				// Files keep the cell size unless it is (0, 0), its initial (40, 40) included.
+				fw::makeProperty<&GSelectGridNode::setCellSize, &GSelectGridNode::getCellSize>("CellSize")
+					.stored(fw::core::vector2df(0.f, 0.f)),
 			});
 	return table;
 }

@@ -409,6 +409,49 @@ TEST_F(IntroGame, TheTwelveStepsRunInOrderOneEachTimeOver50MsHaveGathered)
 	EXPECT_FALSE(game->getComics()->getEntries().empty());
 }
 
+TEST_F(IntroGame, TheAmbientTemplatesLoadIntoTheCollectionsOfTheScenesThatUseThem)
+{
+	test::CLogCapture log;
+	ASSERT_TRUE(advanceUntil([this] { return intro->getNextStep() == GIntroScene::STEP_COUNT; }, 2000));
+	const TemplateCollectionNode* menus = game->getSceneManager()->getTemplateCollection();
+	const TemplateCollectionNode* levels = game->getLevelSceneManager()->getTemplateCollection();
+	ASSERT_TRUE(menus && levels);
+	// The map and the hidden-object games run in the first scene manager, the levels (and the final
+	// credits' fireworks, which start-up adds from files of their own) in the second.
+	struct SCase
+	{
+		const TemplateCollectionNode* collection;
+		const char* name;
+		s32 typeId;
+		const char* picture;
+	};
+	const SCase cases[] = {
+		{menus, "HOFoundStarNode", NODE_TYPE_GAME_SHIELD_STAR, "Body"},
+		{menus, "Balloon", NODE_TYPE_GAME_BALOON, "Body"},
+		{menus, "LakeWave", NODE_TYPE_GAME_LAKE_WAVE, "Wave"},
+		{menus, "CircularBird", NODE_TYPE_BASE, "Body"},
+		{levels, "Balloon", NODE_TYPE_GAME_BALOON, "Body"},
+		{levels, "LakeWave", NODE_TYPE_GAME_LAKE_WAVE, "Wave"},
+		{levels, "CircularBird", NODE_TYPE_BASE, "Body"},
+		{levels, "Firework1", NODE_TYPE_GAME_FIREWORK, "Body"},
+		{levels, "Firework2", NODE_TYPE_GAME_FIREWORK, "Body"},
+		{levels, "Firework3", NODE_TYPE_GAME_FIREWORK, "Body"},
+		{levels, "Firework4", NODE_TYPE_GAME_FIREWORK, "Body"},
+	};
+	for (const SCase& c : cases)
+	{
+		const std::string where = std::string(c.collection == menus ? "menus: " : "levels: ") + c.name;
+		const BaseNode* node = c.collection->getTemplate(id(c.name));
+		ASSERT_NE(nullptr, node) << where;
+		EXPECT_EQ(c.typeId, node->getTypeId()) << where;
+		EXPECT_NE(nullptr, nodeCast<SpriteNode>(node->findChildByNameId(id(c.picture), 1))) << where;
+	}
+	// The lake wave's twinkle, and nothing of the collections skipped for an unknown class.
+	EXPECT_NE(nullptr, levels->getTemplate(id("LakeWave"))->findChildByNameId(id("Star"), 1));
+	for (const test::SLogLine& line : log.lines)
+		EXPECT_LT(line.level, LOG_WARNING) << line.text;
+}
+
 TEST_F(IntroGame, TheMainMenuOpensOnlyOnceTheBarIsFull)
 {
 	ASSERT_TRUE(advanceUntil([this] { return intro->getNextStep() == GIntroScene::STEP_COUNT; }, 2000));

@@ -131,6 +131,23 @@ TEST_F(NodeClassProperties, EveryClassIsRegisteredAndMadeByName)
 		EXPECT_TRUE(make(names[i])) << core::stringc(names[i]).c_str();
 }
 
+// Properties that files keep at a fresh node's value, by design: the selection grid writes its cell
+// size unless it is (0, 0), the initial (40, 40) included.
+struct SKeptAtInitialValue
+{
+	const wchar_t* className;
+	const c8* property;
+};
+const SKeptAtInitialValue KEPT_AT_INITIAL_VALUE[] = {{L"GSelectGridNode", "CellSize"}};
+
+bool isKeptAtInitialValue(const BaseNode* node, const core::stringc& key)
+{
+	for (const SKeptAtInitialValue& kept : KEPT_AT_INITIAL_VALUE)
+		if (core::stringw(kept.className) == node->getClassName() && key == kept.property)
+			return true;
+	return false;
+}
+
 // The values written whatever they are (the focus-on-hover switch, a sound's play flag) aside.
 CRefHolder<CPropertyContainer> writtenWhenChanged(const BaseNode* node)
 {
@@ -143,7 +160,7 @@ CRefHolder<CPropertyContainer> writtenWhenChanged(const BaseNode* node)
 		bool always = false;
 		for (u32 p = 0; p < table.size(); ++p)
 			always = always || (table[p].getFileKey() == key && table[p].storage == PROPERTY_STORED_ALWAYS);
-		if (!always)
+		if (!always && !isKeptAtInitialValue(node, key))
 			changed->add(key, all->getValueAt(static_cast<s32>(i)));
 	}
 	return changed;

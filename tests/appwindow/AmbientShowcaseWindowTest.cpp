@@ -26,6 +26,7 @@ const video::SColor BACKGROUND(255, 0, 0, 0);
 const video::SColor GRID_FILL(255, 0x20, 0x40, 0xa0);
 const video::SColor WHITE(255, 255, 255, 255);
 const video::SColor BALLOON(255, 0xe0, 0x30, 0x20);
+const video::SColor FIREWORK(255, 0xff, 0x60, 0xb0);
 
 bool nearby(video::IVideoDriver* driver, s32 x, s32 y, video::SColor colour)
 {
@@ -128,8 +129,32 @@ TEST_F(AmbientShowcaseWindow, TheGridStaysAndTheBalloonRisesFrameByFrame)
 		endFrame();
 		lastY = m.balloonY;
 	}
-	// The firework has boosted and left after its 1.5 s flight.
-	EXPECT_EQ(nullptr, scene->findChildByNameId(nameId("Firework"), 1));
 	EXPECT_NE(nullptr, scene->findChildByNameId(nameId("Balloon"), 1));
+}
+
+TEST_F(AmbientShowcaseWindow, TheFireworkRisesBurstsAndVanishes)
+{
+	video::IVideoDriver* driver = device->getVideoDriver();
+	// Placed at (900, 700) within 10 and 5 pixels, it rises 225 pixels in its 1.5 s flight and then
+	// bursts into a 36-pixel square for 0.6 s: the point 20 pixels right of and below where it stops
+	// lies inside the burst wherever it started, and beyond the 6-pixel square of its flight.
+	const s32 x = 920;
+	const s32 y = 700 - 225 + 20;
+	struct SMoment
+	{
+		u32 steps; // 30 ms each, after the previous moment
+		bool burst;
+		const char* what;
+	};
+	const SMoment moments[] = {{0, false, "placed"}, {25, false, "rising"}, {35, true, "bursting"},
+		{20, false, "gone"}};
+	for (const SMoment& m : moments)
+	{
+		advance(m.steps);
+		draw();
+		EXPECT_EQ(m.burst, near(FIREWORK, readPixel(driver, static_cast<u32>(x), static_cast<u32>(y)))) << m.what;
+		endFrame();
+	}
+	EXPECT_EQ(nullptr, scene->findChildByNameId(nameId("Firework"), 1)) << "it leaves at its burst's end";
 }
 } // namespace

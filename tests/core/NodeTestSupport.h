@@ -145,6 +145,11 @@ public:
 		return result.c_str();
 	}
 
+	// Scene files are all it serves: nothing else is cached, and no file is read as a description.
+	CContent* findContent(u32, const ContentReference&) const override { return nullptr; }
+	bool addContent(const ContentReference&, CContent*) override { return false; }
+	IXMLReader* createXMLReader(const core::stringc&) override { return nullptr; }
+
 	const BaseNode* getPrototype(const std::string& name) const
 	{
 		const auto found = m_cache.find(ContentReference(nullptr, name.c_str()).nameId);

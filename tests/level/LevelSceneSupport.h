@@ -20,6 +20,7 @@
 #include "level/scene/GGameLevelScene.h"
 #include "level/scene/GLevelNodeClasses.h"
 #include "level/scene/GMoneyLetter.h"
+#include "minigames/GMiniGameNodeClasses.h"
 #include "platform/CDeviceStub.h"
 #include "platform/CDictionary.h"
 #include "platform/CEngineDeviceSingleton.h"
@@ -299,6 +300,8 @@ inline fw::CRefHolder<fw::CNodeFactory> makeLevelFactory()
 	fw::registerWidgetServices();
 	fw::CRefHolder<fw::CNodeFactory> factory = fw::adoptRef(new fw::CNodeFactory);
 	registerLevelNodeClasses(*factory);
+	// The common template collection holds the balloons and lake waves of the levels too.
+	registerMiniGameNodeClasses(*factory);
 	return factory;
 }
 

@@ -97,6 +97,7 @@ protected:
 	}
 
 	fw::s32 clock = 0;
+	fw::CRandomGenerator random;
 	fw::CRefHolder<fw::CTimerManager> manager = fw::adoptRef(new fw::CTimerManager);
 	fw::CRefHolder<CRecordingReceiver> receiver = fw::adoptRef(new CRecordingReceiver(clock));
 };
@@ -105,7 +106,7 @@ TEST_F(RandomEventTest, OneTimeEventFiresAtTheTenthCallbackAndEnds)
 {
 	fw::CRefHolder<GRandomEvent> event = readEvent(
 		"Type=\"OneTimeSellBuildingRequest\" TimeRange=\"5000, 5000\" BuildingTypes=\"Hotel1; Hotel2\" PlaceNames=\"P1\"");
-	event->start(receiver.get(), manager.get());
+	event->start(receiver.get(), manager.get(), &random);
 	EXPECT_EQ(500u, event->getInterval());
 	runUntil(manager.get(), 4500);
 	EXPECT_TRUE(receiver->received.empty());
@@ -124,7 +125,7 @@ TEST_F(RandomEventTest, RegularEventWaitsForItsCountdownToPassBelowZero)
 {
 	fw::CRefHolder<GRandomEvent> event =
 		readEvent("Type=\"RegularDirtyBuildingRequest\" FirstTimeRange=\"0, 0\" PeriodRange=\"3000, 3000\"");
-	event->start(receiver.get(), manager.get());
+	event->start(receiver.get(), manager.get(), &random);
 	runUntil(manager.get(), 11000);
 	EXPECT_EQ((std::vector<fw::s32>{3500, 7000, 10500}), times());
 	EXPECT_EQ(GAME_MESSAGE_DIRTY_BUILDING_REQUEST, receiver->received[0].typeId);
@@ -151,7 +152,7 @@ TEST_F(RandomEventTest, LifetimesEndRegularEvents)
 		fw::CRefHolder<GRandomEvent> event = readEvent(std::string("Type=\"RegularBrokenBuildingRequest\" "
 																   "PeriodRange=\"1000, 1000\" LastTimeRange=\"") +
 			c.lastTimeRange + "\"");
-		event->start(receiver.get(), manager.get());
+		event->start(receiver.get(), manager.get(), &random);
 		runUntil(manager.get(), 30000);
 		EXPECT_EQ(c.fired, times());
 		EXPECT_EQ(nullptr, event->getManager());
@@ -161,7 +162,7 @@ TEST_F(RandomEventTest, LifetimesEndRegularEvents)
 TEST_F(RandomEventTest, PausedEventsStandStill)
 {
 	fw::CRefHolder<GRandomEvent> event = readEvent("Type=\"OneTimeDirtyBuildingRequest\" TimeRange=\"2000, 2000\"");
-	event->start(receiver.get(), manager.get());
+	event->start(receiver.get(), manager.get(), &random);
 	runUntil(manager.get(), 1000);
 	event->paused = true;
 	runUntil(manager.get(), 11000);
@@ -174,9 +175,9 @@ TEST_F(RandomEventTest, PausedEventsStandStill)
 TEST_F(RandomEventTest, WithoutAReceiverOneTimeEventsEndAndRegularOnesKeepTheirRhythm)
 {
 	fw::CRefHolder<GRandomEvent> once = readEvent("Type=\"OneTimeCafeBuildingRequest\" TimeRange=\"1000, 1000\"");
-	once->start(nullptr, manager.get());
+	once->start(nullptr, manager.get(), &random);
 	fw::CRefHolder<GRandomEvent> regular = readEvent("Type=\"RegularCafeBuildingRequest\" PeriodRange=\"3000, 3000\"");
-	regular->start(nullptr, manager.get());
+	regular->start(nullptr, manager.get(), &random);
 	auto* regularEvent = static_cast<GRegularEvent*>(regular.get());
 	runUntil(manager.get(), 3000);
 	EXPECT_EQ(nullptr, once->getManager());
@@ -192,9 +193,9 @@ TEST_F(RandomEventTest, ARestartMovesTheTimerAndDrawsAgain)
 {
 	fw::CRefHolder<fw::CTimerManager> other = fw::adoptRef(new fw::CTimerManager);
 	fw::CRefHolder<GRandomEvent> event = readEvent("Type=\"OneTimeBrokenBuildingRequest\" TimeRange=\"2000, 2000\"");
-	event->start(receiver.get(), manager.get());
+	event->start(receiver.get(), manager.get(), &random);
 	runUntil(manager.get(), 1500);
-	event->start(receiver.get(), other.get());
+	event->start(receiver.get(), other.get(), &random);
 	EXPECT_EQ(other.get(), event->getManager());
 	EXPECT_EQ(0u, manager->getTimerCount());
 	runUntil(manager.get(), 5000);
@@ -205,7 +206,7 @@ TEST_F(RandomEventTest, ARestartMovesTheTimerAndDrawsAgain)
 
 	// Stopping forgets the receiver and leaves the manager.
 	fw::CRefHolder<GRandomEvent> regular = readEvent("Type=\"RegularSellBuildingRequest\" PeriodRange=\"500, 500\"");
-	regular->start(receiver.get(), other.get());
+	regular->start(receiver.get(), other.get(), &random);
 	regular->stop();
 	EXPECT_EQ(nullptr, regular->getManager());
 	runUntil(other.get(), 10000);
@@ -218,11 +219,11 @@ TEST_F(RandomEventTest, MessagesCarryTheirRangesAndTravelUpWhenNotConsumed)
 	fw::CRefHolder<GRandomEvent> letter =
 		readEvent("Type=\"RegularLetterRequest\" FirstTimeRange=\"500, 500\" PeriodRange=\"60000, 60000\""
 				  " MoneyRange=\"500, 1500.5\" WaitTimeRange=\"10000;15000\" PlaceNames=\"P2\"");
-	letter->start(receiver.get(), manager.get());
+	letter->start(receiver.get(), manager.get(), &random);
 	fw::CRefHolder<GRandomEvent> weather =
 		readEvent("Type=\"RegularWeatherEffectRequest\" FirstTimeRange=\"1000, 1000\" PeriodRange=\"60000, 60000\""
 				  " DurationTimeRange=\"15000, 25000\" BuildingTypes=\"Hotel1\"");
-	weather->start(receiver.get(), manager.get());
+	weather->start(receiver.get(), manager.get(), &random);
 	runUntil(manager.get(), 1500);
 	ASSERT_EQ(2u, receiver->received.size());
 	EXPECT_EQ(GAME_MESSAGE_LETTER_REQUEST, receiver->received[0].typeId);
@@ -234,7 +235,7 @@ TEST_F(RandomEventTest, MessagesCarryTheirRangesAndTravelUpWhenNotConsumed)
 
 	receiver->consume = true;
 	fw::CRefHolder<GRandomEvent> once = readEvent("Type=\"OneTimeLetterRequest\" TimeRange=\"500, 500\"");
-	once->start(receiver.get(), manager.get());
+	once->start(receiver.get(), manager.get(), &random);
 	runUntil(manager.get(), 2000);
 	EXPECT_EQ(3u, receiver->received.size());
 	EXPECT_EQ(2u, receiver->passedUp.size());
@@ -242,16 +243,43 @@ TEST_F(RandomEventTest, MessagesCarryTheirRangesAndTravelUpWhenNotConsumed)
 
 TEST_F(RandomEventTest, DrawsComeFromTheSeededGeneratorAndTheEventFiresAtTheNextStep)
 {
-	fw::CRandomGenerator& random = fw::CRandomGeneratorSingleton::Instance();
 	random.seed(1234);
 	// A copy of the generator's state foretells the event's draw.
 	fw::CRandomGenerator replica(random);
 	const fw::s32 drawn = replica.nextIntInRange(1000, 3000);
 	fw::CRefHolder<GRandomEvent> event = readEvent("Type=\"OneTimeSellBuildingRequest\" TimeRange=\"1000, 3000\"");
-	event->start(receiver.get(), manager.get());
+	event->start(receiver.get(), manager.get(), &random);
 	runUntil(manager.get(), 4000);
 	const fw::s32 expected = (drawn + 499) / 500 * 500;
 	EXPECT_EQ(std::vector<fw::s32>{expected}, times());
+}
+
+TEST_F(RandomEventTest, RegularEventsKeepDrawingFromTheirGeneratorAndWithoutOneTakeTheMinimum)
+{
+	const char* const attributes =
+		"Type=\"RegularSellBuildingRequest\" PeriodRange=\"1000, 3000\" LastTimeRange=\"50000, 60000\"";
+	fw::CRefHolder<GRandomEvent> event = readEvent(attributes);
+	auto* regular = static_cast<GRegularEvent*>(event.get());
+	random.seed(77);
+	fw::CRandomGenerator replica(random);
+	event->start(nullptr, manager.get(), &random);
+	EXPECT_EQ(replica.nextIntInRange(1000, 3000), regular->Countdown);
+	EXPECT_EQ(replica.nextIntInRange(50000, 60000), regular->Lifetime);
+	// The period after the first is drawn from the same generator when the countdown runs out.
+	const fw::s32 nextPeriod = replica.nextIntInRange(1000, 3000);
+	for (int step = 0; step < 8; ++step)
+	{
+		const fw::s32 before = regular->Countdown;
+		manager->update(500);
+		if (regular->Countdown > before - 500)
+			break;
+	}
+	EXPECT_EQ(nextPeriod, regular->Countdown);
+
+	fw::CRefHolder<GRandomEvent> plain = readEvent(attributes);
+	plain->start(nullptr, manager.get(), nullptr);
+	EXPECT_EQ(1000, static_cast<GRegularEvent*>(plain.get())->Countdown);
+	EXPECT_EQ(50000, static_cast<GRegularEvent*>(plain.get())->Lifetime);
 }
 
 TEST(RandomEvents, KindsAreNamedExactly)

@@ -128,22 +128,26 @@ TEST(SelectGrid, DrawsTheFillFanAndTheLineListWithIndices)
 	EXPECT_EQ(1u, list.size());
 }
 
-TEST(SelectGrid, PropertiesAreWrittenWhenTheyDiffer)
+TEST(SelectGrid, ColoursAreWrittenWhenSetAndTheCellSizeUnlessItIsZero)
 {
 	const fw::CRefHolder<GSelectGridNode> grid =
 		fw::adoptRef(new GSelectGridNode(fw::ContentReference(), nullptr, nullptr));
-	EXPECT_TRUE(written(grid.get()).empty());
+	// The initial cell size is written too: files keep every cell size but (0, 0).
+	EXPECT_EQ(std::vector<std::string>{"CellSize=40.000000;40.000000"}, written(grid.get()));
 	grid->setGridColor(fw::video::SColor(0xFF00FF00));
-	grid->setCellSize(vector2df(0.f, 0.f));
+	grid->setCellSize(vector2df(24.f, 16.f));
 	const std::vector<std::string> items = written(grid.get());
 	ASSERT_EQ(2u, items.size());
 	EXPECT_EQ(0u, items[0].find("GridColor="));
-	EXPECT_EQ("CellSize=0.000000;0.000000", items[1]);
+	EXPECT_EQ("CellSize=24.000000;16.000000", items[1]);
 
 	const fw::CRefHolder<fw::BaseNode> copyNode = fw::adoptRef(grid->clone());
 	const GSelectGridNode* copy = fw::nodeCast<GSelectGridNode>(copyNode.get());
 	ASSERT_NE(nullptr, copy);
 	EXPECT_EQ(fw::video::SColor(0xFF00FF00), copy->getGridColor());
-	EXPECT_EQ(vector2df(0.f, 0.f), copy->getCellSize());
+	EXPECT_EQ(vector2df(24.f, 16.f), copy->getCellSize());
+
+	grid->setCellSize(vector2df(0.f, 0.f));
+	EXPECT_EQ(1u, written(grid.get()).size());
 }
 } // namespace

@@ -430,6 +430,9 @@ public:
 		return getContent(type, name, true);
 	}
 	core::stringc makeRelative(const core::stringc& path) const override { return path; }
+	CContent* findContent(u32, const ContentReference&) const override { return nullptr; }
+	bool addContent(const ContentReference&, CContent*) override { return false; }
+	IXMLReader* createXMLReader(const core::stringc&) override { return nullptr; }
 
 	IAudioDriver* driver = nullptr;
 	std::vector<std::string> requests;

@@ -9,9 +9,9 @@
 #include "level/data/RecordFields.h"
 #include "platform/CRandomGenerator.h"
 
-fw::s32 GTimeRange::draw() const
+fw::s32 GTimeRange::draw(fw::CRandomGenerator* random) const
 {
-	return fw::CRandomGeneratorSingleton::Instance().nextIntInRange(min, max);
+	return random ? random->nextIntInRange(min, max) : min;
 }
 
 namespace
@@ -34,6 +34,7 @@ using recordfields::readAttributes;
 void GRandomEvent::stop()
 {
 	m_receiver = nullptr;
+	m_random = nullptr;
 	setManager(nullptr);
 }
 
@@ -56,9 +57,10 @@ bool GOneTimeEvent::onTimer(fw::u32 elapsed)
 	return false;
 }
 
-void GOneTimeEvent::start(fw::CEventReceiver* receiver, fw::ITimerManager* manager)
+void GOneTimeEvent::start(fw::CEventReceiver* receiver, fw::ITimerManager* manager, fw::CRandomGenerator* random)
 {
-	RemainingTime = TimeRange.draw();
+	m_random = random;
+	RemainingTime = TimeRange.draw(m_random);
 	m_receiver = receiver;
 	setManager(manager);
 }
@@ -103,15 +105,16 @@ bool GRegularEvent::onTimer(fw::u32 elapsed)
 		return true;
 	if (m_receiver)
 		post(createMessage());
-	Countdown = PeriodRange.draw();
+	Countdown = PeriodRange.draw(m_random);
 	return true;
 }
 
-void GRegularEvent::start(fw::CEventReceiver* receiver, fw::ITimerManager* manager)
+void GRegularEvent::start(fw::CEventReceiver* receiver, fw::ITimerManager* manager, fw::CRandomGenerator* random)
 {
-	Countdown = FirstTimeRange.isZero() ? PeriodRange.draw() : FirstTimeRange.draw();
+	m_random = random;
+	Countdown = FirstTimeRange.isZero() ? PeriodRange.draw(m_random) : FirstTimeRange.draw(m_random);
 	if (!LastTimeRange.isZero())
-		Lifetime = LastTimeRange.draw();
+		Lifetime = LastTimeRange.draw(m_random);
 	m_receiver = receiver;
 	setManager(manager);
 }

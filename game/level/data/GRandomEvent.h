@@ -9,6 +9,7 @@
 
 namespace fw
 {
+class CRandomGenerator;
 class IXMLReader;
 class ITimerManager;
 } // namespace fw
@@ -24,9 +25,11 @@ public:
 
 	// False ends the event.
 	bool onTimer(fw::u32 elapsed) override = 0;
-	// Draws the first countdown, remembers the receiver (not held) and moves the timer to the manager.
-	virtual void start(fw::CEventReceiver* receiver, fw::ITimerManager* manager) = 0;
-	// Forgets the receiver and leaves the timer manager.
+	// Draws the first countdown from the generator, remembers the receiver and the generator (neither
+	// held: both outlive the level that starts its events) and moves the timer to the manager.
+	// Without a generator every range gives its minimum.
+	virtual void start(fw::CEventReceiver* receiver, fw::ITimerManager* manager, fw::CRandomGenerator* random) = 0;
+	// Forgets the receiver and the generator and leaves the timer manager.
 	virtual void stop();
 	// The reader stands on the "Event" element; only its attributes are read.
 	virtual void read(fw::IXMLReader* reader) = 0;
@@ -38,6 +41,7 @@ protected:
 	void post(GGameMessage* message);
 
 	fw::CEventReceiver* m_receiver = nullptr;
+	fw::CRandomGenerator* m_random = nullptr;
 };
 
 // A range of milliseconds, minimum first.
@@ -46,8 +50,8 @@ struct GTimeRange
 	fw::s32 min = 0;
 	fw::s32 max = 0;
 	bool isZero() const { return min == 0 && max == 0; }
-	// The minimum when both bounds are equal, else a draw in [min, max).
-	fw::s32 draw() const;
+	// The minimum when both bounds are equal or without a generator, else a draw in [min, max).
+	fw::s32 draw(fw::CRandomGenerator* random) const;
 };
 
 // Fires once, after a time drawn from TimeRange.
@@ -55,7 +59,7 @@ class GOneTimeEvent : public GRandomEvent
 {
 public:
 	bool onTimer(fw::u32 elapsed) override;
-	void start(fw::CEventReceiver* receiver, fw::ITimerManager* manager) override;
+	void start(fw::CEventReceiver* receiver, fw::ITimerManager* manager, fw::CRandomGenerator* random) override;
 	void read(fw::IXMLReader* reader) override;
 
 	fw::s32 RemainingTime = 0;
@@ -72,7 +76,7 @@ class GRegularEvent : public GRandomEvent
 {
 public:
 	bool onTimer(fw::u32 elapsed) override;
-	void start(fw::CEventReceiver* receiver, fw::ITimerManager* manager) override;
+	void start(fw::CEventReceiver* receiver, fw::ITimerManager* manager, fw::CRandomGenerator* random) override;
 	void read(fw::IXMLReader* reader) override;
 
 	fw::s32 Countdown = 0;

@@ -1,12 +1,12 @@
 #include "level/nodes/GSpriteParticlesNode.h"
 
-#include "content/CContentManager.h"
 #include "content/ContentPropertyValues.h"
 #include "content/video/CVideoDriver2D.h"
 #include "content/video/IdentityMatrix.h"
+#include "core/ContentReference.h"
+#include "core/IContentManager.h"
 #include "core/IXMLReader.h"
 #include "core/TextParsing.h"
-#include "platform/CFileSystem.h"
 #include "widgets/DrawingSupport.h"
 
 #include <cmath>
@@ -49,12 +49,11 @@ const fw::PropertyTable& GSpriteParticlesNode::getClassPropertyTable()
 void GSpriteParticlesNode::setConfigurationFilename(const fw::core::stringc& name)
 {
 	m_configurationFilename = name;
-	fw::CContentManager* manager = dynamic_cast<fw::CContentManager*>(getContentManager());
-	fw::CFileSystem* fileSystem = manager ? manager->getFileSystem() : nullptr;
-	if (fileSystem && !name.empty())
+	fw::IContentManager* manager = getContentManager();
+	if (manager && !name.empty())
 	{
 		const fw::CRefHolder<fw::IXMLReader> reader =
-			fw::adoptRef(fileSystem->createXMLReader(manager->makeRelative(name).c_str()));
+			fw::adoptRef(manager->createXMLReader(manager->makeRelative(name)));
 		if (reader)
 			readDescription(reader.get());
 	}

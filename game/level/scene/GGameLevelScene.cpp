@@ -136,8 +136,10 @@ void GGameLevelScene::startRandomEvents()
 	if (!events)
 		return;
 	fw::ITimerManager* manager = getSceneTimerManager();
+	// Outside a scene manager nothing runs the events yet: they draw again when the level opens.
+	fw::CRandomGenerator* random = manager ? levelservices::random(this) : nullptr;
 	for (fw::u32 i = 0; i < events->size(); ++i)
-		events->get(i)->start(this, manager);
+		events->get(i)->start(this, manager, random);
 	m_eventsStartedFor = m_levelConfiguration.get();
 }
 
