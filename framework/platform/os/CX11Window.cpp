@@ -941,7 +941,10 @@ void CX11Window::destroy()
 	// driver that draws into its surface.
 	if (!m_external)
 		XUnmapWindow(m_display, m_window);
-	XFlush(m_display);
+	// A round trip, not a flush: the server has taken the window off the screen before anyone hears
+	// of its destruction (a flush only hands the request over, and the server may serve other
+	// clients first).
+	XSync(m_display, False);
 	sendMessage(WM_DESTROY, 0, 0);
 }
 
