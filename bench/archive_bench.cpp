@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 
 #include <fcntl.h>
 #include <ftw.h>
@@ -168,14 +168,19 @@ void BM_Read5MBPlainFile(benchmark::State& state)
 }
 BENCHMARK(BM_Read5MBPlainFile)->Unit(benchmark::kMillisecond);
 
-double secondsSince(std::chrono::steady_clock::time_point start)
+// The calling thread's CPU time, the kernel's copying included: on a loaded machine the wall
+// clock mostly measures the waits for a core.
+double threadSeconds()
 {
-	return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	timespec now;
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // Each pair: a fresh mount (not timed), the first read of its 5 MB entry, and a plain open and
 // read() of the same bytes from a file, in alternating order. Reported: the median of the pairs'
-// ratios (archive / plain) and the median times; a pair ahead of the timed ones warms both up.
+// ratios (archive / plain) and the median times (the thread's CPU time); a pair ahead of the
+// timed ones warms both up.
 void BM_FirstReadAfterMountAgainstPlainRead(benchmark::State& state)
 {
 	files();
@@ -192,15 +197,15 @@ void BM_FirstReadAfterMountAgainstPlainRead(benchmark::State& state)
 				if ((side == 0) == (pair % 2 == 0))
 				{
 					CRefHolder<CEncryptedArchive> archive = mount();
-					const auto start = std::chrono::steady_clock::now();
+					const double start = threadSeconds();
 					readWhole(state, archive->openFile("music/big.bin"), buffer);
-					archiveTime = secondsSince(start);
+					archiveTime = threadSeconds() - start;
 				}
 				else
 				{
-					const auto start = std::chrono::steady_clock::now();
+					const double start = threadSeconds();
 					readWhole(state, CReadFile::open(files().plain.c_str()), buffer);
-					plainTime = secondsSince(start);
+					plainTime = threadSeconds() - start;
 				}
 			}
 			if (pair < 0)
