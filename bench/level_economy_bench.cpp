@@ -3,7 +3,9 @@
 // of the level's timer manager (the level's tick and its share of the buildings' 50 ms timers,
 // days ending every second), and one recalculation (modifiers, serve-area bonuses of every
 // building, income, guests, the completion check). A step must stay under 20 us at 100 buildings
-// for the level to run a thousand times faster than real time.
+// for the level to run a thousand times faster than real time. The economy's recalculation with
+// the serve areas in a grid is paired in one loop with the same recalculation walking every
+// building for each one (the reference), whose cost grows with the square of the buildings.
 #include "core/CRefHolder.h"
 #include "core/CXMLReader.h"
 #include "level/buildings/GBuildingNode.h"
@@ -21,7 +23,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -133,3 +138,55 @@ static void BM_LevelRecalculate(benchmark::State& state)
 	state.counters["guests"] = generated.level->getEconomy().getGuests();
 }
 BENCHMARK(BM_LevelRecalculate)->Arg(50)->Arg(100)->Arg(200);
+
+// Each round: the level's recalculation (serve areas through the index) and the same work walking
+// every building for each one (the economy recalculated without an index, then the level's
+// completion check and service lists), in alternating order; the level's state message is
+// delivered outside the timing. Reported are the medians of their times and of the rounds' ratios
+// (walk / index).
+static void BM_RecalculateIndexedAgainstWalk(benchmark::State& state)
+{
+	CGeneratedLevel generated(static_cast<fw::u32>(state.range(0)));
+	GLevelEconomy walkedEconomy;
+	const auto once = [&](bool indexed)
+	{
+		const auto start = std::chrono::steady_clock::now();
+		if (indexed)
+			generated.level->recalculate();
+		else
+		{
+			walkedEconomy.recalculate(generated.config.get(), generated.effects.get(), generated.level->getBuildings(),
+				nullptr);
+			generated.level->checkLevelCompleted();
+			generated.level->updateServiceLists();
+		}
+		const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+		generated.manager->processMessageQueue();
+		return seconds;
+	};
+	// Warm-up.
+	once(true);
+	once(false);
+	std::vector<double> indexedTimes, walkTimes, ratios;
+	for (auto _ : state)
+	{
+		const bool indexFirst = indexedTimes.size() % 2 == 0;
+		const double first = once(indexFirst);
+		const double second = once(!indexFirst);
+		const double indexed = indexFirst ? first : second;
+		const double walked = indexFirst ? second : first;
+		indexedTimes.push_back(indexed);
+		walkTimes.push_back(walked);
+		ratios.push_back(walked / indexed);
+	}
+	const auto median = [](std::vector<double> values)
+	{
+		std::sort(values.begin(), values.end());
+		return values.empty() ? 0.0 : values[values.size() / 2];
+	};
+	state.counters["indexed_us"] = median(indexedTimes) * 1e6;
+	state.counters["walk_us"] = median(walkTimes) * 1e6;
+	state.counters["walk/indexed"] = median(ratios);
+	state.counters["same_income"] = walkedEconomy.getIncome() == generated.level->getEconomy().getIncome();
+}
+BENCHMARK(BM_RecalculateIndexedAgainstWalk)->Arg(50)->Arg(100)->Arg(200)->Iterations(200);

@@ -1,14 +1,25 @@
 // A main-menu frame with its street busy: 40 movers (the rider, 10 cars, 15 walkers, 14 clouds,
-// each with its picture) on the menu's own paths, stepped at 100 updates a second. One frame is one
-// 10 ms update of the scene's clock and one drawing pass (the render list collected and sorted, as
-// the scene manager does before it hands the entries to the batch). Movers that reach the end of
-// their routes leave, so the street is built again every 1,000 frames, outside the timing.
+// each with its picture from the staged menu atlas) on the menu's own paths, stepped at 100
+// updates a second. One frame is one 10 ms update of the scene's clock and one drawing pass of the
+// scene manager (the render list collected and sorted, the entries drawn through the quad batch)
+// on the recording driver over the null driver, whose textures have a size, so that every mover
+// lays out and draws its quad. Reported: the render entries and draw calls a frame. Movers that
+// reach the end of their routes leave, so the street is built again every 1,000 frames, outside
+// the timing.
+#include "../tests/video/CRecordingVideoDriver.h"
+
 #include "app/GMainMenuScene.h"
 #include "app/GMainMenuTraffic.h"
+#include "content/AtlasTextureCollection.h"
 #include "content/CAtlasTexture.h"
+#include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
+#include "core/CNodeFactory.h"
 #include "core/CRefHolder.h"
 #include "core/CXMLReader.h"
 #include "level/data/GLevelPaths.h"
+#include "platform/CDeviceLinux.h"
+#include "platform/CFileSystem.h"
 #include "platform/CRandomGenerator.h"
 #include "platform/CTimerManager.h"
 #include "platform/CVirtualFile.h"
@@ -35,13 +46,75 @@ std::string pathsText()
 	return text.str();
 }
 
+// A null device under the recording driver, and the staged menu atlas's pictures of the movers.
+struct SPictures
+{
+	SPictures()
+	{
+		SDeviceCreationParameters params;
+		params.VideoDriver = DEVICE_DRIVER_NULL;
+		device = adoptRef(createDevice(params));
+		if (!device || !device->getVideoDriver())
+			return;
+		driver = adoptRef(new test::CRecordingVideoDriver(device->getVideoDriver()));
+		driver->keepDraws = false;
+		driver->makeTextures = true;
+		fileSystem = adoptRef(createFileSystem());
+		if (!fileSystem->addFileArchive(QB_STAGE_DIR "/assets", false, false))
+			return;
+		factory = adoptRef(new CNodeFactory);
+		processors = adoptRef(new CContentProcessorsManager(driver.get(), fileSystem.get(), factory.get()));
+		content = adoptRef(new CContentManager(driver.get(), fileSystem.get(), processors.get()));
+		content->getContent(CONTENT_TYPE_ATLAS_COLLECTION, "atlases/MainMenu.xml", false);
+		const char* const names[KINDS] = {"Bike_Right", "CarRedFront", "Walker1Front", "Cloud1"};
+		for (u32 i = 0; i < KINDS; ++i)
+		{
+			const core::stringc path = core::stringc("art/MainMenu/") + names[i] + ".png";
+			pictures[i] = adoptRef(
+				dynamic_cast<CAtlasTexture*>(content->getContent(CONTENT_TYPE_ATLAS_TEXTURE, path.c_str(), false)));
+		}
+	}
+	~SPictures()
+	{
+		for (CRefHolder<CAtlasTexture>& picture : pictures)
+			picture.release();
+		content.release();
+		processors.release();
+		driver.release();
+		device.release();
+	}
+	bool ready() const
+	{
+		for (const CRefHolder<CAtlasTexture>& picture : pictures)
+			if (!picture)
+				return false;
+		return driver.get() != nullptr;
+	}
+
+	static const u32 KINDS = 4;
+	CRefHolder<CDeviceStub> device;
+	CRefHolder<test::CRecordingVideoDriver> driver;
+	CRefHolder<CFileSystem> fileSystem;
+	CRefHolder<CNodeFactory> factory;
+	CRefHolder<CContentProcessorsManager> processors;
+	CRefHolder<CContentManager> content;
+	CRefHolder<CAtlasTexture> pictures[KINDS];
+};
+
 // The menu, the levels between it and its movers, and the movers.
 class CStreet
 {
 public:
-	CStreet() :
-		manager(adoptRef(new SceneManager)), menu(adoptRef(new GMainMenuScene(ContentReference(), nullptr, nullptr)))
+	explicit CStreet(SPictures& pictures) :
+		pictures(pictures),
+		manager(adoptRef(new SceneManager)),
+		menu(adoptRef(new GMainMenuScene(ContentReference(), nullptr, nullptr)))
 	{
+		// The movers draw their routes from the services' generator.
+		SServices services = pictures.device->getServices();
+		services.random = &CRandomGeneratorSingleton::Instance();
+		manager->setServices(services);
+		manager->setSortingEnabled(true);
 		const std::string text = pathsText();
 		CRefHolder<CVirtualFile> file = adoptRef(new CVirtualFile("BgTrafficPaths.xml", 0));
 		file->write(text.data(), static_cast<u32>(text.size()));
@@ -57,33 +130,33 @@ public:
 			parent->addChild(level.get());
 			parent = level.get();
 		}
-		add<GMainMenuBikeNode>(1, 2);
-		add<GMainMenuCarNode>(10, 3);
-		add<GMainMenuPedestrianNode>(15, 3);
-		add<GMainMenuCloudNode>(14, 3);
+		add<GMainMenuBikeNode>(1, 2, 0);
+		add<GMainMenuCarNode>(10, 3, 1);
+		add<GMainMenuPedestrianNode>(15, 3, 2);
+		add<GMainMenuCloudNode>(14, 3, 3);
 		draw();
 	}
 	~CStreet() { manager->setActiveScene(nullptr); }
 
+	// The scene manager's frame on the recording driver; the entries are counted as it collects
+	// them, and the draw calls the batch makes of them.
 	void draw()
 	{
-		manager->updateAbsoluteTransformation();
-		manager->updateAbsoluteColor();
+		pictures.driver->clearRecords();
+		manager->drawAll(pictures.driver.get());
 		list.set_used(0);
 		menu->collectRenderables(list);
-		if (list.size() >= 2)
-			list.sort();
 	}
 
 	template <class T>
-	void add(u32 count, u32 level)
+	void add(u32 count, u32 level, u32 kind)
 	{
 		for (u32 i = 0; i < count; ++i)
 		{
 			CRefHolder<T> mover = adoptRef(new T(ContentReference(), nullptr, nullptr));
 			CRefHolder<SpriteNode> body = adoptRef(new SpriteNode(ContentReference(), nullptr, nullptr));
 			body->setName("Body");
-			body->setAtlasTexture(picture.get());
+			body->setAtlasTexture(pictures.pictures[kind].get());
 			mover->addChild(body.get());
 			mover->onInit();
 			levels[level]->addChild(mover.get());
@@ -92,9 +165,7 @@ public:
 
 	u32 movers() const { return levels[2]->getChildren().size() - 1 + levels[3]->getChildren().size(); }
 
-	// A picture without a texture: the sprites lay out their quads with nothing to draw.
-	CRefHolder<CAtlasTexture> picture = adoptRef(new CAtlasTexture(ContentReference(), nullptr,
-		core::rect<f32>(0.f, 0.f, 1.f, 1.f), core::vector2df(64.f, 64.f), core::vector2df(64.f, 64.f)));
+	SPictures& pictures;
 	CRefHolder<SceneManager> manager;
 	CRefHolder<GMainMenuScene> menu;
 	CRefHolder<BaseNode> levels[4];
@@ -104,28 +175,47 @@ public:
 
 void BM_MainMenuFrameWith40Movers(benchmark::State& state)
 {
+	SPictures pictures;
+	if (!pictures.ready())
+	{
+		state.SkipWithError("the staged menu atlas did not load");
+		return;
+	}
 	CRandomGeneratorSingleton::Instance().seed(7);
-	std::unique_ptr<CStreet> street(new CStreet);
+	std::unique_ptr<CStreet> street(new CStreet(pictures));
 	u32 frames = 0;
+	u32 counted = 0;
 	double movers = 0.;
 	double entries = 0.;
+	double draws = 0.;
 	for (auto _ : state)
 	{
 		if (frames > 0 && frames % FRAMES_PER_STREET == 0)
 		{
 			state.PauseTiming();
-			street.reset(new CStreet);
+			street.reset(new CStreet(pictures));
 			state.ResumeTiming();
 		}
 		street->timers->update(10);
-		street->draw();
-		benchmark::DoNotOptimize(street->list.size());
-		movers += street->movers();
-		entries += street->list.size();
+		pictures.driver->clearRecords();
+		street->manager->drawAll(pictures.driver.get());
+		// Every 16th frame is counted, outside the timing: one more collection of the same frame.
+		if (frames % 16 == 0)
+		{
+			state.PauseTiming();
+			street->list.set_used(0);
+			street->menu->collectRenderables(street->list);
+			movers += street->movers();
+			entries += street->list.size();
+			draws += pictures.driver->primitiveListDraws;
+			++counted;
+			state.ResumeTiming();
+		}
 		++frames;
 	}
-	state.counters["movers"] = frames ? movers / frames : 0.;
-	state.counters["entries"] = frames ? entries / frames : 0.;
+	state.counters["movers"] = counted ? movers / counted : 0.;
+	state.counters["render entries"] = counted ? entries / counted : 0.;
+	state.counters["draw calls"] = counted ? draws / counted : 0.;
 }
 BENCHMARK(BM_MainMenuFrameWith40Movers)->Unit(benchmark::kMicrosecond);
 } // namespace

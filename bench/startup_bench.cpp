@@ -10,6 +10,7 @@
 #include "platform/CDeviceStub.h"
 #include "platform/CEngineDeviceSingleton.h"
 #include "platform/IAudioDriver.h"
+#include "widgets/SceneManager.h"
 #include "widgets/WidgetServices.h"
 
 #include <benchmark/benchmark.h>
@@ -53,7 +54,9 @@ void BM_StartupStep(benchmark::State& state)
 	}
 	const GIntroScene::SStep& step = GIntroScene::getSteps()[state.range(0)];
 	state.SetLabel(step.name);
-	CRefHolder<GIntroScene> intro = adoptRef(new GIntroScene(ContentReference(), nullptr, nullptr));
+	// Under the game's scene manager, whose services the steps take (without them a step finds
+	// no content manager and does nothing).
+	CRefHolder<GIntroScene> intro = adoptRef(new GIntroScene(ContentReference(), nullptr, game->getSceneManager()));
 	for (auto _ : state)
 	{
 		state.PauseTiming();

@@ -1,10 +1,11 @@
 // 2,000 textured quads a frame, drawn through the framework's quad batch and through the engine's
 // own per-image 2D drawing, on the null driver and on OpenGL in a window (under Xvfb), with one
 // texture, with four textures in runs of 500 quads, and with four textures taking turns at every
-// quad. The time is the submitting thread's CPU time: Mesa rasterizes on threads of its own, the
-// same for both ways of drawing, which would hide the difference in the process's time. The draw
-// calls and texture runs per frame are counted in a separate frame through a recording driver, so
-// that the recording costs nothing in the measured frames.
+// quad. Both ways are drawn in the same loop, in pairs of frames, after warm-up. The time is the
+// submitting thread's CPU time: Mesa rasterizes on threads of its own, the same for both ways of
+// drawing, which would hide the difference in the process's time. The draw calls and texture runs
+// per frame are counted in a separate frame through a recording driver, so that the recording
+// costs nothing in the measured frames.
 #include "../tests/video/CRecordingVideoDriver.h"
 
 #include "content/CDeviceTexture.h"
@@ -16,7 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <vector>
 
 namespace
 {
@@ -165,20 +169,24 @@ void drawPerImage(SScene& scene, video::IVideoDriver* driver, ELayout layout)
 	driver->endScene();
 }
 
-void report(benchmark::State& state, SScene& scene, ELayout layout, bool batch)
+double threadSeconds()
 {
-	scene.recorder->clearRecords();
-	if (batch)
-		drawWithBatch(scene, scene.recorder.get(), layout);
-	else
-		drawPerImage(scene, scene.recorder.get(), layout);
-	state.counters["draw_calls"] = batch ? scene.recorder->primitiveListDraws : scene.recorder->imageDraws;
-	state.counters["texture_runs"] = SScene::runsOf(layout);
-	state.counters["quads"] = QUADS;
+	timespec now;
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-template <bool batch>
-void BM_Draw2000Quads(benchmark::State& state)
+double median(std::vector<double> values)
+{
+	std::sort(values.begin(), values.end());
+	return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Both ways of drawing in one loop: a pair of frames per iteration, one each way in alternating
+// order, after warm-up frames of both (the first frames compile the driver's shaders). The time is
+// the submitting thread's CPU time; reported are the medians of each way's frame and of the pairs'
+// ratios (batch / per image: below 1 when the batch is cheaper).
+void BM_BatchAgainstPerImage(benchmark::State& state)
 {
 	SScene scene(static_cast<s32>(state.range(0)));
 	const ELayout layout = static_cast<ELayout>(state.range(1));
@@ -187,33 +195,46 @@ void BM_Draw2000Quads(benchmark::State& state)
 		state.SkipWithError("no driver of this type (OpenGL needs an X display)");
 		return;
 	}
+	for (int warm = 0; warm < 10; ++warm)
+	{
+		drawWithBatch(scene, scene.driver, layout);
+		drawPerImage(scene, scene.driver, layout);
+	}
+	std::vector<double> batchTimes, imageTimes, ratios;
 	for (auto _ : state)
 	{
-		if (batch)
-			drawWithBatch(scene, scene.driver, layout);
-		else
-			drawPerImage(scene, scene.driver, layout);
+		double batch = 0.0, image = 0.0;
+		const bool batchFirst = batchTimes.size() % 2 == 0;
+		for (int side = 0; side < 2; ++side)
+		{
+			const bool drawBatch = (side == 0) == batchFirst;
+			const double start = threadSeconds();
+			if (drawBatch)
+				drawWithBatch(scene, scene.driver, layout);
+			else
+				drawPerImage(scene, scene.driver, layout);
+			(drawBatch ? batch : image) = threadSeconds() - start;
+		}
+		batchTimes.push_back(batch);
+		imageTimes.push_back(image);
+		ratios.push_back(batch / image);
 	}
-	report(state, scene, layout, batch);
-}
-
-void BM_QuadBatch(benchmark::State& state)
-{
-	BM_Draw2000Quads<true>(state);
-}
-
-void BM_EnginePerImage(benchmark::State& state)
-{
-	BM_Draw2000Quads<false>(state);
+	state.counters["batch_us"] = median(batchTimes) * 1e6;
+	state.counters["per_image_us"] = median(imageTimes) * 1e6;
+	state.counters["batch/per_image"] = median(ratios);
+	scene.recorder->clearRecords();
+	drawWithBatch(scene, scene.recorder.get(), layout);
+	state.counters["batch_draw_calls"] = scene.recorder->primitiveListDraws;
+	scene.recorder->clearRecords();
+	drawPerImage(scene, scene.recorder.get(), layout);
+	state.counters["per_image_draw_calls"] = scene.recorder->imageDraws;
+	state.counters["texture_runs"] = SScene::runsOf(layout);
 }
 
 // driver 0: the null driver; 3: OpenGL. layout 0: one texture; 1: four in runs; 2: four interleaved.
-BENCHMARK(BM_QuadBatch)
+BENCHMARK(BM_BatchAgainstPerImage)
 	->ArgNames({"driver", "layout"})
 	->ArgsProduct({{DEVICE_DRIVER_NULL, DEVICE_DRIVER_OPENGL}, {ONE_TEXTURE, FOUR_IN_RUNS, FOUR_INTERLEAVED}})
-	->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EnginePerImage)
-	->ArgNames({"driver", "layout"})
-	->ArgsProduct({{DEVICE_DRIVER_NULL, DEVICE_DRIVER_OPENGL}, {ONE_TEXTURE, FOUR_IN_RUNS, FOUR_INTERLEAVED}})
-	->Unit(benchmark::kMicrosecond);
+	->Unit(benchmark::kMicrosecond)
+	->Iterations(40);
 } // namespace

@@ -83,6 +83,33 @@ CImage::CImage(const ContentReference& key, video::ECOLOR_FORMAT format, const C
 	source->copyToUnscaled(m_data, static_cast<u32>(m_width), static_cast<u32>(m_height), m_format, m_pitch);
 }
 
+CImage::CImage(const ContentReference& key, video::IImage* engineImage) : CContent(key)
+{
+	setContentFlags(CONTENT_SHARED);
+	if (!engineImage)
+		return;
+	const core::dimension2d<u32> size = engineImage->getDimension();
+	const video::ECOLOR_FORMAT format = engineImage->getColorFormat();
+	m_format = format;
+	const u32 bitsPerPixel = getBitsPerPixelFromFormat(format);
+	if (!bitsPerPixel || !size.Width || !size.Height || !checkSize(size.Width, size.Height, format, nullptr) ||
+		engineImage->getPitch() != bitsPerPixel / 8 * size.Width)
+		return;
+	void* data = engineImage->lock();
+	engineImage->unlock();
+	if (!data)
+		return;
+	engineImage->grab();
+	m_engineImage = engineImage;
+	m_data = static_cast<u8*>(data);
+	m_width = static_cast<s32>(size.Width);
+	m_height = static_cast<s32>(size.Height);
+	m_bitsPerPixel = bitsPerPixel;
+	m_bytesPerPixel = bitsPerPixel / 8;
+	m_pitch = m_bytesPerPixel * size.Width;
+	m_deleteData = false;
+}
+
 CImage::~CImage()
 {
 	if (m_engineImage)

@@ -30,6 +30,10 @@ public:
 		bool useAsIs, bool deleteData);
 	// The source's pixels converted to the format; a null source gives an empty image.
 	CImage(const ContentReference& key, video::ECOLOR_FORMAT format, const CImage* source);
+	// The pixels of an engine image, used in place: the image is held (and is the one
+	// getEngineImage returns) instead of copied. Empty when its size or layout is not one an image
+	// can have.
+	CImage(const ContentReference& key, video::IImage* engineImage);
 	~CImage() override;
 
 	u32 getContentType() const override { return CONTENT_TYPE_IMAGE; }

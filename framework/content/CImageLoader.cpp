@@ -58,8 +58,8 @@ CImage* CImageLoader::loadImage(io::IReadFile* file, const ContentReference& key
 		!CImage::checkSize(size.Width, size.Height, format, what.c_str()))
 		return nullptr;
 
-	CRefHolder<CImage> image = adoptRef(new CImage(key, format, size, decoded->lock(), false, true));
-	decoded->unlock();
+	// The decoded pixels are used where the decoder put them, not copied.
+	CRefHolder<CImage> image = adoptRef(new CImage(key, decoded));
 	if (image->isEmpty())
 		return nullptr;
 	if (const c8* problem = correctDecodedImage(m_format, file, image))

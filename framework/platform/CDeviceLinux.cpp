@@ -582,6 +582,11 @@ bool CDeviceLinux::createOpenGLDriver()
 	}
 	m_videoDriver.assign(m_engineDevice->getVideoDriver());
 	m_engineDisplay = m_videoDriver->getExposedVideoData().OpenGLLinux.X11Display;
+	// Frames then never come faster than the display shows them; without swap control the main
+	// loop's 10 ms interval alone paces them.
+	m_swapIntervalSet = m_window->setSwapInterval(1);
+	if (!m_swapIntervalSet)
+		logInfo("The OpenGL driver offers no swap control: frames are paced by the main loop alone.");
 	return true;
 }
 

@@ -29,6 +29,9 @@ public:
 	bool isWindowActive() const override { return m_appActive; }
 	bool isWindowFocused() const override;
 	bool isWindowMinimized() const override;
+	// Whether the OpenGL surface swaps at most once per display refresh (the driver offered swap
+	// control); false for other drivers.
+	bool isSwapIntervalSet() const { return m_swapIntervalSet; }
 	ICursorControl* getCursorControl() const override;
 	void setWindowCaption(const wchar_t* text) override;
 	void setResizable(bool resizable) override;
@@ -96,6 +99,8 @@ protected:
 	u64 m_nextBackgroundDraw = 0;
 	// The display connection the engine opens for an OpenGL driver and leaves open.
 	void* m_engineDisplay = nullptr;
+	// The OpenGL surface swaps at most once per display refresh.
+	bool m_swapIntervalSet = false;
 };
 
 // The program's icon file, beside the program or in the working directory.

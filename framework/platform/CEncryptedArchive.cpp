@@ -119,10 +119,20 @@ namespace
 class CEncryptedEntryFile : public io::IReadFile
 {
 public:
-	// With the archive file's bytes in memory (mapped), reads take them from there.
-	CEncryptedEntryFile(io::IReadFile* file, const u8* mapped, CMutex* lock, const CKeyStream* key, u32 offset,
-		u32 size, const io::path& name) :
-		m_file(file), m_mapped(mapped), m_lock(lock), m_key(key), m_offset(offset), m_size((long)size), m_name(name)
+	// With the archive file's bytes in memory (mapped), small reads take them from there; large
+	// ones from a disk file are read into the reader's buffer with pread, which costs about what a
+	// plain read costs, where faulting in the pages of a fresh mapping under the deciphering loop
+	// would cost several times as much.
+	CEncryptedEntryFile(io::IReadFile* file, CReadFile* disk, const u8* mapped, CMutex* lock, const CKeyStream* key,
+		u32 offset, u32 size, const io::path& name) :
+		m_file(file),
+		m_disk(disk),
+		m_mapped(mapped),
+		m_lock(lock),
+		m_key(key),
+		m_offset(offset),
+		m_size((long)size),
+		m_name(name)
 	{
 	}
 
@@ -135,6 +145,8 @@ public:
 		if (!buffer || count <= 0)
 			return 0;
 		u8* out = (u8*)buffer;
+		if (m_disk && count >= DIRECT_READ)
+			return readDirect(out, count);
 		if (m_mapped)
 		{
 			m_key->apply(out, m_mapped + m_offset + m_pos, (size_t)count, m_offset + (u32)m_pos);
@@ -177,9 +189,34 @@ private:
 	// Large: every read of the archive file costs a system call, and large copies by the kernel
 	// do not leave the bytes in the cache anyway.
 	static const u32 CHUNK = 8 * 1024 * 1024;
+	// Reads from this size on go through pread, in pieces small enough to be deciphered while they
+	// are still in the processor's cache.
+	static const long DIRECT_READ = 64 * 1024;
+	static const u32 DIRECT_PIECE = 256 * 1024;
+
+	s32 readDirect(u8* out, long count)
+	{
+		long done = 0;
+		while (done < count)
+		{
+			const u32 wanted = (u32)core::min_(count - done, (long)DIRECT_PIECE);
+			const long at = (long)m_offset + m_pos + done;
+			const s32 got = m_disk->readAt(out + done, wanted, at);
+			if (got <= 0)
+				break;
+			m_key->apply(out + done, (size_t)got, (u32)at);
+			done += got;
+			if ((u32)got < wanted)
+				break;
+		}
+		m_pos += done;
+		return (s32)done;
+	}
 
 	// Also keeps the mapping.
 	CRefHolder<io::IReadFile> m_file;
+	// The same file when it is on disk, else null.
+	CReadFile* m_disk;
 	const u8* m_mapped;
 	CRefHolder<CMutex> m_lock;
 	CRefHolder<const CKeyStream> m_key;
@@ -352,8 +389,8 @@ io::IReadFile* CEncryptedArchive::openFile(u32 index)
 		logFormat(LOG_ERROR, "Could not read %s from the encrypted archive %s", entry.name.c_str(), m_name.c_str());
 		return nullptr;
 	}
-	return new CEncryptedEntryFile(m_file, m_mapped, m_lock.get(), m_keyStream.get(), entry.offset, entry.size,
-		entry.name);
+	return new CEncryptedEntryFile(m_file, m_diskFile, m_mapped, m_lock.get(), m_keyStream.get(), entry.offset,
+		entry.size, entry.name);
 }
 
 bool CArchiveLoaderOca::isALoadableFileFormat(io::IReadFile* file) const

@@ -56,6 +56,7 @@ COpenALAudioDriver::COpenALAudioDriver(CFileSystem* fileSystem) : CNullAudioDriv
 COpenALAudioDriver::~COpenALAudioDriver()
 {
 	m_running = false;
+	wakeUpdateThread();
 	join();
 	for (u32 i = 0; i < m_streams.size(); ++i)
 		m_streams[i]->detachDriver();
@@ -153,8 +154,30 @@ void COpenALAudioDriver::setListener(const core::vector3df& position, const core
 
 void COpenALAudioDriver::queueStream(CStreamedSound* stream)
 {
-	CMutexLock lock(&m_pendingLock);
-	m_pendingStreams.push_back(stream);
+	{
+		CMutexLock lock(&m_pendingLock);
+		m_pendingStreams.push_back(stream);
+	}
+	wakeUpdateThread();
+}
+
+void COpenALAudioDriver::wakeUpdateThread()
+{
+	{
+		std::lock_guard<std::mutex> lock(m_wakeLock);
+		m_wakeRequested = true;
+	}
+	m_wake.notify_one();
+}
+
+void COpenALAudioDriver::waitForNextPass(bool anyPlaying)
+{
+	std::unique_lock<std::mutex> lock(m_wakeLock);
+	const auto woken = [this] { return m_wakeRequested || !m_running; };
+	if (anyPlaying)
+		m_wake.wait_for(lock, std::chrono::milliseconds(PASS_PERIOD_MS), [this] { return !m_running.load(); });
+	else
+		m_wake.wait(lock, woken);
 }
 
 void COpenALAudioDriver::addStream(CStreamedSound* stream)
@@ -212,6 +235,11 @@ void COpenALAudioDriver::run()
 	while (m_running)
 	{
 		const auto begin = std::chrono::steady_clock::now();
+		// A wake-up from here on is seen by this pass or makes the wait below return at once.
+		{
+			std::lock_guard<std::mutex> lock(m_wakeLock);
+			m_wakeRequested = false;
+		}
 		{
 			CMutexLock pending(&m_pendingLock);
 			if (!m_pendingStreams.empty())
@@ -227,6 +255,7 @@ void COpenALAudioDriver::run()
 			snapshot = m_activeStreams;
 		}
 		u64 restarts = 0;
+		bool anyPlaying = false;
 		for (u32 i = 0; i < snapshot.size(); ++i)
 		{
 			CMutexLock active(&m_activeLock);
@@ -234,6 +263,8 @@ void COpenALAudioDriver::run()
 			{
 				if (snapshot[i]->isPlaying() && snapshot[i]->update())
 					++restarts;
+				// A paused stream needs no refill; its resume wakes the thread.
+				anyPlaying = anyPlaying || (snapshot[i]->isPlaying() && !snapshot[i]->isPaused());
 			}
 			else
 				std::this_thread::yield();
@@ -245,7 +276,7 @@ void COpenALAudioDriver::run()
 		m_starvationRestarts += restarts;
 		if (micros > m_longestPassMicros)
 			m_longestPassMicros = micros;
-		sleepMilliseconds(PASS_PERIOD_MS);
+		waitForNextPass(anyPlaying);
 	}
 }
 

@@ -5,7 +5,9 @@
 #include "platform/os/CThread.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 
 typedef struct ALCdevice_struct ALCdevice;
 typedef struct ALCcontext_struct ALCcontext;
@@ -26,7 +28,8 @@ struct SStreamingStats
 };
 
 // Plays through OpenAL: sounds that decode small are held whole in one buffer, larger ones stream
-// through three buffers that the update thread refills every 10 ms.
+// through three buffers that the update thread refills every 10 ms. While no stream plays, the
+// thread sleeps until a stream is queued, played or resumed.
 //
 // Streams enter through the pending list (pending lock) and are moved into the active list by
 // the update thread, which takes the active lock inside the pending lock for the move; the main
@@ -52,6 +55,8 @@ public:
 
 	// The main thread, from a stream's first play.
 	void queueStream(CStreamedSound* stream);
+	// Any thread, after a stream starts or resumes playing: the update thread passes again soon.
+	void wakeUpdateThread();
 	// Every stream made on this driver is known to it, so that none outlives it unawares; removal
 	// takes it out of every list and waits for its refill in progress.
 	void addStream(CStreamedSound* stream);
@@ -70,10 +75,15 @@ private:
 	COpenALAudioDriver& operator=(const COpenALAudioDriver&) = delete;
 
 	bool isActive(const CStreamedSound* stream) const;
+	// Waits one pass period, or until woken while nothing plays.
+	void waitForNextPass(bool anyPlaying);
 
 	CMutex m_pendingLock;
 	CMutex m_activeLock;
 	std::atomic<bool> m_running{false};
+	std::mutex m_wakeLock;
+	std::condition_variable m_wake;
+	bool m_wakeRequested = false;
 	ALCdevice* m_alDevice = nullptr;
 	ALCcontext* m_alContext = nullptr;
 	core::array<CStreamedSound*> m_activeStreams;

@@ -2,6 +2,9 @@
 
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace fw
 {
@@ -51,6 +54,28 @@ const u8* CReadFile::map()
 		m_mapping = mapping == MAP_FAILED ? nullptr : mapping;
 	}
 	return (const u8*)m_mapping;
+}
+
+s32 CReadFile::readAt(void* buffer, u32 sizeToRead, long offset) const
+{
+	if (!buffer || offset < 0)
+		return -1;
+	if (sizeToRead > 0x7fffffffu)
+		sizeToRead = 0x7fffffffu;
+	u8* out = (u8*)buffer;
+	u32 done = 0;
+	while (done < sizeToRead)
+	{
+		const ssize_t got = pread(fileno(m_file), out + done, sizeToRead - done, (off_t)offset + done);
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got < 0)
+			return done ? (s32)done : -1;
+		if (got == 0)
+			break;
+		done += (u32)got;
+	}
+	return (s32)done;
 }
 
 long CReadFile::getCurrentSize() const

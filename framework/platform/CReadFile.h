@@ -27,6 +27,9 @@ public:
 	// is dropped; null when it cannot be mapped or is empty. Reading past the file's end as it is
 	// now (after someone cut it short) would end the process: check getCurrentSize first.
 	const u8* map();
+	// Reads from the offset without moving the file's position, so that several threads may read
+	// at once; the bytes read, fewer at the file's end, -1 on an error.
+	s32 readAt(void* buffer, u32 sizeToRead, long offset) const;
 	// The size on disk now; -1 when it cannot be told.
 	long getCurrentSize() const;
 

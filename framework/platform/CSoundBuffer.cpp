@@ -8,7 +8,7 @@
 
 namespace fw
 {
-CSoundBuffer::CSoundBuffer(CSoundData* data) : m_data(data)
+CSoundBuffer::CSoundBuffer(CSoundData* data)
 {
 	if (!data || !data->hasSamples())
 		return;

@@ -5,7 +5,8 @@
 
 namespace fw
 {
-// One OpenAL buffer holding a whole decoded sound; the decoded data stays as long as it lives.
+// One OpenAL buffer holding a whole decoded sound. OpenAL keeps its own copy of the samples, so
+// the decoded data is not held once it is uploaded.
 class CSoundBuffer : public virtual IReferenceCounted
 {
 public:
@@ -14,13 +15,11 @@ public:
 	~CSoundBuffer() override;
 
 	u32 getBufferId() const { return m_bufferId; }
-	CSoundData* getData() const { return m_data.get(); }
 
 private:
 	CSoundBuffer(const CSoundBuffer&) = delete;
 	CSoundBuffer& operator=(const CSoundBuffer&) = delete;
 
 	u32 m_bufferId = 0;
-	CRefHolder<CSoundData> m_data;
 };
 } // namespace fw

@@ -117,6 +117,8 @@ bool CStreamedSound::play()
 		m_driver->queueStream(this);
 		m_registered = true;
 	}
+	else if (m_driver)
+		m_driver->wakeUpdateThread();
 	return true;
 }
 
@@ -139,7 +141,17 @@ void CStreamedSound::stopLocked()
 
 void CStreamedSound::pause(bool paused)
 {
-	CMutexLock lock(getLock());
+	{
+		CMutexLock lock(getLock());
+		pauseLocked(paused);
+	}
+	// Outside the active lock, as queueing is: the update thread refills a resumed stream again.
+	if (!paused && m_driver)
+		m_driver->wakeUpdateThread();
+}
+
+void CStreamedSound::pauseLocked(bool paused)
+{
 	m_paused = paused;
 	if (!m_source)
 		return;

@@ -41,6 +41,7 @@ public:
 
 	// The update thread, under the active-stream lock.
 	bool isPlaying() const { return m_playing; }
+	bool isPaused() const { return m_paused; }
 	// One refill pass; true when a starved source had to be started again.
 	bool update();
 
@@ -57,6 +58,7 @@ private:
 	CMutex* getLock() const;
 	bool makeSource();
 	void stopLocked();
+	void pauseLocked(bool paused);
 	// Decodes into the staging block, rewinding a looping stream at the end; whether any frames came.
 	bool fill();
 	void queue(u32 buffer);

@@ -245,6 +245,14 @@ TEST(CImageManagerTest, ImagesWrittenAreReadBackByNameOrByContent)
 		for (u32 y = 0; y < 5; ++y)
 			for (u32 x = 0; x < 6; ++x)
 				EXPECT_EQ(image->getPixel(x, y), read->getPixel(x, y)) << name << " " << x << "," << y;
+		// The image and its engine image share their bytes: a change through one shows through
+		// the other.
+		video::IImage* engine = read->getEngineImage();
+		ASSERT_NE(nullptr, engine);
+		EXPECT_EQ(read->getData(), engine->lock());
+		engine->unlock();
+		read->setPixel(1, 1, video::SColor(0x12345678));
+		EXPECT_EQ(0x12345678u, engine->getPixel(1, 1).color);
 	}
 
 	for (const char* name : {"x.bmp", "x.tga", "x.ppm"})

@@ -107,32 +107,28 @@ TEST_F(QuadBatchTest, QuadsAreDrawnAsIndexedTriangleListsWithTheirMaterial)
 
 TEST_F(QuadBatchTest, TenThousandQuadsOfOneTextureTakeTheFewestDrawsTheBatchAllows)
 {
+	// A draw carries as many quads as 16-bit indices address (16384): ten thousand take one.
 	batch->begin();
 	for (u32 i = 0; i < 10000; ++i)
 		batch->addQuad(quadAt(&material, f32(i % 100), f32(i / 100)));
 	batch->end();
-	// 1023 quads a draw: nine full draws and the rest.
-	std::vector<u32> expected(9, 1023 * 2);
-	expected.push_back((10000 - 9 * 1023) * 2);
-	EXPECT_EQ(expected, drawnPrimitiveCounts());
-	EXPECT_EQ(10u, driver->materialsSet);
+	EXPECT_EQ(std::vector<u32>{10000 * 2}, drawnPrimitiveCounts());
+	EXPECT_EQ(40000u, driver->draws[0].vertexCount) << "a draw passes the vertices it uses";
+	EXPECT_EQ(1u, driver->materialsSet);
 
-	// A material change flushes once, at once, with what is pending: each material's run is cut
-	// into full draws and its rest.
+	// A material change flushes once, at once, with what is pending: one draw per run.
 	driver->clearRecords();
 	const SMaterial other = spriteMaterial(&otherTexture);
 	batch->begin();
 	for (u32 i = 0; i < 5000; ++i)
 		batch->addQuad(quadAt(&material, 0, 0));
-	EXPECT_EQ(4u, driver->draws.size());
+	EXPECT_EQ(0u, driver->draws.size());
 	batch->addQuad(quadAt(&other, 0, 0));
-	EXPECT_EQ(5u, driver->draws.size());
+	EXPECT_EQ(1u, driver->draws.size());
 	for (u32 i = 1; i < 5000; ++i)
 		batch->addQuad(quadAt(&other, 0, 0));
 	batch->end();
-	const u32 full = 1023 * 2;
-	const u32 rest = (5000 - 4 * 1023) * 2;
-	EXPECT_EQ((std::vector<u32>{full, full, full, full, rest, full, full, full, full, rest}), drawnPrimitiveCounts());
+	EXPECT_EQ((std::vector<u32>{10000, 10000}), drawnPrimitiveCounts());
 
 	// A short run gets one draw, and the change one more.
 	driver->clearRecords();
@@ -143,18 +139,25 @@ TEST_F(QuadBatchTest, TenThousandQuadsOfOneTextureTakeTheFewestDrawsTheBatchAllo
 	EXPECT_EQ((std::vector<u32>{100, 100}), drawnPrimitiveCounts());
 }
 
-TEST_F(QuadBatchTest, TheThousandAndTwentyFourthQuadFlushesTheFirstThousandAndTwentyThree)
+TEST_F(QuadBatchTest, TheQuadPastWhatSixteenBitIndicesAddressFlushesTheRun)
 {
+	const u32 full = CQuadBatch::QUAD_VERTEX_CAPACITY / 4;
 	batch->begin();
-	for (u32 i = 0; i < 1023; ++i)
-		batch->addQuad(quadAt(&material, 0, 0));
+	for (u32 i = 0; i < full; ++i)
+		batch->addQuad(quadAt(&material, f32(i % 300), 0));
 	EXPECT_TRUE(driver->draws.empty());
 	batch->addQuad(quadAt(&material, 0, 0));
 	ASSERT_EQ(1u, driver->draws.size());
-	EXPECT_EQ(2046u, driver->draws[0].primitiveCount);
-	EXPECT_EQ(4092u, driver->draws[0].vertexCount);
+	EXPECT_EQ(full * 2, driver->draws[0].primitiveCount);
+	EXPECT_EQ(full * 4, driver->draws[0].vertexCount);
+	// The last quad's indices reach the last vertex 16-bit indices address, and it is that quad.
+	const std::vector<u16>& indices = driver->draws[0].indexCopy;
+	ASSERT_EQ(full * 6, indices.size());
+	EXPECT_EQ((std::vector<u16>{65532, 65533, 65534, 65532, 65534, 65535}),
+		std::vector<u16>(indices.end() - 6, indices.end()));
+	EXPECT_EQ(core::vector3df(f32((full - 1) % 300), 0.f, 0.f), driver->draws[0].vertexCopy[full * 4 - 4].Pos);
 	batch->end();
-	EXPECT_EQ((std::vector<u32>{2046, 2}), drawnPrimitiveCounts());
+	EXPECT_EQ((std::vector<u32>{full * 2, 2}), drawnPrimitiveCounts());
 }
 
 TEST_F(QuadBatchTest, MaterialsAreComparedByContent)

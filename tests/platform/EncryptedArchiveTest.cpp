@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -157,7 +158,11 @@ TEST(EncryptedArchive, EntriesReadInPiecesAndOnTwoThreads)
 	CRefHolder<CVirtualFile> positional = adoptRef(new CVirtualFile("packed.oca", 16));
 	positional->write(bytes.data(), (u32)bytes.size());
 	CRefHolder<CMemoryFile> memory = memoryFile(bytes);
-	io::IReadFile* sources[] = {memory.get(), positional.get()};
+	// On disk, small reads come from the file's mapping and large ones through pread.
+	test::CTempFolder folder;
+	CRefHolder<CReadFile> disk = adoptRef(CReadFile::open(folder.write("packed.oca", bytes).c_str()));
+	ASSERT_NE(nullptr, disk.get());
+	io::IReadFile* sources[] = {memory.get(), positional.get(), disk.get()};
 	for (io::IReadFile* source : sources)
 	{
 		SCOPED_TRACE(source->getFileName().c_str());
@@ -190,19 +195,29 @@ TEST(EncryptedArchive, EntriesReadInPiecesAndOnTwoThreads)
 		EXPECT_FALSE(entry->seek(entry->getSize() + 1));
 		EXPECT_EQ(12348, entry->getPos());
 
+		// Large reads from an odd place, past the end and in several steps.
+		std::string large(first.size(), '\0');
+		EXPECT_TRUE(entry->seek(777));
+		EXPECT_EQ((s32)(first.size() - 777), entry->read(&large[0], (u32)large.size()));
+		EXPECT_EQ(first.substr(777), large.substr(0, first.size() - 777));
+		EXPECT_TRUE(entry->seek(1));
+		EXPECT_EQ(100000, entry->read(&large[0], 100000));
+		EXPECT_EQ(150000, entry->read(&large[100000], 150000));
+		EXPECT_EQ(first.substr(1, 250000), large.substr(0, 250000));
+
 		// Two threads, each reading its entry in small pieces, while the other moves the archive
 		// file's position.
 		std::string read[2];
-		auto reader = [&](const char* name, std::string& out)
+		auto reader = [&](const char* name, std::string& out, size_t pieceSize)
 		{
 			CRefHolder<io::IReadFile> file = adoptRef(archive->openFile(name));
-			char piece[997];
+			std::vector<char> piece(pieceSize);
 			s32 got;
-			while ((got = file->read(piece, sizeof(piece))) > 0)
-				out.append(piece, (size_t)got);
+			while ((got = file->read(piece.data(), (u32)piece.size())) > 0)
+				out.append(piece.data(), (size_t)got);
 		};
-		std::thread one(reader, "one", std::ref(read[0]));
-		std::thread two(reader, "two", std::ref(read[1]));
+		std::thread one(reader, "one", std::ref(read[0]), 997);
+		std::thread two(reader, "two", std::ref(read[1]), 70001);
 		one.join();
 		two.join();
 		EXPECT_EQ(first, read[0]);

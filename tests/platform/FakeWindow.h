@@ -121,6 +121,7 @@ public:
 	}
 	os::WindowId createSurface(const os::SSurfaceFormat&) override { return 0; }
 	void destroySurface() override {}
+	bool setSwapInterval(s32) override { return false; }
 
 	bool getDisplayModes(core::array<os::SDisplayMode>& modes, os::SDisplayMode& current) override
 	{

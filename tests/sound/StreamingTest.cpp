@@ -267,8 +267,48 @@ TEST(SoundStream, UpdateThreadAndDestruction)
 			std::this_thread::sleep_for(std::chrono::milliseconds(round % 7));
 		streams.clear();
 	}
+	// The thread lives on and serves the next stream (with nothing playing it sleeps, so it is
+	// judged by a stream played after the churn).
 	const u64 passes = f.driver->getStreamingStats().passes;
+	const CRefHolder<ISound> after = f.load(wav);
+	after->setLoop(true);
+	ASSERT_TRUE(after->play());
+	const u32 source = static_cast<CStreamedSound*>(after.get())->getSource();
+	ASSERT_TRUE(eventually([&] { return sourceInt(source, AL_BUFFERS_QUEUED) == 3; }));
 	ASSERT_TRUE(eventually([&] { return f.driver->getStreamingStats().passes > passes + 2; }));
+}
+
+// With no stream playing the update thread waits instead of passing every 10 ms; a play, and a
+// resume after a pause, wake it again.
+TEST(SoundStream, UpdateThreadSleepsWhileNothingPlays)
+{
+	SDriverFixture f;
+	ASSERT_TRUE(f.driver);
+	f.driver->setStreamingThreshold(0);
+	const std::string wav = countingWav(1, 22050);
+	const CRefHolder<ISound> stream = f.load(wav);
+	ASSERT_TRUE(stream);
+	stream->setLoop(true);
+	ASSERT_TRUE(stream->play());
+	const u32 source = static_cast<CStreamedSound*>(stream.get())->getSource();
+	ASSERT_TRUE(eventually([&] { return sourceInt(source, AL_BUFFERS_QUEUED) == 3; }));
+
+	// Paused, then stopped: after at most one more pass the count stands still. A loaded machine
+	// may hold a pass up, so the test waits until two readings 50 ms apart agree.
+	stream->pause(true);
+	stream->stop();
+	u64 before = 0, now = f.driver->getStreamingStats().passes;
+	for (int tries = 0; tries < 100 && before != now; ++tries)
+	{
+		before = now;
+		std::this_thread::sleep_for(std::chrono::milliseconds(50));
+		now = f.driver->getStreamingStats().passes;
+	}
+	ASSERT_EQ(before, now) << "the thread kept passing with nothing playing";
+
+	ASSERT_TRUE(stream->play());
+	ASSERT_TRUE(eventually([&] { return f.driver->getStreamingStats().passes > now + 2; }));
+	ASSERT_TRUE(eventually([&] { return sourceInt(source, AL_BUFFERS_QUEUED) >= 1; }));
 }
 
 // A stream that outlives its driver learns of it and plays no more; nothing touches the dead driver.

@@ -3,12 +3,14 @@
 #include "platform/CCursorControl.h"
 
 #include <GL/gl.h>
+#include <GL/glx.h>
 #include <IImage.h>
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace fw;
@@ -91,6 +93,33 @@ TEST_F(WindowTest, OpensAt1024By768AndDrawsAFrame)
 	// The loop's draw events come while the application is in the foreground.
 	ASSERT_TRUE(pumpUntil([this] { return seen("d"); }));
 	EXPECT_EQ("u10", trace.front());
+}
+
+// The surface swaps at most once per display refresh wherever the driver offers a swap control.
+TEST_F(WindowTest, AsksForASwapIntervalOfOneWhereTheDriverOffersIt)
+{
+	Display* display = glXGetCurrentDisplay();
+	ASSERT_NE(nullptr, display);
+	const std::string extensions = std::string(" ") + glXQueryExtensionsString(display, DefaultScreen(display)) + " ";
+	const auto offers = [&](const char* name)
+	{ return extensions.find(std::string(" ") + name + " ") != std::string::npos; };
+	const bool ext = offers("GLX_EXT_swap_control");
+	const bool mesa = offers("GLX_MESA_swap_control");
+	EXPECT_EQ(ext || mesa || offers("GLX_SGI_swap_control"), device->isSwapIntervalSet()) << extensions;
+	if (ext)
+	{
+		unsigned int interval = 0;
+		glXQueryDrawable(display, glXGetCurrentDrawable(), GLX_SWAP_INTERVAL_EXT, &interval);
+		EXPECT_EQ(1u, interval);
+	}
+	else if (mesa)
+	{
+		typedef int (*GetSwapIntervalMESA)();
+		const GetSwapIntervalMESA get = reinterpret_cast<GetSwapIntervalMESA>(
+			glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXGetSwapIntervalMESA")));
+		ASSERT_NE(nullptr, get);
+		EXPECT_EQ(1, get());
+	}
 }
 
 TEST_F(WindowTest, CaptionIsUnicode)

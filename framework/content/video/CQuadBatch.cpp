@@ -21,21 +21,37 @@ CQuadBatch::CQuadBatch(video::IVideoDriver* driver) : m_driver(driver), m_primit
 {
 	// The driver gets its 2D material renderers before anything is drawn.
 	video2d::CVideoDriver2D::get(driver);
-	m_vertices.set_used(VERTEX_CAPACITY);
-	for (u32 i = 0; i < VERTEX_CAPACITY; ++i)
-		m_vertices[i].Normal.set(0.f, 0.f, -1.f);
 	m_indices.set_used(INDEX_CAPACITY);
-	m_quadIndices.set_used(INDEX_CAPACITY);
-	for (u32 quad = 0; quad < INDEX_CAPACITY / 6; ++quad)
+	reserveVertices(VERTEX_CAPACITY);
+}
+
+void CQuadBatch::reserveVertices(u32 count)
+{
+	const u32 old = m_vertices.size();
+	if (count <= old)
+		return;
+	u32 size = old ? old : 1;
+	while (size < count)
+		size *= 2;
+	if (size > QUAD_VERTEX_CAPACITY)
+		size = QUAD_VERTEX_CAPACITY;
+	m_vertices.reallocate(size);
+	m_vertices.set_used(size);
+	for (u32 i = old; i < size; ++i)
+		m_vertices[i].Normal.set(0.f, 0.f, -1.f);
+	const u32 oldQuads = m_quadIndices.size() / 6;
+	m_quadIndices.reallocate(size / 4 * 6);
+	m_quadIndices.set_used(size / 4 * 6);
+	for (u32 quad = oldQuads; quad < size / 4; ++quad)
 	{
 		const u16 first = static_cast<u16>(quad * 4);
 		u16* indices = &m_quadIndices[quad * 6];
 		indices[0] = first;
-		indices[1] = first + 1;
-		indices[2] = first + 2;
+		indices[1] = static_cast<u16>(first + 1);
+		indices[2] = static_cast<u16>(first + 2);
 		indices[3] = first;
-		indices[4] = first + 2;
-		indices[5] = first + 3;
+		indices[4] = static_cast<u16>(first + 2);
+		indices[5] = static_cast<u16>(first + 3);
 	}
 }
 
@@ -80,9 +96,9 @@ void CQuadBatch::prepareForQuad(const video2d::SMaterial& material)
 		m_quadMode = true;
 		m_primitiveType = irr::scene::EPT_TRIANGLES;
 	}
-	// One slot short of the capacity: a draw carries at most 1023 quads.
-	if (m_vertexCount + 4 >= VERTEX_CAPACITY)
+	if (m_vertexCount + 4 > QUAD_VERTEX_CAPACITY)
 		flush();
+	reserveVertices(m_vertexCount + 4);
 }
 
 void CQuadBatch::appendQuadCounts()

@@ -21,13 +21,17 @@ struct SQuad
 };
 
 // The video driver's one batch of 2D quads. Consecutive quads whose materials are equal are
-// gathered into one vertex array and drawn by one indexed draw call; a material change, a full
-// batch, a switch between quads and mesh buffers, end and every explicit flush draw what is
-// pending. A frame is drawn as flush, begin, the nodes' quads, end. The vertices are kept in the
-// layout the driver's draw call takes, so that each is written once. Main thread only.
+// gathered into one vertex array and drawn by one indexed draw call, up to what 16-bit indices
+// address (16384 quads); a material change, a full batch, a switch between quads and mesh buffers,
+// end and every explicit flush draw what is pending. A frame is drawn as flush, begin, the nodes'
+// quads, end. The vertices are kept in the layout the driver's draw call takes, so that each is
+// written once, and a draw passes only the vertices it uses. Main thread only.
 class CQuadBatch : public virtual IReferenceCounted, public IRenderBatch
 {
 public:
+	// Quads per draw: as many as 16-bit indices address. The arrays grow to it as runs need.
+	static const u32 QUAD_VERTEX_CAPACITY = 0x10000;
+	// Mesh buffers are joined up to these counts; a larger one is drawn on its own.
 	static const u32 VERTEX_CAPACITY = 4096;
 	static const u32 INDEX_CAPACITY = 6144;
 
@@ -65,6 +69,8 @@ private:
 	// Flushes on a material change or when leaving mesh-buffer mode, then on a full batch.
 	void prepareForQuad(const video2d::SMaterial& material);
 	void appendQuadCounts();
+	// Grows the vertex array (and the quad indices with it) to hold at least this many vertices.
+	void reserveVertices(u32 count);
 	// Writes a vertex in the driver's layout; its normal stands from construction.
 	static void store(video::S3DVertex& target, const video2d::S2DVertex& vertex)
 	{

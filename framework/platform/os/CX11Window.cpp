@@ -1036,6 +1036,62 @@ WindowId CX11Window::createSurface(const SSurfaceFormat& format)
 	return m_surface;
 }
 
+namespace
+{
+// Whole names only: "GLX_EXT_swap_control" must not match "GLX_EXT_swap_control_tear".
+bool hasGlxExtension(const char* extensions, const char* name)
+{
+	if (!extensions)
+		return false;
+	const size_t length = std::strlen(name);
+	for (const char* at = std::strstr(extensions, name); at; at = std::strstr(at + 1, name))
+		if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+			return true;
+	return false;
+}
+
+template <class Function>
+Function glxFunction(const char* name)
+{
+	return reinterpret_cast<Function>(glXGetProcAddress(reinterpret_cast<const GLubyte*>(name)));
+}
+} // namespace
+
+bool CX11Window::setSwapInterval(s32 interval)
+{
+	// The engine's driver made its context current on its own display connection.
+	Display* display = glXGetCurrentDisplay();
+	const GLXDrawable drawable = glXGetCurrentDrawable();
+	if (!display || !drawable || interval < 0)
+		return false;
+	const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+	if (hasGlxExtension(extensions, "GLX_EXT_swap_control"))
+	{
+		typedef void (*SwapIntervalEXT)(Display*, GLXDrawable, int);
+		if (const SwapIntervalEXT set = glxFunction<SwapIntervalEXT>("glXSwapIntervalEXT"))
+		{
+			set(display, drawable, interval);
+			return true;
+		}
+	}
+	if (hasGlxExtension(extensions, "GLX_MESA_swap_control"))
+	{
+		typedef int (*SwapIntervalMESA)(unsigned int);
+		if (const SwapIntervalMESA set = glxFunction<SwapIntervalMESA>("glXSwapIntervalMESA"))
+			if (set(static_cast<unsigned int>(interval)) == 0)
+				return true;
+	}
+	// The SGI form cannot turn the interval off.
+	if (interval > 0 && hasGlxExtension(extensions, "GLX_SGI_swap_control"))
+	{
+		typedef int (*SwapIntervalSGI)(int);
+		if (const SwapIntervalSGI set = glxFunction<SwapIntervalSGI>("glXSwapIntervalSGI"))
+			if (set(interval) == 0)
+				return true;
+	}
+	return false;
+}
+
 void CX11Window::destroySurface()
 {
 	if (m_surface)

@@ -58,6 +58,7 @@ public:
 
 	WindowId createSurface(const SSurfaceFormat& format) override;
 	void destroySurface() override;
+	bool setSwapInterval(s32 interval) override;
 
 	// Those of the display the window is on.
 	bool getDisplayModes(core::array<SDisplayMode>& modes, SDisplayMode& current) override

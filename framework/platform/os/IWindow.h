@@ -121,6 +121,10 @@ public:
 	// The OpenGL surface that fills the client area: a new one for every driver; its id, or 0.
 	virtual WindowId createSurface(const SSurfaceFormat& format) = 0;
 	virtual void destroySurface() = 0;
+	// Asks the OpenGL context current on this thread to swap its buffers at most once every
+	// `interval` refreshes of the display (GLX_EXT_swap_control, GLX_MESA_swap_control or
+	// GLX_SGI_swap_control, whichever the driver offers first); false when none is offered.
+	virtual bool setSwapInterval(s32 interval) = 0;
 
 	// The screen's display modes and gamma ramps (DisplayModes.h).
 	virtual bool getDisplayModes(core::array<SDisplayMode>& modes, SDisplayMode& current) = 0;

@@ -5,6 +5,7 @@
 #include "core/NodeCasts.h"
 #include "core/TextFormat.h"
 #include "core/TextParsing.h"
+#include "level/buildings/GServeAreaIndex.h"
 #include "level/buildings/IGBuildingSite.h"
 #include "level/data/GLevelConfiguration.h"
 #include "level/scene/LevelServices.h"
@@ -31,8 +32,7 @@ bool serves(const GBuildingConfiguration* type)
 // Touching edges do not overlap.
 bool overlaps(const fw::core::rect<fw::s32>& own, const fw::core::rect<fw::s32>& serve)
 {
-	return own.UpperLeftCorner.Y < serve.LowerRightCorner.Y && serve.UpperLeftCorner.Y < own.LowerRightCorner.Y &&
-		own.UpperLeftCorner.X < serve.LowerRightCorner.X && serve.UpperLeftCorner.X < own.LowerRightCorner.X;
+	return GRectGrid::overlaps(own, serve);
 }
 
 bool nonZero(fw::f32 value)
@@ -133,6 +133,11 @@ fw::core::array<GBuildingNode*> GBuildingNode::getBuildingsInServeArea(const GBu
 	if (!m_levelScene || !type || !hasServeArea(type))
 		return found;
 	const fw::core::rect<fw::s32> serve = getServeRect(type);
+	if (const GServeAreaIndex* index = m_levelScene->getServeAreaIndex())
+	{
+		index->findBuildingsIn(serve, this, found);
+		return found;
+	}
 	const fw::core::array<GBuildingNode*>& buildings = m_levelScene->getBuildings();
 	for (fw::u32 i = 0; i < buildings.size(); ++i)
 		if (buildings[i] != this && overlaps(buildings[i]->getSelfRect(), serve))
@@ -187,7 +192,12 @@ void GBuildingNode::computeServeAreaBonus()
 	const fw::core::rect<fw::s32> own = getSelfRect();
 	if (m_levelScene)
 	{
-		const fw::core::array<GBuildingNode*>& buildings = m_levelScene->getBuildings();
+		// During a recalculation only the buildings whose serve area reaches this one are walked.
+		fw::core::array<GBuildingNode*> candidates;
+		const GServeAreaIndex* index = m_levelScene->getServeAreaIndex();
+		if (index)
+			index->findServeAreasOver(own, candidates);
+		const fw::core::array<GBuildingNode*>& buildings = index ? candidates : m_levelScene->getBuildings();
 		for (fw::u32 i = 0; i < buildings.size(); ++i)
 		{
 			GBuildingNode* source = buildings[i];

@@ -6,6 +6,7 @@
 #include <rect.h>
 
 class GBuildingNode;
+class GServeAreaIndex;
 class IGLevelUpgradeEffects;
 
 // What a building sees of the level it stands in (the level scene implements it).
@@ -20,6 +21,9 @@ public:
 	virtual const fw::core::array<GBuildingNode*>& getBuildings() const = 0;
 	// The map's rectangle in level coordinates.
 	virtual fw::core::rect<fw::s32> getMapBounds() const = 0;
+	// The serve areas of the buildings as they stand during a recalculation; null outside one,
+	// where buildings walk the whole list.
+	virtual const GServeAreaIndex* getServeAreaIndex() const = 0;
 
 protected:
 	~IGBuildingSite() = default;

@@ -388,9 +388,12 @@ bool GGameLevelScene::onTimer(fw::u32 dt)
 
 void GGameLevelScene::recalculate()
 {
-	m_economy.recalculate(m_levelConfiguration.get(), m_upgradeEffects.get(), m_buildings);
+	// Nothing moves, changes type or switches a feature from the economy's modifiers to the end
+	// of the objectives (messages are queued), so the serve areas are looked up in an index.
+	m_economy.recalculate(m_levelConfiguration.get(), m_upgradeEffects.get(), m_buildings, &m_serveAreaIndex);
 	postStateChanged();
 	checkLevelCompleted();
+	m_serveAreaIndex.clear();
 	updateServiceLists();
 }
 

@@ -3,6 +3,7 @@
 #include "core/CRefHolder.h"
 #include "core/CTimer.h"
 #include "core/SceneNode.h"
+#include "level/buildings/GServeAreaIndex.h"
 #include "level/buildings/IGBuildingSite.h"
 #include "level/data/GGameMessages.h"
 #include "level/data/GameNodeTypeIds.h"
@@ -91,6 +92,10 @@ public:
 	const fw::core::array<GBuildingNode*>& getBuildings() const override { return m_buildings; }
 	// The scene's Position to Position + Bounds.
 	fw::core::rect<fw::s32> getMapBounds() const override;
+	const GServeAreaIndex* getServeAreaIndex() const override
+	{
+		return m_serveAreaIndex.isBuilt() ? &m_serveAreaIndex : nullptr;
+	}
 	GWeatherParticlesNode* getWeatherNode() const { return m_weatherNode.get(); }
 
 	GBuildingNode* getSelectedBuilding() const;
@@ -222,6 +227,7 @@ private:
 	fw::CRefHolder<IGTrafficManager> m_traffic;
 	fw::CRefHolder<fw::ControlNode> m_buildingsNode;
 	fw::core::array<GBuildingNode*> m_buildings;
+	GServeAreaIndex m_serveAreaIndex;
 	fw::CRefHolder<fw::BaseNode> m_cargosNode;
 	fw::CRefHolder<GLevelConfiguration> m_levelConfiguration;
 	fw::CRefHolder<GBuildingsConfiguration> m_buildingsConfiguration;

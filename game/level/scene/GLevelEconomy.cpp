@@ -2,6 +2,7 @@
 
 #include "core/TextParsing.h"
 #include "level/buildings/GBuildingNode.h"
+#include "level/buildings/GServeAreaIndex.h"
 #include "level/data/GBuildingsConfiguration.h"
 #include "level/data/GLevelConfiguration.h"
 #include "level/data/GLevelModifier.h"
@@ -60,7 +61,7 @@ fw::u32 GLevelEconomy::settle(fw::u32 stepMs, const GLevelConfiguration& configu
 }
 
 void GLevelEconomy::recalculate(GLevelConfiguration* level, const IGLevelUpgradeEffects* effects,
-	const fw::core::array<GBuildingNode*>& buildings)
+	const fw::core::array<GBuildingNode*>& buildings, GServeAreaIndex* serveAreas)
 {
 	const fw::f32 previousRating = m_rating;
 	m_guests = m_potentialGuests = 0;
@@ -93,6 +94,8 @@ void GLevelEconomy::recalculate(GLevelConfiguration* level, const IGLevelUpgrade
 				if (building->getAlert() == GBuildingNode::ALERT_BROKEN)
 					building->setAlertIcon(GBuildingNode::ALERT_NONE);
 	}
+	if (serveAreas)
+		serveAreas->build(buildings);
 	for (GBuildingNode* building : levelservices::items(buildings))
 		building->computeServeAreaBonus();
 	for (GBuildingNode* building : levelservices::items(buildings))

@@ -7,6 +7,7 @@
 class GBuildingConfiguration;
 class GBuildingNode;
 class GLevelConfiguration;
+class GServeAreaIndex;
 class GPurchaseOffer;
 class IGLevelUpgradeEffects;
 
@@ -34,8 +35,10 @@ public:
 
 	// Modifiers (upgrade effects, then each working building's own and its active features'),
 	// serve-area bonuses, then income and guests, actual and potential; the rating never falls.
+	// A serve-area index given is built over the buildings once the modifiers stand (the caller
+	// clears it when the buildings may change again).
 	void recalculate(GLevelConfiguration* level, const IGLevelUpgradeEffects* effects,
-		const fw::core::array<GBuildingNode*>& buildings);
+		const fw::core::array<GBuildingNode*>& buildings, GServeAreaIndex* serveAreas = nullptr);
 
 	// The largest n whose rating thresholds 1 to n add up to at most the rating; -1 when negative.
 	fw::s32 getRatingLevel(const GLevelConfiguration* level) const;
