@@ -221,6 +221,10 @@ bool GLevelCompletedScene::onKeyUp(CEventInputKeyUp* event)
 
 void GLevelCompletedScene::onOk()
 {
+	// OK and Enter in one go leave once: a second comic or map is not pushed.
+	if (m_left)
+		return;
+	m_left = true;
 	IGGame* game = currentGame();
 	leaveLevel(game);
 

@@ -51,7 +51,7 @@ public:
 
 	// Fills the lines for the level held and starts the count-up.
 	void fill();
-	// Leaves the level.
+	// Leaves the level, once.
 	void onOk();
 
 	// The level's number: its configuration's Name as an integer (0 when it is none).
@@ -98,5 +98,6 @@ private:
 	fw::TextNode* m_doneText = nullptr;
 	bool m_fanfarePlayed = false;
 	bool m_musicStarted = false;
+	bool m_left = false;
 	fw::CRefHolder<GGameLevelScene> m_levelScene;
 };

@@ -4,6 +4,7 @@
 // dictionary's entries echo their keys, "KEY(#p)", so that each text shows what was formatted.
 
 #include "GameTestSupport.h"
+#include "platform/SoundTestSupport.h"
 #include "support/LogCapture.h"
 
 #include "app/GLoadingLevelScene.h"
@@ -23,6 +24,8 @@
 #include "level/scene/GGameLevelScene.h"
 #include "minigames/GMiniGameScene.h"
 #include "platform/CProfile.h"
+#include "platform/CSoundCue.h"
+#include "platform/CSoundManager.h"
 #include "platform/CTimerManager.h"
 #include "widgets/ButtonNode.h"
 #include "widgets/TabSceneNode.h"
@@ -43,6 +46,15 @@ class CTestMiniGameScene : public GMiniGameScene
 public:
 	FW_NODE_CLASS(CTestMiniGameScene, GMiniGameScene, NODE_TYPE_GAME_MINI_GAME_HIDDEN_SCENE, L"TestMiniGameScene")
 	using GMiniGameScene::GMiniGameScene;
+};
+
+// A gameplay screen as the objectives panel sees it: a scene of that kind with its music.
+class CTestScreenScene : public GBaseSceneNode
+{
+public:
+	FW_NODE_CLASS(CTestScreenScene, GBaseSceneNode, NODE_TYPE_GAME_GAMEPLAY_SCENE, L"TestScreenScene")
+	using GBaseSceneNode::GBaseSceneNode;
+	s32 getLevelMusicCue() const override { return CNameTableSingleton::Instance().intern("TestLevelMusic"); }
 };
 
 std::string narrow(const core::stringw& wide)
@@ -111,6 +123,7 @@ protected:
 		ASSERT_TRUE(profiles.addProfile(L"Ann"));
 		profiles.setActiveProfile(profiles.getProfileCount() - 1);
 		registerNodeClass<CTestMiniGameScene>(CNodeFactorySingleton::Instance());
+		registerNodeClass<CTestScreenScene>(CNodeFactorySingleton::Instance());
 		game->getLogos()->getLogos().clear();
 		ASSERT_TRUE(advanceUntil([this] { return nodeCast<GMainMenuScene>(activeScene()) != nullptr; }, 20000));
 		menu = nodeCast<GMainMenuScene>(activeScene());
@@ -134,6 +147,7 @@ protected:
 		write("Echo.xml", echo + "</Dictionary>");
 		write("scenes/TestLoading.oscn", plainScene("TestLoading"));
 		write("scenes/TestScreen.oscn", plainScene("TestScreen"));
+		write("scenes/TestMusicScreen.oscn", "<SceneNode Type=\"TestScreenScene\"/>");
 		write("scenes/MapScene.oscn", plainScene("MapScene"));
 		write("scenes/TestComic1.oscn", plainScene("TestComic1"));
 		write("scenes/TestHelp1.oscn", helpScene(1));
@@ -356,11 +370,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadingStages,
 TEST_F(PanelsGame, PlayOpensTheLoadingOfTheFirstLevelAndAFocusLessLoadingWaits)
 {
 	ASSERT_EQ(-1, player()->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX));
+	// A level's sound still playing is silenced as the loading enters.
+	std::vector<std::string> trace;
+	CSoundManager* sounds = device->getSoundManager();
+	const CRefHolder<CSoundCue> cue = adoptRef(new CSoundCue(id("TestLevelSound")));
+	cue->addSound(adoptRef(new soundtest::CScriptedSound("level sound", &trace)).get());
+	cue->setGroupId(2);
+	sounds->registerCue(cue.get());
+	sounds->play(id("TestLevelSound"));
+	ASSERT_TRUE(sounds->isPlaying(id("TestLevelSound")));
 	menu->onEvent(adoptRef(new CEventNodePressed(menu->findChildByNameId(id("NewGameButton"), -1))).get());
 	GLoadingLevelScene* loading = nodeCast<GLoadingLevelScene>(activeScene());
 	ASSERT_NE(nullptr, loading);
 	EXPECT_EQ("level1", std::string(loading->getLevelName().c_str()));
 	EXPECT_EQ("levels/level1/", std::string(loading->getLevelFolder().c_str()));
+	EXPECT_EQ((std::vector<std::string>{"level sound:play", "level sound:stop"}), trace);
 	advance(400);
 	// Covered, it does not count the time it waits.
 	loading->setFocused(false);
@@ -432,6 +456,29 @@ TEST_F(PanelsGame, TheObjectivesWelcomeANewPlayerAndShowOnlyTheExpertScoreOnTheF
 	device->postEvent(adoptRef(new CEventInputKeyUp(0, 27, false, false)).get());
 	settle();
 	EXPECT_EQ(screen, activeScene());
+}
+
+TEST_F(PanelsGame, UnderTheObjectivesTheLevelsMusicStartsAfterTwoSecondsOnce)
+{
+	std::vector<std::string> trace;
+	CSoundManager* sounds = device->getSoundManager();
+	const CRefHolder<CSoundCue> cue = adoptRef(new CSoundCue(id("TestLevelMusic")));
+	cue->addSound(adoptRef(new soundtest::CScriptedSound("music", &trace)).get());
+	cue->setGroupId(1);
+	sounds->registerCue(cue.get());
+	ASSERT_NE(nullptr, open("scenes/TestMusicScreen.oscn"));
+	CRefHolder<GGameLevelScene> level = makeLevel(L"3", 1000, 2000, 300);
+	GLevelObjectivesScene* panel = openPanel<GLevelObjectivesScene>(GLevelObjectivesScene::FILE_NAME, level.get());
+	ASSERT_NE(nullptr, panel);
+	const CRefHolder<GLevelObjectivesScene> held(panel);
+	advanceUntil([panel] { return panel->getElapsedTime() > 0; }, 2000);
+	advance(1800);
+	EXPECT_TRUE(trace.empty());
+	advance(400);
+	EXPECT_EQ(std::vector<std::string>{"music:play"}, trace);
+	advance(2000);
+	EXPECT_EQ(std::vector<std::string>{"music:play"}, trace) << "played once";
+	sounds->stopGroup(1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -564,6 +611,7 @@ TEST_P(LeavingTheLevel, OkEmptiesTheLevelAndGoesBackToTheMapWithTheComic)
 	CRefHolder<GGameLevelScene> level = makeLevel(row.level, 1000, 2000, 300, 2000.f, 1000);
 	GLevelCompletedScene* panel = openPanel<GLevelCompletedScene>(GLevelCompletedScene::FILE_NAME, level.get());
 	ASSERT_NE(nullptr, panel);
+	const CRefHolder<GLevelCompletedScene> held(panel);
 	settle();
 	if (!row.player)
 	{
@@ -585,6 +633,17 @@ TEST_P(LeavingTheLevel, OkEmptiesTheLevelAndGoesBackToTheMapWithTheComic)
 			break;
 	}
 	EXPECT_EQ(row.stack, stack);
+	// A second OK on the panel on its way out changes nothing.
+	panel->onOk();
+	settle();
+	std::vector<std::string> after;
+	for (SceneNode* scene = activeScene(); scene; scene = scene->getPreviousScene())
+	{
+		after.insert(after.begin(), nameOf(scene));
+		if (scene == menu)
+			break;
+	}
+	EXPECT_EQ(row.stack, after);
 	if (row.player && std::wstring(row.level) == L"35")
 	{
 		EXPECT_FALSE(player()->getBool(PROFILE_SHOW_FINAL_CREDITS));
