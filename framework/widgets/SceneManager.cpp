@@ -64,14 +64,7 @@ SceneManager::SceneManager(const ContentReference& reference, BaseNode* parent, 
 
 SceneManager::~SceneManager()
 {
-	std::deque<SQueuedMessage> messages;
-	messages.swap(m_messageQueue);
-	for (const SQueuedMessage& message : messages)
-	{
-		message.event->drop();
-		if (message.receiver != static_cast<CEventReceiver*>(this))
-			message.receiver->drop();
-	}
+	dropQueuedMessagesOutside(nullptr);
 	flushRemovals();
 	m_switches.clear();
 	m_activeScene = nullptr;
@@ -153,6 +146,30 @@ void SceneManager::queueMessage(CEventReceiver* receiver, s32 route, CEvent* eve
 		m_messageQueue.push_back(message);
 	else
 		m_messageQueue.push_front(message);
+}
+
+void SceneManager::dropQueuedMessagesOutside(const BaseNode* kept)
+{
+	std::deque<SQueuedMessage> messages;
+	messages.swap(m_messageQueue);
+	std::deque<SQueuedMessage> dropped;
+	for (const SQueuedMessage& message : messages)
+	{
+		const BaseNode* node = kept ? dynamic_cast<const BaseNode*>(message.receiver) : nullptr;
+		while (node && node != kept)
+			node = node->getParent();
+		if (node)
+			m_messageQueue.push_back(message);
+		else
+			dropped.push_back(message);
+	}
+	// Released once the queue is whole again: a receiver's destruction may queue more.
+	for (const SQueuedMessage& message : dropped)
+	{
+		message.event->drop();
+		if (message.receiver != static_cast<CEventReceiver*>(this))
+			message.receiver->drop();
+	}
 }
 
 bool SceneManager::processMessageQueue()
@@ -392,6 +409,8 @@ bool SceneManager::setActiveScene(SceneNode* scene, s32 inState)
 		children[i]->drop();
 	m_switches.clear();
 	m_activeScene = nullptr;
+	// What the old scenes still had queued is for scenes that are gone.
+	dropQueuedMessagesOutside(scene);
 	if (!scene)
 		return true;
 

@@ -79,7 +79,8 @@ public:
 	// The scene stack.
 	SceneNode* getActiveScene() const override { return m_activeScene; }
 	// Replaces the whole stack by the scene (none for null); the old scenes leave at the end of the
-	// next message pass. False while the scene is switching.
+	// next message pass, and the messages queued for them are dropped undelivered. False while the
+	// scene is switching.
 	bool setActiveScene(SceneNode* scene, s32 inState = -1);
 	// Opens to over from (null: after the last scene, the active scene unchanged). -1 transitions
 	// are "NavFrom" and "NavTo". Refused for null, a switching scene and a scene that is already on
@@ -141,6 +142,9 @@ protected:
 	void collectChildRenderables(RenderList& list) override;
 
 private:
+	// Releases the queued messages undelivered, except those for the kept node or a node under it
+	// (none kept for null).
+	void dropQueuedMessagesOutside(const BaseNode* kept);
 	void removeSwitch(const SceneNode* scene);
 	// Takes a scene that has left the tree out of the records of switches in progress.
 	void forgetSwitchingScene(const SceneNode* scene);

@@ -4,6 +4,7 @@
 #include "app/GCreditsScene.h"
 #include "app/GDebugStatsScene.h"
 #include "app/GIntroScene.h"
+#include "app/GLoadingLevelScene.h"
 #include "app/GLogosScene.h"
 #include "app/GMainMenuScene.h"
 #include "app/GMainMenuTraffic.h"
@@ -45,6 +46,8 @@ const ClassRegistration GAME_CLASSES[] = {
 	&registerLevelNodeClasses,
 	&registerGameplayNodeClasses,
 	&registerMiniGameNodeClasses,
+	// The loading of a level.
+	&registerNodeClass<GLoadingLevelScene>,
 };
 
 const ClassRegistration STARTUP_CLASSES[] = {

@@ -1,5 +1,6 @@
 #include "app/GMainMenuScene.h"
 
+#include "app/GLoadingLevelScene.h"
 #include "app/GSelectPlayerInputNameScene.h"
 #include "app/GSelectPlayerScene.h"
 #include "content/CContentManager.h"
@@ -29,6 +30,8 @@ namespace
 {
 // The street's cues, which stop when the menu gives way to the map; the music plays on.
 const c8* const STREET_CUES[] = {"MainMenuAmbient", "MainMenuCarOut", "MainMenuCarTo"};
+// A new game starts with the first level, without the map.
+const c8* const FIRST_LEVEL_NAME = "level1";
 
 } // namespace
 
@@ -275,5 +278,7 @@ void GMainMenuScene::openNewGame()
 		return;
 	}
 	player->setInt(PROFILE_LEVEL_INDEX, 0);
-	openSceneFile("scenes/LoadingLevelScene.oscn", false, nameId("NavFrom"), nameId("NavTo"));
+	SceneNode* opened = openSceneFile(GLoadingLevelScene::FILE_NAME, false, nameId("NavFrom"), nameId("NavTo"));
+	if (GLoadingLevelScene* loading = nodeCast<GLoadingLevelScene>(opened))
+		loading->setLevelName(FIRST_LEVEL_NAME);
 }

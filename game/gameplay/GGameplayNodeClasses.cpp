@@ -2,6 +2,8 @@
 
 #include "core/CNodeFactory.h"
 #include "gameplay/GGamePlayScene.h"
+#include "gameplay/GHelpScene.h"
+#include "gameplay/GInGameMenuScene.h"
 #include "gameplay/GLevelCompletedScene.h"
 #include "gameplay/GLevelObjectivesScene.h"
 
@@ -10,4 +12,6 @@ void registerGameplayNodeClasses(fw::CNodeFactory& factory)
 	fw::registerNodeClass<GGamePlayScene>(factory);
 	fw::registerNodeClass<GLevelObjectivesScene>(factory);
 	fw::registerNodeClass<GLevelCompletedScene>(factory);
+	fw::registerNodeClass<GHelpScene>(factory);
+	fw::registerNodeClass<GInGameMenuScene>(factory);
 }

@@ -10,6 +10,7 @@
 
 #include "app/GAchievementsScene.h"
 #include "app/GCreditsScene.h"
+#include "app/GLoadingLevelScene.h"
 #include "app/GLogosConfiguration.h"
 #include "app/GMainMenuScene.h"
 #include "app/GQuitConfirmationScene.h"
@@ -310,9 +311,14 @@ TEST_F(MenuGame, NewGameLoadsTheFirstLevelOrOpensTheMap)
 	ASSERT_NE(nullptr, player);
 	ASSERT_EQ(-1, player->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX));
 	player->setInt(PROFILE_LEVEL_INDEX, 7);
-	EXPECT_TRUE(press(menu, "NewGameButton"));
+	// Looked at before the loading gets going (it waits half a second once shown).
+	EXPECT_TRUE(menu->onEvent(adoptRef(new CEventNodePressed(menu->findChildByNameId(id("NewGameButton"), -1))).get()));
+	advance(300);
 	EXPECT_EQ(0, player->getInt(PROFILE_LEVEL_INDEX));
 	EXPECT_EQ("LoadingLevelScene", std::string(activeScene()->getName().c_str()));
+	const GLoadingLevelScene* loading = nodeCast<GLoadingLevelScene>(activeScene());
+	ASSERT_NE(nullptr, loading);
+	EXPECT_EQ("level1", std::string(loading->getLevelName().c_str()));
 	EXPECT_FALSE(menu->isVisible()) << "hidden under the loading scene";
 	activeScene()->goBack(0);
 	settle();

@@ -1,6 +1,7 @@
 #include "content/CContentManager.h"
 #include "core/CEventInput.h"
 #include "core/CLogger.h"
+#include "core/SceneNode.h"
 #include "platform/CDeviceLinux.h"
 #include "platform/CTimerManager.h"
 #include "widgets/SceneManager.h"
@@ -320,6 +321,37 @@ TEST_F(SceneManagerQueue, DestroyedManagerReleasesQueuedEventsUndelivered)
 	EXPECT_TRUE(log.empty());
 	EXPECT_EQ(0, CRecorderNode::s_alive);
 	EXPECT_EQ(0, CLabelEvent::s_alive);
+}
+
+TEST_F(SceneManagerQueue, ReplacedScenesLoseWhatWasQueuedForThemTheNewSceneKeepsItsOwn)
+{
+	const CRefHolder<SceneNode> next = adoptRef(new SceneNode(ContentReference(), nullptr, nullptr));
+	const CRefHolder<CRecorderNode> inNext = adoptRef(new CRecorderNode("InNext", next.get(), log));
+	post("ButtonA", 0, "old button");
+	post("Scene", 3, "old scene");
+	scene->postEventToParent(0, adoptRef<CEvent>(new CLabelEvent("to the manager")).get());
+	buttonA->postEvent(inNext.get(), 0, adoptRef<CEvent>(new CLabelEvent("new")).get());
+	ASSERT_EQ(4u, manager->getQueuedMessageCount());
+
+	// The labelled events only: the new scene also hears of its own arrival.
+	auto labelled = [this]
+	{
+		std::vector<std::string> heard;
+		for (const std::string& entry : log)
+			if (entry.find('#') == std::string::npos)
+				heard.push_back(entry);
+		return heard;
+	};
+	ASSERT_TRUE(manager->setActiveScene(next.get()));
+	manager->processMessageQueue();
+	EXPECT_EQ(std::vector<std::string>{"InNext:new"}, labelled());
+
+	// Emptied: the old scenes hear nothing more.
+	post("Panel", 0, "after");
+	ASSERT_TRUE(manager->setActiveScene(nullptr));
+	EXPECT_EQ(0u, manager->getQueuedMessageCount());
+	manager->processMessageQueue();
+	EXPECT_EQ(std::vector<std::string>{"InNext:new"}, labelled());
 }
 
 TEST_F(SceneManagerQueue, TimerManagerKeepsTheManagerOnlyWhileOthersDo)
