@@ -156,6 +156,21 @@ void setVisibleAndEnabled(ControlNode* control, bool flag)
 	control->setEnabled(flag);
 }
 
+GGamePlayScene::CNoticeListener::CNoticeListener(BaseNode* window) : m_window(window)
+{
+	setEventMask(EVENT_CATEGORY_NODE);
+}
+
+bool GGamePlayScene::CNoticeListener::onEvent(CEvent* event)
+{
+	if (event->getTypeId() != EVENT_TYPE_NODE_STATE_ENDED)
+		return false;
+	const CEventNodeStateEnded* ended = static_cast<CEventNodeStateEnded*>(event);
+	if (ended->getNode() == m_window && ended->getStateId() == nameNavFrom())
+		m_window->setVisible(false);
+	return false;
+}
+
 GGamePlayScene::GGamePlayScene(const ContentReference& reference, BaseNode* parent, ISceneManager* sceneManager) :
 	GBaseSceneNode(reference, parent, sceneManager)
 {
@@ -165,6 +180,8 @@ GGamePlayScene::GGamePlayScene(const ContentReference& reference, BaseNode* pare
 
 GGamePlayScene::~GGamePlayScene()
 {
+	if (m_internalScene && m_noticeListener)
+		m_internalScene->removePreListener(m_noticeListener.get());
 	endTutorial();
 	releaseLevelSceneManager();
 }
@@ -471,6 +488,10 @@ bool GGamePlayScene::loadLevel(const core::stringc& levelFolder, GGameLevelScene
 			const CRefHolder<CEventNodeAttached> attached = adoptRef(new CEventNodeAttached(manager));
 			m_tutorialWindow->routeEvent(ROUTE_SELF_DOWN, attached.get());
 			m_tutorialWindow->setVisible(false);
+			// Above the actions panel, clear of the bars.
+			m_tutorialWindow->setPosition(core::vector3df(NOTICE_X, NOTICE_Y, NOTICE_Z));
+			m_noticeListener = adoptRef(new CNoticeListener(m_tutorialWindow));
+			m_internalScene->addPreListener(m_noticeListener.get());
 			if (BaseNode* skip = m_tutorialWindow->findChildByNameId(nameIdOf("SkipTutorialButton"), 1))
 				skip->setVisible(false);
 		}
@@ -1013,13 +1034,6 @@ bool GGamePlayScene::onNodeUnfocused(CEventNodeUnfocused* event)
 		return false;
 	building->previewServeAreaTint(nullptr);
 	return true;
-}
-
-bool GGamePlayScene::onStateChangeComplete(CEventNodeStateChangeComplete* event)
-{
-	if (m_tutorialWindow && event->getNode() == m_tutorialWindow && event->getStateId() == nameNavFrom())
-		m_tutorialWindow->setVisible(false);
-	return GBaseSceneNode::onStateChangeComplete(event);
 }
 
 void GGamePlayScene::hideNode(BaseNode* node)

@@ -110,8 +110,6 @@ public:
 	bool onKeyUp(fw::CEventInputKeyUp* event) override;
 	bool onNodePressed(fw::CEventNodePressed* event) override;
 	bool onNodeUnfocused(fw::CEventNodeUnfocused* event) override;
-	// A notice that has faded out is hidden, so that it takes no presses and the next may come.
-	bool onStateChangeComplete(fw::CEventNodeStateChangeComplete* event) override;
 
 	// --- Game messages.
 
@@ -186,6 +184,22 @@ public:
 	GBuildingNode* getHoveredBuilding() const { return m_hoveredBuilding; }
 
 private:
+	// Hides the notice window once it has faded out, so that it takes no presses and the next
+	// notice may come. The window reports the end of its states to its parent, the internal scene,
+	// where this listens.
+	class CNoticeListener : public fw::CEventReceiver
+	{
+	public:
+		explicit CNoticeListener(fw::BaseNode* window);
+		bool onEvent(fw::CEvent* event) override;
+
+	private:
+		fw::BaseNode* m_window;
+	};
+	static constexpr fw::f32 NOTICE_X = 312.f;
+	static constexpr fw::f32 NOTICE_Y = 400.f;
+	static constexpr fw::f32 NOTICE_Z = 1999.f;
+
 	// --- Commands of the buttons (by name, in the button table).
 	void openInGameMenu();
 	void openHelp();
@@ -309,6 +323,7 @@ private:
 	fw::CRefHolder<GGameLevelScene> m_levelScene;
 	fw::CRefHolder<GTutorialController> m_tutorial;
 	fw::BaseNode* m_tutorialWindow = nullptr;
+	fw::CRefHolder<CNoticeListener> m_noticeListener;
 	fw::s32 m_noticeCountdown = 0;
 	fw::core::array<fw::core::stringw> m_shownNotices;
 	bool m_objectivesShown = false;

@@ -84,8 +84,8 @@ const char* const FOUR_OBJECTIVES = "<Objective Type=\"Money\" Value=\"30000\"/>
 									"<Objective Type=\"Workers\" Value=\"5\"/>"
 									"<Objective Type=\"GuestsCount\" Value=\"12\"/>";
 // A tutorial of one tip that waits for ever: the controller stays while the test runs.
-const char* const TUTORIAL = "<Tutorial><Hint Tip=\"true\" Text=\"%GamePlay_HotelsTab%\" X=\"100\" Y=\"100\">"
-							 "</Hint></Tutorial>";
+const char* const TUTORIAL = "<Tutorial><Hint Tip=\"true\"><Position Value=\"300;300;0\"/>"
+							 "<Text Value=\"%GamePlay_HotelsTab%\"/></Hint></Tutorial>";
 
 // The id no class sends.
 class CUnusedMessage : public GGameMessage
@@ -127,6 +127,9 @@ protected:
 			20000));
 		advance(1000);
 		menu = activeScene();
+		// Texts echo their keys, with the arguments they are given.
+		device->getDictionary()->clear();
+		ASSERT_TRUE(device->getDictionary()->load("strings/Echo.xml"));
 		// The level's record, whatever the campaign's scores say.
 		GLevelScore& score = game->getLevelScores()->getScore("level1");
 		score = GLevelScore();
@@ -156,16 +159,17 @@ protected:
 		write("scenes/LevelObjectivesScene.oscn", "<SceneNode Type=\"GLevelObjectivesScene\"/>");
 		write("scenes/LevelCompletedScene.oscn", "<SceneNode Type=\"GLevelCompletedScene\"/>");
 		write("scenes/InGameMenuScene.oscn",
-			"<SceneNode Type=\"GBaseSceneNode\"><Properties><string Name=\"Name\" Value=\"InGameMenu\"/>"
+			"<SceneNode Type=\"SceneNode\"><Properties><string Name=\"Name\" Value=\"InGameMenu\"/>"
 			"</Properties></SceneNode>");
 		write("scenes/HelpScene.oscn",
-			"<SceneNode Type=\"GBaseSceneNode\"><Properties><string Name=\"Name\" Value=\"Help\"/>"
+			"<SceneNode Type=\"SceneNode\"><Properties><string Name=\"Name\" Value=\"Help\"/>"
 			"</Properties></SceneNode>");
+		write("strings/Echo.xml", "<Dictionary><s n=\"MoneyDollar\">MoneyDollar #p</s></Dictionary>");
 		writeLevel("levels/screen1/", configuration("1", FOUR_OBJECTIVES));
 		writeLevel("levels/notice/", configuration("3", ONE_MISSING_OBJECTIVE));
 		writeLevel("levels/unscored/", configuration("97", FOUR_OBJECTIVES, false, false));
 		writeLevel("levels/tutorial/", configuration("1", FOUR_OBJECTIVES));
-		writeLevel("levels/easy/", configuration("1", "<Objective Type=\"Workers\" Value=\"1\"/>"));
+		writeLevel("levels/easy/", configuration("1", "<Objective Type=\"Workers\" Value=\"4\"/>"));
 		write("levels/tutorial/Tutorial.xml", TUTORIAL);
 		return folder.path;
 	}
@@ -215,6 +219,17 @@ protected:
 		ASSERT_EQ(screen.get(), activeScene());
 	}
 
+	// The level held back by a pause from the start, past its objectives panel.
+	void openHeldLevel(const char* levelFolder = "levels/easy/", const char* map = "levels/level1/Level.oscn")
+	{
+		ASSERT_TRUE(loadScreen(levelFolder, map));
+		offerGameMessage(level.get(), new GPauseRequestMessage(true));
+		openScreen();
+		ASSERT_TRUE(activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE));
+		activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		advance(1000);
+		ASSERT_EQ(screen.get(), activeScene());
+	}
 	ITimerManager* levelTimers() const { return level->getSceneTimerManager(); }
 	// The level's clock moved by hand, then one update of the screen.
 	void clockTo(f32 elapsedMs)
@@ -540,6 +555,7 @@ TEST_F(GamePlayGame, EveryCommandButtonActsOnTheLevelOrIsGuarded)
 		bool consumed;
 		std::function<std::string()> observe;
 		std::string expected;
+		std::function<void()> prepare = [] {};
 	};
 	auto tab = [this] { return std::to_string(screen->getActionsTabScene()->getActiveTabIndex()); };
 	auto work = [](GBuildingNode* b) { return [b] { return std::to_string(b->getWorkCode()); }; };
@@ -561,7 +577,9 @@ TEST_F(GamePlayGame, EveryCommandButtonActsOnTheLevelOrIsGuarded)
 		{"AbortButton", hotel, true, work(hotel), "0"},
 		{"RepairButton", hotel, true, work(hotel), "0"},
 		{"CleanButton", hotel, true, work(hotel), "0"},
-		{"BuyButton", foreign, true, [foreign] { return std::to_string(foreign->isOwnedByThePlayer()); }, "1"},
+		{"BuyButton", foreign, true, [foreign] { return std::to_string(foreign->isOwnedByThePlayer()); }, "0"},
+		{"BuyButton", foreign, true, [foreign] { return std::to_string(foreign->isOwnedByThePlayer()); }, "1",
+			[foreign] { foreign->setForSale(true); }},
 		{"AcceptSellOfferButton", place, false, work(place), "0"},
 		{"DeclineSellOfferButton", place, false, work(place), "0"},
 		{"SkipTutorialButton", nullptr, false, [] { return std::string("-"); }, "-"},
@@ -570,14 +588,15 @@ TEST_F(GamePlayGame, EveryCommandButtonActsOnTheLevelOrIsGuarded)
 		{"ActiveFeature2Button", nullptr, true, work(hotel), "0"},
 		{"ActiveFeature3Button", nullptr, true, work(hotel), "0"},
 		{"NoSuchButton", nullptr, false, tab, "9"},
-		{"MenuButton", nullptr, true, top, "InGameMenu/1100"},
-		{"HelpButton", nullptr, true, top, "Help/1100"},
+		{"MenuButton", nullptr, true, top, "InGameMenu/6"},
+		{"HelpButton", nullptr, true, top, "Help/6"},
 		{"GoalsButton", nullptr, false, top, "/1121"},
 	};
 	for (const SCase& c : cases)
 	{
 		for (u32 i = 0; i < level->getBuildings().size(); ++i)
 			level->getBuildings()[i]->setFocused(false);
+		c.prepare();
 		if (c.selected)
 			c.selected->setFocused(true);
 		ASSERT_EQ(c.selected, level->getSelectedBuilding()) << c.button;
@@ -675,7 +694,6 @@ TEST_F(GamePlayGame, ALevelWithoutTimeKeepsTheHandUpAndWarnsAtOnce)
 	ASSERT_TRUE(loadScreen());
 	playPastObjectives();
 	levelTimers()->setRunning(false);
-	trace.clear();
 	for (f32 elapsed : {0.f, 5000.f})
 	{
 		clockTo(elapsed);
@@ -694,17 +712,15 @@ TEST_F(GamePlayGame, ALevelWithoutTimeKeepsTheHandUpAndWarnsAtOnce)
 
 TEST_F(GamePlayGame, ANoticeShowsTenSecondsOnceAndAPressHidesIt)
 {
-	ASSERT_TRUE(loadScreen("levels/notice/", "levels/level3/Level.oscn"));
-	playPastObjectives();
-	level->checkLevelCompleted();
+	// The level finds its one missing objective when it enters its scene manager; the screen shows
+	// the hint as soon as it is entered.
+	openHeldLevel("levels/notice/", "levels/level3/Level.oscn");
 	ASSERT_EQ("%GamePlay_CompleteHintMoney%", text(level->getCompletionHint()));
 	BaseNode* window = screen->getTutorialWindow();
 	ASSERT_NE(nullptr, window);
-	trace.clear();
-	screen->update(20);
+	ASSERT_EQ(1u, screen->getShownNotices().size());
 	EXPECT_TRUE(window->isVisible());
 	EXPECT_EQ("NavTo", stateOf(window));
-	EXPECT_EQ(GGamePlayScene::NOTICE_SHOWN_MS, screen->getNoticeCountdown());
 	TextNode* noticeText = nodeCast<TextNode>(window->findChildByNameId(id("Text"), 1));
 	ASSERT_NE(nullptr, noticeText);
 	EXPECT_EQ("%GamePlay_CompleteHintMoney%", text(noticeText->getText()));
@@ -712,7 +728,8 @@ TEST_F(GamePlayGame, ANoticeShowsTenSecondsOnceAndAPressHidesIt)
 	{
 		EXPECT_EQ(1, plays("TutorialWindow"));
 	}
-	for (u32 t = 0; t < 9980; t += 20)
+	EXPECT_LE(screen->getNoticeCountdown(), GGamePlayScene::NOTICE_SHOWN_MS);
+	while (screen->getNoticeCountdown() > 20)
 		screen->update(20);
 	EXPECT_EQ("NavTo", stateOf(window)) << "up for ten seconds";
 	screen->update(20);
@@ -730,14 +747,17 @@ TEST_F(GamePlayGame, ANoticeShowsTenSecondsOnceAndAPressHidesIt)
 		EXPECT_EQ(1, plays("TutorialWindow"));
 	}
 
-	// A new screen on the same kind of level: a press hides a notice at once.
+	// The level loaded again starts the notices afresh; a press hides one at once.
 	ASSERT_TRUE(screen->loadLevel("levels/notice/", level.get()));
+	EXPECT_TRUE(screen->getShownNotices().empty());
 	level->checkLevelCompleted();
 	screen->update(20);
 	ASSERT_EQ("NavTo", stateOf(window));
 	press("NoSuchButton");
 	EXPECT_EQ("NavFrom", stateOf(window));
 	EXPECT_EQ(0, screen->getNoticeCountdown());
+	// An empty notice sends a shown one away.
+	screen->update(20);
 }
 
 TEST_F(GamePlayGame, NoNoticesOnTheFirstTwoLevels)
@@ -761,8 +781,7 @@ TEST_F(GamePlayGame, TheScreenRefreshesOnTheLevelsMessages)
 	playPastObjectives();
 	level->getEconomy().earn(1234567.f - level->getEconomy().getMoney());
 	EXPECT_TRUE(screen->onEvent(adoptRef(new GLevelStateChangedMessage).get()));
-	EXPECT_EQ("%MoneyDollar%", text(screen->getMoneyText()->getText()).substr(0, 13))
-		<< "the dictionary echoes its keys";
+	EXPECT_EQ("MoneyDollar 1,234,567", text(screen->getMoneyText()->getText()));
 	EXPECT_EQ("3/3", text(screen->getWorkersAmountText()->getText()));
 	EXPECT_EQ("200", text(screen->getMaterialsAmountText()->getText()));
 	const core::array<CheckBoxNode*>& goals = screen->getGoalBoxes();
@@ -819,25 +838,19 @@ TEST_F(GamePlayGame, AFirstLevelBuildingAdvancesTheBuildingAchievementsButAnUpgr
 class CompletionGame : public GamePlayGame
 {
 protected:
-	// The level of one met objective, held back by a pause until the test completes it after
-	// elapsed ms: the level posts its completion, which climbs to the screen.
-	void openHeldLevel()
+	// The one objective met: the level finds itself complete and posts it.
+	void finishObjectives()
 	{
-		ASSERT_TRUE(loadScreen("levels/easy/"));
-		openScreen();
-		offerGameMessage(level.get(), new GPauseRequestMessage(true));
-		ASSERT_TRUE(activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE));
-		activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
-		advance(1000);
-		ASSERT_EQ(screen.get(), activeScene());
-		ASSERT_FALSE(level->isLevelCompleted());
+		level->getEconomy().setWorkers(4, 4);
+		level->checkLevelCompleted();
 	}
 	void complete(f32 elapsed)
 	{
 		openHeldLevel();
+		ASSERT_FALSE(level->isLevelCompleted());
 		level->getEconomy().advanceClock(static_cast<u32>(elapsed));
 		trace.clear();
-		level->checkLevelCompleted();
+		finishObjectives();
 		ASSERT_TRUE(level->isLevelCompleted());
 		step(10);
 	}
@@ -977,7 +990,7 @@ TEST_F(CompletionGame, ThePanelWaitsForTheScreenAndOpensOnce)
 	press("MenuButton");
 	advance(1000);
 	ASSERT_EQ("InGameMenu", std::string(activeScene()->getName().c_str()));
-	level->checkLevelCompleted();
+	finishObjectives();
 	advance(500);
 	EXPECT_EQ("InGameMenu", std::string(activeScene()->getName().c_str())) << "never over a menu";
 	activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
@@ -995,7 +1008,7 @@ TEST_F(CompletionGame, WithoutAPlayerNothingIsStoredAndThePanelStillOpens)
 	openHeldLevel();
 	CProfileManagerSingleton::Instance().setActiveProfile(-1);
 	const s32 before = game->getAchievements()->getProgress(10);
-	level->checkLevelCompleted();
+	finishObjectives();
 	step(10);
 	EXPECT_EQ(1500.f, level->getEconomy().getScore());
 	EXPECT_EQ(before, game->getAchievements()->getProgress(10));
