@@ -102,6 +102,7 @@ protected:
 		log.reset(new test::CLogCapture);
 		HeadlessGame::SetUp();
 		sounds = device->getSoundManager();
+		trace.clear();
 		for (const char* name : {"AlmostEnd", "TimeOver", "LevelCompleted", "TutorialWindow", "AchievementUnlocked",
 				 "GameMusicSetting1", "GameMusicSetting3", "MenuMusic"})
 		{
@@ -277,7 +278,13 @@ protected:
 	CTemporaryFolder folder;
 	std::unique_ptr<test::CLogCapture> log;
 	CSoundManager* sounds = nullptr;
-	std::vector<std::string> trace;
+	// The cues outlive the test in the sound manager: their trace lives as long as the process.
+	static std::vector<std::string>& soundTrace()
+	{
+		static std::vector<std::string> lines;
+		return lines;
+	}
+	std::vector<std::string>& trace = soundTrace();
 	bool ownCues = true;
 	CProfile* player = nullptr;
 	SceneNode* menu = nullptr;
