@@ -272,29 +272,30 @@ SSceneTable<SBoundChild> GGamePlayScene::getBoundChildren() const
 		boundChild<&GGamePlayScene::m_tab5Hint>("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab5", "HintText"),
 		boundChild<&GGamePlayScene::m_tab6Progress>("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6",
 			"ProgressNode"),
-		boundChild<&GGamePlayScene::m_tab6ProgressHint>(
-			"InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6/ProgressNode", "HintText"),
+		boundChild<
+			&GGamePlayScene::m_tab6ProgressHint>("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6/ProgressNode",
+			"HintText"),
 		boundChild<&GGamePlayScene::m_tab6Hint>("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6", "HintText"),
-		boundChild<&GGamePlayScene::m_infoRatingStars, 0>(
-			"InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/RatingNode", "Star1"),
-		boundChild<&GGamePlayScene::m_infoRatingStars, 1>(
-			"InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/RatingNode", "Star2"),
-		boundChild<&GGamePlayScene::m_infoRatingStars, 2>(
-			"InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/RatingNode", "Star3"),
-		boundChild<&GGamePlayScene::m_infoRatingStars, 3>(
-			"InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/RatingNode", "Star4"),
-		boundChild<&GGamePlayScene::m_infoRatingStars, 4>(
-			"InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/RatingNode", "Star5"),
-		boundChild<&GGamePlayScene::m_infoRatingStars, 5>(
-			"InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/RatingNode", "Star6"),
-		boundChild<&GGamePlayScene::m_infoGoalBoxes, 0>(
-			"InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/GoalsNode", "Goal1"),
-		boundChild<&GGamePlayScene::m_infoGoalBoxes, 1>(
-			"InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/GoalsNode", "Goal2"),
-		boundChild<&GGamePlayScene::m_infoGoalBoxes, 2>(
-			"InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/GoalsNode", "Goal3"),
-		boundChild<&GGamePlayScene::m_infoGoalBoxes, 3>(
-			"InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/GoalsNode", "Goal4"),
+		boundChild<&GGamePlayScene::m_infoRatingStars,
+			0>("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/RatingNode", "Star1"),
+		boundChild<&GGamePlayScene::m_infoRatingStars,
+			1>("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/RatingNode", "Star2"),
+		boundChild<&GGamePlayScene::m_infoRatingStars,
+			2>("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/RatingNode", "Star3"),
+		boundChild<&GGamePlayScene::m_infoRatingStars,
+			3>("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/RatingNode", "Star4"),
+		boundChild<&GGamePlayScene::m_infoRatingStars,
+			4>("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/RatingNode", "Star5"),
+		boundChild<&GGamePlayScene::m_infoRatingStars,
+			5>("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/RatingNode", "Star6"),
+		boundChild<&GGamePlayScene::m_infoGoalBoxes, 0>("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/GoalsNode",
+			"Goal1"),
+		boundChild<&GGamePlayScene::m_infoGoalBoxes, 1>("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/GoalsNode",
+			"Goal2"),
+		boundChild<&GGamePlayScene::m_infoGoalBoxes, 2>("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/GoalsNode",
+			"Goal3"),
+		boundChild<&GGamePlayScene::m_infoGoalBoxes, 3>("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8/GoalsNode",
+			"Goal4"),
 		boundChild<&GGamePlayScene::m_materialsAmountText>(GAME_MENU, "MaterialsAmountTabText"),
 		boundChild<&GGamePlayScene::m_workersAmountText>(GAME_MENU, "WorkersAmountTabText"),
 		boundChild<&GGamePlayScene::m_incomeGuestsInfo>(GAME_MENU, "IncomeGuestsInfoNode"),
@@ -427,6 +428,7 @@ bool GGamePlayScene::loadLevel(const core::stringc& levelFolder, GGameLevelScene
 	m_almostEndPlaying = false;
 	m_pendingAchievements.set_used(0);
 	m_completedSceneOpened = false;
+	m_shownClockSecond = -1;
 
 	if (GLevelScores* scores = game->getLevelScores())
 	{
@@ -811,8 +813,13 @@ void GGamePlayScene::updateClock()
 		remaining = static_cast<s64>(std::floor(limit - elapsed + 0.5));
 	}
 	m_longArrow->setRotation(core::vector3df(0.f, 0.f, static_cast<f32>(360.0 * fraction)));
-	if (m_timeText)
-		m_timeText->setText(formatTimeMinutesSeconds(elapsed > 0.0 ? static_cast<u32>(elapsed) : 0u));
+	// The text changes once a second; formatting it only then keeps the update free of allocations.
+	const u32 elapsedMs = elapsed > 0.0 ? static_cast<u32>(elapsed) : 0u;
+	if (m_timeText && static_cast<s64>(elapsedMs / 1000u) != m_shownClockSecond)
+	{
+		m_shownClockSecond = elapsedMs / 1000u;
+		m_timeText->setText(formatTimeMinutesSeconds(elapsedMs));
+	}
 	CSoundManager* sounds = getServices().sound;
 	if (remaining >= 0)
 	{
@@ -896,7 +903,8 @@ bool GGamePlayScene::onSceneSwitchStarted(CEventSceneTransitionStart* event)
 		}
 		const GLevelConfiguration* configuration = configurationOf(m_levelScene.get());
 		if (configuration)
-			m_musicCue = nameIdOf((core::stringc("GameMusicSetting") + core::stringc(configuration->getSettingIndex())).c_str());
+			m_musicCue =
+				nameIdOf((core::stringc("GameMusicSetting") + core::stringc(configuration->getSettingIndex())).c_str());
 		if (event->isForward())
 		{
 			IGGame* game = currentGame();
@@ -931,6 +939,7 @@ bool GGamePlayScene::onSceneSwitchStarted(CEventSceneTransitionStart* event)
 				configuration->getLevelTime() > 0 ? static_cast<u32>(configuration->getLevelTime()) * 1000u : 0u));
 		if (m_timeText)
 			m_timeText->setText(formatTimeMinutesSeconds(0));
+		m_shownClockSecond = 0;
 		return true;
 	}
 	if (event->getFrom() == this)
@@ -1284,8 +1293,8 @@ void GGamePlayScene::updateBuildingCommandButtons(GBuildingNode* building, BaseN
 	}
 	if (ButtonNode* sell = buttonOn(page, "SellButton"))
 		sell->setVisible(false);
-	const bool featureActive = building->getFeatureState(0) == GFeatureState::ACTIVE ||
-		building->getFeatureState(1) == GFeatureState::ACTIVE;
+	const bool featureActive =
+		building->getFeatureState(0) == GFeatureState::ACTIVE || building->getFeatureState(1) == GFeatureState::ACTIVE;
 	const u32 features = type->ActiveFeatures.size();
 	ButtonNode* first = buttonOn(page, "ActiveFeature1Button");
 	if (first)
@@ -1330,7 +1339,9 @@ void GGamePlayScene::updateBuildingCommandButtons(GBuildingNode* building, BaseN
 					CRefHolder<CAtlasTexture> locked;
 					if (CContentManager* content = getServices().content)
 						locked = adoptRef(static_cast<CAtlasTexture*>(content->getContent(CONTENT_TYPE_ATLAS_TEXTURE,
-							core::stringc(LOCKED_IMAGE_FOLDER) + type->DisplayName + "Feature2ButtonLock.png", true)));
+							core::stringc(LOCKED_IMAGE_FOLDER) + CNameTableSingleton::Instance().lookup(type->Name) +
+								"Feature2ButtonLock.png",
+							true)));
 					addImage->setAtlasTexture(locked.get());
 					addImage->setPosition(addImage->getPosition());
 				}
@@ -1575,8 +1586,7 @@ void GGamePlayScene::onLevelCompleted()
 		const s32 index = player->getInt(PROFILE_LEVEL_INDEX);
 		// An index outside the map names no level: nothing is stored under it.
 		if (index < 0 || index >= LOCATION_COUNT)
-			logError("The level's index is outside the map; its result is not stored",
-				core::stringc(index).c_str());
+			logError("The level's index is outside the map; its result is not stored", core::stringc(index).c_str());
 		else
 		{
 			if (max < index)

@@ -331,6 +331,8 @@ private:
 	fw::s32 m_musicCue = -1;
 	bool m_musicStarted = false;
 	bool m_almostEndPlaying = false;
+	// The whole second "TimeText" shows; -1 before the first.
+	fw::s64 m_shownClockSecond = -1;
 	bool m_switchedIn = false;
 	fw::s32 m_pendingStep = STEP_NONE;
 	// The completed panel opens once per level.

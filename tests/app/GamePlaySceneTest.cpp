@@ -30,6 +30,7 @@
 #include "platform/CProfile.h"
 #include "platform/CSoundCue.h"
 #include "platform/CSoundManager.h"
+#include "widgets/ButtonNode.h"
 #include "widgets/CheckBoxNode.h"
 #include "widgets/ListNode.h"
 #include "widgets/TabSceneNode.h"
@@ -124,8 +125,9 @@ protected:
 		player->setBool("ShowTutorialOn", false);
 		player->setBool("ShowTipsOn", false);
 		game->getLogos()->getLogos().clear();
-		ASSERT_TRUE(advanceUntil([this] { return activeScene() && activeScene()->isOfType(NODE_TYPE_GAME_MAIN_MENU_SCENE); },
-			20000));
+		ASSERT_TRUE(
+			advanceUntil([this] { return activeScene() && activeScene()->isOfType(NODE_TYPE_GAME_MAIN_MENU_SCENE); },
+				20000));
 		advance(1000);
 		menu = activeScene();
 		// Texts echo their keys, with the arguments they are given.
@@ -566,8 +568,8 @@ TEST_F(GamePlayGame, EveryCommandButtonActsOnTheLevelOrIsGuarded)
 	};
 	auto tab = [this] { return std::to_string(screen->getActionsTabScene()->getActiveTabIndex()); };
 	auto work = [](GBuildingNode* b) { return [b] { return std::to_string(b->getWorkCode()); }; };
-	auto top = [this] { return std::string(activeScene()->getName().c_str()) + "/" +
-						 std::to_string(activeScene()->getTypeId()); };
+	auto top = [this]
+	{ return std::string(activeScene()->getName().c_str()) + "/" + std::to_string(activeScene()->getTypeId()); };
 	const SCase cases[] = {
 		{"HotelsButton", nullptr, true, tab, "0"},
 		{"FactoriesButton", nullptr, true, tab, "1"},
@@ -1021,5 +1023,73 @@ TEST_F(CompletionGame, WithoutAPlayerNothingIsStoredAndThePanelStillOpens)
 	EXPECT_EQ(before, game->getAchievements()->getProgress(10));
 	EXPECT_EQ(std::vector<std::string>{"completed"}, panels());
 	CProfileManagerSingleton::Instance().setActiveProfile(0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GamePlayGame, TheOwnedBuildingsButtonsFollowItsTypeAndFeatures)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GBuildingConfiguration* featured = nullptr;
+	for (const auto& entry : game->getBuildings()->getBuildings())
+		if (entry.second->ActiveFeatures.size() >= 2 && entry.second->Level > 0)
+			featured = entry.second.get();
+	ASSERT_NE(nullptr, featured) << "a building type with two features";
+	GBuildingNode* hotel = building("Place1");
+	hotel->setType(featured, false);
+	BaseNode* page = screen->getTab(GGamePlayScene::TAB_OWNED_BUILDING);
+	ASSERT_NE(nullptr, page);
+	auto button = [page](const char* name) { return nodeCast<ButtonNode>(page->findChildByNameId(id(name), 1)); };
+	ButtonNode* sell = button("SellButton");
+	ButtonNode* destroy = button("DestroyButton");
+	ButtonNode* first = button("ActiveFeature1Button");
+	ButtonNode* second = button("ActiveFeature2Button");
+	ASSERT_TRUE(sell && destroy && first && second);
+	screen->updateBuildingCommandButtons(hotel, page);
+	EXPECT_FALSE(sell->isVisible());
+	EXPECT_TRUE(destroy->isVisible());
+	EXPECT_TRUE(first->isVisible());
+	EXPECT_TRUE(second->isVisible());
+	EXPECT_EQ(core::vector3df(564.f, 10.f, 0.f), first->getPosition());
+	EXPECT_EQ(core::vector3df(685.f, 10.f, 0.f), second->getPosition());
+	EXPECT_EQ(hotel->isFeatureUnlocked(0), first->isEnabled());
+	if (!hotel->isFeatureUnlocked(1))
+	{
+		EXPECT_FALSE(second->isEnabled());
+		EXPECT_EQ(id("Game_U"), second->getTemplateName());
+	}
+	// Without a type nothing changes; a null building is no building.
+	screen->updateBuildingCommandButtons(nullptr, page);
+	EXPECT_TRUE(first->isVisible());
+
+	// The gauge of a button whose look has two sprites first: the top shortens as the fill grows.
+	ButtonNode* gauged = button("UpgradeButton");
+	ASSERT_NE(nullptr, gauged);
+	ASSERT_NE(nullptr, gauged->getTemplateRoot());
+	ASSERT_GE(gauged->getTemplateRoot()->getChildren().size(), 2u);
+	BaseNode* top = gauged->getTemplateRoot()->getChildren()[0];
+	BaseNode* fill = gauged->getTemplateRoot()->getChildren()[1];
+	struct SCase
+	{
+		f32 value;
+		f32 topHeight;
+		bool fillShown;
+		f32 fillHeight;
+	};
+	const SCase cases[] = {{-1.f, 101.f, false, 0.f}, {0.f, 96.f, true, 5.f}, {0.5f, 50.f, true, 51.f},
+		{1.f, 5.f, true, 96.f}};
+	for (const SCase& c : cases)
+	{
+		screen->setFeatureGauge(gauged, c.value);
+		EXPECT_EQ(c.topHeight, top->getBounds().Y) << c.value;
+		EXPECT_EQ(c.fillShown, fill->isVisible()) << c.value;
+		if (c.fillShown)
+		{
+			EXPECT_EQ(c.fillHeight, fill->getBounds().Y) << c.value;
+			EXPECT_EQ(core::vector3df(0.f, c.topHeight, 0.01f), fill->getPosition()) << c.value;
+		}
+	}
 }
 } // namespace
