@@ -112,6 +112,7 @@ public:
 	GUpgradesConfiguration* getUpgrades() const override { return m_upgrades.get(); }
 	GAchievementsProgress* getAchievements() const override { return m_achievements.get(); }
 	GGameStatistics* getStatistics() const override { return m_statistics.get(); }
+	fw::CEventReceiver* getGameReceiver() override { return this; }
 	const fw::SDeviceCreationParameters& getDeviceParameters() const { return m_deviceParameters; }
 	// What the next change of the display starts from; the device is not touched.
 	void setDeviceParameters(const fw::SDeviceCreationParameters& parameters) { m_deviceParameters = parameters; }

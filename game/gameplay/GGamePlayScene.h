@@ -3,26 +3,344 @@
 #include "core/CRefHolder.h"
 #include "gameplay/GBaseSceneNode.h"
 
+namespace fw
+{
+class BaseProgressBarNode;
+class ButtonNode;
+class CheckBoxNode;
+class ListNode;
+class SceneManager;
+class TabSceneNode;
+class TextNode;
+} // namespace fw
+
+class GBuildingConfiguration;
+class GBuildingNode;
+class GBuildingSelectionChangedMessage;
+class GConstructionDoneMessage;
+class GDayPassedMessage;
+class GEllipseSectorNode;
+class GFeatureIncomeMessage;
 class GGameLevelScene;
+class GGameMessage;
+class GLevelObjectiveList;
+class GLevelStateChangedMessage;
+class GResourcesReturnedMessage;
+class GTutorialController;
 
 // The screen laid over a running level: the top bar with money, income, rating and the clock, the
 // goal list, the tab panel of build lists and building commands, the tooltips and the tutorial
-// window. The level loading scene loads it and hands it the level through loadLevel.
+// window. The level loading scene loads it and hands it the level through loadLevel; the level
+// itself is drawn inside "InternalGamePlayScene" through the game's second scene manager, so that
+// the messages the level posts climb to this screen.
 class GGamePlayScene : public GBaseSceneNode
 {
 public:
 	FW_NODE_CLASS(GGamePlayScene, GBaseSceneNode, NODE_TYPE_GAME_GAMEPLAY_SCENE, L"GGamePlayScene")
 
+	static constexpr fw::u32 INTERVAL = 20;
+	static constexpr fw::u32 TAB_COUNT = 10;
+	static constexpr fw::u32 STAR_COUNT = 6;
+	static constexpr fw::u32 INFO_GOAL_COUNT = 4;
+	// What the next update that finds the screen on top does.
+	enum EPendingStep
+	{
+		STEP_NONE = 0,
+		STEP_OBJECTIVES = 1,
+		STEP_TUTORIAL = 2,
+		STEP_COMPLETION = 3
+	};
+	// Tab pages of "ActionsTabScene", from 0.
+	enum ETab
+	{
+		TAB_HOTELS = 0,
+		TAB_FACTORIES = 1,
+		TAB_JOYS = 2,
+		TAB_MATERIALS = 3,
+		TAB_WORKERS = 4,
+		TAB_OWNED_BUILDING = 5,
+		TAB_NOT_OWNED = 6,
+		TAB_LEVEL_INFO = 7,
+		TAB_OFFER = 8,
+		TAB_EMPTY_PLACE = 9
+	};
+	// Build list kinds.
+	enum EListKind
+	{
+		LIST_HOTELS = 0,
+		LIST_FACTORIES = 1,
+		LIST_JOYS = 2
+	};
+	// Almost-end cue from this many remaining ms.
+	static constexpr fw::s32 ALMOST_END_MS = 15000;
+	static constexpr fw::s32 NOTICE_SHOWN_MS = 10000;
+	static constexpr fw::s32 NOTICE_PAUSE_MS = 30000;
+
+	static const fw::c8* const SCENE_FILE;
+	static const fw::c8* const OBJECTIVES_SCENE_FILE;
+	static const fw::c8* const COMPLETED_SCENE_FILE;
+	static const fw::c8* const IN_GAME_MENU_SCENE_FILE;
+	static const fw::c8* const HELP_SCENE_FILE;
+
 	GGamePlayScene(const fw::ContentReference& reference, fw::BaseNode* parent, fw::ISceneManager* sceneManager);
 	~GGamePlayScene() override;
+
+	static const fw::EventMap& getClassEventMap();
+
+	SSceneTable<SBoundChild> getBoundChildren() const override;
+	SSceneTable<SButtonAction> getButtonActions() const override;
+	// The table's children, then the goal boxes in child order.
+	void onInit() override;
 
 	// Takes the level scene just loaded from the level folder ("levels/NAME/"): its configuration,
 	// scores, paths, tutorial and upgrades, and makes it the only scene of the level's scene
 	// manager. False (and a log line) when the level cannot run.
 	bool loadLevel(const fw::core::stringc& levelFolder, GGameLevelScene* level);
+	// Detaches, stops and releases the tutorial controller.
+	void endTutorial();
+
+	// --- Running side.
+
+	// The 20 ms timer: clock, day bar, pending step, tutorial and notices.
+	bool onTimer(fw::u32 step) override;
+	bool update(fw::u32 step);
+	bool onSceneSwitchStarted(fw::CEventSceneTransitionStart* event) override;
+	bool onSceneSwitchCompleted(fw::CEventSceneTransitionEnd* event) override;
+	bool onWindowFocus(fw::CEventSystemFlowActivate* event) override;
+	bool onKeyUp(fw::CEventInputKeyUp* event) override;
+	bool onNodePressed(fw::CEventNodePressed* event) override;
+	bool onNodeUnfocused(fw::CEventNodeUnfocused* event) override;
+
+	// --- Game messages.
+
+	bool onLevelCompletedMessage(GGameMessage* message);
+	bool onDayPassed(GDayPassedMessage* message);
+	bool onBuildingSelectionChanged(GBuildingSelectionChangedMessage* message);
+	bool onUnusedMessage(GGameMessage* message);
+	bool onLevelStateChanged(GLevelStateChangedMessage* message);
+	bool onConstructionDone(GConstructionDoneMessage* message);
+	bool onFeatureIncome(GFeatureIncomeMessage* message);
+	bool onResourcesReturned(GResourcesReturnedMessage* message);
+
+	// --- Completion.
+
+	void onLevelCompleted();
+	bool showNextAchievement();
+	bool openLevelCompletedScene();
+
+	// --- Lists and displays.
+
+	void fillHotelsBuildList();
+	void fillJoysBuildList();
+	void fillFactoriesBuildList();
+	void updateBuildListAvailability(fw::s32 kind);
+	void refreshGoalLists();
+	void fillGoalList(const fw::core::array<fw::CheckBoxNode*>& boxes, const GLevelObjectiveList* objectives,
+		bool withProgress);
+	void updateGoalChecks();
+	void refreshPanels();
+	void highlightBuilding(const GBuildingConfiguration* type, GBuildingNode* building);
+	void updateBuildingCommandButtons(GBuildingNode* building, fw::BaseNode* page);
+	void setFeatureGauge(fw::ButtonNode* button, fw::f32 value);
+
+	// --- What tests and the panels read.
 
 	GGameLevelScene* getLevelScene() const { return m_levelScene.get(); }
+	GTutorialController* getTutorialController() const { return m_tutorial.get(); }
+	fw::BaseNode* getInternalScene() const { return m_internalScene; }
+	fw::BaseNode* getTutorialWindow() const { return m_tutorialWindow; }
+	fw::TabSceneNode* getActionsTabScene() const { return m_actionsTabScene; }
+	fw::BaseNode* getTab(fw::u32 index) const { return index < TAB_COUNT ? m_tabs[index] : nullptr; }
+	fw::ListNode* getHotelsBuildList() const { return m_hotelsBuildList; }
+	fw::ListNode* getJoysBuildList() const { return m_joysBuildList; }
+	fw::ListNode* getFactoriesBuildList() const { return m_factoriesBuildList; }
+	fw::TextNode* getMoneyText() const { return m_moneyText; }
+	fw::TextNode* getIncomeText() const { return m_incomeText; }
+	fw::TextNode* getTimeText() const { return m_timeText; }
+	fw::TextNode* getTargetTimeText() const { return m_targetTimeText; }
+	fw::BaseNode* getLongArrow() const { return m_longArrow; }
+	GEllipseSectorNode* getEllipse() const { return m_ellipse; }
+	fw::BaseProgressBarNode* getDayBar() const { return m_dayBar; }
+	fw::BaseNode* getRatingNode() const { return m_ratingNode; }
+	fw::TextNode* getMaterialsAmountText() const { return m_materialsAmountText; }
+	fw::TextNode* getWorkersAmountText() const { return m_workersAmountText; }
+	const fw::core::array<fw::CheckBoxNode*>& getGoalBoxes() const { return m_goalBoxes; }
+	fw::CheckBoxNode* getInfoGoalBox(fw::u32 index) const
+	{
+		return index < INFO_GOAL_COUNT ? m_infoGoalBoxes[index] : nullptr;
+	}
+	fw::BaseNode* getTooltip(const fw::c8* name) const;
+	const fw::core::array<fw::s32>& getPendingAchievements() const { return m_pendingAchievements; }
+	fw::s32 getPendingStep() const { return m_pendingStep; }
+	fw::s32 getNoticeCountdown() const { return m_noticeCountdown; }
+	const fw::core::array<fw::core::stringw>& getShownNotices() const { return m_shownNotices; }
+	fw::s32 getMusicCue() const { return m_musicCue; }
+	fw::s32 getLevelMusicCue() const override { return m_musicCue; }
+	bool isSwitchedIn() const { return m_switchedIn; }
+	bool isObjectivesShown() const { return m_objectivesShown; }
+	bool isTutorialStarted() const { return m_tutorialStarted; }
+	bool isAlmostEndPlaying() const { return m_almostEndPlaying; }
+	bool isCompletedSceneOpened() const { return m_completedSceneOpened; }
+	GBuildingNode* getHoveredBuilding() const { return m_hoveredBuilding; }
 
 private:
+	// Hides the notice window once it has faded out, so that it takes no presses and the next
+	// notice may come. The window reports the end of its states to its parent, the internal scene,
+	// where this listens.
+	class CNoticeListener : public fw::CEventReceiver
+	{
+	public:
+		explicit CNoticeListener(fw::BaseNode* window);
+		bool onEvent(fw::CEvent* event) override;
+
+	private:
+		fw::BaseNode* m_window;
+	};
+	static constexpr fw::f32 NOTICE_X = 312.f;
+	static constexpr fw::f32 NOTICE_Y = 400.f;
+	static constexpr fw::f32 NOTICE_Z = 1999.f;
+
+	// --- Commands of the buttons (by name, in the button table).
+	void openInGameMenu();
+	void openHelp();
+	void showHotelsTab() { showBuildTab(TAB_HOTELS, LIST_HOTELS); }
+	void showFactoriesTab() { showBuildTab(TAB_FACTORIES, LIST_FACTORIES); }
+	void showJoysTab() { showBuildTab(TAB_JOYS, LIST_JOYS); }
+	void showBuildTab(fw::s32 tab, fw::s32 kind);
+	void backToBuild();
+	void destroySelected();
+	void upgradeSelected();
+	void abortSelected();
+	void repairSelected();
+	void cleanSelected();
+	void toggleSaleOfSelected();
+	void buySelected();
+	bool acceptSellOffer();
+	bool declineSellOffer();
+	bool skipTutorial();
+	bool openGoals();
+	void customServe();
+	void activateFeature1() { activateFeature(0); }
+	void activateFeature2() { activateFeature(1); }
+	void activateFeature3() { activateFeature(2); }
+	void activateFeature(fw::s32 index);
+
+	// --- Refreshes of the panels' inner contents: the build tab buttons, the building panel, the
+	// purchases, the top bar, hints and tooltips. Their contents come with those panels; until then
+	// they change nothing, and the screen calls them at the moments they are due.
+	void refreshBuildTabButtons() {}
+	void refreshPurchaseButtons() {}
+	void refreshMaterialsProgress() {}
+	void refreshWorkersProgress() {}
+	void refreshOwnedBuildingTab() {}
+	void refreshNotOwnedTab() {}
+	void refreshOfferTab() {}
+	void refreshEmptyPlaceTab() {}
+	void refreshTopBar() {}
+	void refreshGuestsDisplay() {}
+	void refreshBuildTabHint(fw::s32 kind, fw::BaseNode* page)
+	{
+		(void)kind;
+		(void)page;
+	}
+	void refreshBuildingTabHint() {}
+	void refreshBuildingPlaceHint() {}
+	void refreshNotOwnedHint() {}
+	void refreshOfferHint() {}
+	void refreshInfoTooltips() {}
+	void refreshVisibleTooltip() {}
+	void checkMoneyAchievements() {}
+
+	// --- Helpers.
+	GBuildingNode* selectedBuilding() const;
+	GLevelObjectiveList* objectives() const;
+	void handleSelectionChangeNow();
+	void hideNode(fw::BaseNode* node);
+	void fillBuildList(fw::ListNode* list, fw::BaseNode* page, fw::u32 kind);
+	fw::ListNode* buildList(fw::s32 kind) const;
+	void setTab(fw::s32 tab);
+	void runPendingStep(fw::s32 step);
+	void updateClock();
+	void updateNotices(fw::u32 step);
+	void queueAchievement(fw::u32 index, fw::s32 value);
+	// Over the screen with "NavFrom" and "NavTo"; the screen stays visible.
+	bool pushScene(fw::SceneNode* scene);
+	fw::SceneNode* loadPanel(const fw::c8* file, fw::s32 kind);
+	bool isActiveScene() const;
+	void pauseLevel(bool pause);
+	// Scene manager B leaves "InternalGamePlayScene"; the level keeps its own links.
+	void releaseLevelSceneManager();
+
+	fw::core::array<fw::s32> m_pendingAchievements;
+	fw::BaseNode* m_internalScene = nullptr;
+	fw::BaseNode* m_gameMenu = nullptr;
+	fw::BaseNode* m_moneyNode = nullptr;
+	fw::TextNode* m_moneyText = nullptr;
+	fw::TextNode* m_incomeText = nullptr;
+	fw::BaseProgressBarNode* m_dayBar = nullptr;
+	fw::BaseNode* m_ratingNode = nullptr;
+	fw::TextNode* m_ratingText = nullptr;
+	fw::BaseProgressBarNode* m_ratingBar = nullptr;
+	fw::BaseNode* m_ratingStars[STAR_COUNT] = {};
+	fw::BaseNode* m_infoRatingStars[STAR_COUNT] = {};
+	fw::BaseNode* m_timeNode = nullptr;
+	GEllipseSectorNode* m_ellipse = nullptr;
+	fw::TextNode* m_timeText = nullptr;
+	fw::TextNode* m_targetTimeText = nullptr;
+	fw::BaseNode* m_longArrow = nullptr;
+	fw::BaseNode* m_goalsNode = nullptr;
+	fw::core::array<fw::CheckBoxNode*> m_goalBoxes;
+	fw::CheckBoxNode* m_infoGoalBoxes[INFO_GOAL_COUNT] = {};
+	fw::core::array<fw::CheckBoxNode*> m_infoGoalBoxList;
+	fw::TabSceneNode* m_actionsTabScene = nullptr;
+	fw::BaseNode* m_tabs[TAB_COUNT] = {};
+	fw::ListNode* m_hotelsBuildList = nullptr;
+	fw::ListNode* m_joysBuildList = nullptr;
+	fw::ListNode* m_factoriesBuildList = nullptr;
+	fw::TextNode* m_materialsAmountText = nullptr;
+	fw::TextNode* m_workersAmountText = nullptr;
+	fw::ControlNode* m_tab6Progress = nullptr;
+	fw::TextNode* m_tab6ProgressHint = nullptr;
+	fw::TextNode* m_tab6Hint = nullptr;
+	fw::BaseNode* m_tab4Progress = nullptr;
+	fw::BaseNode* m_tab4Buttons = nullptr;
+	fw::TextNode* m_tab4Hint = nullptr;
+	fw::BaseNode* m_tab5Progress = nullptr;
+	fw::BaseNode* m_tab5Buttons = nullptr;
+	fw::TextNode* m_tab5Hint = nullptr;
+	fw::BaseNode* m_materialsWorkersTooltip = nullptr;
+	fw::BaseNode* m_workersInfo = nullptr;
+	fw::BaseNode* m_moneyInfo = nullptr;
+	fw::BaseNode* m_featureInfo = nullptr;
+	fw::BaseNode* m_incomeGuestsInfo = nullptr;
+	fw::BaseNode* m_guestsInfo = nullptr;
+	// The arguments of the tooltip last shown.
+	fw::core::stringw m_tooltipText;
+	fw::f32 m_tooltipValues[3] = {};
+	GBuildingNode* m_hoveredBuilding = nullptr;
+	const GBuildingConfiguration* m_hoveredType = nullptr;
+	fw::s32 m_shownFeatureIndex = -1;
 	fw::CRefHolder<GGameLevelScene> m_levelScene;
+	fw::CRefHolder<GTutorialController> m_tutorial;
+	fw::BaseNode* m_tutorialWindow = nullptr;
+	fw::CRefHolder<CNoticeListener> m_noticeListener;
+	fw::s32 m_noticeCountdown = 0;
+	fw::core::array<fw::core::stringw> m_shownNotices;
+	bool m_objectivesShown = false;
+	bool m_tutorialStarted = false;
+	fw::s32 m_musicCue = -1;
+	bool m_musicStarted = false;
+	bool m_almostEndPlaying = false;
+	// The whole second "TimeText" shows; -1 before the first.
+	fw::s64 m_shownClockSecond = -1;
+	bool m_switchedIn = false;
+	fw::s32 m_pendingStep = STEP_NONE;
+	// The completed panel opens once per level.
+	bool m_completedSceneOpened = false;
+	// Scene manager B while this screen holds it under "InternalGamePlayScene".
+	fw::SceneManager* m_levelManagerInScene = nullptr;
 };
+
+// Shows and enables the control, or hides and disables it; nothing for null. The building panel's
+// buttons come and go this way.
+void setVisibleAndEnabled(fw::ControlNode* control, bool flag);

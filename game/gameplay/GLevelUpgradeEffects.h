@@ -36,7 +36,7 @@ public:
 	void build(const GUpgradesConfiguration* upgrades, const GLevelConfiguration* level, fw::s32 levelIndex,
 		const fw::core::array<fw::s32>& boughtUpgrades);
 
-	bool isBuildingAllowed(fw::s32 building) const;
+	bool isBuildingAllowed(fw::s32 building) const override;
 	// The first feature (index 0) of every building needs no upgrade.
 	bool isBuildingFeatureAllowed(fw::s32 building, fw::s32 featureIndex) const override;
 

@@ -2,6 +2,7 @@
 
 namespace fw
 {
+class CEventReceiver;
 class CTimerManager;
 class SceneManager;
 } // namespace fw
@@ -33,6 +34,8 @@ public:
 	virtual GUpgradesConfiguration* getUpgrades() const = 0;
 	virtual GAchievementsProgress* getAchievements() const = 0;
 	virtual GGameStatistics* getStatistics() const = 0;
+	// The game's own receiver, which draws a frame when handed a draw event; null by default.
+	virtual fw::CEventReceiver* getGameReceiver() { return nullptr; }
 };
 
 // The running game as the screens see it: set by the game object while it runs, null otherwise.

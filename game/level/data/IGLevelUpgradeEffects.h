@@ -12,4 +12,10 @@ public:
 	// Not owned; applied in order.
 	virtual const fw::core::array<const GLevelModifierList*>& getModifierBlocks() const = 0;
 	virtual bool isBuildingFeatureAllowed(fw::s32 building, fw::s32 featureIndex) const = 0;
+	// Whether the type may be built; effects that restrict nothing allow every type.
+	virtual bool isBuildingAllowed(fw::s32 building) const
+	{
+		(void)building;
+		return true;
+	}
 };

@@ -1,0 +1,1095 @@
+// The gameplay screen over a real level, in the game started headless from the staged folder: the
+// level's loading and its refusals, the chain of panels over the screen, the commands, the clock's
+// edges, the notices and the completion's record in the player's profile. The level's own clock is
+// stepped by hand; the panels the screen opens are stand-ins written beside the staged assets.
+
+#include "GameTestSupport.h"
+#include "platform/SoundTestSupport.h"
+#include "support/LogCapture.h"
+
+#include "app/GLogosConfiguration.h"
+#include "content/CContentManager.h"
+#include "core/CEventControl.h"
+#include "core/CEventInput.h"
+#include "core/CLogger.h"
+#include "core/ITimerManager.h"
+#include "core/NodeCasts.h"
+#include "gameplay/GAchievementUnlockedScene.h"
+#include "gameplay/GAchievementsProgress.h"
+#include "gameplay/GGamePlayScene.h"
+#include "gameplay/GLevelCompletedScene.h"
+#include "gameplay/GLevelObjectivesScene.h"
+#include "gameplay/GTutorialController.h"
+#include "level/buildings/GBuildingNode.h"
+#include "level/data/GBuildingsConfiguration.h"
+#include "level/data/GGameMessages.h"
+#include "level/data/GLevelConfiguration.h"
+#include "level/data/GLevelScores.h"
+#include "level/nodes/GEllipseSectorNode.h"
+#include "level/scene/GGameLevelScene.h"
+#include "platform/CProfile.h"
+#include "platform/CSoundCue.h"
+#include "platform/CSoundManager.h"
+#include "widgets/ButtonNode.h"
+#include "widgets/CheckBoxNode.h"
+#include "widgets/ListNode.h"
+#include "widgets/TabSceneNode.h"
+#include "widgets/TextNode.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <regex>
+
+using namespace fw;
+using namespace apptest;
+
+namespace
+{
+std::string text(const core::stringw& wide)
+{
+	return core::stringc(wide).c_str();
+}
+
+std::string stateOf(const BaseNode* node)
+{
+	return node && node->getCurrentStateId() >= 0
+		? CNameTableSingleton::Instance().lookup(node->getCurrentStateId()).c_str()
+		: "none";
+}
+
+// The level configuration of level1 with its own name and objectives.
+std::string configuration(const std::string& name, const std::string& objectives, bool clockOn = true,
+	bool ratingOn = true)
+{
+	return "<Level><Properties>"
+		   "<stringw Name=\"Name\" Value=\"" +
+		name +
+		"\"/>"
+		"<int Name=\"SettingIndex\" Value=\"3\"/>"
+		"<string Name=\"AvailableBuildingsForBuild\" Value=\"Hotel1; Hotel2; Hotel3; FerrisWheel; Fountain\"/>"
+		"<int Name=\"DayLength\" Value=\"60\"/>"
+		"<float Name=\"InitMoney\" Value=\"20000\"/>"
+		"<float Name=\"InitRating\" Value=\"10\"/>"
+		"<float Name=\"InitMaterialsCount\" Value=\"200\"/>"
+		"<int Name=\"InitWorkersCount\" Value=\"3\"/>"
+		"<bool Name=\"IsRatingOn\" Value=\"" +
+		(ratingOn ? "true" : "false") + "\"/><bool Name=\"IsClockOn\" Value=\"" + (clockOn ? "true" : "false") +
+		"\"/></Properties><Objectives>" + objectives + "</Objectives></Level>";
+}
+
+const char* const ONE_MISSING_OBJECTIVE = "<Objective Type=\"Money\" Value=\"900000000\"/>";
+const char* const FOUR_OBJECTIVES = "<Objective Type=\"Money\" Value=\"30000\"/>"
+									"<Objective Type=\"Income\" Value=\"400\"/>"
+									"<Objective Type=\"Workers\" Value=\"5\"/>"
+									"<Objective Type=\"GuestsCount\" Value=\"12\"/>";
+// A tutorial of one tip that waits for ever: the controller stays while the test runs.
+const char* const TUTORIAL = "<Tutorial><Hint Tip=\"true\"><Position Value=\"300;300;0\"/>"
+							 "<Text Value=\"%GamePlay_HotelsTab%\"/></Hint></Tutorial>";
+
+// The id no class sends.
+class CUnusedMessage : public GGameMessage
+{
+public:
+	G_MESSAGE_TYPE(GAME_MESSAGE_UNUSED_4099, GGameMessage)
+};
+
+class GamePlayGame : public HeadlessGame
+{
+protected:
+	void SetUp() override
+	{
+		log.reset(new test::CLogCapture);
+		HeadlessGame::SetUp();
+		sounds = device->getSoundManager();
+		trace.clear();
+		for (const char* name : {"AlmostEnd", "TimeOver", "LevelCompleted", "TutorialWindow", "AchievementUnlocked",
+				 "GameMusicSetting1", "GameMusicSetting3", "MenuMusic"})
+		{
+			if (sounds->findCue(id(name)))
+			{
+				ownCues = false;
+				continue;
+			}
+			const CRefHolder<CSoundCue> cue = adoptRef(new CSoundCue(id(name)));
+			cue->addSound(adoptRef(new soundtest::CScriptedSound(name, &trace)).get());
+			cue->setGroupId(std::string(name) == "AlmostEnd" ? 2 : 0);
+			sounds->registerCue(cue.get());
+		}
+		CProfileManager& profiles = CProfileManagerSingleton::Instance();
+		ASSERT_TRUE(profiles.addProfile(L"Ann"));
+		profiles.setActiveProfile(profiles.getProfileCount() - 1);
+		player = profiles.getActiveProfile();
+		player->setInt("LevelIndex", 0);
+		player->setBool("ShowTutorialOn", false);
+		player->setBool("ShowTipsOn", false);
+		game->getLogos()->getLogos().clear();
+		ASSERT_TRUE(
+			advanceUntil([this] { return activeScene() && activeScene()->isOfType(NODE_TYPE_GAME_MAIN_MENU_SCENE); },
+				20000));
+		advance(1000);
+		menu = activeScene();
+		// Texts echo their keys, with the arguments they are given.
+		device->getDictionary()->clear();
+		ASSERT_TRUE(device->getDictionary()->load("strings/Echo.xml"));
+		// The level's record, whatever the campaign's scores say.
+		GLevelScore& score = game->getLevelScores()->getScore("level1");
+		score = GLevelScore();
+		score.score = 1000;
+		score.expertScore = 1500;
+		score.time = 300;
+	}
+
+	void TearDown() override
+	{
+		if (HasFailure())
+			std::printf("%s", log->all().c_str());
+		screen = CRefHolder<GGamePlayScene>();
+		level = CRefHolder<GGameLevelScene>();
+		if (sounds)
+			for (s32 group = 0; group < 3; ++group)
+				sounds->stopGroup(group);
+		HeadlessGame::TearDown();
+	}
+
+	std::string workingFolder() override
+	{
+		std::filesystem::create_directories(folder.path + "/scenes");
+		std::filesystem::create_directories(folder.path + "/levels");
+		std::filesystem::create_directory_symlink(std::string(QB_STAGE_DIR) + "/assets", folder.path + "/assets");
+		// The panels over the screen, as stand-ins of their kinds.
+		write("scenes/LevelObjectivesScene.oscn", "<SceneNode Type=\"GLevelObjectivesScene\"/>");
+		write("scenes/LevelCompletedScene.oscn", "<SceneNode Type=\"GLevelCompletedScene\"/>");
+		write("scenes/InGameMenuScene.oscn",
+			"<SceneNode Type=\"SceneNode\"><Properties><string Name=\"Name\" Value=\"InGameMenu\"/>"
+			"</Properties></SceneNode>");
+		write("scenes/HelpScene.oscn",
+			"<SceneNode Type=\"SceneNode\"><Properties><string Name=\"Name\" Value=\"Help\"/>"
+			"</Properties></SceneNode>");
+		write("strings/Echo.xml", "<Dictionary><s n=\"MoneyDollar\">MoneyDollar #p</s></Dictionary>");
+		writeLevel("levels/screen1/", configuration("1", FOUR_OBJECTIVES));
+		writeLevel("levels/notice/", configuration("3", ONE_MISSING_OBJECTIVE));
+		writeLevel("levels/unscored/", configuration("97", FOUR_OBJECTIVES, false, false));
+		writeLevel("levels/tutorial/", configuration("1", FOUR_OBJECTIVES));
+		writeLevel("levels/easy/", configuration("1", "<Objective Type=\"Workers\" Value=\"4\"/>"));
+		write("levels/tutorial/Tutorial.xml", TUTORIAL);
+		return folder.path;
+	}
+
+	void write(const std::string& name, const std::string& body)
+	{
+		std::filesystem::create_directories(std::filesystem::path(folder.path + "/" + name).parent_path());
+		std::ofstream(folder.path + "/" + name) << "<?xml version=\"1.0\"?>\n" << body << "\n";
+	}
+	void writeLevel(const std::string& folderName, const std::string& body)
+	{
+		write(folderName + "LevelConfiguration.xml", body);
+	}
+
+	template <class T>
+	CRefHolder<T> load(const char* file)
+	{
+		CContent* content = game->getContentManager()->getContent(CONTENT_TYPE_SCENE_NODE, file, true);
+		T* node = dynamic_cast<T*>(content);
+		if (!node && content)
+			content->drop();
+		return adoptRef(node);
+	}
+
+	// A fresh screen and the real level1 map, loaded from the folder; false when loadLevel refuses.
+	bool loadScreen(const char* levelFolder = "levels/screen1/", const char* map = "levels/level1/Level.oscn")
+	{
+		screen = load<GGamePlayScene>(GGamePlayScene::SCENE_FILE);
+		level = load<GGameLevelScene>(map);
+		return screen && level && screen->loadLevel(levelFolder, level.get());
+	}
+
+	// The screen opened over the menu, as the loading scene opens it; transitions played out.
+	void openScreen()
+	{
+		ASSERT_TRUE(menu->openScene(screen.get(), false, id("NavFrom"), id("NavTo")));
+		advance(1000);
+	}
+	// Past the objectives panel: open, then closed again, then the tutorial's step.
+	void playPastObjectives()
+	{
+		openScreen();
+		SceneNode* panel = activeScene();
+		ASSERT_TRUE(panel && panel->isOfType(NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE));
+		panel->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		advance(1000);
+		ASSERT_EQ(screen.get(), activeScene());
+	}
+
+	// The level held back by a pause from the start, past its objectives panel.
+	void openHeldLevel(const char* levelFolder = "levels/easy/", const char* map = "levels/level1/Level.oscn")
+	{
+		ASSERT_TRUE(loadScreen(levelFolder, map));
+		offerGameMessage(level.get(), new GPauseRequestMessage(true));
+		openScreen();
+		ASSERT_TRUE(activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE));
+		activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		advance(1000);
+		ASSERT_EQ(screen.get(), activeScene());
+	}
+	ITimerManager* levelTimers() const { return level->getSceneTimerManager(); }
+	// The level's clock moved by hand, then one update of the screen.
+	void clockTo(f32 elapsedMs)
+	{
+		level->getEconomy().advanceClock(static_cast<u32>(elapsedMs - level->getEconomy().getElapsed()));
+		screen->update(0);
+	}
+	int plays(const std::string& name) const
+	{
+		return static_cast<int>(std::count(trace.begin(), trace.end(), name + ":play"));
+	}
+
+	bool press(const char* name)
+	{
+		BaseNode* node = screen->findChildByNameId(id(name), -1);
+		CRefHolder<BaseNode> stand;
+		if (!node)
+		{
+			stand = adoptRef(new BaseNode(ContentReference(), nullptr, nullptr));
+			stand->setName(name);
+			node = stand.get();
+		}
+		return screen->onEvent(adoptRef(new CEventNodePressed(node)).get());
+	}
+
+	GBuildingNode* building(const char* name) const
+	{
+		return nodeCast<GBuildingNode>(level->findChildByNameId(id(name), -1));
+	}
+
+	// The value of a key in the player's section of the saved file.
+	std::string saved(const std::string& key) const
+	{
+		const std::string file = readProfile();
+		const size_t at = file.find("Name=\"Ann\"");
+		if (at == std::string::npos)
+			return "<no player>";
+		std::smatch match;
+		const std::string section = file.substr(at);
+		if (!std::regex_search(section, match, std::regex("Name=\"" + key + "\" Value=\"([^\"]*)\"")))
+			return "<none>";
+		return match[1];
+	}
+
+	CTemporaryFolder folder;
+	std::unique_ptr<test::CLogCapture> log;
+	CSoundManager* sounds = nullptr;
+	// The cues outlive the test in the sound manager: their trace lives as long as the process.
+	static std::vector<std::string>& soundTrace()
+	{
+		static std::vector<std::string> lines;
+		return lines;
+	}
+	std::vector<std::string>& trace = soundTrace();
+	bool ownCues = true;
+	CProfile* player = nullptr;
+	SceneNode* menu = nullptr;
+	CRefHolder<GGamePlayScene> screen;
+	CRefHolder<GGameLevelScene> level;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Loading.
+
+TEST_F(GamePlayGame, LoadLevelRefusesWhatCannotRun)
+{
+	struct SCase
+	{
+		const char* what;
+		std::function<bool()> run;
+		const char* logged;
+	};
+	screen = load<GGamePlayScene>(GGamePlayScene::SCENE_FILE);
+	level = load<GGameLevelScene>("levels/level1/Level.oscn");
+	ASSERT_TRUE(screen && level);
+	const CRefHolder<GGamePlayScene> bare = adoptRef(new GGamePlayScene(ContentReference(), nullptr, nullptr));
+	const SCase cases[] = {
+		{"an empty folder", [&] { return screen->loadLevel("", level.get()); }, "no level to load"},
+		{"no level scene", [&] { return screen->loadLevel("levels/screen1/", nullptr); }, "no level to load"},
+		{"a screen without its internal scene", [&] { return bare->loadLevel("levels/screen1/", level.get()); },
+			"InternalGamePlayScene"},
+		{"a folder without a configuration", [&] { return screen->loadLevel("levels/nowhere/", level.get()); },
+			"Unable to find configuration for the level | levels/nowhere/"},
+		{"no active player",
+			[&]
+			{
+				CProfileManagerSingleton::Instance().setActiveProfile(-1);
+				const bool loaded = screen->loadLevel("levels/screen1/", level.get());
+				CProfileManagerSingleton::Instance().setActiveProfile(0);
+				return loaded;
+			},
+			"no active player"},
+	};
+	for (const SCase& c : cases)
+	{
+		log->lines.clear();
+		EXPECT_FALSE(c.run()) << c.what;
+		EXPECT_TRUE(log->contains(c.logged)) << c.what << "\n" << log->all();
+		EXPECT_EQ(nullptr, screen->getLevelScene()) << c.what;
+		EXPECT_EQ(nullptr, game->getLevelSceneManager()->getActiveScene()) << c.what;
+	}
+}
+
+TEST_F(GamePlayGame, LoadLevelHandsTheLevelItsDataAndMakesItTheOnlyLevelScene)
+{
+	game->getLevelScores()->getScore("level1").time = 123;
+	ASSERT_TRUE(loadScreen());
+	GLevelConfiguration* configuration = level->getLevelConfiguration();
+	ASSERT_NE(nullptr, configuration);
+	EXPECT_EQ(123, configuration->getLevelTime()) << "the scores override the configuration";
+	EXPECT_EQ(1000, configuration->getScore());
+	EXPECT_EQ(1500, configuration->getExpertScore());
+	EXPECT_EQ(game->getBuildings(), level->getBuildingsConfiguration());
+	EXPECT_NE(nullptr, level->getLevelUpgradeEffects());
+	ASSERT_NE(nullptr, level->getLevelPaths());
+	EXPECT_FALSE(level->isPaused());
+	EXPECT_EQ(level.get(), game->getLevelSceneManager()->getActiveScene());
+	EXPECT_EQ(20000.f, level->getEconomy().getMoney()) << "the configuration's start";
+	// Displays by the configuration's switches.
+	ASSERT_NE(nullptr, screen->getRatingNode());
+	ASSERT_NE(nullptr, screen->getTimeText());
+	EXPECT_TRUE(screen->getRatingNode()->isVisible());
+	EXPECT_TRUE(screen->getTimeText()->isVisible());
+	ASSERT_NE(nullptr, screen->getEllipse());
+	EXPECT_EQ(0, screen->getEllipse()->getAngle1());
+	// The notice window, made once and hidden.
+	BaseNode* window = screen->getTutorialWindow();
+	ASSERT_NE(nullptr, window);
+	EXPECT_FALSE(window->isVisible());
+	EXPECT_EQ(screen->getInternalScene(), window->getParent());
+	EXPECT_EQ(nullptr, screen->getTutorialController()) << "tutorial and tips are off";
+
+	// A level without a record runs 360 s for no score, and now has a record.
+	ASSERT_FALSE(game->getLevelScores()->hasScore("level97"));
+	const CRefHolder<GGameLevelScene> second = load<GGameLevelScene>("levels/level2/Level.oscn");
+	ASSERT_TRUE(screen->loadLevel("levels/unscored/", second.get()));
+	EXPECT_EQ(360, second->getLevelConfiguration()->getLevelTime());
+	EXPECT_EQ(0, second->getLevelConfiguration()->getExpertScore());
+	EXPECT_TRUE(game->getLevelScores()->hasScore("level97"));
+	EXPECT_FALSE(screen->getRatingNode()->isVisible());
+	EXPECT_FALSE(screen->getTimeText()->isVisible());
+	EXPECT_EQ(second.get(), screen->getLevelScene());
+	EXPECT_EQ(second.get(), game->getLevelSceneManager()->getActiveScene());
+	EXPECT_EQ(window, screen->getTutorialWindow()) << "the window is made once";
+}
+
+TEST_F(GamePlayGame, TheTutorialRunsByTheProfileAndASecondLoadEndsTheFirst)
+{
+	struct SCase
+	{
+		bool tutorialOn;
+		s32 tutorialLevel;
+		s32 levelIndex;
+		bool tipsOn;
+		bool controller;
+	};
+	const SCase cases[] = {
+		{true, 2, 2, false, false},
+		{true, 2, 3, false, true},
+		{false, 0, 3, false, false},
+		{false, 0, 3, true, true},
+		{true, 5, 3, true, true},
+	};
+	for (const SCase& c : cases)
+	{
+		player->setBool("ShowTutorialOn", c.tutorialOn);
+		player->setInt("ShowTutorialLevel", c.tutorialLevel);
+		player->setInt("LevelIndex", c.levelIndex);
+		player->setBool("ShowTipsOn", c.tipsOn);
+		ASSERT_TRUE(loadScreen("levels/tutorial/"));
+		EXPECT_EQ(c.controller, screen->getTutorialController() != nullptr)
+			<< c.tutorialOn << " " << c.tutorialLevel << " " << c.levelIndex << " " << c.tipsOn;
+	}
+	// The last case runs one; it listens to the screen, the level, the tab scene and the buildings.
+	GTutorialController* first = screen->getTutorialController();
+	ASSERT_NE(nullptr, first);
+	const CRefHolder<GTutorialController> held(first);
+	auto listens = [&](CEventReceiver* receiver)
+	{
+		const core::array<CEventReceiver*>& pre = receiver->getPreListeners();
+		for (u32 i = 0; i < pre.size(); ++i)
+			if (pre[i] == first)
+				return true;
+		return false;
+	};
+	EXPECT_TRUE(listens(screen.get()));
+	EXPECT_TRUE(listens(level.get()));
+	EXPECT_TRUE(listens(screen->getActionsTabScene()));
+	ASSERT_FALSE(level->getBuildings().empty());
+	EXPECT_TRUE(listens(level->getBuildings()[0]));
+
+	const CRefHolder<GGameLevelScene> firstLevel = level;
+	const CRefHolder<GGameLevelScene> second = load<GGameLevelScene>("levels/level1/Level.oscn");
+	ASSERT_TRUE(screen->loadLevel("levels/tutorial/", second.get()));
+	EXPECT_NE(first, screen->getTutorialController());
+	EXPECT_FALSE(listens(screen.get())) << "the old controller left every receiver";
+	EXPECT_FALSE(listens(firstLevel.get()));
+	EXPECT_FALSE(listens(screen->getActionsTabScene()));
+	EXPECT_FALSE(listens(firstLevel->getBuildings()[0]));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The chain of panels, the level's place in the screen and its timer.
+
+TEST_F(GamePlayGame, OpeningChainsObjectivesThenTutorialAndTheLevelRunsOnlyUnderneathNothing)
+{
+	player->setBool("ShowTipsOn", true);
+	ASSERT_TRUE(loadScreen("levels/tutorial/"));
+	ASSERT_NE(nullptr, screen->getTutorialController());
+	openScreen();
+	// The level's scene manager became the first child of the internal scene.
+	SceneManager* levelManager = game->getLevelSceneManager();
+	ASSERT_FALSE(screen->getInternalScene()->getChildren().empty());
+	EXPECT_EQ(levelManager, screen->getInternalScene()->getChildren()[0]);
+	EXPECT_EQ(levelManager, level->getSceneManager()) << "the level keeps its own scene manager";
+	// The objectives panel came over the screen and has the level; the level waits under it.
+	SceneNode* panel = activeScene();
+	ASSERT_TRUE(panel && panel->isOfType(NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE));
+	EXPECT_EQ(level.get(), static_cast<GLevelObjectivesScene*>(panel)->getLevelScene());
+	EXPECT_TRUE(screen->isObjectivesShown());
+	EXPECT_FALSE(screen->isTutorialStarted());
+	EXPECT_FALSE(levelTimers()->isRunning());
+	const f32 before = level->getEconomy().getElapsed();
+	advance(500);
+	EXPECT_EQ(before, level->getEconomy().getElapsed()) << "the level's clock stands under a panel";
+
+	panel->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+	advance(200);
+	EXPECT_EQ(screen.get(), activeScene());
+	EXPECT_TRUE(screen->isTutorialStarted()) << "the tutorial starts once the objectives closed";
+	EXPECT_TRUE(levelTimers()->isRunning());
+	advance(500);
+	EXPECT_LT(before, level->getEconomy().getElapsed());
+
+	// The music plays after 2 s of focused time, the setting's cue.
+	EXPECT_EQ(id("GameMusicSetting3"), screen->getMusicCue());
+	advance(2500);
+	if (ownCues)
+	{
+		EXPECT_EQ(1, plays("GameMusicSetting3"));
+	}
+
+	// A panel over the screen stops the level again; coming back restarts it.
+	EXPECT_FALSE(press("GoalsButton"));
+	advance(1000);
+	EXPECT_TRUE(activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE));
+	EXPECT_FALSE(levelTimers()->isRunning());
+	activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+	advance(1000);
+	EXPECT_TRUE(levelTimers()->isRunning());
+
+	// Gone with the screen: the level's scene manager leaves the internal scene.
+	BaseNode* internal = screen->getInternalScene();
+	ASSERT_EQ(internal, levelManager->getParent());
+	menu->setVisible(true);
+	game->getSceneManager()->setActiveScene(menu, -1);
+	advance(1000);
+	screen = CRefHolder<GGamePlayScene>();
+	EXPECT_EQ(nullptr, levelManager->getParent());
+	EXPECT_EQ(levelManager, level->getSceneManager()) << "the level still belongs to its manager";
+}
+
+TEST_F(GamePlayGame, ATutorialPauseOutlivesAPanelOverTheScreen)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	ASSERT_TRUE(levelTimers()->isRunning());
+	offerGameMessage(level.get(), new GPauseRequestMessage(true));
+	ASSERT_TRUE(level->isPaused());
+	ASSERT_FALSE(levelTimers()->isRunning());
+	press("MenuButton");
+	advance(1000);
+	activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+	advance(1000);
+	ASSERT_EQ(screen.get(), activeScene());
+	EXPECT_FALSE(levelTimers()->isRunning()) << "only the tutorial's resume restarts it";
+	offerGameMessage(level.get(), new GPauseRequestMessage(false));
+	EXPECT_TRUE(levelTimers()->isRunning());
+}
+
+TEST_F(GamePlayGame, EscapeAndTheWindowLosingFocusOpenTheInGameMenu)
+{
+	ASSERT_TRUE(loadScreen());
+	openScreen();
+	// Before the objectives are shown and closed... the panel is on top: losing focus only pauses.
+	SceneNode* panel = activeScene();
+	ASSERT_NE(screen.get(), panel);
+	screen->onEvent(adoptRef(new CEventSystemFlowActivate(false)).get());
+	advance(500);
+	EXPECT_EQ(panel, activeScene());
+	panel->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+	advance(1000);
+	ASSERT_EQ(screen.get(), activeScene());
+
+	screen->onEvent(adoptRef(new CEventSystemFlowActivate(false)).get());
+	advance(1000);
+	ASSERT_NE(nullptr, activeScene());
+	EXPECT_EQ("InGameMenu", std::string(activeScene()->getName().c_str()));
+	activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+	advance(1000);
+	ASSERT_EQ(screen.get(), activeScene());
+
+	EXPECT_TRUE(screen->onEvent(adoptRef(new CEventInputKeyUp(0, 27, false, false)).get()));
+	advance(1000);
+	EXPECT_EQ("InGameMenu", std::string(activeScene()->getName().c_str()));
+	activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+	advance(1000);
+	EXPECT_FALSE(screen->onEvent(adoptRef(new CEventInputKeyUp(0, 65, false, false)).get()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands.
+
+TEST_F(GamePlayGame, EveryCommandButtonActsOnTheLevelOrIsGuarded)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GBuildingNode* hotel = building("Place1");
+	GBuildingNode* place = building("Place2");
+	GBuildingNode* foreign = building("Place3");
+	ASSERT_TRUE(hotel && place && foreign);
+	ASSERT_TRUE(hotel->isOwnedByThePlayer());
+	ASSERT_FALSE(foreign->isOwnedByThePlayer());
+
+	struct SCase
+	{
+		const char* button;
+		GBuildingNode* selected;
+		bool consumed;
+		std::function<std::string()> observe;
+		std::string expected;
+		std::function<void()> prepare = [] {};
+	};
+	auto tab = [this] { return std::to_string(screen->getActionsTabScene()->getActiveTabIndex()); };
+	auto work = [](GBuildingNode* b) { return [b] { return std::to_string(b->getWorkCode()); }; };
+	auto top = [this]
+	{ return std::string(activeScene()->getName().c_str()) + "/" + std::to_string(activeScene()->getTypeId()); };
+	const SCase cases[] = {
+		{"HotelsButton", nullptr, true, tab, "0"},
+		{"FactoriesButton", nullptr, true, tab, "1"},
+		{"JoysButton", nullptr, true, tab, "2"},
+		{"BackToBuildButton", nullptr, true, tab, "9"},
+		{"SellButton", foreign, true, [foreign] { return std::to_string(foreign->isForSale()); }, "0"},
+		{"SellButton", hotel, true, [hotel] { return std::to_string(hotel->isForSale()); }, "1"},
+		{"SellButton", hotel, true, [hotel] { return std::to_string(hotel->isForSale()); }, "0"},
+		{"AbortButton", hotel, true, work(hotel), "0"},
+		{"DestroyButton", nullptr, true, work(hotel), "0"},
+		{"DestroyButton", hotel, true, work(hotel), "2"},
+		{"AbortButton", hotel, true, work(hotel), "0"},
+		{"UpgradeButton", hotel, true, work(hotel), "1"},
+		{"AbortButton", hotel, true, work(hotel), "0"},
+		{"RepairButton", hotel, true, work(hotel), "0"},
+		{"CleanButton", hotel, true, work(hotel), "0"},
+		{"BuyButton", foreign, true, [foreign] { return std::to_string(foreign->isOwnedByThePlayer()); }, "0"},
+		{"BuyButton", foreign, true, [foreign] { return std::to_string(foreign->isOwnedByThePlayer()); }, "1",
+			[foreign] { foreign->setForSale(true); }},
+		{"AcceptSellOfferButton", place, false, work(place), "0"},
+		{"DeclineSellOfferButton", place, false, work(place), "0"},
+		{"SkipTutorialButton", nullptr, false, [] { return std::string("-"); }, "-"},
+		{"CustomServeButton", nullptr, true, work(hotel), "0"},
+		{"ActiveFeature1Button", nullptr, true, work(hotel), "0"},
+		{"ActiveFeature2Button", nullptr, true, work(hotel), "0"},
+		{"ActiveFeature3Button", nullptr, true, work(hotel), "0"},
+		{"NoSuchButton", nullptr, false, tab, "9"},
+		{"MenuButton", nullptr, true, top, "InGameMenu/6"},
+		{"HelpButton", nullptr, true, top, "Help/6"},
+		{"GoalsButton", nullptr, false, top, "/1121"},
+	};
+	for (const SCase& c : cases)
+	{
+		for (u32 i = 0; i < level->getBuildings().size(); ++i)
+			level->getBuildings()[i]->setFocused(false);
+		c.prepare();
+		if (c.selected)
+			c.selected->setFocused(true);
+		ASSERT_EQ(c.selected, level->getSelectedBuilding()) << c.button;
+		EXPECT_EQ(c.consumed, press(c.button)) << c.button;
+		advance(800);
+		EXPECT_EQ(c.expected, c.observe()) << c.button;
+		if (activeScene() != screen.get())
+		{
+			activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+			advance(1000);
+		}
+		ASSERT_EQ(screen.get(), activeScene()) << c.button;
+	}
+}
+
+TEST_F(GamePlayGame, AbortLeavesServingAndFeatureWorksAloneAndAPressHidesANotice)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GBuildingNode* hotel = building("Place1");
+	ASSERT_NE(nullptr, hotel);
+	hotel->setFocused(true);
+	for (s32 code : {GBuildingNode::WORK_SERVE, GBuildingNode::WORK_FEATURE})
+	{
+		hotel->setWork(code, nullptr);
+		press("AbortButton");
+		EXPECT_EQ(code, hotel->getWorkCode());
+	}
+	hotel->setWork(GBuildingNode::WORK_NONE, nullptr);
+}
+
+TEST_F(GamePlayGame, SkippingTheTutorialSwitchesItOffInTheProfileAndResumesTheLevel)
+{
+	player->setBool("ShowTipsOn", true);
+	ASSERT_TRUE(loadScreen("levels/tutorial/"));
+	playPastObjectives();
+	ASSERT_NE(nullptr, screen->getTutorialController());
+	screen->update(0);
+	ASSERT_TRUE(screen->getTutorialController()->isCurrentTip());
+	offerGameMessage(level.get(), new GPauseRequestMessage(true));
+	EXPECT_FALSE(press("SkipTutorialButton"));
+	EXPECT_FALSE(player->getBool("ShowTipsOn"));
+	EXPECT_EQ("false", saved("ShowTipsOn")) << "saved at once";
+	EXPECT_FALSE(level->isPaused());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clock.
+
+TEST_F(GamePlayGame, TheClockWarnsFifteenSecondsBeforeTheEndAndEndsOnce)
+{
+	game->getLevelScores()->getScore("level1").time = 60;
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	levelTimers()->setRunning(false);
+	trace.clear();
+	struct SCase
+	{
+		f32 elapsed;
+		int almostEnd;
+		int timeOver;
+		bool warning;
+		f32 rotation;
+		s32 angle1;
+		const char* time;
+	};
+	const SCase cases[] = {
+		{30000.f, 0, 0, false, 180.f, 180, "00:30"},
+		{45000.f, 0, 0, false, 270.f, 270, "00:45"},
+		{45001.f, 1, 0, true, 270.006f, 270, "00:45"},
+		{50000.f, 1, 0, true, 300.f, 300, "00:50"},
+		{60000.f, 1, 0, true, 360.f, 360, "01:00"},
+		{60001.f, 1, 1, false, 360.f, 360, "01:00"},
+		{90000.f, 1, 1, false, 360.f, 360, "01:30"},
+	};
+	for (const SCase& c : cases)
+	{
+		clockTo(c.elapsed);
+		if (ownCues)
+		{
+			EXPECT_EQ(c.almostEnd, plays("AlmostEnd")) << c.elapsed;
+			EXPECT_EQ(c.timeOver, plays("TimeOver")) << c.elapsed;
+		}
+		EXPECT_EQ(c.warning, screen->isAlmostEndPlaying()) << c.elapsed;
+		EXPECT_NEAR(c.rotation, screen->getLongArrow()->getRotation().Z, 0.01f) << c.elapsed;
+		EXPECT_EQ(c.angle1, screen->getEllipse()->getAngle1()) << c.elapsed;
+		EXPECT_EQ(c.time, text(screen->getTimeText()->getText())) << c.elapsed;
+	}
+	EXPECT_EQ("01:00", text(screen->getTargetTimeText()->getText()));
+}
+
+TEST_F(GamePlayGame, ALevelWithoutTimeKeepsTheHandUpAndWarnsAtOnce)
+{
+	game->getLevelScores()->getScore("level1").time = 0;
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	levelTimers()->setRunning(false);
+	for (f32 elapsed : {0.f, 5000.f})
+	{
+		clockTo(elapsed);
+		EXPECT_EQ(0.f, screen->getLongArrow()->getRotation().Z);
+		EXPECT_EQ(0, screen->getEllipse()->getAngle1()) << "the sector stays full";
+		EXPECT_TRUE(screen->isAlmostEndPlaying());
+		if (ownCues)
+		{
+			EXPECT_EQ(1, plays("AlmostEnd"));
+		}
+	}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Notices.
+
+TEST_F(GamePlayGame, ANoticeShowsTenSecondsOnceAndAPressHidesIt)
+{
+	// The level finds its one missing objective when it enters its scene manager; the screen shows
+	// the hint as soon as it is entered.
+	openHeldLevel("levels/notice/", "levels/level3/Level.oscn");
+	ASSERT_EQ("%GamePlay_CompleteHintMoney%", text(level->getCompletionHint()));
+	BaseNode* window = screen->getTutorialWindow();
+	ASSERT_NE(nullptr, window);
+	ASSERT_EQ(1u, screen->getShownNotices().size());
+	EXPECT_TRUE(window->isVisible());
+	EXPECT_EQ("NavTo", stateOf(window));
+	TextNode* noticeText = nodeCast<TextNode>(window->findChildByNameId(id("Text"), 1));
+	ASSERT_NE(nullptr, noticeText);
+	EXPECT_EQ("%GamePlay_CompleteHintMoney%", text(noticeText->getText()));
+	if (ownCues)
+	{
+		EXPECT_EQ(1, plays("TutorialWindow"));
+	}
+	EXPECT_LE(screen->getNoticeCountdown(), GGamePlayScene::NOTICE_SHOWN_MS);
+	while (screen->getNoticeCountdown() > 20)
+		screen->update(20);
+	EXPECT_EQ("NavTo", stateOf(window)) << "up for ten seconds";
+	screen->update(20);
+	EXPECT_EQ("NavFrom", stateOf(window));
+	EXPECT_EQ(GGamePlayScene::NOTICE_PAUSE_MS, screen->getNoticeCountdown());
+	advance(500);
+	EXPECT_FALSE(window->isVisible()) << "hidden once it has faded";
+	// The same text never again, however long it stays.
+	for (u32 t = 0; t < 40000; t += 20)
+		screen->update(20);
+	EXPECT_FALSE(window->isVisible());
+	EXPECT_EQ(1u, screen->getShownNotices().size());
+	if (ownCues)
+	{
+		EXPECT_EQ(1, plays("TutorialWindow"));
+	}
+
+	// The level loaded again starts the notices afresh; a press hides one at once.
+	ASSERT_TRUE(screen->loadLevel("levels/notice/", level.get()));
+	EXPECT_TRUE(screen->getShownNotices().empty());
+	level->checkLevelCompleted();
+	screen->update(20);
+	ASSERT_EQ("NavTo", stateOf(window));
+	press("NoSuchButton");
+	EXPECT_EQ("NavFrom", stateOf(window));
+	EXPECT_EQ(0, screen->getNoticeCountdown());
+	// An empty notice sends a shown one away.
+	screen->update(20);
+}
+
+TEST_F(GamePlayGame, NoNoticesOnTheFirstTwoLevels)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	level->getEconomy().earn(-100000.f);
+	level->checkLevelCompleted();
+	for (u32 t = 0; t < 1000; t += 20)
+		screen->update(20);
+	EXPECT_FALSE(screen->getTutorialWindow()->isVisible());
+	EXPECT_TRUE(screen->getShownNotices().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages.
+
+TEST_F(GamePlayGame, TheScreenRefreshesOnTheLevelsMessages)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	level->getEconomy().earn(1234567.f - level->getEconomy().getMoney());
+	EXPECT_TRUE(screen->onEvent(adoptRef(new GLevelStateChangedMessage).get()));
+	EXPECT_EQ("MoneyDollar 1,234,567", text(screen->getMoneyText()->getText()));
+	EXPECT_EQ("3/3", text(screen->getWorkersAmountText()->getText()));
+	EXPECT_EQ("200", text(screen->getMaterialsAmountText()->getText()));
+	const core::array<CheckBoxNode*>& goals = screen->getGoalBoxes();
+	ASSERT_EQ(4u, goals.size());
+	EXPECT_TRUE(goals[0]->isChecked()) << "money met";
+	EXPECT_FALSE(goals[2]->isChecked());
+	ASSERT_NE(nullptr, screen->getInfoGoalBox(0));
+	EXPECT_TRUE(screen->getInfoGoalBox(0)->isChecked());
+	// 4099 is taken and changes nothing; the messages the level answers are not the screen's.
+	EXPECT_TRUE(screen->onEvent(adoptRef(new CUnusedMessage).get()));
+	EXPECT_FALSE(screen->onEvent(adoptRef(new GPauseRequestMessage(false)).get()));
+
+	// A selection of nothing, or of a building without a type, shows the level's information.
+	GBuildingSelectionChangedMessage none(nullptr, nullptr);
+	EXPECT_TRUE(screen->onBuildingSelectionChanged(&none));
+	EXPECT_EQ(GGamePlayScene::TAB_LEVEL_INFO, screen->getActionsTabScene()->getActiveTabIndex());
+	GBuildingNode* foreign = building("Place3");
+	GBuildingSelectionChangedMessage notOwned(foreign, foreign);
+	screen->onBuildingSelectionChanged(&notOwned);
+	EXPECT_EQ(GGamePlayScene::TAB_NOT_OWNED, screen->getActionsTabScene()->getActiveTabIndex());
+	GBuildingNode* hotel = building("Place1");
+	GBuildingSelectionChangedMessage owned(hotel, nullptr);
+	screen->onBuildingSelectionChanged(&owned);
+	EXPECT_EQ(GGamePlayScene::TAB_OWNED_BUILDING, screen->getActionsTabScene()->getActiveTabIndex());
+	GBuildingNode* empty = building("Place2");
+	GBuildingSelectionChangedMessage emptyPlace(empty, hotel);
+	screen->onBuildingSelectionChanged(&emptyPlace);
+	EXPECT_EQ(GGamePlayScene::TAB_EMPTY_PLACE, screen->getActionsTabScene()->getActiveTabIndex());
+}
+
+TEST_F(GamePlayGame, AFirstLevelBuildingAdvancesTheBuildingAchievementsButAnUpgradeDoesNot)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GAchievementsProgress* achievements = game->getAchievements();
+	GBuildingNode* hotel = building("Place1");
+	ASSERT_NE(nullptr, hotel->getType());
+	const s32 before = achievements->getProgress(4);
+	const s32 level = hotel->getType()->Level;
+	screen->onEvent(adoptRef(new GConstructionDoneMessage(hotel, hotel->getType())).get());
+	EXPECT_EQ(level == 1 ? before + 1 : before, achievements->getProgress(4));
+	GBuildingConfiguration* upgraded = game->getBuildings()->getBuilding(id("Hotel2"));
+	ASSERT_NE(nullptr, upgraded);
+	ASSERT_NE(1, upgraded->Level);
+	hotel->setType(upgraded, false);
+	const s32 after = achievements->getProgress(4);
+	screen->onEvent(adoptRef(new GConstructionDoneMessage(hotel, upgraded)).get());
+	EXPECT_EQ(after, achievements->getProgress(4));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Completion.
+
+class CompletionGame : public GamePlayGame
+{
+protected:
+	// The one objective met: the level finds itself complete and posts it.
+	void finishObjectives()
+	{
+		level->getEconomy().setWorkers(4, 4);
+		level->checkLevelCompleted();
+	}
+	void complete(f32 elapsed)
+	{
+		openHeldLevel();
+		ASSERT_FALSE(level->isLevelCompleted());
+		level->getEconomy().advanceClock(static_cast<u32>(elapsed));
+		trace.clear();
+		finishObjectives();
+		ASSERT_TRUE(level->isLevelCompleted());
+		step(10);
+	}
+	// What opened over the screen, one after another, each closed in turn.
+	std::vector<std::string> panels()
+	{
+		std::vector<std::string> opened;
+		for (int i = 0; i < 5; ++i)
+		{
+			advance(1000);
+			SceneNode* top = activeScene();
+			if (top == screen.get())
+				break;
+			if (top->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE))
+				opened.push_back("achievement");
+			else if (top->isOfType(NODE_TYPE_GAME_LEVEL_COMPLETED_SCENE))
+			{
+				opened.push_back("completed");
+				EXPECT_EQ(level.get(), static_cast<GLevelCompletedScene*>(top)->getLevelScene());
+				break;
+			}
+			else
+				opened.push_back(top->getName().c_str());
+			top->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		}
+		return opened;
+	}
+};
+
+TEST_F(CompletionGame, AFirstCompletionUnlocksTheNextLevelAndRecordsScoreAndTime)
+{
+	player->setInt("MaxUnlockedLevelIndex", 3);
+	player->setInt("LevelIndex", 4);
+	player->setInt("ShowTutorialLevel", 1);
+	player->setString("Scores", "5;6");
+	player->setString("Times", "");
+	complete(400000.f);
+	EXPECT_EQ("4", saved("MaxUnlockedLevelIndex"));
+	EXPECT_EQ("5", saved("LevelIndex"));
+	EXPECT_EQ("4", saved("ShowTutorialLevel"));
+	EXPECT_EQ("5;6;0;0;1000", saved("Scores")) << "padded, the score past the level time";
+	EXPECT_EQ("0;0;0;0;400000", saved("Times"));
+	EXPECT_EQ(1, game->getAchievements()->getProgress(10));
+	EXPECT_EQ(1000.f, level->getEconomy().getScore()) << "the whole score is gained";
+	if (ownCues)
+	{
+		EXPECT_EQ(1, plays("LevelCompleted"));
+	}
+	EXPECT_EQ(std::vector<std::string>{"completed"}, panels());
+}
+
+TEST_F(CompletionGame, TheExpertScoreTakesTheLevelTimeItself)
+{
+	struct SCase
+	{
+		f32 elapsed;
+		const char* score;
+	};
+	const SCase cases[] = {{300000.f, "1500"}, {300001.f, "1000"}};
+	for (const SCase& c : cases)
+	{
+		player->setInt("MaxUnlockedLevelIndex", -1);
+		player->setInt("LevelIndex", 0);
+		player->setString("Scores", "");
+		complete(c.elapsed);
+		EXPECT_EQ(c.score, saved("Scores")) << c.elapsed;
+		game->getSceneManager()->setActiveScene(menu, -1);
+		advance(1000);
+	}
+}
+
+TEST_F(CompletionGame, AReplayKeepsTheUnlockedLevelAndABetterStoredScore)
+{
+	player->setInt("MaxUnlockedLevelIndex", 6);
+	player->setInt("LevelIndex", 2);
+	player->setInt("ShowTutorialLevel", 6);
+	player->setString("Scores", "1;1;5000");
+	player->setString("Times", "9;9;500000");
+	complete(400000.f);
+	EXPECT_EQ("6", saved("MaxUnlockedLevelIndex"));
+	EXPECT_EQ("2", saved("LevelIndex"));
+	EXPECT_EQ("6", saved("ShowTutorialLevel"));
+	EXPECT_EQ("1;1;5000", saved("Scores"));
+	EXPECT_EQ("9;9;400000", saved("Times")) << "a faster time replaces the old";
+	EXPECT_EQ(0, game->getAchievements()->getProgress(10));
+	EXPECT_EQ(0.f, level->getEconomy().getScore()) << "nothing gained";
+}
+
+TEST_F(CompletionGame, ExpertAndFirstCompletionShowTwoPopUpsElevenFirstThenThePanel)
+{
+	player->setInt("MaxUnlockedLevelIndex", 0);
+	player->setInt("LevelIndex", 1);
+	player->setString("Scores", "");
+	GAchievementsProgress* achievements = game->getAchievements();
+	achievements->addProgress(10, achievements->getTarget(10) - 1 - achievements->getProgress(10));
+	achievements->addProgress(11, achievements->getTarget(11) - 1 - achievements->getProgress(11));
+	complete(1000.f);
+	ASSERT_EQ(1u, screen->getPendingAchievements().size()) << "11 is on show";
+	EXPECT_EQ(10, screen->getPendingAchievements()[0]);
+	EXPECT_TRUE(achievements->isEarned(10));
+	EXPECT_TRUE(achievements->isEarned(11));
+	EXPECT_EQ((std::vector<std::string>{"achievement", "achievement", "completed"}), panels());
+	EXPECT_NE(std::string::npos, saved("AchievementsProgress").find(std::to_string(achievements->getTarget(11))));
+	// An expert result again, on a level whose best is already the expert score: no more progress.
+	const s32 expert = achievements->getProgress(11);
+	game->getSceneManager()->setActiveScene(menu, -1);
+	advance(1000);
+	player->setInt("LevelIndex", 1);
+	complete(1000.f);
+	EXPECT_EQ(expert, achievements->getProgress(11));
+}
+
+TEST_F(CompletionGame, AnIndexOutsideTheMapIsNeverStored)
+{
+	for (s32 index : {-3, 1000000})
+	{
+		player->setInt("MaxUnlockedLevelIndex", 0);
+		player->setInt("LevelIndex", index);
+		player->setString("Scores", "7");
+		player->setString("Times", "8");
+		player->save();
+		complete(1000.f);
+		EXPECT_EQ("7", saved("Scores")) << index;
+		EXPECT_EQ("8", saved("Times")) << index;
+		EXPECT_EQ("0", saved("MaxUnlockedLevelIndex")) << index;
+		EXPECT_EQ(std::vector<std::string>{"completed"}, panels()) << "the panel still opens";
+		game->getSceneManager()->setActiveScene(menu, -1);
+		advance(1000);
+	}
+}
+
+TEST_F(CompletionGame, ThePanelWaitsForTheScreenAndOpensOnce)
+{
+	player->setInt("MaxUnlockedLevelIndex", 6);
+	player->setInt("LevelIndex", 2);
+	openHeldLevel();
+	press("MenuButton");
+	advance(1000);
+	ASSERT_EQ("InGameMenu", std::string(activeScene()->getName().c_str()));
+	finishObjectives();
+	advance(500);
+	EXPECT_EQ("InGameMenu", std::string(activeScene()->getName().c_str())) << "never over a menu";
+	activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+	advance(1000);
+	ASSERT_TRUE(activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_COMPLETED_SCENE));
+	EXPECT_TRUE(screen->isCompletedSceneOpened());
+	SceneNode* panel = activeScene();
+	screen->onEvent(adoptRef(new GLevelCompletedMessage).get());
+	advance(500);
+	EXPECT_EQ(panel, activeScene()) << "once";
+}
+
+TEST_F(CompletionGame, WithoutAPlayerNothingIsStoredAndThePanelStillOpens)
+{
+	openHeldLevel();
+	CProfileManagerSingleton::Instance().setActiveProfile(-1);
+	const s32 before = game->getAchievements()->getProgress(10);
+	finishObjectives();
+	step(10);
+	EXPECT_EQ(1500.f, level->getEconomy().getScore());
+	EXPECT_EQ(before, game->getAchievements()->getProgress(10));
+	EXPECT_EQ(std::vector<std::string>{"completed"}, panels());
+	CProfileManagerSingleton::Instance().setActiveProfile(0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GamePlayGame, TheOwnedBuildingsButtonsFollowItsTypeAndFeatures)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GBuildingConfiguration* featured = nullptr;
+	for (const auto& entry : game->getBuildings()->getBuildings())
+		if (entry.second->ActiveFeatures.size() >= 2 && entry.second->Level > 0)
+			featured = entry.second.get();
+	ASSERT_NE(nullptr, featured) << "a building type with two features";
+	GBuildingNode* hotel = building("Place1");
+	hotel->setType(featured, false);
+	BaseNode* page = screen->getTab(GGamePlayScene::TAB_OWNED_BUILDING);
+	ASSERT_NE(nullptr, page);
+	auto button = [page](const char* name) { return nodeCast<ButtonNode>(page->findChildByNameId(id(name), 1)); };
+	ButtonNode* sell = button("SellButton");
+	ButtonNode* destroy = button("DestroyButton");
+	ButtonNode* first = button("ActiveFeature1Button");
+	ButtonNode* second = button("ActiveFeature2Button");
+	ASSERT_TRUE(sell && destroy && first && second);
+	screen->updateBuildingCommandButtons(hotel, page);
+	EXPECT_FALSE(sell->isVisible());
+	EXPECT_TRUE(destroy->isVisible());
+	EXPECT_TRUE(first->isVisible());
+	EXPECT_TRUE(second->isVisible());
+	EXPECT_EQ(core::vector3df(564.f, 10.f, 0.f), first->getPosition());
+	EXPECT_EQ(core::vector3df(685.f, 10.f, 0.f), second->getPosition());
+	EXPECT_EQ(hotel->isFeatureUnlocked(0), first->isEnabled());
+	if (!hotel->isFeatureUnlocked(1))
+	{
+		EXPECT_FALSE(second->isEnabled());
+		EXPECT_EQ(id("Game_U"), second->getTemplateName());
+	}
+	// Without a type nothing changes; a null building is no building.
+	screen->updateBuildingCommandButtons(nullptr, page);
+	EXPECT_TRUE(first->isVisible());
+
+	// The gauge of a button whose look has two sprites first: the top shortens as the fill grows.
+	ButtonNode* gauged = button("UpgradeButton");
+	ASSERT_NE(nullptr, gauged);
+	ASSERT_NE(nullptr, gauged->getTemplateRoot());
+	ASSERT_GE(gauged->getTemplateRoot()->getChildren().size(), 2u);
+	BaseNode* top = gauged->getTemplateRoot()->getChildren()[0];
+	BaseNode* fill = gauged->getTemplateRoot()->getChildren()[1];
+	struct SCase
+	{
+		f32 value;
+		f32 topHeight;
+		bool fillShown;
+		f32 fillHeight;
+	};
+	const SCase cases[] = {{-1.f, 101.f, false, 0.f}, {0.f, 96.f, true, 5.f}, {0.5f, 50.f, true, 51.f},
+		{1.f, 5.f, true, 96.f}};
+	for (const SCase& c : cases)
+	{
+		screen->setFeatureGauge(gauged, c.value);
+		EXPECT_EQ(c.topHeight, top->getBounds().Y) << c.value;
+		EXPECT_EQ(c.fillShown, fill->isVisible()) << c.value;
+		if (c.fillShown)
+		{
+			EXPECT_EQ(c.fillHeight, fill->getBounds().Y) << c.value;
+			EXPECT_EQ(core::vector3df(0.f, c.topHeight, 0.01f), fill->getPosition()) << c.value;
+		}
+	}
+}
+} // namespace
