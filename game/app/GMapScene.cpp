@@ -440,7 +440,8 @@ void GMapScene::buildLevelRecords()
 			continue;
 		GMapLevelRecord& record = m_records[static_cast<u32>(location)];
 		record.obligatoryUpgrades.push_back(upgrade);
-		record.upgradeDone.push_back(bought.linear_search(upgrade->Name) >= 0);
+		// A free upgrade is owned from the start, as the shop shows it.
+		record.upgradeDone.push_back(upgrade->Price == 0 || bought.linear_search(upgrade->Name) >= 0);
 	}
 }
 

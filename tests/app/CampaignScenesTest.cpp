@@ -72,12 +72,14 @@ std::string stateOf(const BaseNode* node)
 }
 
 // Upgrades the tests buy: obligatory for locations 1 (Statue), 2 (Garden, Memorial) and 8 (Cafe);
-// AquaPark is free, Cafe is offered only from the fifth ordinary level on.
+// AquaPark is free, Cafe is offered only from the fifth ordinary level on; the free Welcome is
+// obligatory for location 0 and owned from the start.
 const char* const UPGRADES = R"(<UpgradesConfiguration>
 	<Upgrade><Name Value="Statue"/><Info Value="A statue."/><Price Value="500"/><Level Value="1"/><ObligatoryLevel Value="2"/></Upgrade>
 	<Upgrade><Name Value="Garden"/><Info Value="A garden."/><Price Value="500"/><Level Value="1"/><ObligatoryLevel Value="3"/></Upgrade>
 	<Upgrade><Name Value="Memorial"/><Info Value="A memorial."/><Price Value="1500"/><Level Value="3"/><ObligatoryLevel Value="3"/></Upgrade>
 	<Upgrade><Name Value="Cafe"/><Info Value="A cafe."/><Price Value="100"/><Level Value="5"/><ObligatoryLevel Value="8"/></Upgrade>
+	<Upgrade><Name Value="Welcome"/><Info Value="Free."/><Price Value="0"/><Level Value="1"/><ObligatoryLevel Value="1"/></Upgrade>
 	<Upgrade><Name Value="AquaPark"/><Info Value="Free slides."/><Price Value="0"/><Level Value="1"/><ObligatoryLevel Value="0"/></Upgrade>
 </UpgradesConfiguration>)";
 
@@ -285,7 +287,9 @@ TEST_F(CampaignGame, TheMapShowsRecordsAndLooksOfOpenDoneLockedAndWaitingLocatio
 	EXPECT_EQ((std::set<std::string>{"Garden", "Memorial"}), namesOf(records[2].obligatoryUpgrades));
 	EXPECT_EQ(2u, records[2].upgradeDone.size());
 	EXPECT_EQ(std::set<std::string>{"Cafe"}, namesOf(records[8].obligatoryUpgrades));
-	EXPECT_TRUE(records[0].obligatoryUpgrades.empty());
+	EXPECT_EQ(std::set<std::string>{"Welcome"}, namesOf(records[0].obligatoryUpgrades));
+	ASSERT_EQ(1u, records[0].upgradeDone.size());
+	EXPECT_TRUE(records[0].upgradeDone[0]) << "free, so owned";
 
 	const struct
 	{
@@ -360,7 +364,7 @@ TEST_F(CampaignGame, HoveringALocationFillsTheHintThatFitsIt)
 		const char* time;
 		const char* rank;
 	} cases[] = {
-		{0, 1, "01:01", "Expert!"},
+		{0, 3, "01:01", "Expert!"},
 		{1, 3, "01:12", "Passed"},
 		{2, 5, "00:00", "Passed"},
 		{3, 0, nullptr, nullptr},
