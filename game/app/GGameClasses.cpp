@@ -1,6 +1,7 @@
 #include "app/GGameClasses.h"
 
 #include "app/GAchievementsScene.h"
+#include "app/GComicsScene.h"
 #include "app/GCreditsScene.h"
 #include "app/GDebugStatsScene.h"
 #include "app/GIntroScene.h"
@@ -8,11 +9,15 @@
 #include "app/GLogosScene.h"
 #include "app/GMainMenuScene.h"
 #include "app/GMainMenuTraffic.h"
+#include "app/GMapLocationButton.h"
+#include "app/GMapScene.h"
 #include "app/GOptionsScene.h"
 #include "app/GQuitConfirmationScene.h"
 #include "app/GRectangleNode.h"
 #include "app/GSelectPlayerInputNameScene.h"
 #include "app/GSelectPlayerScene.h"
+#include "app/GShopButton.h"
+#include "app/GShopScene.h"
 #include "core/CNodeFactory.h"
 #include "gameplay/GAchievementUnlockedScene.h"
 #include "gameplay/GGameplayNodeClasses.h"
@@ -46,6 +51,12 @@ const ClassRegistration GAME_CLASSES[] = {
 	&registerLevelNodeClasses,
 	&registerGameplayNodeClasses,
 	&registerMiniGameNodeClasses,
+	// The campaign between levels: the map, its locations, the shop, its buttons and the comics.
+	&registerNodeClass<GMapScene>,
+	&registerNodeClass<GMapLocationButton>,
+	&registerNodeClass<GShopScene>,
+	&registerNodeClass<GShopButton>,
+	&registerNodeClass<GComicsScene>,
 	// The loading of a level.
 	&registerNodeClass<GLoadingLevelScene>,
 };

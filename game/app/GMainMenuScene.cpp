@@ -1,6 +1,6 @@
 #include "app/GMainMenuScene.h"
 
-#include "app/GLoadingLevelScene.h"
+#include "app/GLevelLoadingOpener.h"
 #include "app/GSelectPlayerInputNameScene.h"
 #include "app/GSelectPlayerScene.h"
 #include "content/CContentManager.h"
@@ -278,7 +278,5 @@ void GMainMenuScene::openNewGame()
 		return;
 	}
 	player->setInt(PROFILE_LEVEL_INDEX, 0);
-	SceneNode* opened = openSceneFile(GLoadingLevelScene::FILE_NAME, false, nameId("NavFrom"), nameId("NavTo"));
-	if (GLoadingLevelScene* loading = nodeCast<GLoadingLevelScene>(opened))
-		loading->setLevelName(FIRST_LEVEL_NAME);
+	openLevelLoading(*this, FIRST_LEVEL_NAME, false, "NavFrom", "NavTo");
 }

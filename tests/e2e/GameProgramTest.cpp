@@ -1036,3 +1036,114 @@ TEST_F(NamesProgram, ANameIsOneLineOfLettersTheFontDrawsAndTheListPicksOneRow)
 	closeAndExpectZero(game, window);
 }
 } // namespace
+
+namespace
+{
+// The map's grass, the shop's awning red and the cream of the map's balloons.
+bool isMapGrass(SRgb c)
+{
+	return c.g > 170 && c.g > c.r + 15 && c.g > c.b + 30;
+}
+bool isAwningRed(SRgb c)
+{
+	return c.r > 200 && c.g > 100 && c.g < 145 && c.b > 70 && c.b < 115;
+}
+
+// A player who finished the third level and has points for the street parade.
+class CampaignProgram : public GameProgram
+{
+protected:
+	void SetUp() override
+	{
+		GameProgram::SetUp();
+		fs::create_directories(folder.root + "/data/Fennlark/Quillbrook");
+		std::ofstream(profilePath())
+			<< "<?xml version=\"1.0\"?>\n<Profiles>\n\t<CommonProfile>\n\t\t<Properties />\n\t</CommonProfile>\n"
+			   "\t<Profile Name=\"Ann\" Active=\"true\">\n\t\t<Parameters>\n"
+			   "\t\t\t<int Name=\"MaxUnlockedLevelIndex\" Value=\"2\" />\n"
+			   "\t\t\t<int Name=\"LevelIndex\" Value=\"3\" />\n"
+			   "\t\t\t<string Name=\"Scores\" Value=\"9000;8000;7000\" />\n"
+			   "\t\t\t<string Name=\"Times\" Value=\"250000;400000;500000\" />\n"
+			   "\t\t\t<bool Name=\"ShowTutorialOn\" Value=\"false\" />\n"
+			   "\t\t</Parameters>\n\t</Profile>\n</Profiles>\n";
+	}
+
+	std::string profilePath() const { return folder.root + "/data/Fennlark/Quillbrook/profile.dat"; }
+	// The profile file as text: UTF-16 with a byte-order mark as the game writes it, ASCII keys.
+	std::string profileText() const
+	{
+		std::ifstream in(profilePath(), std::ios::binary);
+		const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		if (raw.compare(0, 2, "\xFF\xFE") != 0)
+			return raw;
+		std::string text;
+		for (size_t i = 2; i + 1 < raw.size(); i += 2)
+			text += raw[i];
+		return text;
+	}
+
+	void moveTo(Window window, int x, int y)
+	{
+		int windowX = 0, windowY = 0, rootX = 0, rootY = 0;
+		toWindow(window, x, y, windowX, windowY);
+		Window child;
+		XTranslateCoordinates(display, window, DefaultRootWindow(display), windowX, windowY, &rootX, &rootY, &child);
+		XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+		XSync(display, False);
+	}
+};
+} // namespace
+
+TEST_F(CampaignProgram, TheMapShowsABalloonTheShopSellsAnUpgradeAndPlayOpensTheLoadingScene)
+{
+	const pid_t game = start({"ALSOFT_DRIVERS=null"});
+	ASSERT_GT(game, 0);
+	Window window = 0;
+	playThrough(window);
+	if (HasFatalFailure())
+		return;
+	ASSERT_TRUE(waitUntil([&] { return isPanelCream(designPixel(window, 676, 590)); })) << "the menu's board";
+
+	// The menu's Play opens the map of a player who has played before.
+	ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); }, [&] { return isMapGrass(designPixel(window, 20, 300)); },
+		std::chrono::milliseconds(3000)))
+		<< "no map";
+	// Over the third stop its balloon shows to the right of it.
+	ASSERT_FALSE(isPanelCream(designPixel(window, 430, 110)));
+	ASSERT_TRUE(retryUntil(
+		[&]
+		{
+			moveTo(window, 260, 150);
+			moveTo(window, 272, 148);
+		},
+		[&] { return isPanelCream(designPixel(window, 430, 110)); }))
+		<< "no balloon";
+	moveTo(window, 600, 620);
+	ASSERT_TRUE(waitUntil([&] { return !isPanelCream(designPixel(window, 430, 110)); })) << "the balloon stays";
+
+	// The shop; the street parade costs 20,000 of the 24,000 points.
+	ASSERT_TRUE(retryUntil([&] { click(window, 512, 722); }, [&] { return isAwningRed(designPixel(window, 32, 20)); },
+		std::chrono::milliseconds(3000)))
+		<< "no shop";
+	const std::vector<unsigned long> points = designArea(window, 436, 700, 220, 36);
+	ASSERT_EQ(std::string::npos, profileText().find("StreetParade"));
+	ASSERT_TRUE(retryUntil([&] { click(window, 328, 170); },
+		[&] { return profileText().find("Name=\"BoughtUpgrades\" Value=\"StreetParade\"") != std::string::npos; },
+		std::chrono::milliseconds(3000)))
+		<< "the purchase is not in profile.dat";
+	EXPECT_TRUE(waitUntil([&] { return designArea(window, 436, 700, 220, 36) != points; })) << "the points stay";
+
+	// Back to the map, and Play opens the level loading scene.
+	ASSERT_TRUE(retryUntil([&] { click(window, 120, 722); }, [&] { return isMapGrass(designPixel(window, 20, 300)); },
+		std::chrono::milliseconds(3000)))
+		<< "not back on the map";
+	ASSERT_TRUE(retryUntil([&] { click(window, 904, 722); }, [&] { return isIntroNavy(designPixel(window, 40, 40)); },
+		std::chrono::milliseconds(3000)))
+		<< "no loading scene";
+	EXPECT_NE(std::string::npos, profileText().find("Name=\"LevelName\" Value=\"level4\""));
+
+	closeWindow(window);
+	const int status = waitForExit(game);
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(0, WEXITSTATUS(status));
+}

@@ -1,0 +1,640 @@
+// The map, the shop and the comics in the game started headless from the staged folder on a
+// hand-stepped clock, with a scripted player profile, scripted upgrades and the staged scene files.
+
+#include "GameTestSupport.h"
+#include "platform/CEventDevice.h"
+#include "support/LogCapture.h"
+#include "video/VideoTestSupport.h"
+
+#include "app/GComicsScene.h"
+#include "app/GLevelLoadingOpener.h"
+#include "app/GLogosConfiguration.h"
+#include "app/GMainMenuScene.h"
+#include "app/GMapLocationButton.h"
+#include "app/GMapScene.h"
+#include "app/GShopButton.h"
+#include "app/GShopScene.h"
+#include "content/CAtlasTexture.h"
+#include "content/CContentManager.h"
+#include "core/CEventControl.h"
+#include "core/CEventInput.h"
+#include "core/CNodeFactory.h"
+#include "core/IXMLReader.h"
+#include "core/NodeCasts.h"
+#include "core/TextFormat.h"
+#include "app/GLoadingLevelScene.h"
+#include "gameplay/GAchievementUnlockedScene.h"
+#include "gameplay/GAchievementsProgress.h"
+#include "level/data/GLevelScores.h"
+#include "level/data/GUpgradesConfiguration.h"
+#include "platform/CFileSystem.h"
+#include "platform/CProfile.h"
+#include "widgets/SpriteNode.h"
+#include "widgets/TextNode.h"
+
+#include <memory>
+#include <set>
+
+using namespace fw;
+using namespace apptest;
+
+namespace
+{
+// The level loading scene that keeps the level name the opener hands it and loads nothing.
+class CTestLoadingScene : public GLoadingLevelScene
+{
+public:
+	FW_NODE_CLASS(CTestLoadingScene, GLoadingLevelScene, NODE_TYPE_GAME_LOADING_LEVEL_SCENE, L"TestLoadingScene")
+	using GLoadingLevelScene::GLoadingLevelScene;
+	bool onTimer(u32 step) override { return GBaseSceneNode::onTimer(step); }
+};
+
+std::string text(const core::stringw& wide)
+{
+	return core::stringc(wide).c_str();
+}
+
+std::string imageOf(const SpriteNode* sprite)
+{
+	return sprite && sprite->getAtlasTexture() ? sprite->getAtlasTexture()->getContentReference().getName().c_str()
+											   : "none";
+}
+
+std::string stateOf(const BaseNode* node)
+{
+	return node && node->getCurrentStateId() >= 0
+		? CNameTableSingleton::Instance().lookup(node->getCurrentStateId()).c_str()
+		: "none";
+}
+
+// Upgrades the tests buy: obligatory for locations 1 (Statue), 2 (Garden, Memorial) and 8 (Cafe);
+// AquaPark is free, Cafe is offered only from the fifth ordinary level on; the free Welcome is
+// obligatory for location 0 and owned from the start.
+const char* const UPGRADES = R"(<UpgradesConfiguration>
+	<Upgrade><Name Value="Statue"/><Info Value="A statue."/><Price Value="500"/><Level Value="1"/><ObligatoryLevel Value="2"/></Upgrade>
+	<Upgrade><Name Value="Garden"/><Info Value="A garden."/><Price Value="500"/><Level Value="1"/><ObligatoryLevel Value="3"/></Upgrade>
+	<Upgrade><Name Value="Memorial"/><Info Value="A memorial."/><Price Value="1500"/><Level Value="3"/><ObligatoryLevel Value="3"/></Upgrade>
+	<Upgrade><Name Value="Cafe"/><Info Value="A cafe."/><Price Value="100"/><Level Value="5"/><ObligatoryLevel Value="8"/></Upgrade>
+	<Upgrade><Name Value="Welcome"/><Info Value="Free."/><Price Value="0"/><Level Value="1"/><ObligatoryLevel Value="1"/></Upgrade>
+	<Upgrade><Name Value="AquaPark"/><Info Value="Free slides."/><Price Value="0"/><Level Value="1"/><ObligatoryLevel Value="0"/></Upgrade>
+</UpgradesConfiguration>)";
+
+class CampaignGame : public HeadlessGame
+{
+protected:
+	void SetUp() override
+	{
+		log.reset(new test::CLogCapture);
+		HeadlessGame::SetUp();
+		CNodeFactory& factory = CNodeFactorySingleton::Instance();
+		registerNodeClass<CTestLoadingScene>(factory);
+		game->getLogos()->getLogos().clear();
+		ASSERT_TRUE(advanceUntil([this] { return nodeCast<GMainMenuScene>(activeScene()) != nullptr; }, 20000));
+		menu = nodeCast<GMainMenuScene>(activeScene());
+		CRefHolder<IXMLReader> reader = adoptRef(device->getFileSystem()->createXMLReader("scenes/TestUpgrades.xml"));
+		ASSERT_TRUE(reader);
+		ASSERT_TRUE(game->getUpgrades()->load(reader.get()));
+		CProfileManager& profiles = CProfileManagerSingleton::Instance();
+		ASSERT_TRUE(profiles.addProfile(L"Ann"));
+		profiles.setActiveProfile(profiles.getProfileCount() - 1);
+		player = profiles.getActiveProfile();
+		player->setBool(PROFILE_SHOW_TUTORIAL_ON, false);
+		// The null driver makes textures of no size, which give no pictures: a driver whose textures
+		// have their pixels, so that the looks' images load.
+		texturing = test::makeRecordingDriver();
+		texturing->makeTextures = true;
+		device->postEvent(adoptRef(new CEventDeviceVideoDriverCreated(texturing.get())).get());
+		settle();
+	}
+
+	void TearDown() override
+	{
+		if (texturing)
+			device->postEvent(adoptRef(new CEventDeviceVideoDriverCreated(device->getVideoDriver())).get());
+		if (HasFailure())
+			std::printf("%s", log->all().c_str());
+		HeadlessGame::TearDown();
+	}
+
+	std::string workingFolder() override
+	{
+		std::filesystem::create_directories(folder.path + "/scenes");
+		std::filesystem::create_directory_symlink(std::string(QB_STAGE_DIR) + "/assets", folder.path + "/assets");
+		write("scenes/TestUpgrades.xml", UPGRADES);
+		write("scenes/LoadingLevelScene.oscn",
+			loadingOpens ? "<SceneNode Type=\"TestLoadingScene\"/>" : "<SceneNode Type=\"BaseNode\"/>");
+		return folder.path;
+	}
+	void write(const std::string& name, const std::string& body)
+	{
+		std::ofstream(folder.path + "/" + name) << "<?xml version=\"1.0\"?>\n" << body << "\n";
+	}
+
+	void settle() { advance(1000); }
+
+	// The player's progress as a test states it.
+	void script(s32 maxUnlocked, s32 levelIndex, const char* scores, const char* times, const char* bought)
+	{
+		player->setInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX, maxUnlocked);
+		player->setInt(PROFILE_LEVEL_INDEX, levelIndex);
+		player->setString(PROFILE_SCORES, scores);
+		player->setString(PROFILE_TIMES, times);
+		player->setString(PROFILE_BOUGHT_UPGRADES, bought);
+	}
+
+	template <class Scene>
+	Scene* open(SceneNode* over, const char* file)
+	{
+		over->openSceneFile(file, false, id("NavFrom"), id("NavTo"));
+		settle();
+		return nodeCast<Scene>(activeScene());
+	}
+	GMapScene* openMap() { return open<GMapScene>(menu, GMapScene::SCENE_FILE); }
+
+	bool press(SceneNode* scene, BaseNode* node)
+	{
+		const bool handled = scene->onEvent(adoptRef(new CEventNodePressed(node)).get());
+		settle();
+		return handled;
+	}
+	bool press(SceneNode* scene, const char* name) { return press(scene, scene->findChildByNameId(id(name), -1)); }
+	void hover(SceneNode* scene, BaseNode* node, bool on)
+	{
+		if (on)
+			scene->onEvent(adoptRef(new CEventNodeHovered(node, nullptr)).get());
+		else
+			scene->onEvent(adoptRef(new CEventNodeUnhovered(node, nullptr)).get());
+	}
+	void releaseKey(u32 key)
+	{
+		device->postEvent(adoptRef(new CEventInputKeyDown(0, key, false, false)).get());
+		step(10);
+		device->postEvent(adoptRef(new CEventInputKeyUp(0, key, false, false)).get());
+		settle();
+	}
+
+	bool loadingOpens = true;
+	CRefHolder<test::CRecordingVideoDriver> texturing;
+	CTemporaryFolder folder;
+	std::unique_ptr<test::CLogCapture> log;
+	GMainMenuScene* menu = nullptr;
+	CProfile* player = nullptr;
+};
+
+const char* const MAP_IMAGES = "scenes/images/Map/";
+
+std::set<std::string> namesOf(const core::array<GUpgrade*>& upgrades)
+{
+	std::set<std::string> names;
+	for (u32 i = 0; i < upgrades.size(); ++i)
+		names.insert(CNameTableSingleton::Instance().lookup(upgrades[i]->Name).c_str());
+	return names;
+}
+} // namespace
+
+TEST(MapNumbering, LocationsAndOrdinaryLevelsMapBothWaysOverTheFirstFortyLocations)
+{
+	s32 ordinary = 0;
+	for (s32 location = 0; location < 40; ++location)
+	{
+		const bool special = location % 8 == 7;
+		// A special location shares the number of the ordinary level before it.
+		EXPECT_EQ(special ? ordinary - 1 : ordinary, GMapScene::ordinaryLevelOfLocation(location)) << location;
+		if (special)
+			continue;
+		// The upgrade obligatory for the (ordinary + 1)-th level names this location.
+		EXPECT_EQ(location, GMapScene::locationOfObligatoryLevel(ordinary + 1)) << location;
+		++ordinary;
+	}
+	EXPECT_EQ(35, ordinary);
+	for (s32 v = 1; v <= 35; ++v)
+	{
+		const s32 location = GMapScene::locationOfObligatoryLevel(v);
+		EXPECT_NE(7, location % 8) << v;
+		EXPECT_EQ(v - 1, GMapScene::ordinaryLevelOfLocation(location)) << v;
+	}
+	EXPECT_EQ(-1, GMapScene::locationOfObligatoryLevel(0));
+	EXPECT_EQ(-1, GMapScene::locationOfObligatoryLevel(-3));
+	EXPECT_EQ(8, GMapScene::locationOfObligatoryLevel(8));
+}
+
+TEST(MapHints, TheHintAndItsArrowFollowTheUpgradesTheCompletionAndThePlace)
+{
+	const struct
+	{
+		u32 upgrades;
+		bool completed;
+		u32 hint;
+	} choices[] = {{0, false, 0}, {0, true, 1}, {1, false, 2}, {1, true, 3}, {2, false, 4}, {2, true, 5}, {7, true, 5}};
+	for (const auto& c : choices)
+		EXPECT_EQ(c.hint, GMapScene::hintIndexFor(c.upgrades, c.completed)) << c.upgrades << " " << c.completed;
+
+	const struct
+	{
+		u32 hint;
+		f32 x, y;
+		const char* arrow;
+		f32 px, py;
+	} places[] = {
+		{0, 99, 500, "ArrowL", -52, 43},
+		{1, 925, 500, "ArrowR", 238, 43},
+		{0, 100, 100, "Arrow", 92, 133},
+		{1, 924, 600, "Arrow", 92, 133},
+		{4, 950, 100, "ArrowR", 238, 81},
+		{2, 300, 249, "ArrowL", -52, 81},
+		{3, 512, 100, "ArrowR", 238, 81},
+		{5, 50, 250, "ArrowL", -52, 81},
+		{5, 930, 400, "ArrowR", 238, 81},
+		{2, 500, 400, "Arrow", 92, 219},
+	};
+	for (const auto& p : places)
+	{
+		const GMapScene::SHintPlacement placement = GMapScene::hintPlacement(p.hint, p.x, p.y);
+		EXPECT_STREQ(p.arrow, placement.arrow) << p.hint << " at " << p.x << "," << p.y;
+		EXPECT_EQ(core::vector2df(p.px, p.py), placement.pivot) << p.hint << " at " << p.x << "," << p.y;
+	}
+}
+
+TEST_F(CampaignGame, TheMapShowsRecordsAndLooksOfOpenDoneLockedAndWaitingLocations)
+{
+	// Levels 0 to 2 done: 0 with an expert score, 1 passed, 2 below the passing score.
+	script(2, 3, "1600;1500;100", "61000;72000", "Statue");
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	ASSERT_EQ(39u, map->getLocations().size());
+	const core::array<GMapLevelRecord>& records = map->getRecords();
+	ASSERT_EQ(39u, records.size());
+
+	EXPECT_TRUE(records[0].completed);
+	EXPECT_EQ(2, records[0].rank);
+	EXPECT_EQ(61000, records[0].time);
+	EXPECT_TRUE(records[1].completed);
+	EXPECT_EQ(1, records[1].rank);
+	EXPECT_EQ(72000, records[1].time);
+	EXPECT_EQ(0, records[2].time) << "past the end of Times";
+	EXPECT_EQ(0, records[2].rank);
+	EXPECT_FALSE(records[3].completed);
+	EXPECT_EQ(0, records[3].rank) << "no score kept";
+	EXPECT_EQ(std::set<std::string>{"Statue"}, namesOf(records[1].obligatoryUpgrades));
+	ASSERT_EQ(1u, records[1].upgradeDone.size());
+	EXPECT_TRUE(records[1].upgradeDone[0]);
+	EXPECT_EQ((std::set<std::string>{"Garden", "Memorial"}), namesOf(records[2].obligatoryUpgrades));
+	EXPECT_EQ(2u, records[2].upgradeDone.size());
+	EXPECT_EQ(std::set<std::string>{"Cafe"}, namesOf(records[8].obligatoryUpgrades));
+	EXPECT_EQ(std::set<std::string>{"Welcome"}, namesOf(records[0].obligatoryUpgrades));
+	ASSERT_EQ(1u, records[0].upgradeDone.size());
+	EXPECT_TRUE(records[0].upgradeDone[0]) << "free, so owned";
+
+	const struct
+	{
+		u32 location;
+		bool enabled;
+		const char* platform;
+		const char* star;
+	} looks[] = {
+		{0, true, "Platform.png", "GoldStar.png"},
+		{1, true, "Platform.png", "SilverStar.png"},
+		{2, true, "Platform(Red).png", nullptr},
+		{3, true, "Platform.png", nullptr},
+		{4, false, "Platform(Grey).png", nullptr},
+		{7, false, "Platform(Grey).png", nullptr},
+		{8, false, "Platform(Grey).png", nullptr},
+	};
+	for (const auto& l : looks)
+	{
+		GMapLocationButton* location = map->getLocations()[l.location];
+		ASSERT_NE(nullptr, location->getPlatform()) << l.location;
+		EXPECT_EQ(l.enabled, location->isEnabled()) << l.location;
+		EXPECT_EQ(MAP_IMAGES + std::string(l.platform), imageOf(location->getPlatform())) << l.location;
+		EXPECT_EQ(l.star ? MAP_IMAGES + std::string(l.star) : std::string("none"), imageOf(location->getStarSprite()))
+			<< l.location;
+		EXPECT_EQ(l.enabled, location->getStarSprite()->isVisible()) << l.location;
+	}
+	// The selected location is LevelIndex's; its name is the profile's LevelName.
+	EXPECT_EQ(map->getLocations()[3], map->getSelectedLocation());
+	EXPECT_TRUE(map->getLocations()[3]->getSelector()->isVisible());
+	EXPECT_FALSE(map->getLocations()[2]->getSelector()->isVisible());
+	EXPECT_EQ("level4", std::string(player->getString(PROFILE_LEVEL_NAME).c_str()));
+	EXPECT_TRUE(map->getPlayButton()->isEnabled());
+
+	// A mini-game location, once open, is green even while its upgrades wait.
+	script(7, 7, "", "", "");
+	activeScene()->goBack(0);
+	settle();
+	map = openMap();
+	EXPECT_EQ(MAP_IMAGES + std::string("Platform(Green).png"), imageOf(map->getLocations()[7]->getPlatform()));
+	EXPECT_EQ("minigame_auction", std::string(map->getLocations()[7]->getAssociatedLevelName().c_str()));
+	EXPECT_EQ(MAP_IMAGES + std::string("Platform(Red).png"), imageOf(map->getLocations()[8]->getPlatform()));
+}
+
+TEST_F(CampaignGame, ARecordIndexOutsideTheLocationsReadsAsNoRecordWithItsUpgradesBought)
+{
+	script(0, 0, "", "", "");
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	for (s32 index : {-1, -100, 39, 40, 1000})
+		EXPECT_TRUE(map->areObligatoryUpgradesBought(index)) << index;
+	EXPECT_FALSE(map->areObligatoryUpgradesBought(1)) << "Statue is not bought";
+
+	// A LevelIndex past the last location selects the last one; Play follows its upgrades.
+	script(0, 500, "", "", "");
+	activeScene()->goBack(0);
+	settle();
+	map = openMap();
+	EXPECT_EQ(map->getLocations()[38], map->getSelectedLocation());
+	EXPECT_EQ("level35", std::string(player->getString(PROFILE_LEVEL_NAME).c_str()));
+	EXPECT_TRUE(map->getPlayButton()->isEnabled());
+}
+
+TEST_F(CampaignGame, HoveringALocationFillsTheHintThatFitsIt)
+{
+	script(2, 3, "1600;1500;100", "61000;72000", "Statue");
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	const struct
+	{
+		u32 location;
+		u32 hint;
+		const char* time;
+		const char* rank;
+	} cases[] = {
+		{0, 3, "01:01", "Expert!"},
+		{1, 3, "01:12", "Passed"},
+		{2, 5, "00:00", "Passed"},
+		{3, 0, nullptr, nullptr},
+	};
+	const std::string expertTime =
+		"Expert time: " + text(formatTimeMinutesSeconds(game->getLevelScores()->getScore("level4").time * 1000));
+	for (const auto& c : cases)
+	{
+		GMapLocationButton* location = map->getLocations()[c.location];
+		hover(map, location, true);
+		for (u32 h = 0; h < GMapScene::HINT_COUNT; ++h)
+			EXPECT_EQ(h == c.hint, map->getHint(h)->isVisible()) << c.location << " hint " << h;
+		BaseNode* hint = map->getHint(c.hint);
+		EXPECT_EQ(location->getPosition().X, hint->getPosition().X);
+		auto textOf = [hint](const char* name)
+		{ return text(nodeCast<TextNode>(hint->findChildByNameId(id(name), 1))->getDisplayText()); };
+		EXPECT_EQ(c.time ? std::string(c.time) : expertTime, textOf("TimeText")) << c.location;
+		EXPECT_EQ(text(location->getText()),
+			text(nodeCast<TextNode>(hint->findChildByNameId(id("LevelText"), 1))->getText()));
+		if (c.rank)
+		{
+			EXPECT_EQ(c.rank, textOf("RankText")) << c.location;
+		}
+		EXPECT_TRUE(location->getSelector()->isVisible());
+		hover(map, location, false);
+		for (u32 h = 0; h < GMapScene::HINT_COUNT; ++h)
+			EXPECT_FALSE(map->getHint(h)->isVisible());
+		EXPECT_EQ(location == map->getSelectedLocation(), location->getSelector()->isVisible()) << c.location;
+	}
+	// Location 2 needs Garden and Memorial, neither bought: both rows with their crosses.
+	hover(map, map->getLocations()[2], true);
+	BaseNode* hint = map->getHint(5);
+	EXPECT_EQ(MAP_IMAGES + std::string("N.png"),
+		imageOf(nodeCast<SpriteNode>(hint->findChildByNameId(id("Place1Sign"), 1))));
+	EXPECT_EQ(MAP_IMAGES + std::string("N.png"),
+		imageOf(nodeCast<SpriteNode>(hint->findChildByNameId(id("Place2Sign"), 1))));
+	const std::string icon = imageOf(nodeCast<SpriteNode>(hint->findChildByNameId(id("Icon1"), 1)));
+	EXPECT_TRUE(
+		icon == MAP_IMAGES + std::string("Icons/Garden.png") || icon == MAP_IMAGES + std::string("Icons/Memorial.png"))
+		<< icon;
+}
+
+TEST_F(CampaignGame, PressingALocationSavesItAndOpensTheShopWhenAnObligatoryUpgradeIsMissing)
+{
+	script(2, 0, "1600;1500;100", "", "Statue");
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	// Location 1's upgrade is bought: selected, Play on, the map stays.
+	EXPECT_TRUE(press(map, map->getLocations()[1]));
+	EXPECT_EQ(map, activeScene());
+	EXPECT_EQ(1, player->getInt(PROFILE_LEVEL_INDEX));
+	EXPECT_TRUE(map->getPlayButton()->isEnabled());
+	EXPECT_FALSE(map->getLocations()[0]->getSelector()->isVisible());
+	EXPECT_NE(std::string::npos, readProfile().find("Name=\"LevelIndex\" Value=\"1\""));
+
+	// Location 2 waits for Garden and Memorial: the shop opens at once, the choice already saved.
+	EXPECT_TRUE(press(map, map->getLocations()[2]));
+	EXPECT_EQ(2, player->getInt(PROFILE_LEVEL_INDEX));
+	EXPECT_EQ("level3", std::string(player->getString(PROFILE_LEVEL_NAME).c_str()));
+	EXPECT_NE(std::string::npos, readProfile().find("Name=\"LevelIndex\" Value=\"2\""));
+	EXPECT_FALSE(map->getPlayButton()->isEnabled());
+	ASSERT_NE(nullptr, nodeCast<GShopScene>(activeScene()));
+	releaseKey(27);
+	EXPECT_EQ(map, activeScene());
+
+	// Play opens the loading scene with the selected level.
+	EXPECT_TRUE(press(map, map->getLocations()[1]));
+	EXPECT_TRUE(press(map, "PlayButton"));
+	CTestLoadingScene* loading = nodeCast<CTestLoadingScene>(activeScene());
+	ASSERT_NE(nullptr, loading);
+	EXPECT_EQ("level2", std::string(loading->getLevelName().c_str()));
+	EXPECT_FALSE(map->isVisible()) << "hidden under the loading scene";
+}
+
+TEST_F(CampaignGame, APurchaseUpdatesPointsHighlightsAchievementsAndTheProfileFile)
+{
+	// 3,500 points earned, Memorial (1,500) bought: 2,000 left.
+	script(2, 2, "1000;2500", "", "Memorial");
+	GShopScene* shop = open<GShopScene>(openMap(), GShopScene::SCENE_FILE);
+	ASSERT_NE(nullptr, shop);
+	EXPECT_EQ(2000, shop->getAvailablePoints());
+	ASSERT_NE(nullptr, shop->getScoreText());
+	EXPECT_EQ("2,000 points", text(shop->getScoreText()->getDisplayText()));
+	auto button = [shop](const char* name)
+	{
+		const core::array<GShopButton*>& buttons = shop->getShopButtons();
+		for (u32 i = 0; i < buttons.size(); ++i)
+			if (buttons[i]->getUpgradeName() == id(name))
+				return buttons[i];
+		return static_cast<GShopButton*>(nullptr);
+	};
+	auto highlight = [&](const char* name) { return button(name)->findChildByNameId(id("ShopButtonHLNode"), 1); };
+	// The highlight passes its state to its glow.
+	auto glow = [&](const char* name) { return highlight(name)->findChildByNameId(id("Glow"), 1); };
+	ASSERT_NE(nullptr, button("Statue"));
+	EXPECT_TRUE(button("Statue")->isEnabled());
+	EXPECT_EQ("500", text(button("Statue")->getPriceText()->getText()));
+	EXPECT_TRUE(button("Memorial")->isBought());
+	EXPECT_FALSE(button("Memorial")->isEnabled());
+	EXPECT_TRUE(button("Cafe")->isLocked()) << "Level 5 is not reached";
+	EXPECT_TRUE(button("HotelN5")->isLocked()) << "not in the configuration";
+	// The free AquaPark is owned: its slot shows the feature upgrade.
+	EXPECT_TRUE(button("AquaPark")->isBought());
+	EXPECT_FALSE(button("AquaPark")->isVisible());
+	EXPECT_TRUE(button("AquaParkFeature2")->isVisible());
+	// LevelIndex 2 (ordinary 2) needs Statue and Garden, Memorial is owned, Cafe is for later.
+	ASSERT_NE(nullptr, highlight("Statue"));
+	EXPECT_EQ("On", stateOf(glow("Statue")));
+	EXPECT_EQ("On", stateOf(glow("Garden")));
+	EXPECT_EQ("Off", stateOf(glow("Memorial")));
+	EXPECT_EQ(nullptr, highlight("Cafe"));
+	EXPECT_EQ(nullptr, highlight("AquaPark")) << "needed by no level";
+	GAchievementsProgress* achievements = game->getAchievements();
+	EXPECT_EQ(1, achievements->getProgress(2));
+
+	EXPECT_FALSE(press(shop, button("Statue")));
+	EXPECT_EQ(1500, shop->getAvailablePoints());
+	EXPECT_EQ("1,500 points", text(shop->getScoreText()->getDisplayText()));
+	EXPECT_TRUE(button("Statue")->isBought());
+	EXPECT_EQ("Off", stateOf(glow("Statue")));
+	EXPECT_EQ("Memorial;Statue", std::string(player->getString(PROFILE_BOUGHT_UPGRADES).c_str()));
+	EXPECT_NE(std::string::npos, readProfile().find("Value=\"Memorial;Statue\""));
+	EXPECT_EQ(2, achievements->getProgress(2));
+	EXPECT_EQ(0u, shop->getAchievementPopUps());
+	EXPECT_EQ(shop, activeScene());
+
+	// The third of Statue, Garden and Memorial reaches the target: one pop-up over the shop.
+	EXPECT_FALSE(press(shop, button("Garden")));
+	EXPECT_EQ(1000, shop->getAvailablePoints());
+	EXPECT_EQ(3, achievements->getProgress(2));
+	EXPECT_EQ(1u, shop->getAchievementPopUps());
+	EXPECT_NE(nullptr, nodeCast<GAchievementUnlockedScene>(activeScene()));
+	EXPECT_TRUE(shop->isVisible());
+	EXPECT_NE(std::string::npos, readProfile().find("Value=\"Memorial;Statue;Garden\""));
+	EXPECT_NE(std::string::npos,
+		readProfile().find(
+			"Name=\"AchievementsProgress\" Value=\"" + std::string(achievements->toText().c_str()) + "\""));
+	releaseKey(27);
+	EXPECT_EQ(shop, activeScene());
+
+	// Points that do not cover a price buy nothing; entering again pushes no second pop-up.
+	player->setString(PROFILE_SCORES, "1000");
+	shop->updateScoreAndGroups(false);
+	EXPECT_EQ(-1500, shop->getAvailablePoints());
+	releaseKey(27);
+	shop = open<GShopScene>(activeScene(), GShopScene::SCENE_FILE);
+	ASSERT_NE(nullptr, shop);
+	EXPECT_EQ(0u, shop->getAchievementPopUps());
+	EXPECT_EQ(shop, activeScene());
+}
+
+TEST_F(CampaignGame, TheShopLocksUpgradesUntilTheirLevelAndFormatsLargePoints)
+{
+	script(1, 1, "2000000000;2000000000;2000000000", "", "");
+	GShopScene* shop = open<GShopScene>(openMap(), GShopScene::SCENE_FILE);
+	ASSERT_NE(nullptr, shop);
+	// Summed in 64 bits.
+	EXPECT_EQ(6000000000LL, shop->getAvailablePoints());
+	EXPECT_EQ("6,000,000,000 points", text(shop->getScoreText()->getDisplayText()));
+	const core::array<GShopButton*>& buttons = shop->getShopButtons();
+	for (u32 i = 0; i < buttons.size(); ++i)
+		if (GShopButton* b = buttons[i]; b->getUpgradeName() == id("Memorial"))
+		{
+			EXPECT_TRUE(b->isLocked()) << "Level 3 is offered from MaxUnlockedLevelIndex 2";
+			EXPECT_FALSE(b->isEnabled());
+			EXPECT_EQ("Locked", stateOf(b->getTemplateRoot()->findChildByNameId(id("Face"), 1)));
+		}
+	EXPECT_EQ("-1,234,567", text(GShopScene::formatPoints(-1234567)));
+	EXPECT_EQ("0", text(GShopScene::formatPoints(0)));
+	EXPECT_EQ("999", text(GShopScene::formatPoints(999)));
+}
+
+TEST_F(CampaignGame, AComicPagesThroughItsBoxesAndParts)
+{
+	script(1, 1, "", "", "");
+	GMapScene* map = openMap();
+	GComicsScene* comic = open<GComicsScene>(map, "scenes/comics/Comics1.oscn");
+	ASSERT_NE(nullptr, comic);
+	ASSERT_EQ(3u, comic->getParts().size());
+	EXPECT_EQ(0, comic->getCurrentPart());
+	ASSERT_EQ(3u, comic->getTextBoxes().size());
+	EXPECT_EQ(0, comic->getCurrentTextBox()) << "the first box waits for a press";
+	EXPECT_TRUE(comic->getTextBoxes()[0]->isVisible());
+	EXPECT_FALSE(comic->getTextBoxes()[1]->isVisible());
+	EXPECT_FALSE(comic->getBackButton()->isVisible());
+
+	// The press shows the second box, which leads on to the third by itself.
+	EXPECT_TRUE(press(comic, "Parts"));
+	EXPECT_EQ(2, comic->getCurrentTextBox());
+	EXPECT_TRUE(comic->getTextBoxes()[1]->isVisible());
+	EXPECT_TRUE(comic->getTextBoxes()[2]->isVisible());
+	EXPECT_EQ(0, comic->getCurrentPart());
+	// The press that takes the last box away ends the page; the dark background comes in.
+	EXPECT_TRUE(press(comic, "Parts"));
+	EXPECT_EQ(1, comic->getCurrentPart());
+	EXPECT_EQ("OnAppear", stateOf(comic->getDarkBackground()));
+	EXPECT_EQ(0, comic->getCurrentTextBox());
+	EXPECT_TRUE(press(comic, "Parts"));
+	EXPECT_TRUE(press(comic, "Parts"));
+	// A page's end and the next page's entrance take longer than one settling.
+	settle();
+	ASSERT_EQ(2, comic->getCurrentPart());
+	// The last page: a box that stays, then one that waits.
+	EXPECT_EQ(1, comic->getCurrentTextBox());
+	EXPECT_TRUE(press(comic, "Parts"));
+	settle();
+	EXPECT_EQ(3, comic->getCurrentPart());
+	EXPECT_TRUE(comic->getTextBoxes()[0]->isVisible()) << "TextBgNoDisappear stays";
+	EXPECT_EQ("OnDisappear", stateOf(comic->getDarkBackground()));
+	for (u32 page = 0; page < 2; ++page)
+		EXPECT_EQ("Unhide", stateOf(comic->getParts()[page]->findChildByNameId(id("Bg"), 1))) << page;
+	EXPECT_TRUE(comic->getBackButton()->isVisible());
+	// Presses past the end change nothing; the back button returns to the map.
+	EXPECT_TRUE(press(comic, "Parts"));
+	EXPECT_EQ(3, comic->getCurrentPart());
+	EXPECT_TRUE(press(comic, comic->getBackButton()));
+	EXPECT_EQ(map, activeScene()) << "LevelIndex 1 starts nothing";
+}
+
+TEST_F(CampaignGame, EscapeFromAComicBeforeLocationSevenStartsThatLevel)
+{
+	script(6, 7, "", "", "");
+	GMapScene* map = openMap();
+	GComicsScene* comic = open<GComicsScene>(map, "scenes/comics/Comics1.oscn");
+	ASSERT_NE(nullptr, comic);
+	releaseKey(27);
+	CTestLoadingScene* loading = nodeCast<CTestLoadingScene>(activeScene());
+	ASSERT_NE(nullptr, loading);
+	EXPECT_EQ("minigame_auction", std::string(loading->getLevelName().c_str()));
+}
+
+TEST_F(CampaignGame, AComicTakesTheAuctionDetourOnceAndGoesOnWithTheMarkerPage)
+{
+	script(5, 6, "", "", "");
+	GMapScene* map = openMap();
+	GComicsScene* comic = open<GComicsScene>(map, "scenes/comics/Comics7.oscn");
+	ASSERT_NE(nullptr, comic);
+	ASSERT_EQ(2u, comic->getParts().size());
+	EXPECT_TRUE(press(comic, "Parts"));
+	CTestLoadingScene* loading = nodeCast<CTestLoadingScene>(activeScene());
+	ASSERT_NE(nullptr, loading);
+	EXPECT_EQ("minigame_auction", std::string(loading->getLevelName().c_str()));
+	EXPECT_TRUE(comic->isDetourTaken());
+	EXPECT_TRUE(comic->isVisible()) << "kept visible under the detour";
+	EXPECT_EQ(0, comic->getCurrentPart());
+
+	// Back from the mini-game: the marker page, with no second detour.
+	loading->goBack(0);
+	settle();
+	ASSERT_EQ(comic, activeScene());
+	EXPECT_EQ(1, comic->getCurrentPart());
+	EXPECT_TRUE(comic->getParts()[1]->isVisible());
+	EXPECT_EQ(0, comic->getCurrentTextBox());
+	EXPECT_TRUE(press(comic, "Parts"));
+	EXPECT_TRUE(press(comic, "Parts"));
+	EXPECT_EQ(comic, activeScene());
+	EXPECT_EQ(2, comic->getCurrentPart());
+	EXPECT_TRUE(comic->getBackButton()->isVisible());
+}
+
+// Its loading scene file holds no scene, so it never opens.
+class CampaignGameWithoutLoading : public CampaignGame
+{
+protected:
+	CampaignGameWithoutLoading() { loadingOpens = false; }
+};
+
+TEST_F(CampaignGameWithoutLoading, ADetourThatCannotOpenShowsTheMarkerPage)
+{
+	script(5, 6, "", "", "");
+	GComicsScene* comic = open<GComicsScene>(openMap(), "scenes/comics/Comics7.oscn");
+	ASSERT_NE(nullptr, comic);
+	EXPECT_TRUE(press(comic, "Parts"));
+	EXPECT_EQ(comic, activeScene());
+	EXPECT_TRUE(comic->isDetourTaken());
+	EXPECT_EQ(1, comic->getCurrentPart());
+	EXPECT_TRUE(comic->getParts()[1]->isVisible());
+	EXPECT_EQ(0, comic->getCurrentTextBox());
+}
