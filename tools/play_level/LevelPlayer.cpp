@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -154,6 +155,9 @@ private:
 	const GBuildingConfiguration* firstStepTo(fw::s32 wanted) const;
 	// True when upgrading the type leads to one of the wanted types.
 	bool upgradesTowards(const GBuildingConfiguration* from, const fw::core::array<fw::s32>& wanted) const;
+	// The player's buildings that are of the wanted types or upgrade into one of them.
+	fw::s32 ownedTowards(const fw::core::array<fw::s32>& wanted) const;
+	fw::s32 countEmptyPlaces() const;
 	GBuildingNode* emptyPlace(const GBuildingConfiguration* forType) const;
 	bool isMine(const GBuildingNode* b) const { return b->isOwnedByThePlayer(); }
 	bool isIdle(const GBuildingNode* b) const { return b->getWorkCode() == GBuildingNode::WORK_NONE; }
@@ -307,6 +311,7 @@ bool CPlayer::load()
 		return false;
 	}
 	m_result.startMoney = m_level->getEconomy().getMoney();
+	m_result.startIncome = m_level->getEconomy().getIncome();
 	for (const auto& offer : levelservices::items(m_config->getMaterialsOffers()))
 		if (m_result.smallestMaterialsOffer == 0.f || offer->price < m_result.smallestMaterialsOffer)
 			m_result.smallestMaterialsOffer = offer->price;
@@ -347,6 +352,21 @@ const GBuildingConfiguration* CPlayer::firstStepTo(fw::s32 wanted) const
 	return nullptr;
 }
 
+fw::s32 CPlayer::ownedTowards(const fw::core::array<fw::s32>& wanted) const
+{
+	fw::s32 count = 0;
+	for (GBuildingNode* b : levelservices::items(m_level->getBuildings()))
+	{
+		if (!isMine(b) || b->getType()->Level == 0)
+			continue;
+		bool match = upgradesTowards(b->getType(), wanted);
+		for (fw::s32 name : levelservices::items(wanted))
+			match = match || b->getType()->Name == name;
+		count += match ? 1 : 0;
+	}
+	return count;
+}
+
 bool CPlayer::upgradesTowards(const GBuildingConfiguration* from, const fw::core::array<fw::s32>& wanted) const
 {
 	int guard = 0;
@@ -368,10 +388,11 @@ GBuildingNode* CPlayer::emptyPlace(const GBuildingConfiguration* forType) const
 		if (!b->isVisible() || !isMine(b) || b->getType()->Level != 0 || !isIdle(b))
 			continue;
 		int reach = 0;
-		if (forType && forType->Type != 0)
-			for (GBuildingNode* other : levelservices::items(b->getBuildingsInServeArea(forType)))
-				if (other != b && isMine(other) && other->getType()->Type == 0 && other->getType()->Level > 0)
-					++reach;
+		const fw::core::array<GBuildingNode*> reached =
+			forType && forType->Type != 0 ? b->getBuildingsInServeArea(forType) : fw::core::array<GBuildingNode*>();
+		for (GBuildingNode* other : levelservices::items(reached))
+			if (other != b && isMine(other) && other->getType()->Type == 0 && other->getType()->Level > 0)
+				++reach;
 		if (reach > bestReach)
 		{
 			best = b;
@@ -379,6 +400,14 @@ GBuildingNode* CPlayer::emptyPlace(const GBuildingConfiguration* forType) const
 		}
 	}
 	return best;
+}
+
+fw::s32 CPlayer::countEmptyPlaces() const
+{
+	fw::s32 count = 0;
+	for (GBuildingNode* b : levelservices::items(m_level->getBuildings()))
+		count += b->isVisible() && isMine(b) && b->getType()->Level == 0 && isIdle(b) ? 1 : 0;
+	return count;
 }
 
 bool CPlayer::anyWorkRunning() const
@@ -498,7 +527,7 @@ void CPlayer::maintain()
 void CPlayer::addBuildOrUpgrade(std::vector<SAction>& out, GBuildingNode* place, const GBuildingConfiguration* to,
 	bool goal)
 {
-	if (!to)
+	if (!to || !place)
 		return;
 	SAction action;
 	action.kind = place && place->getType()->Level > 0 ? SAction::Upgrade : SAction::Build;
@@ -527,7 +556,12 @@ std::vector<SAction> CPlayer::goalActions()
 		if (auto* typed = dynamic_cast<GHaveTypedBuildingsCountObjective*>(objective))
 		{
 			const bool wantsBonus = typed->MinIncomeBonus != OBJECTIVE_NO_MIN_INCOME_BONUS;
-			if (wantsBonus)
+			bool bonusUnderway = false;
+			for (GBuildingNode* b : levelservices::items(m_level->getBuildings()))
+				bonusUnderway = bonusUnderway ||
+					(isMine(b) && b->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION &&
+						b->getType()->ServeAreaIncomeBonus > 0.f);
+			if (wantsBonus && !bonusUnderway)
 			{
 				// A bonus building beside one of the types.
 				for (fw::s32 name : levelservices::items(m_config->getAvailableBuildings()))
@@ -540,8 +574,10 @@ std::vector<SAction> CPlayer::goalActions()
 			for (GBuildingNode* b : levelservices::items(m_level->getBuildings()))
 				if (isMine(b) && b->getType()->Level > 0 && upgradesTowards(b->getType(), typed->BuildingTypes))
 					addBuildOrUpgrade(out, b, type(b->getType()->NextLevelName), true);
-			for (fw::s32 wanted : levelservices::items(typed->BuildingTypes))
-				addBuildOrUpgrade(out, emptyPlace(type(wanted)), firstStepTo(wanted), true);
+			// New ones only while those built or on their way are too few.
+			if (ownedTowards(typed->BuildingTypes) < typed->IntValue)
+				for (fw::s32 wanted : levelservices::items(typed->BuildingTypes))
+					addBuildOrUpgrade(out, emptyPlace(type(wanted)), firstStepTo(wanted), true);
 			for (GBuildingNode* b : levelservices::items(m_level->getBuildings()))
 				if (!isMine(b) && b->isForSale() &&
 					GGameLevelScene::matchesFilter(b, typed->BuildingTypes, typed->PlaceNames))
@@ -587,9 +623,15 @@ std::vector<SAction> CPlayer::goalActions()
 		}
 		else if (auto* features = dynamic_cast<GHaveConcurrentFeaturesObjective*>(objective))
 		{
+			// Each pair needs a building of its own.
 			for (fw::s32 wanted : levelservices::items(features->BuildingTypes))
-				if (m_level->countBuildingsOfType(wanted) == 0)
+			{
+				fw::u32 needed = 0;
+				for (fw::s32 other : levelservices::items(features->BuildingTypes))
+					needed += other == wanted ? 1 : 0;
+				if (m_level->countBuildingsOfType(wanted) < needed)
 					addBuildOrUpgrade(out, emptyPlace(type(wanted)), firstStepTo(wanted), true);
+			}
 		}
 		else if (auto* workers = dynamic_cast<GWorkersObjective*>(objective))
 		{
@@ -636,9 +678,18 @@ std::vector<SAction> CPlayer::growthActions()
 		if (t && t->Level == 1 && t->Income > 0.f)
 			addBuildOrUpgrade(out, emptyPlace(t), t, false);
 	}
-	// Features that earn: switched on whenever ready.
+	// Features that earn: the expert switches them on whenever ready, the greedy player only when a
+	// goal asks for them.
+	bool featuresWanted = m_options.strategy == EStrategy::Expert;
+	GLevelObjectiveList* objectives = m_config->getObjectives();
+	for (fw::u32 i = 0; objectives && i < objectives->size(); ++i)
+		featuresWanted = featuresWanted ||
+			(dynamic_cast<GHaveConcurrentFeaturesObjective*>(objectives->get(i)) &&
+				!objectives->get(i)->isComplete(m_level.get()));
 	for (GBuildingNode* b : levelservices::items(m_level->getBuildings()))
 	{
+		if (!featuresWanted)
+			break;
 		if (!isMine(b) || !b->isWorking())
 			continue;
 		const fw::core::array<GActiveFeature>& list = b->getType()->ActiveFeatures;
@@ -705,6 +756,16 @@ bool CPlayer::perform(const SAction& action)
 	{
 		++m_result.operations;
 		m_lastOperationSeconds = m_level->getEconomy().getElapsed() / 1000.f;
+		if (m_options.trace)
+			std::fprintf(stderr, "%7.1f s money %8.0f: %s %s%s%s\n", m_lastOperationSeconds,
+				m_level->getEconomy().getMoney(),
+				action.kind == SAction::Build         ? "build"
+					: action.kind == SAction::Upgrade ? "upgrade"
+					: action.kind == SAction::Buy     ? "buy"
+					: action.kind == SAction::Feature ? "feature"
+													  : "workers",
+				action.building ? action.building->getName().c_str() : "", action.type ? " " : "",
+				action.type ? fw::core::stringc(action.type->DisplayName).c_str() : "");
 	}
 	return done;
 }
@@ -741,14 +802,33 @@ void CPlayer::decide()
 		if (perform(action))
 			return;
 	}
+	if (m_options.trace && expert && m_level->getEconomy().getMoney() > 15000.f &&
+		static_cast<int>(m_level->getEconomy().getElapsed()) % 30000 == 0)
+		for (const SAction& action : growth)
+			std::fprintf(stderr, "   option %d %s value %.3f pay %d money %.0f mats %.0f/%.0f workers %d/%d\n",
+				action.kind, action.building ? action.building->getName().c_str() : "-", action.value, canPay(action),
+				m_level->getEconomy().getMoney(), action.materials, m_level->getEconomy().getMaterials(),
+				action.workers, m_level->getEconomy().getFreeWorkers());
+	// Places the goals will build on are kept for them.
+	fw::s32 placesForGoals = 0;
+	for (const SAction& action : goals)
+		placesForGoals += action.kind == SAction::Build ? 1 : 0;
+	const fw::s32 freePlaces = countEmptyPlaces() - placesForGoals;
 	for (const SAction& action : growth)
 	{
+		if (action.kind == SAction::Build && freePlaces <= 0)
+			continue;
 		// The expert saves for a goal it cannot pay for yet unless the spending pays back quickly.
 		if (expert && blockedGoal && action.kind != SAction::Feature && action.value < 0.1f)
 			continue;
 		if (!canPay(action))
 		{
-			if (!expert)
+			// An offer may go away: nothing is saved up for it.
+			if (!expert || action.kind == SAction::Buy || action.kind == SAction::Feature)
+				continue;
+			// Nor for a building that cannot take the work now (broken, dirty, busy).
+			if (action.building &&
+				(!isIdle(action.building) || (action.kind == SAction::Upgrade && !action.building->isWorking())))
 				continue;
 			if ((action.kind == SAction::Build || action.kind == SAction::Upgrade) && action.building &&
 				m_level->getEconomy().getMoney() >= action.money)
@@ -764,7 +844,7 @@ void CPlayer::run()
 {
 	const float limitSeconds =
 		std::max(600.f, (m_result.levelTime > 0.f ? m_result.levelTime : 360.f) * m_options.timeLimitFactor);
-	const fw::u32 decisionSteps = m_options.strategy == EStrategy::Expert ? 5 : 100;
+	const fw::u32 decisionSteps = m_options.strategy == EStrategy::Expert ? 5 : 150;
 	const float daySeconds = static_cast<float>(std::max(1, m_config->getDayLength()));
 	float nextSample = 0.f;
 	float lastMoney = m_level->getEconomy().getMoney();

@@ -33,6 +33,8 @@ struct SPlayOptions
 	bool randomEvents = true;
 	// Game time after which the run gives up, as a multiple of the level's time (at least 10 min).
 	float timeLimitFactor = 4.f;
+	// Writes every operation done to the standard error.
+	bool trace = false;
 };
 
 struct SMoneySample
@@ -59,6 +61,7 @@ struct SPlayResult
 	int expertScore = 0;
 	// The economy met on the way.
 	float startMoney = 0.f;
+	float startIncome = 0.f;
 	float maxIncome = 0.f;
 	float largestLetter = 0.f;
 	float lettersCollected = 0.f;

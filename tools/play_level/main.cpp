@@ -46,6 +46,8 @@ int main(int argc, char** argv)
 			seeds = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
 		else if (arg == "--no-events")
 			options.randomEvents = false;
+		else if (arg == "--trace")
+			options.trace = true;
 		else if (arg == "--curve")
 			curve = true;
 		else if (!arg.empty() && arg[0] == '-')
@@ -70,11 +72,12 @@ int main(int argc, char** argv)
 				return 2;
 			}
 			allWon = allWon && r.won;
-			std::printf("%s %s seed=%u %s time=%.0f limit=%.0f income=%.0f letter=%.0f repair=%.0f "
+			std::printf("%s %s seed=%u %s time=%.0f limit=%.0f income0=%.0f income=%.0f letter=%.0f repair=%.0f "
 						"breakdowns=%d dirty=%d requests=%d serves=%d letters=%d ops=%d unmet=",
 				run.level.c_str(), levelplayer::strategyName(run.strategy), run.seed,
-				r.won ? "won" : (r.lockedUp ? "locked" : "lost"), r.seconds, r.levelTime, r.maxIncome, r.largestLetter,
-				r.largestRepairCost, r.breakdowns, r.dirties, r.serviceRequests, r.serves, r.letters, r.operations);
+				r.won ? "won" : (r.lockedUp ? "locked" : "lost"), r.seconds, r.levelTime, r.startIncome, r.maxIncome,
+				r.largestLetter, r.largestRepairCost, r.breakdowns, r.dirties, r.serviceRequests, r.serves, r.letters,
+				r.operations);
 			for (size_t i = 0; i < r.unmetObjectives.size(); ++i)
 				std::printf("%s%d", i ? "," : "", r.unmetObjectives[i]);
 			std::printf("\n");
