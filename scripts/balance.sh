@@ -39,12 +39,12 @@ for level in "$@"; do
   limit=$(echo "$expert" | field limit | head -1)
   won=$(echo "$greedy" | grep -c " won " || true)
   locked=$(echo "$greedy" | grep -c " locked " || true)
-  times=$(echo "$greedy" | grep " won " | field time | sort -n)
+  times=$(echo "$greedy" | grep " won " | field time | sort -n || true)
   median=$(echo "$times" | awk 'NF { a[n++] = $1 } END { print (n ? a[int(n / 2)] : "-") }')
   worst=$(echo "$times" | tail -1)
   worst=${worst:--}
   # The expert's median over five seeds.
-  expertTime=$(echo "$expert" | grep " won " | field time | sort -n |
+  expertTime=$( (echo "$expert" | grep " won " || true) | field time | sort -n |
     awk 'NF { a[n++] = $1 } END { print (n >= 3 ? a[int(n / 2)] : "-") }')
   idleWon=$(echo "$idle" | grep -q " won " && echo won || echo no)
   income=$(echo "$greedy" | field income | sort -n | tail -1)

@@ -131,6 +131,9 @@ struct SAction
 	// Daily income gained for each unit of money spent; goals rank above everything.
 	float value = 0.f;
 	bool forGoal = false;
+	// A building of a type only a new building gives (a goal's missing type): it may use the places
+	// the others must leave free.
+	bool essential = false;
 };
 
 class CPlayer
@@ -158,6 +161,7 @@ private:
 	// The player's buildings that are of the wanted types or upgrade into one of them.
 	fw::s32 ownedTowards(const fw::core::array<fw::s32>& wanted) const;
 	fw::s32 countEmptyPlaces() const;
+	void markEssential(std::vector<SAction>& actions, fw::s32 wanted) const;
 	GBuildingNode* emptyPlace(const GBuildingConfiguration* forType) const;
 	bool isMine(const GBuildingNode* b) const { return b->isOwnedByThePlayer(); }
 	bool isIdle(const GBuildingNode* b) const { return b->getWorkCode() == GBuildingNode::WORK_NONE; }
@@ -170,6 +174,8 @@ private:
 	void addBuildOrUpgrade(std::vector<SAction>& out, GBuildingNode* place, const GBuildingConfiguration* to,
 		bool goal);
 	bool canPay(const SAction& action) const;
+	// True when the action's income reaches the money goal sooner than saving its price would.
+	bool pays(const SAction& action, float moneyGoal) const;
 	bool perform(const SAction& action);
 	bool ensureMaterials(float needed);
 	void decide();
@@ -192,6 +198,8 @@ private:
 	std::map<const GBuildingNode*, fw::s32> m_lastAlert;
 	std::map<const GBuildingNode*, fw::s32> m_lastLetterAmount;
 	float m_lastOperationSeconds = 0.f;
+	// Empty places that the goals' missing buildings will need.
+	fw::s32 m_reserved = 0;
 };
 
 bool CPlayer::loadText(const std::string& relative, std::string* text)
@@ -393,6 +401,15 @@ GBuildingNode* CPlayer::emptyPlace(const GBuildingConfiguration* forType) const
 		for (GBuildingNode* other : levelservices::items(reached))
 			if (other != b && isMine(other) && other->getType()->Type == 0 && other->getType()->Level > 0)
 				++reach;
+		// A hotel goes where a bonus building's area reaches it.
+		if (forType && forType->Type == 0)
+			for (GBuildingNode* other : levelservices::items(m_level->getBuildings()))
+				if (isMine(other) && other->getType()->ServeAreaIncomeBonus > 0.f)
+				{
+					const fw::core::array<GBuildingNode*> served = other->getBuildingsInServeArea(other->getType());
+					for (GBuildingNode* inside : levelservices::items(served))
+						reach += inside == b ? 1 : 0;
+				}
 		if (reach > bestReach)
 		{
 			best = b;
@@ -400,6 +417,14 @@ GBuildingNode* CPlayer::emptyPlace(const GBuildingConfiguration* forType) const
 		}
 	}
 	return best;
+}
+
+void CPlayer::markEssential(std::vector<SAction>& actions, fw::s32 wanted) const
+{
+	const GBuildingConfiguration* first = firstStepTo(wanted);
+	for (SAction& action : actions)
+		if (action.kind == SAction::Build && action.type == first)
+			action.essential = true;
 }
 
 fw::s32 CPlayer::countEmptyPlaces() const
@@ -547,6 +572,7 @@ void CPlayer::addBuildOrUpgrade(std::vector<SAction>& out, GBuildingNode* place,
 std::vector<SAction> CPlayer::goalActions()
 {
 	std::vector<SAction> out;
+	m_reserved = 0;
 	GLevelObjectiveList* objectives = m_config->getObjectives();
 	for (fw::u32 i = 0; objectives && i < objectives->size(); ++i)
 	{
@@ -603,12 +629,19 @@ std::vector<SAction> CPlayer::goalActions()
 							addBuildOrUpgrade(out, b, type(b->getType()->NextLevelName), true);
 					}
 					addBuildOrUpgrade(out, emptyPlace(type(wanted)), firstStepTo(wanted), true);
+					markEssential(out, wanted);
+					m_reserved +=
+						std::max(1, each->IntValue) - static_cast<fw::s32>(m_level->countBuildingsOfType(wanted));
 				}
 		}
 		else if (auto* history = dynamic_cast<GTypedHistoryActionsCountObjective*>(objective))
 		{
-			// Constructions (kind 0) of the types on the places: build them or upgrade into them.
+			// Constructions (kind 0) of the types on the places: upgrades into them first, and a new
+			// building on an empty place only when nothing is left to upgrade.
 			if (history->Action == 0)
+			{
+				const size_t before = out.size();
+				std::vector<GBuildingNode*> empty;
 				for (GBuildingNode* b : levelservices::items(m_level->getBuildings()))
 				{
 					if (!isMine(b) ||
@@ -616,10 +649,13 @@ std::vector<SAction> CPlayer::goalActions()
 						continue;
 					if (b->getType()->Level > 0 && upgradesTowards(b->getType(), history->BuildingTypes))
 						addBuildOrUpgrade(out, b, type(b->getType()->NextLevelName), true);
-					else if (b->getType()->Level == 0)
-						for (fw::s32 wanted : levelservices::items(history->BuildingTypes))
-							addBuildOrUpgrade(out, b, firstStepTo(wanted), true);
+					else if (b->getType()->Level == 0 && isIdle(b))
+						empty.push_back(b);
 				}
+				if (out.size() == before && !empty.empty())
+					for (fw::s32 wanted : levelservices::items(history->BuildingTypes))
+						addBuildOrUpgrade(out, empty.front(), firstStepTo(wanted), true);
+			}
 		}
 		else if (auto* features = dynamic_cast<GHaveConcurrentFeaturesObjective*>(objective))
 		{
@@ -630,8 +666,41 @@ std::vector<SAction> CPlayer::goalActions()
 				for (fw::s32 other : levelservices::items(features->BuildingTypes))
 					needed += other == wanted ? 1 : 0;
 				if (m_level->countBuildingsOfType(wanted) < needed)
+				{
 					addBuildOrUpgrade(out, emptyPlace(type(wanted)), firstStepTo(wanted), true);
+					markEssential(out, wanted);
+					++m_reserved;
+				}
 			}
+			// The features are switched on together once every pair has a building whose feature is
+			// ready, so that they run at the same time.
+			std::vector<SAction> together;
+			std::vector<GBuildingNode*> used;
+			const fw::u32 pairs = std::min(features->BuildingTypes.size(), features->FeatureIndices.size());
+			for (fw::u32 pair = 0; pair < pairs; ++pair)
+				for (GBuildingNode* b : levelservices::items(m_level->getBuildings()))
+				{
+					const fw::s32 index = features->FeatureIndices[pair];
+					if (!isMine(b) || !b->isWorking() || b->getType()->Name != features->BuildingTypes[pair] ||
+						std::find(used.begin(), used.end(), b) != used.end() || !b->isFeatureUnlocked(index) ||
+						b->getFeatureState(index) != GFeatureState::READY)
+						continue;
+					SAction feature;
+					feature.kind = SAction::Feature;
+					feature.building = b;
+					feature.feature = index;
+					feature.money = b->getType()->ActiveFeatures[static_cast<fw::u32>(index)].MoneyCost;
+					feature.forGoal = true;
+					together.push_back(feature);
+					used.push_back(b);
+					break;
+				}
+			float price = 0.f;
+			for (const SAction& feature : together)
+				price += feature.money;
+			if (together.size() == pairs && m_level->getEconomy().getMoney() >= price)
+				for (const SAction& feature : together)
+					perform(feature);
 		}
 		else if (auto* workers = dynamic_cast<GWorkersObjective*>(objective))
 		{
@@ -650,6 +719,12 @@ std::vector<SAction> CPlayer::goalActions()
 			(void)workers;
 		}
 	}
+	// Places that the missing types need are kept from the other goals' new buildings.
+	const fw::s32 spare = countEmptyPlaces() - m_reserved;
+	out.erase(std::remove_if(out.begin(), out.end(),
+				  [&](const SAction& action)
+				  { return action.kind == SAction::Build && !action.essential && spare <= 0; }),
+		out.end());
 	return out;
 }
 
@@ -680,16 +755,21 @@ std::vector<SAction> CPlayer::growthActions()
 	}
 	// Features that earn: the expert switches them on whenever ready, the greedy player only when a
 	// goal asks for them.
-	bool featuresWanted = m_options.strategy == EStrategy::Expert;
+	const bool featuresWanted = m_options.strategy == EStrategy::Expert;
 	GLevelObjectiveList* objectives = m_config->getObjectives();
+	// Buildings whose features a goal wants together are left to that goal.
+	std::vector<fw::s32> keptTypes;
 	for (fw::u32 i = 0; objectives && i < objectives->size(); ++i)
-		featuresWanted = featuresWanted ||
-			(dynamic_cast<GHaveConcurrentFeaturesObjective*>(objectives->get(i)) &&
-				!objectives->get(i)->isComplete(m_level.get()));
+		if (auto* together = dynamic_cast<GHaveConcurrentFeaturesObjective*>(objectives->get(i)))
+			if (!together->isComplete(m_level.get()))
+				for (fw::s32 name : levelservices::items(together->BuildingTypes))
+					keptTypes.push_back(name);
 	for (GBuildingNode* b : levelservices::items(m_level->getBuildings()))
 	{
 		if (!featuresWanted)
 			break;
+		if (std::find(keptTypes.begin(), keptTypes.end(), b->getType()->Name) != keptTypes.end())
+			continue;
 		if (!isMine(b) || !b->isWorking())
 			continue;
 		const fw::core::array<GActiveFeature>& list = b->getType()->ActiveFeatures;
@@ -770,6 +850,17 @@ bool CPlayer::perform(const SAction& action)
 	return done;
 }
 
+bool CPlayer::pays(const SAction& action, float moneyGoal) const
+{
+	const GLevelEconomy& economy = m_level->getEconomy();
+	const float income = std::max(1.f, economy.getIncome());
+	const float gain = action.value * action.money;
+	const float materials = action.materials * 100.f;
+	const float now = (moneyGoal - economy.getMoney()) / income;
+	const float after = (moneyGoal - economy.getMoney() + action.money + materials) / (income + gain);
+	return after < now;
+}
+
 void CPlayer::decide()
 {
 	const bool expert = m_options.strategy == EStrategy::Expert;
@@ -781,8 +872,14 @@ void CPlayer::decide()
 	if (expert)
 	{
 		// Goals first, cheapest first; then the best payback.
+		// Workers earn nothing: they come last.
 		std::stable_sort(goals.begin(), goals.end(),
-			[](const SAction& a, const SAction& b) { return a.money < b.money; });
+			[](const SAction& a, const SAction& b)
+			{
+				const bool aWorkers = a.kind == SAction::Workers;
+				const bool bWorkers = b.kind == SAction::Workers;
+				return aWorkers != bWorkers ? bWorkers : a.money < b.money;
+			});
 		std::stable_sort(growth.begin(), growth.end(),
 			[](const SAction& a, const SAction& b) { return a.value > b.value; });
 	}
@@ -809,14 +906,32 @@ void CPlayer::decide()
 				action.kind, action.building ? action.building->getName().c_str() : "-", action.value, canPay(action),
 				m_level->getEconomy().getMoney(), action.materials, m_level->getEconomy().getMaterials(),
 				action.workers, m_level->getEconomy().getFreeWorkers());
+	// The money still to be saved for a money goal, when one is unmet.
+	float moneyGoal = 0.f;
+	GLevelObjectiveList* objectives = m_config->getObjectives();
+	for (fw::u32 i = 0; objectives && i < objectives->size(); ++i)
+		if (auto* money = dynamic_cast<GMoneyObjective*>(objectives->get(i)))
+		{
+			if (!money->isComplete(m_level.get()))
+				moneyGoal = money->FloatValue;
+		}
+	// An income or guests goal still open needs the growth: nothing is saved up then.
+	for (fw::u32 i = 0; objectives && i < objectives->size(); ++i)
+		if ((dynamic_cast<GIncomeObjective*>(objectives->get(i)) ||
+				dynamic_cast<GGuestsCountObjective*>(objectives->get(i))) &&
+			!objectives->get(i)->isComplete(m_level.get()))
+			moneyGoal = 0.f;
 	// Places the goals will build on are kept for them.
-	fw::s32 placesForGoals = 0;
+	fw::s32 placesForGoals = m_reserved;
 	for (const SAction& action : goals)
-		placesForGoals += action.kind == SAction::Build ? 1 : 0;
+		placesForGoals += action.kind == SAction::Build && !action.essential ? 1 : 0;
 	const fw::s32 freePlaces = countEmptyPlaces() - placesForGoals;
 	for (const SAction& action : growth)
 	{
 		if (action.kind == SAction::Build && freePlaces <= 0)
+			continue;
+		// Near a money goal the expert spends only what brings the goal closer.
+		if (expert && moneyGoal > 0.f && (action.kind == SAction::Feature || !pays(action, moneyGoal)))
 			continue;
 		// The expert saves for a goal it cannot pay for yet unless the spending pays back quickly.
 		if (expert && blockedGoal && action.kind != SAction::Feature && action.value < 0.1f)
