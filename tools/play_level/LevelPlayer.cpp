@@ -961,7 +961,9 @@ void CPlayer::run()
 		std::max(600.f, (m_result.levelTime > 0.f ? m_result.levelTime : 360.f) * m_options.timeLimitFactor);
 	const fw::u32 decisionSteps = m_options.strategy == EStrategy::Expert ? 5 : 150;
 	const float daySeconds = static_cast<float>(std::max(1, m_config->getDayLength()));
-	float nextSample = 0.f;
+	// The curve starts with the level's start, then one sample each game day.
+	m_result.curve.push_back({0.f, m_level->getEconomy().getMoney(), m_level->getEconomy().getIncome()});
+	float nextSample = daySeconds;
 	float lastMoney = m_level->getEconomy().getMoney();
 	float stuckSince = 0.f;
 	for (fw::u32 step = 0;; ++step)
