@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Plays the written levels with the headless player and writes their times into times.txt: the
-# time lies between the expert player's median over five seeds (who must make it) and the greedy
+# time lies between the expert player's median over nine seeds (who must make it) and the greedy
 # player's (who must not), so that the expert score asks for a good game. Then it writes the
 # levels again with those times.
 #   tools/make_levels/calibrate.sh [BUILD_DIR]
@@ -14,8 +14,9 @@ median() { sed -n 's/.* won time=\([0-9.]*\) .*/\1/p' | sort -n | awk 'NF { a[n+
 {
   echo "# level time: written by calibrate.sh from the expert's and the greedy player's median times"
   for n in $(seq 4 35); do
-    expert=$("$player" --strategy expert --seeds 5 "$root/assets" "level$n" | median || true)
-    greedy=$("$player" --strategy greedy --seeds 5 "$root/assets" "level$n" | median || true)
+    expert=$("$player" --strategy expert --seeds 9 "$root/assets" "level$n" | median || true)
+    greedy=$("$player" --strategy greedy --seeds 9 "$root/assets" "level$n" | median || true)
+    [ "$expert" != 0 ] || { echo "calibrate: the expert player does not win level$n" >&2; exit 1; }
     awk -v n="$n" -v e="$expert" -v g="$greedy" 'BEGIN {
       t = (e > 0 && g > e) ? int((e + g) / 2 / 5) * 5 : int(e / 5 + 1) * 5;
       if (t < e) t = int(e / 5 + 1) * 5;

@@ -118,7 +118,7 @@ def plan(n):
     # Every level asks for savings, which the money letters help; every other one for an income too.
     chosen = ['money'] + ([] if n % 2 else ['income'])
     rotation = [k for k in kinds[2:] if (k != 'features' or 'ConcertHall' in types) and
-                (k != 'workers' or n >= 24)]
+                (k != 'workers' or (n >= 24 and n % 4 == 0))]
     count = 2 + (n >= 12) + (n >= 24)
     start = n % len(rotation)
     for k in range(count - 1):
