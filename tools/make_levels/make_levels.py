@@ -119,7 +119,8 @@ def plan(n):
     chosen = ['money'] + ([] if n % 2 else ['income'])
     rotation = [k for k in kinds[2:] if (k != 'features' or 'ConcertHall' in types) and
                 (k != 'workers' or (n >= 24 and n % 4 == 0))]
-    count = 2 + (n >= 12) + (n >= 24)
+    # Two to four goals; a late level that asks for an income too has one fewer of the others.
+    count = 2 + (n >= 12) + (n >= 24) - (n >= 24 and n % 2 == 0)
     start = n % len(rotation)
     for k in range(count - 1):
         chosen.append(rotation[(start + k) % len(rotation)])
