@@ -133,6 +133,31 @@ TEST(LevelConstruction, BuildingOnAnEmptyPlaceTakesTheCostsAtOnceAndStartsTheWor
 	EXPECT_EQ(10.f, rig.level->getEconomy().getMaterials());
 }
 
+// A type of 3 or more marks a building unfinished when it takes the type (one bought from the map
+// must be restored); the player's own construction of it leaves it finished and working.
+TEST(LevelConstruction, AFactoryBuiltOnAPlaceIsFinishedWhenItsConstructionEnds)
+{
+	CLevelRig rig(operationsScene());
+	rig.level->getEconomy().setMoney(100000.f);
+	GBuildingNode* place = rig.building("P1");
+	ASSERT_TRUE(rig.level->startConstruction(place, rig.buildings->getBuilding(id("Factory"))));
+	EXPECT_EQ(GBuildingNode::ALERT_UNFINISHED, place->getAlert()) << "while it is being built";
+	ASSERT_TRUE(runUntilFree(rig, place));
+	EXPECT_EQ(id("Factory"), place->getType()->Name);
+	EXPECT_EQ(GBuildingNode::ALERT_NONE, place->getAlert());
+	EXPECT_TRUE(place->isWorking());
+	EXPECT_GT(place->getIncome(), 0.f);
+
+	// A cancelled construction gives the place back as it was.
+	GBuildingNode* hotel = rig.building("H1");
+	ASSERT_TRUE(rig.level->startDestroy(hotel));
+	ASSERT_TRUE(runUntilFree(rig, hotel));
+	ASSERT_TRUE(rig.level->startConstruction(hotel, rig.buildings->getBuilding(id("Factory"))));
+	hotel->abortWork();
+	EXPECT_EQ(id("BuildingPlace"), hotel->getType()->Name);
+	EXPECT_EQ(GBuildingNode::ALERT_NONE, hotel->getAlert());
+}
+
 TEST(LevelConstruction, RefusedConstructionsChangeNothing)
 {
 	struct SCase

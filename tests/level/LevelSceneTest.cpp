@@ -399,6 +399,38 @@ TEST(LevelRequests, BrokenRequestsNeedThePermissionAndTenQuietSeconds)
 	EXPECT_TRUE(offer(rig.level.get(), new GCafeBuildingRequestMessage()));
 }
 
+// Guests ask for a service one of the player's buildings provides, on a working hotel of the
+// player's that has been quiet ten seconds; the request stops the hotel until it is served.
+TEST(LevelRequests, CafeRequestsAskForAProvidedServiceOnAQuietHotel)
+{
+	CLevelRig rig(scene({building("H1", "Hotel1", 0, 0, true), building("N1", "Hotel1", 300, 0, false)}));
+	GBuildingNode* hotel = rig.building("H1");
+	GBuildingNode* other = rig.building("N1");
+	hotel->msSinceWork = 10000;
+	other->msSinceWork = 10000;
+	EXPECT_TRUE(offer(rig.level.get(), new GCafeBuildingRequestMessage()));
+	EXPECT_EQ(0, hotel->getAlert()) << "nobody provides a service";
+
+	CLevelRig withCafe(scene({building("H1", "Hotel1", 0, 0, true), building("C1", "Cafe", 300, 0, true),
+		building("N1", "Hotel1", 0, 300, false)}));
+	hotel = withCafe.building("H1");
+	hotel->msSinceWork = 9999;
+	withCafe.building("N1")->msSinceWork = 10000;
+	offer(withCafe.level.get(), new GCafeBuildingRequestMessage());
+	EXPECT_EQ(0, hotel->getAlert()) << "not quiet long enough";
+	EXPECT_EQ(0, withCafe.building("N1")->getAlert()) << "not the player's";
+	EXPECT_EQ(0, withCafe.building("C1")->getAlert()) << "not a hotel";
+
+	hotel->msSinceWork = 10000;
+	const fw::f32 income = withCafe.level->getEconomy().getIncome();
+	offer(withCafe.level.get(), new GCafeBuildingRequestMessage());
+	EXPECT_EQ(4, hotel->getAlert());
+	EXPECT_LT(withCafe.level->getEconomy().getIncome(), income) << "the hotel waits for its service";
+	ASSERT_TRUE(withCafe.level->startCustomServe(hotel));
+	EXPECT_EQ(0, hotel->getAlert());
+	EXPECT_EQ(GBuildingNode::WORK_SERVE, withCafe.building("C1")->getWorkCode());
+}
+
 TEST(LevelRequests, SellRequestOffersAnUnownedBuilding)
 {
 	CLevelRig rig(scene({building("H1", "Hotel1", 0, 0, true), building("N1", "Hotel1", 300, 0, false)}));

@@ -236,7 +236,7 @@ TEST_F(LevelEffectsWindowTest, TheFirstLevelShowsItsBuildings)
 	level->setPaused(false);
 	levels->setActiveScene(level.get());
 	levels->processMessageQueue();
-	ASSERT_EQ(4u, level->getBuildings().size());
+	ASSERT_EQ(5u, level->getBuildings().size());
 	// The third place offered to the player; the first hotel broken.
 	level->getBuildings()[2]->setForSale(true);
 	level->getBuildings()[0]->setAlertIcon(GBuildingNode::ALERT_BROKEN);

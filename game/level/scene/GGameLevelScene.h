@@ -165,6 +165,8 @@ public:
 		return GLevelRequests::matchesFilter(building, types, places);
 	}
 	const fw::core::array<fw::BaseNode*>& getMoneyLetters() const { return m_letters.getLetters(); }
+	// What a press on a building carrying a letter does: its money is earned; false without a letter.
+	bool collectMoneyLetter(GBuildingNode* building) { return m_letters.collect(building); }
 	fw::s32 getWeatherTime() const { return m_requests.getWeatherTime(); }
 
 	// --- Event map.

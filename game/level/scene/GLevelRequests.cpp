@@ -79,8 +79,31 @@ bool GLevelRequests::onDirtyBuildingRequest(GDirtyBuildingRequestMessage* messag
 	return true;
 }
 
-bool GLevelRequests::onCafeBuildingRequest(GCafeBuildingRequestMessage*)
+bool GLevelRequests::onCafeBuildingRequest(GCafeBuildingRequestMessage* message)
 {
+	// A hotel's guests ask for a service that one of the player's buildings provides (catering,
+	// custom serve); without such a building nobody asks. The request stops the hotel until served.
+	const fw::core::array<fw::s32>& provided = m_level.getProvidedServices();
+	if (provided.empty())
+		return true;
+	fw::CRandomGenerator* random = levelservices::random(&m_level);
+	const fw::u32 pick = random && provided.size() > 1
+		? static_cast<fw::u32>(random->nextIntInRange(0, static_cast<fw::s32>(provided.size()) - 1))
+		: 0;
+	fw::core::array<GBuildingNode*> candidates;
+	for (GBuildingNode* building : levelservices::items(m_level.getBuildings()))
+		if (building->isOwnedByThePlayer() && building->isWorking() && building->getType()->Level > 0 &&
+			building->getType()->Type == 0 && building->msSinceWork >= 10000 &&
+			matchesFilter(building, message->buildingTypes, message->placeNames))
+			candidates.push_back(building);
+	if (candidates.empty())
+		return true;
+	levelservices::playCue(&m_level, "BuyRequest");
+	pickOne(candidates, random)->setAlertIcon(provided[pick]);
+	m_level.recalculate();
+	GLevelStateChangedMessage* changed = new GLevelStateChangedMessage;
+	m_level.routeUp(fw::ROUTE_SELF_UP, changed);
+	changed->drop();
 	return true;
 }
 

@@ -305,6 +305,10 @@ bool GLevelWorks::onConstructionDone(GConstructionDoneMessage* message)
 	m_level.addHistory(0, building, building->getType());
 	building->msSinceWork = 0;
 	building->setWork(GBuildingNode::WORK_NONE, nullptr);
+	// A type of 3 or more marks the building unfinished when it takes the type (as one bought from
+	// the map must be restored); the construction that has just ended has finished it.
+	if (building->getAlert() == GBuildingNode::ALERT_UNFINISHED)
+		building->setAlertIcon(GBuildingNode::ALERT_NONE);
 	m_level.recalculate();
 	levelservices::playCue(&m_level, building->getType()->BuiltSoundCueName);
 	return false;

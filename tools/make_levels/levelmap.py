@@ -1,0 +1,110 @@
+"""Writes a level's map (Level.oscn) and its paths (LevelPaths.xml) from a list of places.
+
+Places stand on a grid of rows; a road runs below each row, and each place has a delivery path
+from either end of its road. Neighbouring places are 220 apart in a row and 160 between rows, so
+that the serve areas of the buildings (460 x 360 for the fountain) reach the places next to them.
+"""
+
+COLUMN_X = [60, 280, 500, 720]
+ROW_Y = [150, 310, 470]
+PLACE_W, PLACE_H = 140, 56
+ROAD_BELOW = 82
+
+
+def place_position(column, row):
+    return COLUMN_X[column], ROW_Y[row]
+
+
+def scene_text(places, parked=((60, 650, 60), (960, 690, 40))):
+    """places: list of dicts with name, template, column, row, owned."""
+    out = ['<?xml version="1.0"?>',
+           '<!-- The map of the level: its building places, the layer of the works\' vehicles and the walkers. -->',
+           '<SceneNode Type="GGameLevelScene">',
+           '\t<Properties>',
+           '\t\t<string Name="Name" Value="Level" />',
+           '\t\t<vector3d Name="Bounds" Value="1024;768;0" />',
+           '\t</Properties>',
+           '\t<SceneNode Type="SpriteNode">',
+           '\t\t<Properties>',
+           '\t\t\t<string Name="Name" Value="Ground" />',
+           '\t\t\t<vector3d Name="Position" Value="0;0;-1000" />',
+           '\t\t\t<vector3d Name="Bounds" Value="1024;768;0" />',
+           '\t\t\t<atlasTexture Name="AtlasTexture" Value="../common/Ground.png" />',
+           '\t\t\t<int Name="ImageStretchX" Value="1" />',
+           '\t\t\t<int Name="ImageStretchY" Value="1" />',
+           '\t\t</Properties>',
+           '\t</SceneNode>',
+           '\t<SceneNode Type="ControlNode">',
+           '\t\t<Properties>',
+           '\t\t\t<string Name="Name" Value="Buildings" />',
+           '\t\t</Properties>']
+    for p in places:
+        x, y = place_position(p['column'], p['row'])
+        out += ['\t\t<SceneNode Type="GBuildingNode">',
+                '\t\t\t<Properties>',
+                '\t\t\t\t<string Name="Name" Value="%s" />' % p['name'],
+                '\t\t\t\t<string Name="TemplateName" Value="%s" />' % p['template'],
+                '\t\t\t\t<vector3d Name="Position" Value="%d;%d;0" />' % (x, y),
+                '\t\t\t\t<vector3d Name="Bounds" Value="%d;%d;0" />' % (PLACE_W, PLACE_H)]
+        if p.get('owned'):
+            out.append('\t\t\t\t<bool Name="IsOwnedByThePlayer" Value="true" />')
+        out += ['\t\t\t</Properties>', '\t\t</SceneNode>']
+    out.append('\t</SceneNode>')
+    for i, (x, y, percent) in enumerate(parked, 1):
+        out += ['\t<!-- A vehicle parked here in some plays and not in others. -->',
+                '\t<SceneNode Type="OnceSpawnerNode">',
+                '\t\t<Properties>',
+                '\t\t\t<string Name="Name" Value="ParkedVehicle%d" />' % i,
+                '\t\t\t<vector3d Name="Position" Value="%d;%d;0" />' % (x, y),
+                '\t\t\t<string Name="ObjTemplateIDs" Value="ParkedCarRed; ParkedCarTaxi; ParkedBus" />',
+                '\t\t\t<string Name="ObjState" Value="Right; Left" />',
+                '\t\t\t<int Name="ShowLevelPercent" Value="%d" />' % percent,
+                '\t\t</Properties>',
+                '\t</SceneNode>']
+    for name in ('CargosNode', 'Pedestrians'):
+        out += ['\t<SceneNode Type="BaseNode">', '\t\t<Properties>',
+                '\t\t\t<string Name="Name" Value="%s" />' % name, '\t\t</Properties>', '\t</SceneNode>']
+    out.append('</SceneNode>')
+    return '\n'.join(out) + '\n'
+
+
+def paths_text(places):
+    out = ['<?xml version="1.0" encoding="utf-8"?>', '<LevelPaths>', '\t<CarPaths>']
+    for p in places:
+        x, y = place_position(p['column'], p['row'])
+        road = y + ROAD_BELOW
+        door = x + PLACE_W // 2
+        for start in (-80, 1104):
+            out += ['\t\t<Path ID="%s">' % p['name'],
+                    '\t\t\t<p p="%d, %d"/>' % (start, road),
+                    '\t\t\t<p p="%d, %d"/>' % (door, road),
+                    '\t\t\t<p p="%d, %d"/>' % (door, y + PLACE_H + 4),
+                    '\t\t</Path>']
+    out += ['\t\t<Path ID="NeutralCar" Time="4000, 9000" Cars="NeutralCarRed; NeutralCarBlue; NeutralCarTaxi">',
+            '\t\t\t<p p="-80, 700"/>', '\t\t\t<p p="400, 700"/>', '\t\t\t<p p="1104, 700"/>', '\t\t</Path>',
+            '\t\t<Path ID="NeutralCar" Time="6000, 12000" Cars="NeutralCarBlue; NeutralCarVan">',
+            '\t\t\t<p p="1104, 730"/>', '\t\t\t<p p="600, 730"/>', '\t\t\t<p p="-80, 730"/>', '\t\t</Path>',
+            '\t</CarPaths>', '\t<PedestrianPaths>',
+            '\t\t<Path b="1">',
+            '\t\t\t<p p="-20, 660" d1="6" d2="6"/>', '\t\t\t<p p="300, 655" d1="6" d2="6"/>',
+            '\t\t\t<p p="700, 662" d1="6" d2="6"/>', '\t\t\t<p p="1044, 660" d1="6" d2="6"/>',
+            '\t\t</Path>',
+            '\t\t<Path b="1">',
+            '\t\t\t<p p="240, 788" d1="6" d2="6"/>', '\t\t\t<p p="250, 500" d1="6" d2="6"/>',
+            '\t\t\t<p p="255, 250" d1="6" d2="6"/>', '\t\t\t<p p="260, -20" d1="6" d2="6"/>',
+            '\t\t</Path>',
+            '\t\t<Path>',
+            '\t\t\t<p p="900, -20" d1="6" d2="6"/>', '\t\t\t<p p="890, 300" d1="6" d2="6"/>',
+            '\t\t\t<p p="880, 788" d1="6" d2="6"/>',
+            '\t\t</Path>',
+            '\t</PedestrianPaths>', '</LevelPaths>']
+    return '\n'.join(out) + '\n'
+
+
+def write_map(folder, places):
+    import os
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, 'Level.oscn'), 'w', newline='\n') as f:
+        f.write(scene_text(places))
+    with open(os.path.join(folder, 'LevelPaths.xml'), 'w', newline='\n') as f:
+        f.write(paths_text(places))

@@ -1,0 +1,297 @@
+#!/usr/bin/env python3
+"""Writes the campaign's levels 4 to 35 into assets/levels/levelN: the map (Level.oscn), the
+configuration (LevelConfiguration.xml) and the paths (LevelPaths.xml); their entries of the common
+score table (levels/common/LevelScores.xml) and their objective texts in the dictionary
+(strings/Dictionary.xml), each between markers of their own so that the rest of those files stays
+as it is. The files are committed as data: run this after changing it and commit what it writes.
+
+    tools/make_levels/make_levels.py [ASSETS_DIR]
+
+Each level comes from a few parameters (places, building types allowed, objectives, events, money,
+time) that grow with its number: more places and building types, larger goals, more frequent
+breakdowns and requests. The level times come from times.txt beside this script, which
+calibrate.sh fills by playing the levels with the headless player; a level missing there gets a
+time from its number.
+"""
+
+import os
+import random
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from levelmap import write_map  # noqa: E402
+
+FIRST, LAST = 4, 35
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+DISPLAY = {
+    'Hotel1': 'Rosehip Inn', 'Hotel2': 'Rosehip Hotel', 'Hotel3': 'Rosehip Grand',
+    'FerrisWheel': 'Ferris Wheel', 'Fountain': 'Fountain', 'ConcertHall': 'Concert Hall',
+    'AquaPark': 'Aqua Park', 'CateringDepot': 'Catering Depot',
+}
+TOWNS = ['Ashford Mill', 'Briar Hollow', 'Copper Bay', 'Dovecote Hill', 'Elmstead', 'Fernwick',
+         'Gull Point', 'Hearthmoor', 'Ivy Crossing', 'Juniper Falls', 'Kestrel Row', 'Larkspur',
+         'Marigold Quay', 'Nettlebank', 'Oakhaven', 'Pebble Strand', 'Quarry End', 'Rookwood',
+         'Saltmarsh', 'Thistledown', 'Umber Vale', 'Violet Green', 'Willowmere', 'Yarrow Cross',
+         'Zephyr Heights', 'Amber Reach', 'Bellhaven', 'Cinder Lane', 'Driftwood Cove',
+         'Emberfield', 'Foxglove Park', 'Grand Quillbrook']
+SETTING_WORDS = {1: 'a green valley', 2: 'by the water', 3: 'in the old town', 4: 'a snowy season',
+                 5: 'under the autumn leaves'}
+
+
+def types_for(n):
+    types = ['Hotel1', 'Hotel2', 'Hotel3', 'Fountain']
+    if n >= 5:
+        types.append('FerrisWheel')
+    if n >= 6:
+        types.append('CateringDepot')
+    if n >= 8:
+        types.append('ConcertHall')
+    if n >= 12:
+        types.append('AquaPark')
+    return types
+
+
+def setting_for(n):
+    # Chapters of seven levels walk through the five settings; snow comes back every fifth chapter.
+    return 1 + ((n - 1) // 7 + n) % 5
+
+
+def money_text(value):
+    return '${:,}'.format(int(value))
+
+
+def plan(n):
+    """The parameters of level n."""
+    rng = random.Random(n * 7919)
+    d = (n - FIRST) / float(LAST - FIRST)
+    types = types_for(n)
+    cells = [(c, r) for r in range(3) for c in range(4)]
+    place_count = min(12, 6 + n // 5)
+    rng.shuffle(cells)
+    cells = sorted(cells[:place_count], key=lambda cell: (cell[1], cell[0]))
+    places = []
+    for i, (c, r) in enumerate(cells, 1):
+        places.append(dict(name='Place%d' % i, template='BuildingPlace', column=c, row=r, owned=True))
+    # The player starts with one inn and a fountain beside it; a few buildings wait for a buyer.
+    places[0]['template'] = 'Hotel1'
+    start_fountain = None
+    for p in places[1:]:
+        if abs(p['column'] - places[0]['column']) <= 1 and abs(p['row'] - places[0]['row']) <= 1:
+            p['template'] = 'Fountain'
+            start_fountain = p
+            break
+    for_sale_types = ['Hotel1', 'Hotel2'] + [t for t in ('ConcertHall', 'AquaPark') if t in types]
+    for_sale = []
+    free = [p for p in places[1:] if p['template'] == 'BuildingPlace']
+    for k in range(1 + (n >= 15) + (n >= 27)):
+        if len(free) <= 4:
+            break
+        p = free.pop()
+        p['template'] = for_sale_types[(n + k) % len(for_sale_types)]
+        p['owned'] = False
+        for_sale.append(p)
+    if n >= 10 and len(free) > 4:
+        free[0]['template'] = 'Hotel2'
+    empty = [p for p in places if p['owned'] and p['template'] == 'BuildingPlace']
+
+    day = 30
+    init_money = 8000 + 1500 * n
+    objectives = []
+    texts = []
+
+    def add(xml, text=None):
+        key = 'Obj_Level%d_%d' % (n, len(objectives) + 1)
+        if text:
+            xml = xml.replace('/>', ' InfoStr="%%%s%%"/>' % key)
+            texts.append((key, text))
+        objectives.append(xml)
+
+    # The goals grow with the level; the mix turns with its number so that every kind comes back.
+    money_goal = int(round((30000 + 4000 * n) * (1 + 1.5 * d), -3))
+    # What the places could earn with a grand hotel on each, of which the goal asks a share.
+    hotel_places = sum(1 for p in places if p['owned'] and p['template'] != 'Fountain')
+    income_goal = int(round(hotel_places * 4600 * (0.45 + 0.25 * d), -2))
+    grand_count = 1 + n // 9
+    kinds = ['money', 'income', 'grand', 'each', 'bonus', 'history', 'guests', 'features', 'workers']
+    # Every level asks for savings, which the money letters help; every other one for an income too.
+    chosen = ['money'] + ([] if n % 2 else ['income'])
+    rotation = [k for k in kinds[2:] if (k != 'features' or 'ConcertHall' in types) and
+                (k != 'workers' or (n >= 24 and n % 4 == 0))]
+    # Two to four goals; a late level that asks for an income too has one fewer of the others.
+    count = 2 + (n >= 12) + (n >= 24) - (n >= 24 and n % 2 == 0)
+    start = n % len(rotation)
+    for k in range(count - 1):
+        chosen.append(rotation[(start + k) % len(rotation)])
+    if 'features' in chosen and len(empty) < 4:
+        chosen.remove('features')
+    for kind in chosen:
+        if kind == 'money':
+            add('<Objective Type="Money" Value="%d"/>' % money_goal, 'Save ' + money_text(money_goal))
+        elif kind == 'income':
+            add('<Objective Type="Income" Value="%d"/>' % income_goal)
+        elif kind == 'guests':
+            add('<Objective Type="GuestsCount" Value="%d"/>' % (12 + 2 * n))
+        elif kind == 'grand':
+            add('<Objective Type="HaveTypedBuildingsCount" BuildingTypes="Hotel3" Value="%d" MustOwn="true"/>'
+                % grand_count, 'Own %d Rosehip Grand hotel%s' % (grand_count, 's' if grand_count > 1 else ''))
+        elif kind == 'each':
+            pool = [t for t in ('FerrisWheel', 'CateringDepot', 'ConcertHall', 'AquaPark') if t in types]
+            pair = pool[-2:] if len(pool) >= 2 else pool + ['Hotel2']
+            add('<Objective Type="HaveEachTypeBuildingsCount" BuildingTypes="%s" Value="1" MustOwn="true"/>'
+                % '; '.join(pair), 'Own a %s and a %s' % (DISPLAY[pair[0]], DISPLAY[pair[1]]))
+        elif kind == 'bonus':
+            hotels = 1 + n // 12
+            add('<Objective Type="HaveTypedBuildingsCount" BuildingTypes="Hotel1; Hotel2; Hotel3" '
+                'MinIncomeBonus="10" Value="%d"/>' % hotels,
+                'Have %d hotel%s earn a fountain\'s bonus' % (hotels, 's' if hotels > 1 else ''))
+        elif kind == 'history':
+            builds = 2 + n // 8
+            add('<Objective Type="TypedHistoryActionsCount" BuildingTypes="Hotel2; Hotel3" Action="0" '
+                'Value="%d"/>' % builds, 'Build or upgrade %d hotels of two stars or more' % builds)
+        elif kind == 'features':
+            add('<Objective Type="HaveConcurrentFeatures" BuildingTypes="ConcertHall; ConcertHall" '
+                'FeatureIndices="0, 1"/>', 'Hold an encore night and a street parade at once')
+        elif kind == 'workers':
+            workers = 4 + n // 10 + 1
+            add('<Objective Type="Workers" Value="%d"/>' % workers)
+
+    # Events: breakdowns, dirt, offers, letters, requests and weather, more often as the campaign goes.
+    period = int(120000 - 55000 * d)
+    events = []
+    if for_sale:
+        names = '; '.join(p['name'] for p in for_sale)
+        if n % 3 == 0:
+            events.append('<Event Type="OneTimeSellBuildingRequest" TimeRange="20000, 40000" PlaceNames="%s"/>'
+                          % names)
+        else:
+            events.append('<Event Type="RegularSellBuildingRequest" FirstTimeRange="30000, 50000" '
+                          'PeriodRange="%d, %d" PlaceNames="%s"/>' % (period, period + 30000, names))
+    if n % 4 == 1:
+        events.append('<Event Type="OneTimeBrokenBuildingRequest" TimeRange="40000, 60000" '
+                      'BuildingTypes="Hotel1; Hotel2; Hotel3"/>')
+    events.append('<Event Type="RegularBrokenBuildingRequest" FirstTimeRange="50000, 80000" '
+                  'PeriodRange="%d, %d"/>' % (period, period + 30000))
+    if n % 4 == 2:
+        events.append('<Event Type="OneTimeDirtyBuildingRequest" TimeRange="30000, 50000"/>')
+    else:
+        events.append('<Event Type="RegularDirtyBuildingRequest" FirstTimeRange="40000, 60000" '
+                      'PeriodRange="%d, %d"/>' % (period, period + 20000))
+    if 'FerrisWheel' in types or 'CateringDepot' in types:
+        if n % 5 == 0:
+            events.append('<Event Type="OneTimeCafeBuildingRequest" TimeRange="30000, 40000"/>')
+        events.append('<Event Type="RegularCafeBuildingRequest" FirstTimeRange="40000, 60000" '
+                      'PeriodRange="%d, %d"/>' % (period - 20000, period + 10000))
+    if n % 6 == 0:
+        events.append('<Event Type="OneTimeLetterRequest" TimeRange="20000, 30000" MoneyRange="1, 3" '
+                      'WaitTimeRange="12000, 18000"/>')
+    events.append('<Event Type="RegularLetterRequest" FirstTimeRange="30000, 45000" PeriodRange="%d, %d" '
+                  'MoneyRange="1, 3" WaitTimeRange="12000, 18000"/>' % (period - 20000, period + 10000))
+    if setting_for(n) in (2, 4, 5):
+        events.append('<Event Type="RegularWeatherEffectRequest" FirstTimeRange="30000, 60000" '
+                      'PeriodRange="90000, 120000" DurationTimeRange="15000, 25000"/>')
+
+    return dict(n=n, places=places, types=types, day=day, init_money=init_money,
+                materials=150 + 10 * n, workers=3 + n // 10, objectives=objectives, texts=texts,
+                events=events, setting=setting_for(n), for_sale=for_sale, fountain=start_fountain)
+
+
+def configuration_text(p):
+    n = p['n']
+    town = TOWNS[n - FIRST]
+    unlock = '\t\t<string Name="UnlockLevels" Value="level%d"/>\n' % (n + 1) if n < LAST else ''
+    return ('<?xml version="1.0" encoding="utf-8"?>\n'
+            '<!-- Written by tools/make_levels/make_levels.py. -->\n'
+            '<Level>\n'
+            '\t<Properties>\n'
+            '\t\t<stringw Name="Name" Value="%d"/>\n'
+            '\t\t<stringw Name="Description" Value="%s: %s."/>\n'
+            '\t\t<int Name="SettingIndex" Value="%d"/>\n'
+            '%s'
+            '\t\t<string Name="AvailableBuildingsForBuild" Value="%s"/>\n'
+            '\t\t<int Name="DayLength" Value="%d"/>\n'
+            '\t\t<float Name="InitMoney" Value="%d"/>\n'
+            '\t\t<float Name="InitRating" Value="10"/>\n'
+            '\t\t<float Name="InitMaterialsCount" Value="%d"/>\n'
+            '\t\t<int Name="InitWorkersCount" Value="%d"/>\n'
+            '\t\t<float Name="IncomeBonus1" Value="10"/>\n'
+            '\t\t<float Name="IncomeBonus2" Value="-10"/>\n'
+            '\t\t<vector2d Name="BuildingsSellTime" Value="30000, 60000"/>\n'
+            '\t\t<vector2d Name="BuildingsBuyRequestTime" Value="15000, 45000"/>\n'
+            '\t\t<vector2d Name="BuildingsBuyRequestTimeWaiting" Value="10000, 20000"/>\n'
+            '\t\t<vector2d Name="BuildingsBuyRequestPriceMultiplier" Value="0.8, 1.2"/>\n'
+            '\t</Properties>\n'
+            '\t<Objectives>\n%s'
+            '\t</Objectives>\n'
+            '\t<RandomEvents>\n%s'
+            '\t</RandomEvents>\n'
+            '</Level>\n') % (n, town, SETTING_WORDS[p['setting']], p['setting'], unlock, '; '.join(p['types']),
+                             p['day'], p['init_money'], p['materials'], p['workers'],
+                             ''.join('\t\t%s\n' % o for o in p['objectives']),
+                             ''.join('\t\t%s\n' % e for e in p['events']))
+
+
+def read_times():
+    times = {}
+    path = os.path.join(HERE, 'times.txt')
+    if os.path.exists(path):
+        for line in open(path):
+            parts = line.split('#')[0].split()
+            if len(parts) == 2:
+                times[int(parts[0])] = int(parts[1])
+    return times
+
+
+def replace_block(text, begin, end, block, before):
+    """Puts the block between the two marker lines, in place of an earlier one or before `before`."""
+    pattern = re.compile(re.escape(begin) + '.*?' + re.escape(end) + '\n', re.S)
+    whole = begin + '\n' + block + end + '\n'
+    if pattern.search(text):
+        return pattern.sub(lambda m: whole, text)
+    index = text.rindex(before)
+    return text[:index] + whole + text[index:]
+
+
+def write_text(path, text, bom):
+    with open(path, 'w', encoding='utf-8-sig' if bom else 'utf-8', newline='\n') as f:
+        f.write(text)
+
+
+def read_text(path):
+    raw = open(path, 'rb').read()
+    bom = raw.startswith(b'\xef\xbb\xbf')
+    return raw.decode('utf-8-sig'), bom
+
+
+def main():
+    assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, '..', '..', 'assets')
+    times = read_times()
+    scores = []
+    words = []
+    for n in range(FIRST, LAST + 1):
+        p = plan(n)
+        folder = os.path.join(assets, 'levels', 'level%d' % n)
+        write_map(folder, p['places'])
+        write_text(os.path.join(folder, 'LevelConfiguration.xml'), configuration_text(p), False)
+        time = times.get(n, 300 + 12 * n)
+        scores.append('\t<Level Name="level%d" Score="%d" ExpertScore="%d" Time="%d"/>\n'
+                      % (n, 1000 + 250 * n, 1500 + 400 * n, time))
+        for key, text in p['texts']:
+            words.append('\t<s n="%s">%s</s>\n' % (key, text.replace('&', '&amp;').replace('<', '&lt;')))
+
+    path = os.path.join(assets, 'levels', 'common', 'LevelScores.xml')
+    text, bom = read_text(path)
+    text = replace_block(text, '\t<!-- Levels 4 to 35: written by tools/make_levels/make_levels.py. -->',
+                         '\t<!-- End of the written levels. -->', ''.join(scores), '</LevelScores>')
+    write_text(path, text, bom)
+
+    path = os.path.join(assets, 'strings', 'Dictionary.xml')
+    text, bom = read_text(path)
+    text = replace_block(text, '\t<!-- Objectives of levels 4 to 35: written by tools/make_levels/make_levels.py. -->',
+                         '\t<!-- End of the written objectives. -->', ''.join(words), '</Dictionary>')
+    write_text(path, text, bom)
+
+
+if __name__ == '__main__':
+    main()
