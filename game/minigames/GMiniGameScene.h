@@ -48,6 +48,8 @@ public:
 	// The state timer: counts the time in the phase and ends the intro after INTRO_DELAY.
 	bool onTimer(fw::u32 step) override;
 
+	// Enters a phase of the game; the node's own looks keep their setState beside it.
+	using GBaseSceneNode::setState;
 	void setState(fw::s32 state);
 	fw::s32 getState() const { return m_state; }
 	fw::s32 getTimeInState() const { return m_timeInState; }
