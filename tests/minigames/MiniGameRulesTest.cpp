@@ -3,8 +3,11 @@
 
 #include "MiniGameTestSupport.h"
 
+#include "core/CNodeFactory.h"
 #include "level/data/GLevelPaths.h"
 #include "level/nodes/GPathMovableNode.h"
+#include "minigames/GMiniCompletedScene.h"
+#include "minigames/GMiniGameNodeClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -487,4 +490,35 @@ TEST(HiddenObjects, hoveringOverTheWantedObjectRunsOneTrailAfterAnother)
 	ASSERT_LT(rig.trail->getRemainingPointCount(), 2u);
 	pressNode(*rig.scene, addBase(rig.ui, "HintButton"));
 	EXPECT_EQ(8u, rig.trail->getRemainingPointCount());
+}
+
+TEST(MiniGameClasses, theBaseIsNeverMadeWhileEachGameIsMadeByNameAsAMiniGame)
+{
+	const CRefHolder<CNodeFactory> factory = adoptRef(new CNodeFactory);
+	registerMiniGameNodeClasses(*factory);
+	EXPECT_EQ(nullptr, factory->create(L"GMiniGameScene", ContentReference()));
+	const CRefHolder<GMiniGameAuctionScene> auction =
+		adoptRef(new GMiniGameAuctionScene(ContentReference(), nullptr, nullptr));
+	EXPECT_EQ(nullptr, static_cast<GMiniGameScene*>(auction.get())->GMiniGameScene::clone());
+	const struct
+	{
+		const wchar_t* name;
+		s32 typeId;
+	} games[] = {
+		{L"GMiniGameAuctionScene", NODE_TYPE_GAME_MINI_GAME_AUCTION_SCENE},
+		{L"GMiniGameHiddenScene", NODE_TYPE_GAME_MINI_GAME_HIDDEN_SCENE},
+		{L"GMiniGameHidden2Scene", NODE_TYPE_GAME_MINI_GAME_HIDDEN2_SCENE},
+		{L"GMiniCompletedScene", NODE_TYPE_GAME_MINI_COMPLETED_SCENE},
+	};
+	for (const auto& game : games)
+	{
+		const CRefHolder<BaseNode> node = adoptRef(factory->create(game.name, ContentReference()));
+		ASSERT_NE(nullptr, node.get());
+		EXPECT_EQ(game.typeId, node->getTypeId());
+		EXPECT_TRUE(node->isOfType(NODE_TYPE_GAME_BASE_SCENE));
+		EXPECT_EQ(game.typeId != NODE_TYPE_GAME_MINI_COMPLETED_SCENE, node->isOfType(NODE_TYPE_GAME_MINI_GAME_SCENE));
+		const CRefHolder<BaseNode> copy = adoptRef(node->clone());
+		ASSERT_NE(nullptr, copy.get());
+		EXPECT_EQ(game.typeId, copy->getTypeId());
+	}
 }
