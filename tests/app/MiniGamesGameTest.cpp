@@ -26,6 +26,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace fw;
 using namespace apptest;
@@ -331,9 +332,20 @@ TEST_F(MiniGameInGame, HitsOnTheLastObjectsInOneTickCompleteTheGameOnce)
 	device->postEvent(adoptRef(new CEventInputMouseLeftDown(5, 5)).get());
 	step(10);
 	ASSERT_EQ(GMiniGameScene::STATE_PLAY, hidden->getState());
-	// Routed into the scene as the manager routes input, all before the next tick.
-	for (s32 x : {120, 320, 320, 120})
-		hidden->routeEvent(ROUTE_DOWN_SELF, adoptRef(new CEventInputMouseLeftDown(x, 120)).get());
+	// Routed into the scene as the manager routes input, all before the next tick, at the objects'
+	// middles in window pixels (the game fits its design screen to the window).
+	const core::vector3df& scale = manager()->getScale();
+	std::vector<core::vector3df> middles;
+	for (u32 i = 0; i < objects->getChildren().size(); ++i)
+	{
+		const BaseNode* object = objects->getChildren()[i];
+		middles.push_back(object->getAbsoluteTransformation().getTranslation() +
+			core::vector3df(object->getBounds().X / 2 * scale.X, object->getBounds().Y / 2 * scale.Y, 0.f));
+	}
+	for (u32 i : {0u, 1u, 1u, 0u})
+		hidden->routeEvent(ROUTE_DOWN_SELF,
+			adoptRef(new CEventInputMouseLeftDown(static_cast<s32>(middles[i].X), static_cast<s32>(middles[i].Y)))
+				.get());
 	step(10);
 	settle();
 	EXPECT_TRUE(hidden->isCompleted());
