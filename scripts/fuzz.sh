@@ -26,6 +26,7 @@ short_runs() {
     scene_file_fuzzer|widget_scene_fuzzer) echo 150 ;;
     level_scene_fuzzer) echo 600 ;;
     profile_fuzzer|property_container_fuzzer|level_configuration_fuzzer) echo 4000 ;;
+    mini_game_configuration_fuzzer) echo 10000 ;;
     *) echo 20000 ;;
   esac
 }

@@ -4,6 +4,9 @@
 #include "minigames/GAmbientEffects.h"
 #include "minigames/GBirdFireworkNodes.h"
 #include "minigames/GLakeWaveNode.h"
+#include "minigames/GMiniCompletedScene.h"
+#include "minigames/GMiniGameAuctionScene.h"
+#include "minigames/GMiniGameHiddenScenes.h"
 #include "minigames/GSelectGridNode.h"
 #include "minigames/GShieldNodes.h"
 
@@ -18,4 +21,9 @@ void registerMiniGameNodeClasses(fw::CNodeFactory& factory)
 	fw::registerNodeClass<GCircularBirdNode>(factory);
 	fw::registerNodeClass<GFireworkNode>(factory);
 	fw::registerNodeClass<GSelectGridNode>(factory);
+	// The mini-games and their results panel; their base is never made on its own.
+	fw::registerNodeClass<GMiniGameAuctionScene>(factory);
+	fw::registerNodeClass<GMiniGameHiddenScene>(factory);
+	fw::registerNodeClass<GMiniGameHidden2Scene>(factory);
+	fw::registerNodeClass<GMiniCompletedScene>(factory);
 }

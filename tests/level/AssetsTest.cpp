@@ -152,7 +152,9 @@ protected:
 		ASSERT_TRUE(scores.load(readerOverFile("levels/common/LevelScores.xml").get()));
 		ASSERT_TRUE(comics.load(readerOverFile("scenes/ComicsConfiguration.xml").get()));
 		for (const auto& entry : fs::directory_iterator(kAssets / "levels"))
-			if (entry.is_directory() && entry.path().filename() != "common")
+			// A mini-game's folder holds its own configuration instead of a level's.
+			if (entry.is_directory() && entry.path().filename() != "common" &&
+				!fs::exists(entry.path() / "MiniGameConfiguration.xml"))
 				levelFolders.insert(entry.path().filename().string());
 	}
 

@@ -1,0 +1,376 @@
+// The mini-games from their staged scene files in the game started headless, opened over a
+// stand-in of the level loading scene as it opens them: what a finished game stores in the
+// player's profile, the results panel over it, and leaving by the menu button.
+
+#include "GameTestSupport.h"
+#include "support/LogCapture.h"
+
+#include "app/GGameClasses.h"
+#include "content/CContentManager.h"
+#include "core/CEventControl.h"
+#include "core/CEventInput.h"
+#include "core/CNodeFactory.h"
+#include "core/CXMLReader.h"
+#include "core/NodeCasts.h"
+#include "gameplay/GGameSettings.h"
+#include "level/data/GLevelPaths.h"
+#include "minigames/GMiniCompletedScene.h"
+#include "minigames/GMiniGameAuctionScene.h"
+#include "minigames/GMiniGameHiddenScenes.h"
+#include "platform/CProfile.h"
+#include "platform/CTimerManager.h"
+#include "platform/CVirtualFile.h"
+#include "widgets/CEventScene.h"
+#include "widgets/TemplateCollectionNode.h"
+#include "widgets/TextNode.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace fw;
+using namespace apptest;
+
+namespace
+{
+// The scenes under a mini-game, each a game scene of the kind that stands there.
+template <s32 Kind>
+class CStandIn : public GBaseSceneNode
+{
+public:
+	FW_NODE_CLASS(CStandIn, GBaseSceneNode, Kind, L"CStandIn")
+	using GBaseSceneNode::GBaseSceneNode;
+};
+
+// An object of the picture hit anywhere inside its bounds: the null driver gives the picture's
+// sprites no texture to test.
+class CBoxObject : public BaseNode
+{
+public:
+	CBoxObject(const char* name, f32 x, f32 y) : BaseNode(ContentReference(), nullptr, nullptr)
+	{
+		setName(name);
+		setPosition(core::vector3df(x, y, 0.f));
+		setBounds(core::vector3df(40.f, 40.f, 0.f));
+	}
+	bool hitTest(const core::vector3df& point) const override { return isVisible() && isPointInside(point); }
+};
+
+std::string narrow(const core::stringw& text)
+{
+	return core::stringc(text.c_str()).c_str();
+}
+
+class MiniGameInGame : public HeadlessGame
+{
+protected:
+	void SetUp() override
+	{
+		log.reset(new test::CLogCapture);
+		HeadlessGame::SetUp();
+		registerGameClassesWith(CNodeFactorySingleton::Instance());
+		CRefHolder<CContent> templates = adoptRef(
+			game->getContentManager()->getContent(CONTENT_TYPE_SCENE_NODE, "scenes/TemplateCollection.oscn", true));
+		TemplateCollectionNode* collection = nodeCast<TemplateCollectionNode>(dynamic_cast<BaseNode*>(templates.get()));
+		ASSERT_NE(nullptr, collection);
+		manager()->setTemplateCollection(collection);
+		CProfileManager& profiles = CProfileManagerSingleton::Instance();
+		ASSERT_TRUE(profiles.addProfile(L"Ann"));
+		profiles.setActiveProfile(0);
+		player = profiles.getActiveProfile();
+		ASSERT_NE(nullptr, player);
+		// Named after files of the asset folder, so that what they open is found beside them.
+		menu = adoptRef(new CStandIn<NODE_TYPE_GAME_MAIN_MENU_SCENE>(ContentReference(game->getContentManager(),
+																		 "scenes/MainMenuScene.oscn"),
+			nullptr, nullptr));
+		manager()->setActiveScene(menu.get());
+		settle();
+		map = adoptRef(
+			new CStandIn<NODE_TYPE_GAME_MAP_SCENE>(ContentReference(game->getContentManager(), "scenes/MapScene.oscn"),
+				nullptr, nullptr));
+		ASSERT_TRUE(menu->openScene(map.get(), false));
+		settle();
+		loading = adoptRef(new CStandIn<NODE_TYPE_GAME_LOADING_LEVEL_SCENE>(ContentReference(game->getContentManager(),
+																				"scenes/LoadingLevelScene.oscn"),
+			nullptr, nullptr));
+		ASSERT_TRUE(map->openScene(loading.get(), false));
+		settle();
+	}
+	void TearDown() override
+	{
+		if (HasFailure())
+			std::printf("%s", log->all().c_str());
+		HeadlessGame::TearDown();
+	}
+
+	SceneManager* manager() const { return game->getSceneManager(); }
+	void settle()
+	{
+		ASSERT_TRUE(advanceUntil([this] { return manager()->getSwitchCount() == 0; }, 3000));
+	}
+
+	// As the loading scene opens a mini-game level: configured from its folder, over the loading
+	// scene, which stays visible below it.
+	template <class T>
+	T* openLevel(const char* folder)
+	{
+		const std::string file = std::string("levels/") + folder + "/Level.oscn";
+		CRefHolder<CContent> content =
+			adoptRef(game->getContentManager()->getContent(CONTENT_TYPE_SCENE_NODE, file.c_str(), true));
+		GMiniGameScene* mini = nodeCast<GMiniGameScene>(dynamic_cast<BaseNode*>(content.get()));
+		if (!mini)
+			return nullptr;
+		EXPECT_TRUE(mini->loadConfiguration((std::string("levels/") + folder + "/").c_str()));
+		EXPECT_TRUE(loading->openScene(mini, true, id("NavFrom"), id("NavTo")));
+		settle();
+		return nodeCast<T>(mini);
+	}
+	void configure(GMiniGameScene* scene, const std::string& body)
+	{
+		CRefHolder<CVirtualFile> file = adoptRef(new CVirtualFile("test.xml", 0));
+		const std::string text = "<MiniGame>" + body + "</MiniGame>";
+		file->write(text.data(), static_cast<u32>(text.size()));
+		file->seek(0);
+		CRefHolder<IXMLReader> reader = adoptRef<IXMLReader>(new CXMLReader(file.get()));
+		scene->readConfiguration(reader.get());
+	}
+	void press(BaseNode* node)
+	{
+		ASSERT_NE(nullptr, node);
+		manager()->queueMessage(node->getParent(), ROUTE_SELF_UP, adoptRef(new CEventNodePressed(node)).get());
+		step(10);
+	}
+	static BaseNode* find(BaseNode* scene, std::initializer_list<const char*> path)
+	{
+		BaseNode* node = scene;
+		for (const char* name : path)
+			node = node ? node->findChildByNameId(id(name), 1) : nullptr;
+		return node;
+	}
+	// Through the intro and the guide's speech, started by a press of the node.
+	void startPlay(GMiniGameScene* scene, BaseNode* firstPress)
+	{
+		ASSERT_TRUE(advanceUntil([scene] { return scene->getState() == GMiniGameScene::STATE_GUIDE; }, 2000));
+		press(firstPress);
+		ASSERT_EQ(GMiniGameScene::STATE_PLAY, scene->getState());
+	}
+	// The auction played to its end: picks right picks, then the clock runs out.
+	GMiniGameAuctionScene* playAuction(s32 rightPicks)
+	{
+		GMiniGameAuctionScene* auction = openLevel<GMiniGameAuctionScene>("minigame_auction");
+		EXPECT_NE(nullptr, auction);
+		if (!auction)
+			return nullptr;
+		configure(auction, "<MaxLevelTime Value=\"2000\"/>");
+		startPlay(auction, auction->getZone(0));
+		for (s32 i = 0; i < rightPicks; ++i)
+			for (u32 zone = 0; zone < 3; ++zone)
+				if (auction->getShownAmounts()[zone] == auction->getWinningAmount())
+				{
+					press(auction->getZone(zone));
+					break;
+				}
+		EXPECT_EQ(15 * rightPicks, auction->getScore());
+		EXPECT_TRUE(advanceUntil([auction] { return auction->isCompleted(); }, 5000));
+		settle();
+		return auction;
+	}
+
+	std::unique_ptr<test::CLogCapture> log;
+	CProfile* player = nullptr;
+	CRefHolder<SceneNode> menu;
+	CRefHolder<SceneNode> map;
+	CRefHolder<SceneNode> loading;
+};
+} // namespace
+
+struct SResultCase
+{
+	const char* what;
+	s32 maxUnlocked;
+	s32 levelIndex;
+	const char* scores;
+	const char* times;
+	// After a game of 30 points.
+	s32 maxUnlockedAfter;
+	s32 levelIndexAfter;
+	const char* scoresAfter;
+	// The time played takes the place of "T".
+	const char* timesAfter;
+	s32 gain;
+};
+
+TEST_F(MiniGameInGame, AFinishedGameUnlocksTheNextLevelKeepsTheBestScoreAndStoresTheTime)
+{
+	const SResultCase cases[] = {
+		{"the first level", -1, 0, "", "", 0, 1, "30", "T", 30},
+		{"the next level", 3, 4, "10;20;30;40", "1;2;3;4", 4, 5, "10;20;30;40;30", "1;2;3;4;T", 30},
+		{"a level further on", 1, 4, "10", "1", 4, 5, "10;0;0;0;30", "1;0;0;0;T", 30},
+		{"an earlier level, worse", 6, 2, "10;20;90", "1;2;3", 6, 2, "10;20;90", "1;2;T", 0},
+		{"an earlier level, better", 6, 1, "5;10", "1;2", 6, 1, "5;30", "1;T", 20},
+		{"no level of the campaign", -1, -1, "7", "8", -1, -1, "7", "8", 0},
+	};
+	for (const SResultCase& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		player->setInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX, c.maxUnlocked);
+		player->setInt(PROFILE_LEVEL_INDEX, c.levelIndex);
+		player->setString(PROFILE_SCORES, c.scores);
+		player->setString(PROFILE_TIMES, c.times);
+		GMiniGameAuctionScene* auction = playAuction(2);
+		ASSERT_NE(nullptr, auction);
+		EXPECT_EQ(c.maxUnlockedAfter, player->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX));
+		EXPECT_EQ(c.levelIndexAfter, player->getInt(PROFILE_LEVEL_INDEX));
+		EXPECT_EQ(c.scoresAfter, std::string(player->getString(PROFILE_SCORES).c_str()));
+		std::string times = c.timesAfter;
+		if (times.find('T') != std::string::npos)
+			times.replace(times.find('T'), 1, std::to_string(auction->getPlayTime()));
+		EXPECT_EQ(times, std::string(player->getString(PROFILE_TIMES).c_str()));
+		EXPECT_EQ(c.gain, auction->getLastGain());
+		// The game ran past its limit by one tick of its clock.
+		EXPECT_GT(auction->getPlayTime(), 2000u);
+		EXPECT_LE(auction->getPlayTime(), 2100u);
+		// The results open over the game, which stays below them, with what was played.
+		GMiniCompletedScene* panel = nodeCast<GMiniCompletedScene>(activeScene());
+		ASSERT_NE(nullptr, panel);
+		EXPECT_EQ(auction, panel->getPreviousScene());
+		EXPECT_EQ(2000, panel->getTimeLimit());
+		EXPECT_EQ(static_cast<s32>(auction->getPlayTime()), panel->getTime());
+		EXPECT_EQ(c.gain, panel->getScoreGain());
+		// Written to the profile file at once.
+		if (c.levelIndex >= 0)
+		{
+			EXPECT_NE(std::string::npos,
+				readProfile().find(std::string("Value=\"") + player->getString(PROFILE_SCORES).c_str() + "\""));
+		}
+		// OK leaves the game and the loading scene: back to the scene that opened the level.
+		panel->leave();
+		settle();
+		ASSERT_EQ(map.get(), activeScene());
+		ASSERT_TRUE(map->openScene(loading.get(), false));
+		settle();
+	}
+}
+
+TEST_F(MiniGameInGame, TheResultsPanelCountsUpGreetsThePlayerAndLeavesOnOkOrEscape)
+{
+	GMiniGameAuctionScene* auction = playAuction(0);
+	ASSERT_NE(nullptr, auction);
+	GMiniCompletedScene* panel = nodeCast<GMiniCompletedScene>(activeScene());
+	ASSERT_NE(nullptr, panel);
+	ASSERT_NE(nullptr, panel->getTimeText());
+	ASSERT_NE(nullptr, panel->getScoreText());
+	ASSERT_NE(nullptr, panel->getDoneText());
+	EXPECT_NE(std::string::npos, narrow(panel->getDoneText()->getText()).find("Ann"));
+	// A panel given a longer game counts both values up together in about 1.33 s.
+	panel->setResults(60000, 125000, 1500);
+	manager()->queueMessage(panel, ROUTE_SELF, adoptRef(new CEventSceneTransitionStart(auction, panel, true)).get());
+	step(10);
+	EXPECT_EQ(GMiniCompletedScene::STATE_WAITING, panel->getState());
+	EXPECT_NE(std::string::npos, narrow(panel->getTimeText()->getText()).find("00:00"));
+	advance(800);
+	EXPECT_EQ(GMiniCompletedScene::STATE_COUNTING, panel->getState());
+	EXPECT_GT(panel->getShownTime(), 0.f);
+	EXPECT_FLOAT_EQ(panel->getShownTime() / 125000.f, panel->getShownScore() / 1500.f);
+	advance(800);
+	EXPECT_EQ(GMiniCompletedScene::STATE_IDLE, panel->getState());
+	EXPECT_NE(std::string::npos, narrow(panel->getTimeText()->getText()).find("02:05"));
+	EXPECT_NE(std::string::npos, narrow(panel->getScoreText()->getText()).find("1,500"));
+	// Leaving empties the level's scene manager and lets its clock run.
+	game->getLevelTimerManager()->setRunning(false);
+	device->postEvent(adoptRef(new CEventInputKeyDown(0, 27, false, false)).get());
+	device->postEvent(adoptRef(new CEventInputKeyUp(0, 27, false, false)).get());
+	step(10);
+	settle();
+	EXPECT_EQ(map.get(), activeScene());
+	EXPECT_TRUE(game->getLevelTimerManager()->isRunning());
+	EXPECT_EQ(nullptr, game->getLevelSceneManager()->getActiveScene());
+}
+
+TEST_F(MiniGameInGame, TheMenuButtonLeavesInAnyPhaseWithoutStoringAResult)
+{
+	player->setInt(PROFILE_LEVEL_INDEX, 0);
+	for (s32 phase : {GMiniGameScene::STATE_INTRO, GMiniGameScene::STATE_PLAY})
+	{
+		SCOPED_TRACE(phase);
+		GMiniGameAuctionScene* auction = openLevel<GMiniGameAuctionScene>("minigame_auction");
+		ASSERT_NE(nullptr, auction);
+		EXPECT_EQ(60000, auction->getMaxLevelTime());
+		if (phase == GMiniGameScene::STATE_PLAY)
+			startPlay(auction, auction->getZone(1));
+		press(find(auction, {"Scene", "UI", "MenuButton"}));
+		settle();
+		// Three scenes down: past the loading scene and the scene that opened it.
+		EXPECT_EQ(menu.get(), activeScene());
+		EXPECT_FALSE(auction->isCompleted());
+		EXPECT_EQ("", std::string(player->getString(PROFILE_SCORES).c_str()));
+		EXPECT_EQ(-1, player->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX));
+		ASSERT_TRUE(menu->openScene(map.get(), false));
+		settle();
+		ASSERT_TRUE(map->openScene(loading.get(), false));
+		settle();
+	}
+}
+
+TEST_F(MiniGameInGame, HitsOnTheLastObjectsInOneTickCompleteTheGameOnce)
+{
+	player->setInt(PROFILE_LEVEL_INDEX, 0);
+	GMiniGameHiddenScene* hidden = openLevel<GMiniGameHiddenScene>("minigame_hidden");
+	ASSERT_NE(nullptr, hidden);
+	EXPECT_EQ(500, hidden->getExpertScore());
+	BaseNode* objects = hidden->getParts().hitObjects;
+	ASSERT_NE(nullptr, objects);
+	EXPECT_EQ(15u, objects->getChildren().size());
+	EXPECT_NE(nullptr, hidden->getParts().hintTrail);
+	EXPECT_NE(nullptr, hidden->getParts().foundNode);
+	// Two objects standing in for the picture's, found by the last two clicks of a tick.
+	objects->removeAllChildren();
+	objects->addChild(adoptRef(new CBoxObject("Key", 100, 100)).get());
+	objects->addChild(adoptRef(new CBoxObject("Cup", 300, 100)).get());
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	ASSERT_TRUE(advanceUntil([hidden] { return hidden->getState() == GMiniGameScene::STATE_GUIDE; }, 2000));
+	device->postEvent(adoptRef(new CEventInputMouseLeftDown(5, 5)).get());
+	step(10);
+	ASSERT_EQ(GMiniGameScene::STATE_PLAY, hidden->getState());
+	// Routed into the scene as the manager routes input, all before the next tick, at the objects'
+	// middles in window pixels (the game fits its design screen to the window).
+	const core::vector3df& scale = manager()->getScale();
+	std::vector<core::vector3df> middles;
+	for (u32 i = 0; i < objects->getChildren().size(); ++i)
+	{
+		const BaseNode* object = objects->getChildren()[i];
+		middles.push_back(object->getAbsoluteTransformation().getTranslation() +
+			core::vector3df(object->getBounds().X / 2 * scale.X, object->getBounds().Y / 2 * scale.Y, 0.f));
+	}
+	for (u32 i : {0u, 1u, 1u, 0u})
+		hidden->routeEvent(ROUTE_DOWN_SELF,
+			adoptRef(new CEventInputMouseLeftDown(static_cast<s32>(middles[i].X), static_cast<s32>(middles[i].Y)))
+				.get());
+	step(10);
+	settle();
+	EXPECT_TRUE(hidden->isCompleted());
+	GMiniCompletedScene* panel = nodeCast<GMiniCompletedScene>(activeScene());
+	ASSERT_NE(nullptr, panel);
+	EXPECT_EQ(hidden, panel->getPreviousScene());
+	EXPECT_EQ("500", std::string(player->getString(PROFILE_SCORES).c_str()));
+	EXPECT_EQ(500, panel->getScoreGain());
+}
+
+TEST_F(MiniGameInGame, TheSecondHiddenObjectGameReadsItsPreviewsAndHintPaths)
+{
+	GMiniGameHidden2Scene* attic = openLevel<GMiniGameHidden2Scene>("minigame_hidden2");
+	ASSERT_NE(nullptr, attic);
+	EXPECT_EQ(15u, attic->getObjects().size());
+	EXPECT_NE(nullptr, attic->getPreviewImage());
+	EXPECT_FLOAT_EQ(220.f, attic->getHintTrailVelocity());
+	for (u32 i = 0; i < attic->getObjects().size(); ++i)
+	{
+		BaseNode* object = attic->getObjects()[i];
+		SCOPED_TRACE(object->getName().c_str());
+		EXPECT_EQ(std::string(object->getName().c_str()), attic->getPreviewName(object->getNameId()).c_str());
+		EXPECT_EQ(2u, attic->getParts().hintPaths->getPaths(object->getNameId()).size());
+	}
+	// The wanted object's preview picture is the one on the counter.
+	ASSERT_NE(nullptr, attic->getWantedObject());
+	EXPECT_EQ(0, log->countContaining("Unable to find configuration"));
+}

@@ -1,0 +1,310 @@
+// The mini-games played in a real window as the player plays them: the level's scene file opened
+// over a stand-in of the loading scene through the scene manager, the piles and objects clicked
+// with the X server's pointer (XTest), the results panel read back from the frame and left with
+// its OK button (QB_SNAPSHOT_DIR keeps the frames).
+
+#include "GameWindowSupport.h"
+
+#include "app/GGame.h"
+#include "app/GIntroScene.h"
+#include "app/GLogosConfiguration.h"
+#include "content/CContentManager.h"
+#include "core/CNameTable.h"
+#include "core/CXMLReader.h"
+#include "core/NodeCasts.h"
+#include "minigames/GMiniCompletedScene.h"
+#include "minigames/GMiniGameAuctionScene.h"
+#include "minigames/GMiniGameHiddenScenes.h"
+#include "platform/CMainLoop.h"
+#include "platform/CProfile.h"
+#include "platform/CProfileManager.h"
+#include "platform/CVirtualFile.h"
+#include "widgets/SceneManager.h"
+#include "widgets/SpriteNode.h"
+
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+using namespace fw;
+using namespace fw::wintest;
+
+namespace
+{
+s32 id(const char* name)
+{
+	return CNameTableSingleton::Instance().intern(name);
+}
+
+bool isPanelCream(const video::SColor& c)
+{
+	return c.getRed() > 240 && c.getGreen() > 225 && c.getBlue() > 190 && c.getBlue() < 235;
+}
+
+class MiniGamesWindow : public CGameWindowTest
+{
+protected:
+	void SetUp() override
+	{
+		CGameWindowTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		input = os::openDisplay();
+		ASSERT_NE(nullptr, input);
+		// A window of the design's own size: design points are pixels.
+		SDeviceCreationParameters params = game->getDeviceParameters();
+		params.FullScreen = false;
+		params.WindowSize = core::dimension2d<s32>(1024, 768);
+		ASSERT_TRUE(game->changeDeviceParameters(params));
+		CProfileManager& profiles = CProfileManagerSingleton::Instance();
+		ASSERT_TRUE(profiles.addProfile(L"Ann"));
+		profiles.setActiveProfile(0);
+		profiles.getActiveProfile()->setInt("LevelIndex", 0);
+		// Through the start-up to the menu, which loaded the atlases and templates.
+		game->getLogos()->getLogos().clear();
+		ASSERT_TRUE(pumpUntil([this] { return nodeCast<GIntroScene>(active()) != nullptr; }));
+		ASSERT_TRUE(pumpUntil([this] { return nodeCast<GIntroScene>(active()) == nullptr && settled(); }));
+		menu = active();
+		loading = menu->openSceneFile("scenes/LoadingLevelScene.oscn", false, id("NavFrom"), id("NavTo"));
+		ASSERT_NE(nullptr, loading);
+		ASSERT_TRUE(pumpUntil([this] { return settled(); }));
+	}
+	void TearDown() override
+	{
+		if (input)
+			XCloseDisplay(input);
+		CGameWindowTest::TearDown();
+	}
+
+	SceneNode* active() const { return game->getSceneManager()->getActiveScene(); }
+	bool settled() const { return game->getSceneManager()->getSwitchCount() == 0; }
+	// Runs the game's loop pass by pass (input, updates, drawing) until the condition holds;
+	// false after thirty seconds.
+	template <class F>
+	bool pumpUntil(F condition)
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+		CMainLoop loop(dynamic_cast<CDeviceLinux*>(device));
+		while (!condition())
+		{
+			if (std::chrono::steady_clock::now() > end)
+				return false;
+			loop.runPass();
+		}
+		return true;
+	}
+	void pumpFor(u32 ms)
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+		pumpUntil([end] { return std::chrono::steady_clock::now() > end; });
+	}
+
+	// As the loading scene opens a mini-game level; the body is read over the level's
+	// configuration (a shorter game).
+	template <class T>
+	T* openLevel(const char* folder, const std::string& body = "")
+	{
+		const std::string file = std::string("levels/") + folder + "/Level.oscn";
+		CRefHolder<CContent> content =
+			adoptRef(game->getContentManager()->getContent(CONTENT_TYPE_SCENE_NODE, file.c_str(), true));
+		GMiniGameScene* mini = nodeCast<GMiniGameScene>(dynamic_cast<BaseNode*>(content.get()));
+		if (!mini)
+			return nullptr;
+		EXPECT_TRUE(mini->loadConfiguration((std::string("levels/") + folder + "/").c_str()));
+		if (!body.empty())
+		{
+			CRefHolder<CVirtualFile> text = adoptRef(new CVirtualFile("test.xml", 0));
+			const std::string xml = "<MiniGame>" + body + "</MiniGame>";
+			text->write(xml.data(), static_cast<u32>(xml.size()));
+			text->seek(0);
+			mini->readConfiguration(adoptRef<IXMLReader>(new CXMLReader(text.get())).get());
+		}
+		EXPECT_TRUE(loading->openScene(mini, true, id("NavFrom"), id("NavTo")));
+		EXPECT_TRUE(pumpUntil([this] { return settled(); }));
+		return nodeCast<T>(mini);
+	}
+
+	core::position2d<s32> origin() const
+	{
+		int x = 0;
+		int y = 0;
+		Window child;
+		XTranslateCoordinates(input, static_cast<Window>(dynamic_cast<CDeviceLinux*>(device)->getWindowId()),
+			DefaultRootWindow(input), 0, 0, &x, &y, &child);
+		return core::position2d<s32>(x, y);
+	}
+	// A click of the left button at a point of the window, played as the user would.
+	void clickAt(s32 x, s32 y)
+	{
+		const core::position2d<s32> corner = origin();
+		XTestFakeMotionEvent(input, -1, corner.X + x, corner.Y + y, CurrentTime);
+		XTestFakeButtonEvent(input, 1, True, CurrentTime);
+		XTestFakeButtonEvent(input, 1, False, CurrentTime);
+		XFlush(input);
+	}
+	void clickMiddle(BaseNode* node)
+	{
+		const core::vector3df at = node->getAbsoluteTransformation().getTranslation();
+		clickAt(static_cast<s32>(at.X + node->getBounds().X / 2), static_cast<s32>(at.Y + node->getBounds().Y / 2));
+	}
+
+	// The frame drawn as the game draws it, kept for a look.
+	std::vector<video::SColor> frame(const char* name)
+	{
+		video::IVideoDriver* driver = device->getVideoDriver();
+		EXPECT_TRUE(driver->beginScene(true, true, video::SColor(255, 0, 0, 0)));
+		game->drawFrame(driver);
+		std::vector<video::SColor> pixels = readFrame(1024, 768);
+		keepSnapshot(driver, pixels, 1024, 768, name);
+		driver->endScene();
+		return pixels;
+	}
+	static video::SColor at(const std::vector<video::SColor>& pixels, s32 x, s32 y) { return pixels[y * 1024 + x]; }
+
+	// The results panel over the finished game; OK takes the player back past the loading scene.
+	void seeResultsAndLeave(GMiniGameScene* scene, const char* snapshot)
+	{
+		ASSERT_TRUE(pumpUntil([this] { return nodeCast<GMiniCompletedScene>(active()) && settled(); }));
+		GMiniCompletedScene* panel = nodeCast<GMiniCompletedScene>(active());
+		EXPECT_EQ(scene, panel->getPreviousScene());
+		pumpFor(1600);
+		const std::vector<video::SColor> pixels = frame(snapshot);
+		EXPECT_TRUE(isPanelCream(at(pixels, 330, 260))) << at(pixels, 330, 260).color;
+		BaseNode* ok = panel->findChildByNameId(id("Scene"), 1)->findChildByNameId(id("OkButton"), 1);
+		ASSERT_NE(nullptr, ok);
+		clickMiddle(ok);
+		ASSERT_TRUE(pumpUntil([this] { return active() == menu && settled(); }));
+	}
+
+	Display* input = nullptr;
+	SceneNode* menu = nullptr;
+	SceneNode* loading = nullptr;
+};
+} // namespace
+
+TEST_F(MiniGamesWindow, TheAuctionIsWonByClickingTheBiggestPilesUntilTheClockRunsOut)
+{
+	GMiniGameAuctionScene* auction =
+		openLevel<GMiniGameAuctionScene>("minigame_auction", "<MaxLevelTime Value=\"4000\"/>");
+	ASSERT_NE(nullptr, auction);
+	ASSERT_TRUE(pumpUntil([auction] { return auction->getState() == GMiniGameScene::STATE_GUIDE; }));
+	frame("auction_guide");
+	// The first click ends the guide's speech; then every click on the biggest pile scores.
+	clickMiddle(auction->getZone(2));
+	ASSERT_TRUE(pumpUntil([auction] { return auction->getState() == GMiniGameScene::STATE_PLAY; }));
+	for (s32 pick = 0; pick < 3 && !auction->isCompleted(); ++pick)
+	{
+		const s32 turn = auction->getTurn();
+		for (u32 zone = 0; zone < 3; ++zone)
+			if (auction->getShownAmounts()[zone] == auction->getWinningAmount())
+				clickMiddle(auction->getZone(zone));
+		ASSERT_TRUE(pumpUntil([auction, turn] { return auction->getTurn() > turn || auction->isCompleted(); }));
+		if (pick == 0)
+			frame("auction_play");
+	}
+	EXPECT_GE(auction->getScore(), 15);
+	EXPECT_EQ(0, auction->getScore() % 15);
+	seeResultsAndLeave(auction, "auction_results");
+}
+
+TEST_F(MiniGamesWindow, TheLostPropertyOfficeIsWonByClickingEveryObject)
+{
+	GMiniGameHiddenScene* office = openLevel<GMiniGameHiddenScene>("minigame_hidden");
+	ASSERT_NE(nullptr, office);
+	BaseNode* objects = office->getParts().hitObjects;
+	ASSERT_NE(nullptr, objects);
+	ASSERT_EQ(15u, objects->getChildren().size());
+	ASSERT_TRUE(pumpUntil([office] { return office->getState() == GMiniGameScene::STATE_GUIDE; }));
+	frame("hidden_guide");
+	clickAt(512, 20);
+	ASSERT_TRUE(pumpUntil([office] { return office->getState() == GMiniGameScene::STATE_PLAY; }));
+	// A hint first: a trail sets off towards one of the objects.
+	BaseNode* hint = office->findChildByNameId(id("Scene"), 1)
+						 ->findChildByNameId(id("UI"), 1)
+						 ->findChildByNameId(id("HintButton"), 1);
+	ASSERT_NE(nullptr, hint);
+	clickMiddle(hint);
+	ASSERT_TRUE(pumpUntil([office] { return office->getHintedObject() != nullptr; }));
+	pumpFor(300);
+	frame("hidden_hint");
+	// Each object where the scene file puts it: the first opaque point of a grid over its bounds.
+	struct SObject
+	{
+		std::string name;
+		core::vector3df position;
+		core::vector3df size;
+	};
+	std::vector<SObject> list;
+	for (u32 i = 0; i < objects->getChildren().size(); ++i)
+	{
+		BaseNode* object = objects->getChildren()[i];
+		list.push_back({object->getName().c_str(), object->getPosition(), object->getBounds()});
+	}
+	u32 found = 0;
+	for (const SObject& object : list)
+	{
+		SCOPED_TRACE(object.name);
+		const auto present = [objects, &object]
+		{ return objects->findChildByNameId(id(object.name.c_str()), 1) != nullptr; };
+		for (s32 k = 0; k < 25 && present(); ++k)
+		{
+			// The middle first, then the rest of a 5 x 5 grid.
+			const s32 gx = (k + 12) % 25 % 5;
+			const s32 gy = (k + 12) % 25 / 5;
+			const s32 x = static_cast<s32>(object.position.X + object.size.X * (gx + 0.5f) / 5);
+			const s32 y = static_cast<s32>(object.position.Y + object.size.Y * (gy + 0.5f) / 5);
+			clickAt(x, y);
+			pumpFor(40);
+		}
+		EXPECT_FALSE(present());
+		if (!present())
+			++found;
+		if (found == 7)
+			frame("hidden_half");
+	}
+	EXPECT_EQ(15u, found);
+	EXPECT_TRUE(office->isCompleted());
+	EXPECT_EQ(500, office->getScore());
+	seeResultsAndLeave(office, "hidden_results");
+}
+
+TEST_F(MiniGamesWindow, TheAtticWantsOneObjectAtATimeAndShowsItsPicture)
+{
+	GMiniGameHidden2Scene* attic = openLevel<GMiniGameHidden2Scene>("minigame_hidden2");
+	ASSERT_NE(nullptr, attic);
+	ASSERT_EQ(15u, attic->getObjects().size());
+	ASSERT_TRUE(pumpUntil([attic] { return attic->getState() == GMiniGameScene::STATE_GUIDE; }));
+	clickAt(512, 20);
+	ASSERT_TRUE(pumpUntil([attic] { return attic->getState() == GMiniGameScene::STATE_PLAY; }));
+	pumpFor(400);
+	frame("hidden2_play");
+	// The picture on the counter is the wanted object's; a click elsewhere finds nothing.
+	ASSERT_NE(nullptr, attic->getPreviewImage()->getAtlasTexture());
+	clickAt(1000, 620);
+	pumpFor(100);
+	EXPECT_EQ(0, attic->getCurrent());
+	for (s32 wanted = 0; wanted < 15; ++wanted)
+	{
+		BaseNode* object = attic->getWantedObject();
+		ASSERT_NE(nullptr, object);
+		SCOPED_TRACE(object->getName().c_str());
+		const core::vector3df position = object->getPosition();
+		const core::vector3df size = object->getBounds();
+		for (s32 k = 0; k < 25 && attic->getCurrent() == wanted; ++k)
+		{
+			const s32 gx = (k + 12) % 25 % 5;
+			const s32 gy = (k + 12) % 25 / 5;
+			clickAt(static_cast<s32>(position.X + size.X * (gx + 0.5f) / 5),
+				static_cast<s32>(position.Y + size.Y * (gy + 0.5f) / 5));
+			pumpFor(40);
+		}
+		ASSERT_EQ(wanted + 1, attic->getCurrent());
+		EXPECT_FALSE(object->isVisible());
+		if (wanted == 3)
+			frame("hidden2_found");
+	}
+	EXPECT_TRUE(attic->isCompleted());
+	seeResultsAndLeave(attic, "hidden2_results");
+}
