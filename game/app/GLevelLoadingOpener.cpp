@@ -12,7 +12,8 @@ SceneNode* openLevelLoading(SceneNode& over, const core::stringc& levelName, boo
 {
 	if (levelName.empty())
 		return nullptr;
-	SceneNode* loading = over.openSceneFile(GLoadingLevelScene::FILE_NAME, coveredStaysVisible, nameId(outState), nameId(inState));
+	SceneNode* loading =
+		over.openSceneFile(GLoadingLevelScene::FILE_NAME, coveredStaysVisible, nameId(outState), nameId(inState));
 	if (GLoadingLevelScene* scene = nodeCast<GLoadingLevelScene>(loading))
 		scene->setLevelName(levelName);
 	return loading;

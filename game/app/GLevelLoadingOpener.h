@@ -12,4 +12,3 @@ class SceneNode;
 // open.
 fw::SceneNode* openLevelLoading(fw::SceneNode& over, const fw::core::stringc& levelName, bool coveredStaysVisible,
 	const fw::c8* outState, const fw::c8* inState);
-

@@ -8,6 +8,7 @@
 
 #include "app/GComicsScene.h"
 #include "app/GLevelLoadingOpener.h"
+#include "app/GLoadingLevelScene.h"
 #include "app/GLogosConfiguration.h"
 #include "app/GMainMenuScene.h"
 #include "app/GMapLocationButton.h"
@@ -22,7 +23,6 @@
 #include "core/IXMLReader.h"
 #include "core/NodeCasts.h"
 #include "core/TextFormat.h"
-#include "app/GLoadingLevelScene.h"
 #include "gameplay/GAchievementUnlockedScene.h"
 #include "gameplay/GAchievementsProgress.h"
 #include "level/data/GLevelScores.h"

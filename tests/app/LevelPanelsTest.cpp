@@ -267,8 +267,14 @@ void PrintTo(const SLoadingCase& row, std::ostream* out)
 	*out << row.label;
 }
 
+// A gameplay screen with the one child its loading of a level needs, and one without it, which
+// refuses every level.
 const char* const SCREEN = "<SceneNode Type=\"GGamePlayScene\"><Properties><string Name=\"Name\" "
-						   "Value=\"TestGamePlay\"/></Properties></SceneNode>";
+						   "Value=\"TestGamePlay\"/></Properties><SceneNode Type=\"BaseNode\"><Properties>"
+						   "<string Name=\"Name\" Value=\"InternalGamePlayScene\"/></Properties></SceneNode>"
+						   "</SceneNode>";
+const char* const REFUSING_SCREEN = "<SceneNode Type=\"GGamePlayScene\"><Properties><string Name=\"Name\" "
+									"Value=\"TestGamePlay\"/></Properties></SceneNode>";
 
 class LoadingStages : public PanelsGame, public ::testing::WithParamInterface<SLoadingCase>
 {
@@ -361,6 +367,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadingStages,
 		SLoadingCase{"ScreenOfAnotherKind", "level1", nullptr, "<SceneNode Type=\"SceneNode\"/>",
 			"Unable to identify GamePlayScene.oscn", "MainMenuScene", {10.f, 50.f, 60.f}},
 		SLoadingCase{"Level", "level1", nullptr, SCREEN, nullptr, "TestGamePlay", {10.f, 50.f, 60.f, 80.f, 100.f}},
+		SLoadingCase{"ScreenRefusesTheLevel", "level1", nullptr, REFUSING_SCREEN, nullptr, "MainMenuScene",
+			{10.f, 50.f, 60.f, 80.f}},
 		SLoadingCase{"MiniGame", "mini",
 			"<SceneNode Type=\"TestMiniGameScene\"><Properties><string Name=\"Name\" "
 			"Value=\"TestMiniGame\"/></Properties></SceneNode>",

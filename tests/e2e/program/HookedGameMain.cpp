@@ -34,7 +34,8 @@ public:
 		SceneNode* scene = levels ? levels->getActiveScene() : nullptr;
 		if (!scene || !scene->isOfType(NODE_TYPE_GAME_LEVEL_SCENE))
 			return false;
-		scene->postEventToParent(ROUTE_SELF_UP, CRefHolder<GLevelCompletedMessage>::adopted(new GLevelCompletedMessage).get());
+		scene->postEventToParent(ROUTE_SELF_UP,
+			CRefHolder<GLevelCompletedMessage>::adopted(new GLevelCompletedMessage).get());
 		return true;
 	}
 
@@ -44,8 +45,8 @@ private:
 
 const EventMap& CCompleteLevelKey::getClassEventMap()
 {
-	static const EventMap& map = *new EventMap(
-		makeEventMap(CEventReceiver::getClassEventMap(), {eventMapEntry<&CCompleteLevelKey::onKeyUp>()}));
+	static const EventMap& map =
+		*new EventMap(makeEventMap(CEventReceiver::getClassEventMap(), {eventMapEntry<&CCompleteLevelKey::onKeyUp>()}));
 	return map;
 }
 
