@@ -23,7 +23,7 @@ const u32 KEY_F12 = 0x7B;
 class CCompleteLevelKey : public CEventReceiver
 {
 public:
-	explicit CCompleteLevelKey(GGame& game) : m_game(game) {}
+	explicit CCompleteLevelKey(GGame& game) : m_game(game) { setEventMask(EVENT_CATEGORY_KEYBOARD); }
 
 	FW_RECEIVER_EVENT_MAP
 	bool onKeyUp(CEventInputKeyUp* event)
@@ -52,9 +52,10 @@ const EventMap& CCompleteLevelKey::getClassEventMap()
 
 void addTestKeys(GGame& game)
 {
-	static CCompleteLevelKey key(game);
+	// The device holds the receiver from here on.
+	CRefHolder<CCompleteLevelKey> key = adoptRef(new CCompleteLevelKey(game));
 	if (CDeviceStub* device = CEngineDeviceSingleton::Instance().getDevice())
-		device->addEventReceiver(&key, 0);
+		device->addEventReceiver(key.get(), 0);
 }
 } // namespace
 
