@@ -315,8 +315,6 @@ private:
 	fw::BaseNode* m_incomeGuestsInfo = nullptr;
 	fw::BaseNode* m_guestsInfo = nullptr;
 	// The arguments of the tooltip last shown.
-	fw::core::stringw m_tooltipText;
-	fw::f32 m_tooltipValues[3] = {};
 	GBuildingNode* m_hoveredBuilding = nullptr;
 	const GBuildingConfiguration* m_hoveredType = nullptr;
 	fw::s32 m_shownFeatureIndex = -1;

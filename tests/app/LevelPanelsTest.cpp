@@ -641,6 +641,8 @@ TEST_P(LeavingTheLevel, OkEmptiesTheLevelAndGoesBackToTheMapWithTheComic)
 			break;
 	}
 	EXPECT_EQ(row.stack, stack);
+	// The scene reached has come in whole: it has the focus.
+	EXPECT_TRUE(activeScene()->isFocused()) << nameOf(activeScene());
 	// A second OK on the panel on its way out changes nothing.
 	panel->onOk();
 	settle();
