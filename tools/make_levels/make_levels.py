@@ -40,6 +40,11 @@ SETTING_WORDS = {1: 'a green valley', 2: 'by the water', 3: 'in the old town', 4
                  5: 'under the autumn leaves'}
 
 
+def withArticle(name):
+    """The building's name after "a" or "an", as English wants it."""
+    return ('an ' if name[:1].lower() in 'aeiou' else 'a ') + name
+
+
 def types_for(n):
     types = ['Hotel1', 'Hotel2', 'Hotel3', 'Fountain']
     if n >= 5:
@@ -140,7 +145,7 @@ def plan(n):
             pool = [t for t in ('FerrisWheel', 'CateringDepot', 'ConcertHall', 'AquaPark') if t in types]
             pair = pool[-2:] if len(pool) >= 2 else pool + ['Hotel2']
             add('<Objective Type="HaveEachTypeBuildingsCount" BuildingTypes="%s" Value="1" MustOwn="true"/>'
-                % '; '.join(pair), 'Own a %s and a %s' % (DISPLAY[pair[0]], DISPLAY[pair[1]]))
+                % '; '.join(pair), 'Own %s and %s' % (withArticle(DISPLAY[pair[0]]), withArticle(DISPLAY[pair[1]])))
         elif kind == 'bonus':
             hotels = 1 + n // 12
             add('<Objective Type="HaveTypedBuildingsCount" BuildingTypes="Hotel1; Hotel2; Hotel3" '
