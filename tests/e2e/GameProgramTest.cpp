@@ -1147,3 +1147,81 @@ TEST_F(CampaignProgram, TheMapShowsABalloonTheShopSellsAnUpgradeAndPlayOpensTheL
 	ASSERT_TRUE(WIFEXITED(status));
 	EXPECT_EQ(0, WEXITSTATUS(status));
 }
+
+namespace
+{
+// A level from the menu's Play to the map, on the test build of the program, whose F12 completes
+// the running level (the shipped program has no such key).
+class LevelLoopProgram : public CampaignProgram
+{
+protected:
+	void SetUp() override
+	{
+		CampaignProgram::SetUp();
+		fs::copy_file(QB_HOOKED_PROGRAM, stage + "/quillbrook", fs::copy_options::overwrite_existing);
+		// A player who has not played a level yet, without the tutorial.
+		std::ofstream(profilePath())
+			<< "<?xml version=\"1.0\"?>\n<Profiles>\n\t<CommonProfile>\n\t\t<Properties />\n\t</CommonProfile>\n"
+			   "\t<Profile Name=\"Ann\" Active=\"true\">\n\t\t<Parameters>\n"
+			   "\t\t\t<bool Name=\"ShowTutorialOn\" Value=\"false\" />\n"
+			   "\t\t</Parameters>\n\t</Profile>\n</Profiles>\n";
+	}
+	// The cream paper of the panels over the screen, at a point each of them covers.
+	bool panelShown(Window window) { return isPanelCream(designPixel(window, 420, 600)); }
+};
+} // namespace
+
+TEST_F(LevelLoopProgram, PlayLoadsTheLevelTheClockRunsTheMenuPausesAndACompletedLevelLeadsToTheComicAndTheMap)
+{
+	const pid_t game = start({"ALSOFT_DRIVERS=null"});
+	ASSERT_GT(game, 0);
+	Window window = 0;
+	playThrough(window);
+	if (HasFatalFailure())
+		return;
+	ASSERT_TRUE(waitUntil([&] { return isPanelCream(designPixel(window, 676, 590)); })) << "the menu's board";
+
+	// Play: the loading scene, then the objectives panel over the screen.
+	ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); }, [&] { return isIntroNavy(designPixel(window, 40, 40)); },
+		std::chrono::milliseconds(3000)))
+		<< "no loading scene";
+	ASSERT_TRUE(waitUntil([&] { return panelShown(window); })) << "no objectives panel";
+	ASSERT_TRUE(retryUntil([&] { click(window, 512, 591); }, [&] { return !panelShown(window); },
+		std::chrono::milliseconds(3000)))
+		<< "the objectives panel stays";
+
+	// The clock runs: its face and time differ a few seconds apart.
+	const std::vector<unsigned long> clock = designArea(window, 612, 4, 120, 60);
+	EXPECT_TRUE(waitUntil([&] { return designArea(window, 612, 4, 120, 60) != clock; })) << "the clock stands";
+
+	// Escape pauses the level under the in-game menu; Resume returns.
+	ASSERT_TRUE(
+		retryUntil([&] { pressKey(XK_Escape); }, [&] { return panelShown(window); }, std::chrono::milliseconds(3000)))
+		<< "no in-game menu";
+	ASSERT_TRUE(retryUntil([&] { click(window, 512, 227); }, [&] { return !panelShown(window); },
+		std::chrono::milliseconds(3000)))
+		<< "the in-game menu stays";
+
+	// The level completed: the results panel, and the player's progress on disk.
+	ASSERT_TRUE(
+		retryUntil([&] { pressKey(XK_F12); }, [&] { return panelShown(window); }, std::chrono::milliseconds(3000)))
+		<< "no results panel";
+	const std::string profile = profileText();
+	EXPECT_NE(std::string::npos, profile.find("Name=\"MaxUnlockedLevelIndex\" Value=\"0\"")) << profile;
+	EXPECT_NE(std::string::npos, profile.find("Name=\"LevelIndex\" Value=\"1\"")) << profile;
+	EXPECT_NE(std::string::npos, profile.find("Name=\"Scores\" Value=\"1500\"")) << profile;
+
+	// OK: the first comic over the map, its picture on its navy page; Escape leaves it for the map.
+	ASSERT_TRUE(retryUntil([&] { click(window, 512, 571); },
+		[&] { return isIntroNavy(designPixel(window, 40, 40)) && !isIntroNavy(designPixel(window, 512, 100)); },
+		std::chrono::milliseconds(3000)))
+		<< "no comic";
+	ASSERT_TRUE(retryUntil([&] { pressKey(XK_Escape); }, [&] { return isMapGrass(designPixel(window, 20, 300)); },
+		std::chrono::milliseconds(3000)))
+		<< "no map";
+
+	closeWindow(window);
+	const int status = waitForExit(game);
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(0, WEXITSTATUS(status));
+}
