@@ -237,7 +237,10 @@ protected:
 	// The level's clock moved by hand, then one update of the screen.
 	void clockTo(f32 elapsedMs)
 	{
-		level->getEconomy().advanceClock(static_cast<u32>(elapsedMs - level->getEconomy().getElapsed()));
+		// The clock only goes forward: a time already passed is one more update at the same time.
+		const f32 now = level->getEconomy().getElapsed();
+		if (elapsedMs > now)
+			level->getEconomy().advanceClock(static_cast<u32>(elapsedMs - now));
 		screen->update(0);
 	}
 	int plays(const std::string& name) const
