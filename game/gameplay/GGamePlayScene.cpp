@@ -888,6 +888,18 @@ void GGamePlayScene::pauseLevel(bool pause)
 		sounds->pauseGroup(pause, LEVEL_SOUND_GROUP);
 }
 
+void GGamePlayScene::runLevelTimers(bool running)
+{
+	if (ITimerManager* timers = m_levelScene ? m_levelScene->getSceneTimerManager() : nullptr)
+		timers->setRunning(running);
+}
+
+void GGamePlayScene::stopLevel()
+{
+	runLevelTimers(false);
+	pauseLevel(true);
+}
+
 bool GGamePlayScene::onSceneSwitchStarted(CEventSceneTransitionStart* event)
 {
 	if (GBaseSceneNode::onSceneSwitchStarted(event))
@@ -943,12 +955,7 @@ bool GGamePlayScene::onSceneSwitchStarted(CEventSceneTransitionStart* event)
 		return true;
 	}
 	if (event->getFrom() == this)
-	{
-		if (m_levelScene)
-			if (ITimerManager* timers = m_levelScene->getSceneTimerManager())
-				timers->setRunning(false);
-		pauseLevel(true);
-	}
+		stopLevel();
 	return false;
 }
 
@@ -970,17 +977,11 @@ bool GGamePlayScene::onSceneSwitchCompleted(CEventSceneTransitionEnd* event)
 		}
 		// A level the tutorial paused stays paused until the tutorial resumes it.
 		if (m_levelScene && !m_levelScene->isPaused())
-			if (ITimerManager* timers = m_levelScene->getSceneTimerManager())
-				timers->setRunning(true);
+			runLevelTimers(true);
 		return true;
 	}
 	if (event->getFrom() == this)
-	{
-		if (m_levelScene)
-			if (ITimerManager* timers = m_levelScene->getSceneTimerManager())
-				timers->setRunning(false);
-		pauseLevel(true);
-	}
+		stopLevel();
 	return false;
 }
 

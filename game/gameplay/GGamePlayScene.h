@@ -268,6 +268,10 @@ private:
 	fw::SceneNode* loadPanel(const fw::c8* file, fw::s32 kind);
 	bool isActiveScene() const;
 	void pauseLevel(bool pause);
+	// The level's timer manager runs or stands (nothing without a level).
+	void runLevelTimers(bool running);
+	// Leaving the screen: the level's clock stands and its sounds pause.
+	void stopLevel();
 	// Scene manager B leaves "InternalGamePlayScene"; the level keeps its own links.
 	void releaseLevelSceneManager();
 
