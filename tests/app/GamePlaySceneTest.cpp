@@ -835,7 +835,7 @@ TEST_F(GamePlayGame, AFirstLevelBuildingAdvancesTheBuildingAchievementsButAnUpgr
 	const s32 level = hotel->getType()->Level;
 	screen->onEvent(adoptRef(new GConstructionDoneMessage(hotel, hotel->getType())).get());
 	EXPECT_EQ(level == 1 ? before + 1 : before, achievements->getProgress(4));
-	GBuildingConfiguration* upgraded = game->getBuildings()->getBuilding(id("Hotel2"));
+	GBuildingConfiguration* upgraded = game->getBuildings()->getBuilding(id("Camping2"));
 	ASSERT_NE(nullptr, upgraded);
 	ASSERT_NE(1, upgraded->Level);
 	hotel->setType(upgraded, false);
@@ -1042,7 +1042,9 @@ TEST_F(GamePlayGame, TheOwnedBuildingsButtonsFollowItsTypeAndFeatures)
 	ASSERT_NE(nullptr, featured) << "a building type with two features";
 	GBuildingNode* hotel = building("Place1");
 	hotel->setType(featured, false);
-	BaseNode* page = screen->getTab(GGamePlayScene::TAB_OWNED_BUILDING);
+	BaseNode* tab = screen->getTab(GGamePlayScene::TAB_OWNED_BUILDING);
+	ASSERT_NE(nullptr, tab);
+	BaseNode* page = tab->findChildByNameId(id("JoyButtonsNode"), 1);
 	ASSERT_NE(nullptr, page);
 	auto button = [page](const char* name) { return nodeCast<ButtonNode>(page->findChildByNameId(id(name), 1)); };
 	ButtonNode* sell = button("SellButton");
@@ -1068,7 +1070,9 @@ TEST_F(GamePlayGame, TheOwnedBuildingsButtonsFollowItsTypeAndFeatures)
 	EXPECT_TRUE(first->isVisible());
 
 	// The gauge of a button whose look has two sprites first: the top shortens as the fill grows.
-	ButtonNode* gauged = button("UpgradeButton");
+	BaseNode* hotelPanel = tab->findChildByNameId(id("HotelButtonsNode"), 1);
+	ASSERT_NE(nullptr, hotelPanel);
+	ButtonNode* gauged = nodeCast<ButtonNode>(hotelPanel->findChildByNameId(id("UpgradeButton"), 1));
 	ASSERT_NE(nullptr, gauged);
 	ASSERT_NE(nullptr, gauged->getTemplateRoot());
 	ASSERT_GE(gauged->getTemplateRoot()->getChildren().size(), 2u);
