@@ -5,10 +5,18 @@
 
 using namespace fw;
 
-void GGamePlayScene::updateBuildCategoryButtons() {}
+void GGamePlayScene::updateBuildCategoryButtons()
+{
+}
 
-void GGamePlayScene::previewBuildListItem(ListNode*, s32) {}
+void GGamePlayScene::previewBuildListItem(ListNode*, s32)
+{
+}
 
-void GGamePlayScene::endBuildListPreview() {}
+void GGamePlayScene::endBuildListPreview()
+{
+}
 
-void GGamePlayScene::pressBuildListItem(ListNode*, s32) {}
+void GGamePlayScene::pressBuildListItem(ListNode*, s32)
+{
+}

@@ -3,18 +3,34 @@
 
 using namespace fw;
 
-void GGamePlayScene::updateBuildingInfo(BaseNode*, const GBuildingConfiguration*, GBuildingNode*, bool) {}
+void GGamePlayScene::updateBuildingInfo(BaseNode*, const GBuildingConfiguration*, GBuildingNode*, bool)
+{
+}
 
-void GGamePlayScene::getWorkTexts(GBuildingNode*, core::stringw&, core::stringw&) const {}
+void GGamePlayScene::getWorkTexts(GBuildingNode*, core::stringw&, core::stringw&) const
+{
+}
 
-void GGamePlayScene::updateOwnedBuildingTab() {}
+void GGamePlayScene::updateOwnedBuildingTab()
+{
+}
 
-void GGamePlayScene::updateHotelCommandButtons(GBuildingNode*, BaseNode*) {}
+void GGamePlayScene::updateHotelCommandButtons(GBuildingNode*, BaseNode*)
+{
+}
 
-void GGamePlayScene::updateCustomServeButton(GBuildingNode*, BaseNode*) {}
+void GGamePlayScene::updateCustomServeButton(GBuildingNode*, BaseNode*)
+{
+}
 
-void GGamePlayScene::updateBuyTab() {}
+void GGamePlayScene::updateBuyTab()
+{
+}
 
-void GGamePlayScene::updateOfferTab() {}
+void GGamePlayScene::updateOfferTab()
+{
+}
 
-void GGamePlayScene::updateBuildingPlaceTab() {}
+void GGamePlayScene::updateBuildingPlaceTab()
+{
+}

@@ -26,24 +26,46 @@ bool GGamePlayScene::onListItemPressed(CEventListItemPressed* event)
 	return GBaseSceneNode::onListItemPressed(event);
 }
 
-void GGamePlayScene::updateBuildingPlaceHint(ControlNode*) {}
+void GGamePlayScene::updateBuildingPlaceHint(ControlNode*)
+{
+}
 
-void GGamePlayScene::updateBuildTabHint(s32, BaseNode*, const GBuildingConfiguration*, GBuildingNode*) {}
+void GGamePlayScene::updateBuildTabHint(s32, BaseNode*, const GBuildingConfiguration*, GBuildingNode*)
+{
+}
 
-void GGamePlayScene::updateBuildingTabHint(ControlNode*) {}
+void GGamePlayScene::updateBuildingTabHint(ControlNode*)
+{
+}
 
-void GGamePlayScene::updateBuyTabHint(ControlNode*) {}
+void GGamePlayScene::updateBuyTabHint(ControlNode*)
+{
+}
 
-void GGamePlayScene::updateOfferTabHint(ControlNode*) {}
+void GGamePlayScene::updateOfferTabHint(ControlNode*)
+{
+}
 
-void GGamePlayScene::showMaterialsWorkersTooltip(const core::vector3df&, const core::stringw&, s32, s32) {}
+void GGamePlayScene::showMaterialsWorkersTooltip(const core::vector3df&, const core::stringw&, s32, s32)
+{
+}
 
-void GGamePlayScene::showWorkersTooltip(const core::vector3df&, const core::stringw&, s32) {}
+void GGamePlayScene::showWorkersTooltip(const core::vector3df&, const core::stringw&, s32)
+{
+}
 
-void GGamePlayScene::showMoneyTooltip(const core::vector3df&, const core::stringw&, bool, s32) {}
+void GGamePlayScene::showMoneyTooltip(const core::vector3df&, const core::stringw&, bool, s32)
+{
+}
 
-void GGamePlayScene::showFeatureTooltip(const core::vector3df&, const core::stringw&) {}
+void GGamePlayScene::showFeatureTooltip(const core::vector3df&, const core::stringw&)
+{
+}
 
-void GGamePlayScene::showBuildingTooltip(const GBuildingConfiguration*, GBuildingNode*) {}
+void GGamePlayScene::showBuildingTooltip(const GBuildingConfiguration*, GBuildingNode*)
+{
+}
 
-void GGamePlayScene::refreshVisibleTooltip() {}
+void GGamePlayScene::refreshVisibleTooltip()
+{
+}

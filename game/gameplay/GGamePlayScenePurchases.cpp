@@ -5,17 +5,29 @@
 
 using namespace fw;
 
-void GGamePlayScene::fillBuyMaterialsList() {}
+void GGamePlayScene::fillBuyMaterialsList()
+{
+}
 
-void GGamePlayScene::fillTrainWorkersList() {}
+void GGamePlayScene::fillTrainWorkersList()
+{
+}
 
-void GGamePlayScene::updateMaterialsTab() {}
+void GGamePlayScene::updateMaterialsTab()
+{
+}
 
-void GGamePlayScene::updateWorkersTab() {}
+void GGamePlayScene::updateWorkersTab()
+{
+}
 
-void GGamePlayScene::updateMaterialsHint(const GPurchaseOffer*, bool) {}
+void GGamePlayScene::updateMaterialsHint(const GPurchaseOffer*, bool)
+{
+}
 
-void GGamePlayScene::updateWorkersHint(const GPurchaseOffer*, bool) {}
+void GGamePlayScene::updateWorkersHint(const GPurchaseOffer*, bool)
+{
+}
 
 bool GGamePlayScene::hoverPurchaseItem(ListNode*, s32)
 {
@@ -27,4 +39,6 @@ bool GGamePlayScene::pressPurchaseItem(ListNode*, s32)
 	return false;
 }
 
-void GGamePlayScene::checkMoneyAchievements() {}
+void GGamePlayScene::checkMoneyAchievements()
+{
+}

@@ -3,8 +3,14 @@
 
 using namespace fw;
 
-void GGamePlayScene::updateRatingDisplay() {}
+void GGamePlayScene::updateRatingDisplay()
+{
+}
 
-void GGamePlayScene::updateLevelInfoTab() {}
+void GGamePlayScene::updateLevelInfoTab()
+{
+}
 
-void GGamePlayScene::playMoneyBurst(s32, BaseNode*) {}
+void GGamePlayScene::playMoneyBurst(s32, BaseNode*)
+{
+}
