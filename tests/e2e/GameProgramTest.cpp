@@ -1530,12 +1530,16 @@ protected:
 		EXPECT_TRUE(CPngWriter::write(shots + "/" + name + ".png", attributes.width, attributes.height, rgb)) << name;
 	}
 
+	// The whole lines the test build printed about the mini-game: one still being written is left
+	// for the next reading.
 	std::vector<std::string> printedMiniGameLines()
 	{
+		std::ifstream in(output, std::ios::binary);
+		const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 		std::vector<std::string> lines;
-		for (const std::string& line : printed(output, false))
-			if (line.compare(0, 10, "minigame: ") == 0)
-				lines.push_back(line);
+		for (size_t from = 0, end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+			if (text.compare(from, 10, "minigame: ") == 0)
+				lines.push_back(text.substr(from, end - from));
 		return lines;
 	}
 
