@@ -390,8 +390,12 @@ void GGamePlayScene::updateOwnedBuildingTab()
 		}
 		else if (serviceButtons)
 		{
+			ControlNode* serve = childOf<ControlNode>(serviceButtons, "CustomServeButton");
 			if (alert == ALERT_CAFE_ORDER)
-				setTemplate(childOf<ControlNode>(serviceButtons, "CustomServeButton"), "Game_CafeOrderButton");
+				setTemplate(serve, "Game_CafeOrderButton");
+			// The button answers the request; a building shown before may have left it hidden or disabled.
+			if (alert > GBuildingNode::ALERT_UNFINISHED)
+				setVisibleAndEnabled(serve, true);
 			setVisibleAndEnabled(serviceButtons, true);
 		}
 	}
@@ -442,6 +446,8 @@ void GGamePlayScene::updateCustomServeButton(GBuildingNode* building, BaseNode* 
 	if (building->getAlert() == GBuildingNode::ALERT_UNFINISHED)
 	{
 		setTemplate(serve, "Game_RestoreButton");
+		// A building without a feature shown before hides the button; the restore must stay in reach.
+		serve->setVisible(true);
 		serve->setEnabled(m_levelScene->canAffordBuilding(type));
 	}
 	else if (building->isFeatureUnlocked(0))

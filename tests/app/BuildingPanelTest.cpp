@@ -633,23 +633,28 @@ TEST_F(BuildingPanelGame, TheOwnedPageShowsThePanelOfTheTypeAndAlert)
 		s32 alert;
 		const char* panel;
 		const char* serveLook; // the serve button's look after the refresh
+		// Hidden and disabled before, as a building without features leaves it; a request or a
+		// restore brings it back.
+		bool serveUsable;
 	};
 	const SCase cases[] = {
-		{"hotel", 0, GBuildingNode::ALERT_NONE, "HotelButtonsNode", "Before"},
-		{"broken hotel", 0, GBuildingNode::ALERT_BROKEN, "HotelButtonsNode", "Before"},
-		{"dirty hotel", 0, GBuildingNode::ALERT_DIRTY, "CustomServiceButtonsNode", "Before"},
-		{"hotel waiting to be restored", 0, GBuildingNode::ALERT_UNFINISHED, "CustomServiceButtonsNode", "Before"},
-		{"hotel asking for the cafe", 0, 5, "CustomServiceButtonsNode", "Game_CafeOrderButton"},
-		{"hotel asking for another service", 0, 4, "CustomServiceButtonsNode", "Before"},
-		{"attraction", 1, GBuildingNode::ALERT_NONE, "JoyButtonsNode", "Before"},
-		{"decoration", 2, GBuildingNode::ALERT_NONE, "JoyButtonsNode", "Before"},
-		{"service", 4, GBuildingNode::ALERT_NONE, "CustomServiceButtonsNode", "Before"},
+		{"hotel", 0, GBuildingNode::ALERT_NONE, "HotelButtonsNode", "Before", false},
+		{"broken hotel", 0, GBuildingNode::ALERT_BROKEN, "HotelButtonsNode", "Before", false},
+		{"dirty hotel", 0, GBuildingNode::ALERT_DIRTY, "CustomServiceButtonsNode", "Before", false},
+		{"hotel asking for the cafe", 0, 5, "CustomServiceButtonsNode", "Game_CafeOrderButton", true},
+		{"hotel asking for another service", 0, 4, "CustomServiceButtonsNode", "Before", true},
+		{"attraction", 1, GBuildingNode::ALERT_NONE, "JoyButtonsNode", "Before", false},
+		{"decoration", 2, GBuildingNode::ALERT_NONE, "JoyButtonsNode", "Before", false},
+		{"service without features", 4, GBuildingNode::ALERT_NONE, "CustomServiceButtonsNode", "Before", false},
+		{"service to be restored", 4, GBuildingNode::ALERT_UNFINISHED, "CustomServiceButtonsNode",
+			"Game_RestoreButton", true},
 	};
 	for (const SCase& c : cases)
 	{
 		hotel->setType(variant("Camping1", [&c](GBuildingConfiguration& t) { t.Type = c.kind; }), false);
 		hotel->setAlertIcon(c.alert);
 		serve->setTemplateName("Before");
+		setVisibleAndEnabled(serve, false);
 		screen->updateOwnedBuildingTab();
 		for (const char* panel : {"HotelButtonsNode", "JoyButtonsNode", "CustomServiceButtonsNode"})
 		{
@@ -659,6 +664,8 @@ TEST_F(BuildingPanelGame, TheOwnedPageShowsThePanelOfTheTypeAndAlert)
 		}
 		EXPECT_FALSE(visible(child(tab, "ProgressNode"))) << c.name;
 		EXPECT_EQ(id(c.serveLook), serve->getTemplateName()) << c.name;
+		EXPECT_EQ(c.serveUsable, serve->isVisible()) << c.name;
+		EXPECT_EQ(c.serveUsable, serve->isEnabled()) << c.name;
 	}
 	hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
 }
@@ -762,18 +769,20 @@ TEST_F(BuildingPanelGame, TheServeButtonRestoresOrRunsTheFirstFeature)
 		const char* name;
 		std::function<void()> prepare;
 		const char* look;
-		const char* visibleEnabled; // "-" keeps the visibility the button had
+		// Shown, enabled: "-" keeps what the button had. The restore shows the button even after a
+		// building without features hid it, or the player could not finish the building.
+		const char* visibleEnabled;
 	};
 	const SCase cases[] = {
 		{"to be restored", [this] { hotel->setAlertIcon(GBuildingNode::ALERT_UNFINISHED); }, "Game_RestoreButton",
-			"-1"},
+			"11"},
 		{"to be restored, too poor",
 			[this]
 			{
 				hotel->setAlertIcon(GBuildingNode::ALERT_UNFINISHED);
 				economy().setMoney(100.f);
 			},
-			"Game_RestoreButton", "-0"},
+			"Game_RestoreButton", "10"},
 		{"feature ready", [] {}, "FeatureButton1", "11"},
 		{"feature ready, too poor", [&] { economy().setMoney(featureCost - 1.f); }, "FeatureButton1", "10"},
 		{"feature ready, just enough", [&] { economy().setMoney(featureCost); }, "FeatureButton1", "11"},
