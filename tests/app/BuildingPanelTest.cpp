@@ -164,7 +164,8 @@ TEST_F(BuildingPanelGame, ANameThatLeavesNoRoomPutsThePriceOnALineOfItsOwn)
 	};
 	for (const SCase& c : cases)
 	{
-		const GBuildingConfiguration* named = variant("Camping1", [&c](GBuildingConfiguration& t)
+		const GBuildingConfiguration* named = variant("Camping1",
+			[&c](GBuildingConfiguration& t)
 			{
 				t.DisplayName = c.key;
 				t.SellPrice = 3999.5f;
@@ -228,7 +229,8 @@ TEST_F(BuildingPanelGame, StarsCountTheLevelsAboveTheFirstOfAHotelOnly)
 	};
 	for (const SCase& c : cases)
 	{
-		const GBuildingConfiguration* rated = variant("Camping1", [&c](GBuildingConfiguration& t)
+		const GBuildingConfiguration* rated = variant("Camping1",
+			[&c](GBuildingConfiguration& t)
 			{
 				t.Type = c.type;
 				t.Level = c.level;
@@ -268,7 +270,8 @@ TEST_F(BuildingPanelGame, TheStatsLinesShowIncomeGuestsTheLevelsExtraGuestsAndSe
 	};
 	for (const SCase& c : cases)
 	{
-		const GBuildingConfiguration* shown = variant("Camping1", [&c](GBuildingConfiguration& t)
+		const GBuildingConfiguration* shown = variant("Camping1",
+			[&c](GBuildingConfiguration& t)
 			{
 				t.Type = c.kind;
 				t.Income = c.income;
@@ -295,12 +298,14 @@ TEST_F(BuildingPanelGame, TheDescriptionFollowsTheStatsOrTheNameByItsFourRules)
 	const f32 startX = description->getPosition().X;
 	const f32 startZ = description->getPosition().Z;
 
-	const GBuildingConfiguration* hotelType = variant("Camping1", [](GBuildingConfiguration& t)
+	const GBuildingConfiguration* hotelType = variant("Camping1",
+		[](GBuildingConfiguration& t)
 		{
 			t.DisplayName = "Panel_Long";
 			t.GuestsCount = 10;
 		});
-	const GBuildingConfiguration* silent = variant("Camping1", [](GBuildingConfiguration& t)
+	const GBuildingConfiguration* silent = variant("Camping1",
+		[](GBuildingConfiguration& t)
 		{
 			t.DisplayName = "Panel_Long";
 			t.Type = 2;
@@ -387,8 +392,9 @@ TEST_F(BuildingPanelGame, AWorkingHotelPreviewsItsNextLevelWithPlainGuestCounts)
 		{"next level unknown",
 			[this]
 			{
-				hotel->setType(
-					variant("Camping1", [](GBuildingConfiguration& t) { t.NextLevelName = id("NoSuchHotel"); }), false);
+				hotel->setType(variant("Camping1",
+								   [](GBuildingConfiguration& t) { t.NextLevelName = id("NoSuchHotel"); }),
+					false);
 			}},
 		{"top of the chain", [this] { hotel->setType(type("Camping3"), false); }},
 		{"for sale", [this] { hotel->setForSale(true); }},
@@ -646,8 +652,8 @@ TEST_F(BuildingPanelGame, TheOwnedPageShowsThePanelOfTheTypeAndAlert)
 		{"attraction", 1, GBuildingNode::ALERT_NONE, "JoyButtonsNode", "Before", false},
 		{"decoration", 2, GBuildingNode::ALERT_NONE, "JoyButtonsNode", "Before", false},
 		{"service without features", 4, GBuildingNode::ALERT_NONE, "CustomServiceButtonsNode", "Before", false},
-		{"service to be restored", 4, GBuildingNode::ALERT_UNFINISHED, "CustomServiceButtonsNode",
-			"Game_RestoreButton", true},
+		{"service to be restored", 4, GBuildingNode::ALERT_UNFINISHED, "CustomServiceButtonsNode", "Game_RestoreButton",
+			true},
 	};
 	for (const SCase& c : cases)
 	{
@@ -717,10 +723,10 @@ TEST_F(BuildingPanelGame, TheHotelsButtonsFollowItsStateAndTheLevelsMeans)
 		{"top of the chain", [this] { hotel->setType(type("Camping3"), false); }, "10", "11", "11", false,
 			"Game_SellButton"},
 		{"next level unknown",
-			[this]
-			{
-				hotel->setType(
-					variant("Camping1", [](GBuildingConfiguration& t) { t.NextLevelName = id("NoSuchHotel"); }), false);
+			[this] {
+				hotel->setType(variant("Camping1",
+								   [](GBuildingConfiguration& t) { t.NextLevelName = id("NoSuchHotel"); }),
+					false);
 			},
 			"10", "11", "11", false, "Game_SellButton"},
 		{"empty place", [this] { hotel->setType(type("BuildingPlace"), false); }, "0-", "0-", "11", false,
