@@ -25,8 +25,8 @@ const char* const DICTIONARY = "<Dictionary>"
 							   "<s n=\"GamePlay_ServedGuests\">Served: #p</s>"
 							   "<s n=\"Panel_Short\">Inn</s>"
 							   "<s n=\"Panel_Long\">Grand Riverside Harbour Hotel</s>"
-							   "<s n=\"Rosehip Inn\">Rosehip Inn</s>"
-							   "<s n=\"Building place\">Building place</s>"
+							   "<s n=\"Building_Camping1\">Rosehip Inn</s>"
+							   "<s n=\"Building_BuildingPlace\">Building place</s>"
 							   "</Dictionary>";
 
 const char* const FILLED_STAR = "levels/common/Stars/FilledStar.png";
