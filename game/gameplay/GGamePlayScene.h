@@ -157,6 +157,8 @@ public:
 	// The pointer left the build lists: the place shows its own look again.
 	void endBuildListPreview();
 	void pressBuildListItem(fw::ListNode* list, fw::s32 index);
+	// The default hints on the three build pages; with a place, each page says how to go back.
+	void resetBuildTabHints(GBuildingNode* place);
 
 	// --- Building panel: the pages of a selected building.
 
