@@ -2,8 +2,9 @@
 // more. F12 released completes the running level as if its objectives had been met, so that a test
 // reaches the results panel without playing the level through. F11 released prints one line on
 // the standard output about the mini-game on the stack (its phase, score, the auction's turn and
-// winning zone, the objects left to find), which a test cannot read from the window's pixels. The
-// shipped program has no such keys.
+// winning zone, the objects left to find), which a test cannot read from the window's pixels. F10
+// released is a windfall: the running level gets 100,000 more money, so that a test may buy what a
+// player would save up for. The shipped program has no such keys.
 
 #include "app/GGame.h"
 #include "app/GameProgram.h"
@@ -26,6 +27,7 @@ using namespace fw;
 
 namespace
 {
+const u32 KEY_F10 = 0x79;
 const u32 KEY_F11 = 0x7A;
 const u32 KEY_F12 = 0x7B;
 
@@ -88,12 +90,19 @@ public:
 			printMiniGame(m_game);
 			return true;
 		}
-		if (event->Key != KEY_F12)
+		if (event->Key != KEY_F12 && event->Key != KEY_F10)
 			return false;
 		SceneManager* levels = m_game.getLevelSceneManager();
 		SceneNode* scene = levels ? levels->getActiveScene() : nullptr;
 		if (!scene || !scene->isOfType(NODE_TYPE_GAME_LEVEL_SCENE))
 			return false;
+		if (event->Key == KEY_F10)
+		{
+			GGameLevelScene* level = static_cast<GGameLevelScene*>(scene);
+			level->getEconomy().setMoney(level->getEconomy().getMoney() + 100000.f);
+			level->recalculate();
+			return true;
+		}
 		scene->postEventToParent(ROUTE_SELF_UP,
 			CRefHolder<GLevelCompletedMessage>::adopted(new GLevelCompletedMessage).get());
 		return true;
