@@ -68,16 +68,6 @@ const GPurchaseOffer* offerOf(const ListNode* list, s32 index)
 	return dynamic_cast<const GPurchaseOffer*>(list->getItemObject(static_cast<u32>(index)));
 }
 
-// What differs between the two purchase pages.
-struct SPurchasePage
-{
-	BaseNode* page;
-	BaseNode* progress;
-	BaseNode* buttons;
-	TextNode* hint;
-	s32 listName;
-};
-
 void fillList(ListNode* list, const core::array<CRefHolder<GPurchaseOffer>>& offers, const c8* look)
 {
 	list->setItemCount(offers.size());

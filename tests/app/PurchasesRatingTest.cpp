@@ -411,7 +411,8 @@ TEST_F(PurchasesRatingGame, TheRatingGaugeFillsTowardTheNextLevel)
 		EXPECT_EQ(c.max, bar->getMaxValue()) << c.rating;
 		EXPECT_EQ(c.value, bar->getValue()) << c.rating;
 		for (size_t i = 0; i < stars.size(); ++i)
-			EXPECT_EQ(static_cast<int>(i % 6) < c.full ? "Full" : "Empty", stateOf(stars[i])) << c.rating << " star " << i;
+			EXPECT_EQ(static_cast<int>(i % 6) < c.full ? "Full" : "Empty", stateOf(stars[i]))
+				<< c.rating << " star " << i;
 	}
 	const TextNode* label = nodeCast<TextNode>(child(screen->getRatingNode(), "ProgressBarText"));
 	ASSERT_NE(nullptr, label);
