@@ -597,7 +597,7 @@ void GGamePlayScene::fillBuildList(ListNode* list, BaseNode* page, u32 kind)
 		list->setItemEnabled(i, false);
 	}
 	list->updateElements();
-	refreshBuildingTabHint();
+	updateBuildingTabHint(nullptr);
 }
 
 void GGamePlayScene::updateBuildListAvailability(s32 kind)
@@ -746,11 +746,11 @@ bool GGamePlayScene::update(u32 step)
 			if (selected->getWorkCode() != GBuildingNode::WORK_NONE ||
 				selected->getFeatureState(0) != GFeatureState::READY ||
 				selected->getFeatureState(1) != GFeatureState::READY)
-				refreshOwnedBuildingTab();
+				updateOwnedBuildingTab();
 		if (m_levelScene->isMaterialsDeliveryPending())
-			refreshMaterialsProgress();
+			updateMaterialsTab();
 		if (m_levelScene->isWorkersTrainingPending())
-			refreshWorkersProgress();
+			updateWorkersTab();
 	}
 
 	if (m_tutorial && !m_tutorial->update(step))
@@ -936,14 +936,15 @@ bool GGamePlayScene::onSceneSwitchStarted(CEventSceneTransitionStart* event)
 			}
 			m_musicStarted = false;
 		}
-		refreshBuildTabButtons();
+		updateBuildCategoryButtons();
 		fillHotelsBuildList();
 		fillJoysBuildList();
 		fillFactoriesBuildList();
-		refreshPurchaseButtons();
+		fillBuyMaterialsList();
+		fillTrainWorkersList();
 		refreshGoalLists();
-		refreshBuildingTabHint();
-		refreshBuildingPlaceHint();
+		updateBuildingTabHint(nullptr);
+		updateBuildingPlaceHint(nullptr);
 		update(0);
 		onLevelStateChanged(nullptr);
 		if (configuration && m_targetTimeText)
@@ -1072,14 +1073,14 @@ void GGamePlayScene::showBuildTab(s32 tab, s32 kind)
 {
 	setTab(tab);
 	updateBuildListAvailability(kind);
-	refreshBuildTabHint(kind, m_tabs[tab]);
+	updateBuildTabHint(kind, m_tabs[tab], nullptr, nullptr);
 }
 
 void GGamePlayScene::backToBuild()
 {
 	setTab(TAB_EMPTY_PLACE);
-	refreshEmptyPlaceTab();
-	refreshBuildingPlaceHint();
+	updateBuildingPlaceTab();
+	updateBuildingPlaceHint(nullptr);
 }
 
 void GGamePlayScene::destroySelected()
@@ -1231,7 +1232,7 @@ void GGamePlayScene::activateFeature(s32 index)
 	if (!m_levelScene)
 		return;
 	m_levelScene->activateFeature(selectedBuilding(), index);
-	refreshOwnedBuildingTab();
+	updateOwnedBuildingTab();
 }
 
 void GGamePlayScene::handleSelectionChangeNow()
@@ -1403,12 +1404,12 @@ void GGamePlayScene::refreshPanels()
 	updateBuildListAvailability(LIST_HOTELS);
 	updateBuildListAvailability(LIST_JOYS);
 	updateBuildListAvailability(LIST_FACTORIES);
-	refreshMaterialsProgress();
-	refreshWorkersProgress();
-	refreshOwnedBuildingTab();
-	refreshNotOwnedTab();
-	refreshOfferTab();
-	refreshTopBar();
+	updateMaterialsTab();
+	updateWorkersTab();
+	updateOwnedBuildingTab();
+	updateBuyTab();
+	updateOfferTab();
+	updateLevelInfoTab();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1457,26 +1458,26 @@ bool GGamePlayScene::onBuildingSelectionChanged(GBuildingSelectionChangedMessage
 		else if (!building->isOwnedByThePlayer())
 		{
 			setTab(TAB_NOT_OWNED);
-			refreshNotOwnedTab();
-			refreshNotOwnedHint();
+			updateBuyTab();
+			updateBuyTabHint(nullptr);
 		}
 		else if (building->isForSale() && building->isBuyRequestActive())
 		{
 			setTab(TAB_OFFER);
-			refreshOfferTab();
-			refreshOfferHint();
+			updateOfferTab();
+			updateOfferTabHint(nullptr);
 		}
 		else if (type->Level == 0 && building->getWorkCode() == GBuildingNode::WORK_NONE)
 		{
 			setTab(TAB_EMPTY_PLACE);
-			refreshEmptyPlaceTab();
-			refreshBuildingPlaceHint();
+			updateBuildingPlaceTab();
+			updateBuildingPlaceHint(nullptr);
 		}
 		else
 		{
 			setTab(TAB_OWNED_BUILDING);
-			refreshOwnedBuildingTab();
-			refreshBuildingTabHint();
+			updateOwnedBuildingTab();
+			updateBuildingTabHint(nullptr);
 		}
 	}
 	highlightBuilding(m_hoveredType, m_hoveredBuilding);
@@ -1503,13 +1504,13 @@ bool GGamePlayScene::onLevelStateChanged(GLevelStateChangedMessage*)
 	if (m_workersAmountText)
 		m_workersAmountText->setText(
 			core::stringw(economy.getFreeWorkers()) + L"/" + core::stringw(economy.getAllWorkers()));
-	refreshGuestsDisplay();
+	updateRatingDisplay();
 	updateGoalChecks();
 	refreshPanels();
 	if (m_hoveredBuilding)
 	{
 		if ((m_incomeGuestsInfo && m_incomeGuestsInfo->isVisible()) || (m_guestsInfo && m_guestsInfo->isVisible()))
-			refreshInfoTooltips();
+			showBuildingTooltip(m_hoveredType, m_hoveredBuilding);
 		highlightBuilding(m_hoveredType, m_hoveredBuilding);
 	}
 	refreshVisibleTooltip();

@@ -6,6 +6,11 @@
 namespace fw
 {
 class BaseProgressBarNode;
+class CEventListItemHovered;
+class CEventListItemPressed;
+class CEventNodeHovered;
+class CEventNodeUnhovered;
+class ControlNode;
 class ButtonNode;
 class CheckBoxNode;
 class ListNode;
@@ -26,6 +31,7 @@ class GGameMessage;
 class GLevelObjectiveList;
 class GLevelStateChangedMessage;
 class GResourcesReturnedMessage;
+class GPurchaseOffer;
 class GTutorialController;
 
 // The screen laid over a running level: the top bar with money, income, rating and the clock, the
@@ -143,6 +149,72 @@ public:
 	void updateBuildingCommandButtons(GBuildingNode* building, fw::BaseNode* page);
 	void setFeatureGauge(fw::ButtonNode* button, fw::f32 value);
 
+	// --- Build panel: the category buttons of an empty place and the build lists' preview.
+
+	void updateBuildCategoryButtons();
+	// The pointer rests on item index of a build list: the type is previewed on the selected place.
+	void previewBuildListItem(fw::ListNode* list, fw::s32 index);
+	// The pointer left the build lists: the place shows its own look again.
+	void endBuildListPreview();
+	void pressBuildListItem(fw::ListNode* list, fw::s32 index);
+
+	// --- Building panel: the pages of a selected building.
+
+	void updateBuildingInfo(fw::BaseNode* info, const GBuildingConfiguration* type, GBuildingNode* building,
+		bool fullDescription);
+	void getWorkTexts(GBuildingNode* building, fw::core::stringw& title, fw::core::stringw& hint) const;
+	void updateOwnedBuildingTab();
+	void updateHotelCommandButtons(GBuildingNode* building, fw::BaseNode* panel);
+	void updateCustomServeButton(GBuildingNode* building, fw::BaseNode* panel);
+	void updateBuyTab();
+	void updateOfferTab();
+	void updateBuildingPlaceTab();
+
+	// --- Purchases of materials and workers.
+
+	void fillBuyMaterialsList();
+	void fillTrainWorkersList();
+	void updateMaterialsTab();
+	void updateWorkersTab();
+	void updateMaterialsHint(const GPurchaseOffer* offer, bool canBuy);
+	void updateWorkersHint(const GPurchaseOffer* offer, bool canBuy);
+	// The purchase lists' branches of the pointer handlers; true when the list is one of the two.
+	bool hoverPurchaseItem(fw::ListNode* list, fw::s32 index);
+	bool pressPurchaseItem(fw::ListNode* list, fw::s32 index);
+	void checkMoneyAchievements();
+
+	// --- Rating gauge and level information.
+
+	void updateRatingDisplay();
+	void updateLevelInfoTab();
+	void playMoneyBurst(fw::s32 templateName, fw::BaseNode* node);
+
+	// --- Hints and tooltips.
+
+	bool onNodeHovered(fw::CEventNodeHovered* event) override;
+	bool onNodeUnhovered(fw::CEventNodeUnhovered* event) override;
+	bool onListItemHovered(fw::CEventListItemHovered* event) override;
+	bool onListItemPressed(fw::CEventListItemPressed* event) override;
+	void updateBuildingPlaceHint(fw::ControlNode* hovered);
+	void updateBuildTabHint(fw::s32 kind, fw::BaseNode* page, const GBuildingConfiguration* type, GBuildingNode* place);
+	void updateBuildingTabHint(fw::ControlNode* hovered);
+	void updateBuyTabHint(fw::ControlNode* hovered);
+	void updateOfferTabHint(fw::ControlNode* hovered);
+	void showMaterialsWorkersTooltip(const fw::core::vector3df& position, const fw::core::stringw& title,
+		fw::s32 materials, fw::s32 workers);
+	void showWorkersTooltip(const fw::core::vector3df& position, const fw::core::stringw& title, fw::s32 workers);
+	void showMoneyTooltip(const fw::core::vector3df& position, const fw::core::stringw& title, bool payment,
+		fw::s32 amount);
+	void showFeatureTooltip(const fw::core::vector3df& position, const fw::core::stringw& text);
+	void showBuildingTooltip(const GBuildingConfiguration* type, GBuildingNode* building);
+	// The level's state changed: the visible button tooltip is shown again with its stored arguments,
+	// so that its colours follow the money, materials and workers.
+	void refreshVisibleTooltip();
+	const fw::core::stringw& getTooltipTitle() const { return m_tooltipTitle; }
+	fw::s32 getTooltipValue(fw::u32 index) const { return index < 3 ? m_tooltipValues[index] : 0; }
+	fw::s32 getShownFeatureIndex() const { return m_shownFeatureIndex; }
+	const GBuildingConfiguration* getHoveredType() const { return m_hoveredType; }
+
 	// --- What tests and the panels read.
 
 	GGameLevelScene* getLevelScene() const { return m_levelScene.get(); }
@@ -225,32 +297,6 @@ private:
 	void activateFeature3() { activateFeature(2); }
 	void activateFeature(fw::s32 index);
 
-	// --- Refreshes of the panels' inner contents: the build tab buttons, the building panel, the
-	// purchases, the top bar, hints and tooltips. Their contents come with those panels; until then
-	// they change nothing, and the screen calls them at the moments they are due.
-	void refreshBuildTabButtons() {}
-	void refreshPurchaseButtons() {}
-	void refreshMaterialsProgress() {}
-	void refreshWorkersProgress() {}
-	void refreshOwnedBuildingTab() {}
-	void refreshNotOwnedTab() {}
-	void refreshOfferTab() {}
-	void refreshEmptyPlaceTab() {}
-	void refreshTopBar() {}
-	void refreshGuestsDisplay() {}
-	void refreshBuildTabHint(fw::s32 kind, fw::BaseNode* page)
-	{
-		(void)kind;
-		(void)page;
-	}
-	void refreshBuildingTabHint() {}
-	void refreshBuildingPlaceHint() {}
-	void refreshNotOwnedHint() {}
-	void refreshOfferHint() {}
-	void refreshInfoTooltips() {}
-	void refreshVisibleTooltip() {}
-	void checkMoneyAchievements() {}
-
 	// --- Helpers.
 	GBuildingNode* selectedBuilding() const;
 	GLevelObjectiveList* objectives() const;
@@ -318,7 +364,9 @@ private:
 	fw::BaseNode* m_featureInfo = nullptr;
 	fw::BaseNode* m_incomeGuestsInfo = nullptr;
 	fw::BaseNode* m_guestsInfo = nullptr;
-	// The arguments of the tooltip last shown.
+	// The arguments of the button tooltip last shown: materials, workers or the payment flag, amount.
+	fw::core::stringw m_tooltipTitle;
+	fw::s32 m_tooltipValues[3] = {};
 	GBuildingNode* m_hoveredBuilding = nullptr;
 	const GBuildingConfiguration* m_hoveredType = nullptr;
 	fw::s32 m_shownFeatureIndex = -1;

@@ -3,7 +3,7 @@
 // edges, the notices and the completion's record in the player's profile. The level's own clock is
 // stepped by hand; the panels the screen opens are stand-ins written beside the staged assets.
 
-#include "GameTestSupport.h"
+#include "GamePlayTestSupport.h"
 #include "platform/SoundTestSupport.h"
 #include "support/LogCapture.h"
 
@@ -45,257 +45,10 @@
 using namespace fw;
 using namespace apptest;
 
+using namespace gameplaytest;
+
 namespace
 {
-std::string text(const core::stringw& wide)
-{
-	return core::stringc(wide).c_str();
-}
-
-std::string stateOf(const BaseNode* node)
-{
-	return node && node->getCurrentStateId() >= 0
-		? CNameTableSingleton::Instance().lookup(node->getCurrentStateId()).c_str()
-		: "none";
-}
-
-// The level configuration of level1 with its own name and objectives.
-std::string configuration(const std::string& name, const std::string& objectives, bool clockOn = true,
-	bool ratingOn = true)
-{
-	return "<Level><Properties>"
-		   "<stringw Name=\"Name\" Value=\"" +
-		name +
-		"\"/>"
-		"<int Name=\"SettingIndex\" Value=\"3\"/>"
-		"<string Name=\"AvailableBuildingsForBuild\" Value=\"Hotel1; Hotel2; Hotel3; FerrisWheel; Fountain\"/>"
-		"<int Name=\"DayLength\" Value=\"60\"/>"
-		"<float Name=\"InitMoney\" Value=\"20000\"/>"
-		"<float Name=\"InitRating\" Value=\"10\"/>"
-		"<float Name=\"InitMaterialsCount\" Value=\"200\"/>"
-		"<int Name=\"InitWorkersCount\" Value=\"3\"/>"
-		"<bool Name=\"IsRatingOn\" Value=\"" +
-		(ratingOn ? "true" : "false") + "\"/><bool Name=\"IsClockOn\" Value=\"" + (clockOn ? "true" : "false") +
-		"\"/></Properties><Objectives>" + objectives + "</Objectives></Level>";
-}
-
-const char* const ONE_MISSING_OBJECTIVE = "<Objective Type=\"Money\" Value=\"900000000\"/>";
-const char* const FOUR_OBJECTIVES = "<Objective Type=\"Money\" Value=\"30000\"/>"
-									"<Objective Type=\"Income\" Value=\"400\"/>"
-									"<Objective Type=\"Workers\" Value=\"5\"/>"
-									"<Objective Type=\"GuestsCount\" Value=\"12\"/>";
-// A tutorial of one tip that waits for ever: the controller stays while the test runs.
-const char* const TUTORIAL = "<Tutorial><Hint Tip=\"true\"><Position Value=\"300;300;0\"/>"
-							 "<Text Value=\"%GamePlay_HotelsTab%\"/></Hint></Tutorial>";
-
-// The id no class sends.
-class CUnusedMessage : public GGameMessage
-{
-public:
-	G_MESSAGE_TYPE(GAME_MESSAGE_UNUSED_4099, GGameMessage)
-};
-
-class GamePlayGame : public HeadlessGame
-{
-protected:
-	void SetUp() override
-	{
-		log.reset(new test::CLogCapture);
-		HeadlessGame::SetUp();
-		sounds = device->getSoundManager();
-		trace.clear();
-		for (const char* name : {"AlmostEnd", "TimeOver", "LevelCompleted", "TutorialWindow", "AchievementUnlocked",
-				 "GameMusicSetting1", "GameMusicSetting3", "MenuMusic"})
-		{
-			if (sounds->findCue(id(name)))
-			{
-				ownCues = false;
-				continue;
-			}
-			const CRefHolder<CSoundCue> cue = adoptRef(new CSoundCue(id(name)));
-			cue->addSound(adoptRef(new soundtest::CScriptedSound(name, &trace)).get());
-			cue->setGroupId(std::string(name) == "AlmostEnd" ? 2 : 0);
-			sounds->registerCue(cue.get());
-		}
-		CProfileManager& profiles = CProfileManagerSingleton::Instance();
-		ASSERT_TRUE(profiles.addProfile(L"Ann"));
-		profiles.setActiveProfile(profiles.getProfileCount() - 1);
-		player = profiles.getActiveProfile();
-		player->setInt("LevelIndex", 0);
-		player->setBool("ShowTutorialOn", false);
-		player->setBool("ShowTipsOn", false);
-		game->getLogos()->getLogos().clear();
-		ASSERT_TRUE(
-			advanceUntil([this] { return activeScene() && activeScene()->isOfType(NODE_TYPE_GAME_MAIN_MENU_SCENE); },
-				20000));
-		advance(1000);
-		menu = activeScene();
-		// Texts echo their keys, with the arguments they are given.
-		device->getDictionary()->clear();
-		ASSERT_TRUE(device->getDictionary()->load("strings/Echo.xml"));
-		// The level's record, whatever the campaign's scores say.
-		GLevelScore& score = game->getLevelScores()->getScore("level1");
-		score = GLevelScore();
-		score.score = 1000;
-		score.expertScore = 1500;
-		score.time = 300;
-	}
-
-	void TearDown() override
-	{
-		if (HasFailure())
-			std::printf("%s", log->all().c_str());
-		screen = CRefHolder<GGamePlayScene>();
-		level = CRefHolder<GGameLevelScene>();
-		if (sounds)
-			for (s32 group = 0; group < 3; ++group)
-				sounds->stopGroup(group);
-		HeadlessGame::TearDown();
-	}
-
-	std::string workingFolder() override
-	{
-		std::filesystem::create_directories(folder.path + "/scenes");
-		std::filesystem::create_directories(folder.path + "/levels");
-		std::filesystem::create_directory_symlink(std::string(QB_STAGE_DIR) + "/assets", folder.path + "/assets");
-		// The panels over the screen, as stand-ins of their kinds.
-		write("scenes/LevelObjectivesScene.oscn", "<SceneNode Type=\"GLevelObjectivesScene\"/>");
-		write("scenes/LevelCompletedScene.oscn", "<SceneNode Type=\"GLevelCompletedScene\"/>");
-		write("scenes/InGameMenuScene.oscn",
-			"<SceneNode Type=\"SceneNode\"><Properties><string Name=\"Name\" Value=\"InGameMenu\"/>"
-			"</Properties></SceneNode>");
-		write("scenes/HelpScene.oscn",
-			"<SceneNode Type=\"SceneNode\"><Properties><string Name=\"Name\" Value=\"Help\"/>"
-			"</Properties></SceneNode>");
-		write("strings/Echo.xml", "<Dictionary><s n=\"MoneyDollar\">MoneyDollar #p</s></Dictionary>");
-		writeLevel("levels/screen1/", configuration("1", FOUR_OBJECTIVES));
-		writeLevel("levels/notice/", configuration("3", ONE_MISSING_OBJECTIVE));
-		writeLevel("levels/unscored/", configuration("97", FOUR_OBJECTIVES, false, false));
-		writeLevel("levels/tutorial/", configuration("1", FOUR_OBJECTIVES));
-		writeLevel("levels/easy/", configuration("1", "<Objective Type=\"Workers\" Value=\"4\"/>"));
-		write("levels/tutorial/Tutorial.xml", TUTORIAL);
-		return folder.path;
-	}
-
-	void write(const std::string& name, const std::string& body)
-	{
-		std::filesystem::create_directories(std::filesystem::path(folder.path + "/" + name).parent_path());
-		std::ofstream(folder.path + "/" + name) << "<?xml version=\"1.0\"?>\n" << body << "\n";
-	}
-	void writeLevel(const std::string& folderName, const std::string& body)
-	{
-		write(folderName + "LevelConfiguration.xml", body);
-	}
-
-	template <class T>
-	CRefHolder<T> load(const char* file)
-	{
-		CContent* content = game->getContentManager()->getContent(CONTENT_TYPE_SCENE_NODE, file, true);
-		T* node = dynamic_cast<T*>(content);
-		if (!node && content)
-			content->drop();
-		return adoptRef(node);
-	}
-
-	// A fresh screen and the real level1 map, loaded from the folder; false when loadLevel refuses.
-	bool loadScreen(const char* levelFolder = "levels/screen1/", const char* map = "levels/level1/Level.oscn")
-	{
-		screen = load<GGamePlayScene>(GGamePlayScene::SCENE_FILE);
-		level = load<GGameLevelScene>(map);
-		return screen && level && screen->loadLevel(levelFolder, level.get());
-	}
-
-	// The screen opened over the menu, as the loading scene opens it; transitions played out.
-	void openScreen()
-	{
-		ASSERT_TRUE(menu->openScene(screen.get(), false, id("NavFrom"), id("NavTo")));
-		advance(1000);
-	}
-	// Past the objectives panel: open, then closed again, then the tutorial's step.
-	void playPastObjectives()
-	{
-		openScreen();
-		SceneNode* panel = activeScene();
-		ASSERT_TRUE(panel && panel->isOfType(NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE));
-		panel->goBack(0, id("NavBackFrom"), id("NavBackTo"));
-		advance(1000);
-		ASSERT_EQ(screen.get(), activeScene());
-	}
-
-	// The level held back by a pause from the start, past its objectives panel.
-	void openHeldLevel(const char* levelFolder = "levels/easy/", const char* map = "levels/level1/Level.oscn")
-	{
-		ASSERT_TRUE(loadScreen(levelFolder, map));
-		offerGameMessage(level.get(), new GPauseRequestMessage(true));
-		openScreen();
-		ASSERT_TRUE(activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE));
-		activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
-		advance(1000);
-		ASSERT_EQ(screen.get(), activeScene());
-	}
-	ITimerManager* levelTimers() const { return level->getSceneTimerManager(); }
-	// The level's clock moved by hand, then one update of the screen.
-	void clockTo(f32 elapsedMs)
-	{
-		// The clock only goes forward: a time already passed is one more update at the same time.
-		const f32 now = level->getEconomy().getElapsed();
-		if (elapsedMs > now)
-			level->getEconomy().advanceClock(static_cast<u32>(elapsedMs - now));
-		screen->update(0);
-	}
-	int plays(const std::string& name) const
-	{
-		return static_cast<int>(std::count(trace.begin(), trace.end(), name + ":play"));
-	}
-
-	bool press(const char* name)
-	{
-		BaseNode* node = screen->findChildByNameId(id(name), -1);
-		CRefHolder<BaseNode> stand;
-		if (!node)
-		{
-			stand = adoptRef(new BaseNode(ContentReference(), nullptr, nullptr));
-			stand->setName(name);
-			node = stand.get();
-		}
-		return screen->onEvent(adoptRef(new CEventNodePressed(node)).get());
-	}
-
-	GBuildingNode* building(const char* name) const
-	{
-		return nodeCast<GBuildingNode>(level->findChildByNameId(id(name), -1));
-	}
-
-	// The value of a key in the player's section of the saved file.
-	std::string saved(const std::string& key) const
-	{
-		const std::string file = readProfile();
-		const size_t at = file.find("Name=\"Ann\"");
-		if (at == std::string::npos)
-			return "<no player>";
-		std::smatch match;
-		const std::string section = file.substr(at);
-		if (!std::regex_search(section, match, std::regex("Name=\"" + key + "\" Value=\"([^\"]*)\"")))
-			return "<none>";
-		return match[1];
-	}
-
-	CTemporaryFolder folder;
-	std::unique_ptr<test::CLogCapture> log;
-	CSoundManager* sounds = nullptr;
-	// The cues outlive the test in the sound manager: their trace lives as long as the process.
-	static std::vector<std::string>& soundTrace()
-	{
-		static std::vector<std::string> lines;
-		return lines;
-	}
-	std::vector<std::string>& trace = soundTrace();
-	bool ownCues = true;
-	CProfile* player = nullptr;
-	SceneNode* menu = nullptr;
-	CRefHolder<GGamePlayScene> screen;
-	CRefHolder<GGameLevelScene> level;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Loading.
@@ -835,7 +588,7 @@ TEST_F(GamePlayGame, AFirstLevelBuildingAdvancesTheBuildingAchievementsButAnUpgr
 	const s32 level = hotel->getType()->Level;
 	screen->onEvent(adoptRef(new GConstructionDoneMessage(hotel, hotel->getType())).get());
 	EXPECT_EQ(level == 1 ? before + 1 : before, achievements->getProgress(4));
-	GBuildingConfiguration* upgraded = game->getBuildings()->getBuilding(id("Hotel2"));
+	GBuildingConfiguration* upgraded = game->getBuildings()->getBuilding(id("Camping2"));
 	ASSERT_NE(nullptr, upgraded);
 	ASSERT_NE(1, upgraded->Level);
 	hotel->setType(upgraded, false);
@@ -1042,7 +795,9 @@ TEST_F(GamePlayGame, TheOwnedBuildingsButtonsFollowItsTypeAndFeatures)
 	ASSERT_NE(nullptr, featured) << "a building type with two features";
 	GBuildingNode* hotel = building("Place1");
 	hotel->setType(featured, false);
-	BaseNode* page = screen->getTab(GGamePlayScene::TAB_OWNED_BUILDING);
+	BaseNode* tab = screen->getTab(GGamePlayScene::TAB_OWNED_BUILDING);
+	ASSERT_NE(nullptr, tab);
+	BaseNode* page = tab->findChildByNameId(id("JoyButtonsNode"), 1);
 	ASSERT_NE(nullptr, page);
 	auto button = [page](const char* name) { return nodeCast<ButtonNode>(page->findChildByNameId(id(name), 1)); };
 	ButtonNode* sell = button("SellButton");
@@ -1068,7 +823,9 @@ TEST_F(GamePlayGame, TheOwnedBuildingsButtonsFollowItsTypeAndFeatures)
 	EXPECT_TRUE(first->isVisible());
 
 	// The gauge of a button whose look has two sprites first: the top shortens as the fill grows.
-	ButtonNode* gauged = button("UpgradeButton");
+	BaseNode* hotelPanel = tab->findChildByNameId(id("HotelButtonsNode"), 1);
+	ASSERT_NE(nullptr, hotelPanel);
+	ButtonNode* gauged = nodeCast<ButtonNode>(hotelPanel->findChildByNameId(id("UpgradeButton"), 1));
 	ASSERT_NE(nullptr, gauged);
 	ASSERT_NE(nullptr, gauged->getTemplateRoot());
 	ASSERT_GE(gauged->getTemplateRoot()->getChildren().size(), 2u);

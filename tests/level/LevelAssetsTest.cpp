@@ -391,7 +391,7 @@ TEST(LevelAssets, WorksRunToTheirEndOnTheGamesTemplates)
 		fw::s32 alert;
 		std::function<bool(GBuildingNode*)> start;
 	};
-	const GBuildingConfiguration* hotel = rig.buildings->getBuilding(id("Hotel1"));
+	const GBuildingConfiguration* hotel = rig.buildings->getBuilding(id("Camping1"));
 	const std::vector<SCase> cases = {{"construction", "Place2", 0,
 										  [&](GBuildingNode* b) { return level.startConstruction(b, hotel); }},
 		{"upgrade with its star", "Place1", 0, [&](GBuildingNode* b) { return level.startUpgrade(b); }},
@@ -419,7 +419,7 @@ TEST(LevelAssets, WorksRunToTheirEndOnTheGamesTemplates)
 		EXPECT_LT(ms, 60000u) << "the work never ended";
 		EXPECT_EQ(0, building->getAlert());
 	}
-	EXPECT_EQ(id("Hotel2"), rig.building("Place1")->getType()->Name);
+	EXPECT_EQ(id("Camping2"), rig.building("Place1")->getType()->Name);
 	EXPECT_EQ(id("BuildingPlace"), rig.building("Place2")->getType()->Name);
 	// The works took their nodes with them; cars and clouds may remain.
 	const fw::core::array<fw::BaseNode*>& left = level.getCargosNode()->getChildren();

@@ -26,9 +26,9 @@ FIRST, LAST = 4, 35
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 DISPLAY = {
-    'Hotel1': 'Rosehip Inn', 'Hotel2': 'Rosehip Hotel', 'Hotel3': 'Rosehip Grand',
-    'FerrisWheel': 'Ferris Wheel', 'Fountain': 'Fountain', 'ConcertHall': 'Concert Hall',
-    'AquaPark': 'Aqua Park', 'CateringDepot': 'Catering Depot',
+    'Camping1': 'Rosehip Inn', 'Camping2': 'Rosehip Hotel', 'Camping3': 'Rosehip Grand',
+    'CityMall': 'Ferris Wheel', 'Cafe': 'Fountain', 'PRAgency': 'Concert Hall',
+    'AquaPark': 'Aqua Park', 'TruckStation': 'Catering Depot',
 }
 TOWNS = ['Ashford Mill', 'Briar Hollow', 'Copper Bay', 'Dovecote Hill', 'Elmstead', 'Fernwick',
          'Gull Point', 'Hearthmoor', 'Ivy Crossing', 'Juniper Falls', 'Kestrel Row', 'Larkspur',
@@ -46,13 +46,13 @@ def withArticle(name):
 
 
 def types_for(n):
-    types = ['Hotel1', 'Hotel2', 'Hotel3', 'Fountain']
+    types = ['Camping1', 'Camping2', 'Camping3', 'Cafe']
     if n >= 5:
-        types.append('FerrisWheel')
+        types.append('CityMall')
     if n >= 6:
-        types.append('CateringDepot')
+        types.append('TruckStation')
     if n >= 8:
-        types.append('ConcertHall')
+        types.append('PRAgency')
     if n >= 12:
         types.append('AquaPark')
     return types
@@ -80,14 +80,14 @@ def plan(n):
     for i, (c, r) in enumerate(cells, 1):
         places.append(dict(name='Place%d' % i, template='BuildingPlace', column=c, row=r, owned=True))
     # The player starts with one inn and a fountain beside it; a few buildings wait for a buyer.
-    places[0]['template'] = 'Hotel1'
+    places[0]['template'] = 'Camping1'
     start_fountain = None
     for p in places[1:]:
         if abs(p['column'] - places[0]['column']) <= 1 and abs(p['row'] - places[0]['row']) <= 1:
-            p['template'] = 'Fountain'
+            p['template'] = 'Cafe'
             start_fountain = p
             break
-    for_sale_types = ['Hotel1', 'Hotel2'] + [t for t in ('ConcertHall', 'AquaPark') if t in types]
+    for_sale_types = ['Camping1', 'Camping2'] + [t for t in ('PRAgency', 'AquaPark') if t in types]
     for_sale = []
     free = [p for p in places[1:] if p['template'] == 'BuildingPlace']
     for k in range(1 + (n >= 15) + (n >= 27)):
@@ -98,7 +98,7 @@ def plan(n):
         p['owned'] = False
         for_sale.append(p)
     if n >= 10 and len(free) > 4:
-        free[0]['template'] = 'Hotel2'
+        free[0]['template'] = 'Camping2'
     empty = [p for p in places if p['owned'] and p['template'] == 'BuildingPlace']
 
     day = 30
@@ -116,13 +116,13 @@ def plan(n):
     # The goals grow with the level; the mix turns with its number so that every kind comes back.
     money_goal = int(round((30000 + 4000 * n) * (1 + 1.5 * d), -3))
     # What the places could earn with a grand hotel on each, of which the goal asks a share.
-    hotel_places = sum(1 for p in places if p['owned'] and p['template'] != 'Fountain')
+    hotel_places = sum(1 for p in places if p['owned'] and p['template'] != 'Cafe')
     income_goal = int(round(hotel_places * 4600 * (0.45 + 0.25 * d), -2))
     grand_count = 1 + n // 9
     kinds = ['money', 'income', 'grand', 'each', 'bonus', 'history', 'guests', 'features', 'workers']
     # Every level asks for savings, which the money letters help; every other one for an income too.
     chosen = ['money'] + ([] if n % 2 else ['income'])
-    rotation = [k for k in kinds[2:] if (k != 'features' or 'ConcertHall' in types) and
+    rotation = [k for k in kinds[2:] if (k != 'features' or 'PRAgency' in types) and
                 (k != 'workers' or (n >= 24 and n % 4 == 0))]
     # Two to four goals; a late level that asks for an income too has one fewer of the others.
     count = 2 + (n >= 12) + (n >= 24) - (n >= 24 and n % 2 == 0)
@@ -139,24 +139,24 @@ def plan(n):
         elif kind == 'guests':
             add('<Objective Type="GuestsCount" Value="%d"/>' % (12 + 2 * n))
         elif kind == 'grand':
-            add('<Objective Type="HaveTypedBuildingsCount" BuildingTypes="Hotel3" Value="%d" MustOwn="true"/>'
+            add('<Objective Type="HaveTypedBuildingsCount" BuildingTypes="Camping3" Value="%d" MustOwn="true"/>'
                 % grand_count, 'Own %d Rosehip Grand hotel%s' % (grand_count, 's' if grand_count > 1 else ''))
         elif kind == 'each':
-            pool = [t for t in ('FerrisWheel', 'CateringDepot', 'ConcertHall', 'AquaPark') if t in types]
-            pair = pool[-2:] if len(pool) >= 2 else pool + ['Hotel2']
+            pool = [t for t in ('CityMall', 'TruckStation', 'PRAgency', 'AquaPark') if t in types]
+            pair = pool[-2:] if len(pool) >= 2 else pool + ['Camping2']
             add('<Objective Type="HaveEachTypeBuildingsCount" BuildingTypes="%s" Value="1" MustOwn="true"/>'
                 % '; '.join(pair), 'Own %s and %s' % (withArticle(DISPLAY[pair[0]]), withArticle(DISPLAY[pair[1]])))
         elif kind == 'bonus':
             hotels = 1 + n // 12
-            add('<Objective Type="HaveTypedBuildingsCount" BuildingTypes="Hotel1; Hotel2; Hotel3" '
+            add('<Objective Type="HaveTypedBuildingsCount" BuildingTypes="Camping1; Camping2; Camping3" '
                 'MinIncomeBonus="10" Value="%d"/>' % hotels,
                 'Have %d hotel%s earn a fountain\'s bonus' % (hotels, 's' if hotels > 1 else ''))
         elif kind == 'history':
             builds = 2 + n // 8
-            add('<Objective Type="TypedHistoryActionsCount" BuildingTypes="Hotel2; Hotel3" Action="0" '
+            add('<Objective Type="TypedHistoryActionsCount" BuildingTypes="Camping2; Camping3" Action="0" '
                 'Value="%d"/>' % builds, 'Build or upgrade %d hotels of two stars or more' % builds)
         elif kind == 'features':
-            add('<Objective Type="HaveConcurrentFeatures" BuildingTypes="ConcertHall; ConcertHall" '
+            add('<Objective Type="HaveConcurrentFeatures" BuildingTypes="PRAgency; PRAgency" '
                 'FeatureIndices="0, 1"/>', 'Hold an encore night and a street parade at once')
         elif kind == 'workers':
             workers = 4 + n // 10 + 1
@@ -175,7 +175,7 @@ def plan(n):
                           'PeriodRange="%d, %d" PlaceNames="%s"/>' % (period, period + 30000, names))
     if n % 4 == 1:
         events.append('<Event Type="OneTimeBrokenBuildingRequest" TimeRange="40000, 60000" '
-                      'BuildingTypes="Hotel1; Hotel2; Hotel3"/>')
+                      'BuildingTypes="Camping1; Camping2; Camping3"/>')
     events.append('<Event Type="RegularBrokenBuildingRequest" FirstTimeRange="50000, 80000" '
                   'PeriodRange="%d, %d"/>' % (period, period + 30000))
     if n % 4 == 2:
@@ -183,7 +183,7 @@ def plan(n):
     else:
         events.append('<Event Type="RegularDirtyBuildingRequest" FirstTimeRange="40000, 60000" '
                       'PeriodRange="%d, %d"/>' % (period, period + 20000))
-    if 'FerrisWheel' in types or 'CateringDepot' in types:
+    if 'CityMall' in types or 'TruckStation' in types:
         if n % 5 == 0:
             events.append('<Event Type="OneTimeCafeBuildingRequest" TimeRange="30000, 40000"/>')
         events.append('<Event Type="RegularCafeBuildingRequest" FirstTimeRange="40000, 60000" '
