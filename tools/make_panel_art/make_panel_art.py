@@ -510,14 +510,14 @@ def feature_emblem(kind, x, y, s, pen=None):
 
 
 def feature_lock_picture(name, draw):
-    """The second feature of a type not bought yet, drawn to lie over the locked feature button
-    ("Game_U"), whose board and padlock frame it: the grey building and the feature's emblem."""
+    """The second feature of a type not bought yet: 60x60, shown over the slot of the locked feature
+    button ("Game_U"), whose board and padlock frame it; the grey building with the feature's badge."""
     p = Pen(grey=True)
-    body = '  ' + framed_scene(p, draw, 12, 9, 58, 'f')
-    body += '  <circle cx="86" cy="38" r="21" fill="%s" stroke="%s" stroke-width="2.5"/>\n' % (
+    body = '  ' + framed_scene(p, draw, 1, 1, 58, 'f')
+    body += '  <circle cx="46" cy="14" r="12" fill="%s" stroke="%s" stroke-width="1.6"/>\n' % (
         p.c(TEAL_BOTTOM), p.c(TEAL_EDGE))
-    body += '  ' + feature_emblem(2, 86, 40, 0.95, p)
-    return svg(119, 101, 'The second feature of %s while it is locked.' % name, body)
+    body += '  ' + feature_emblem(2, 46, 15, 0.55, p)
+    return svg(60, 60, 'The second feature of %s while it is locked.' % name, body)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -876,9 +876,9 @@ def main():
               big_face('Feature button %d, the gauge filling while it recharges.' % k, AMBER_TOP, AMBER_BOTTOM,
                        AMBER_EDGE, '  ' + feature_emblem(k, 59.5, 38, 1.3)))
     write(os.path.join(art, 'FeatureLocked.svg'),
-          big_face('A feature not bought yet: a grey board with an empty slot over a padlock.', '#d6d0c6', '#b3aa9c',
-                   '#7d7366', '  <rect x="12" y="9" width="95" height="60" rx="9" fill="#ffffff" fill-opacity="0.25" '
-                   'stroke="#8f8270" stroke-width="1.5" stroke-dasharray="4 3"/>\n  ' + padlock(59.5, 82, 0.9)))
+          big_face('A feature not bought yet: a grey board with an empty slot and a padlock.', '#d6d0c6', '#b3aa9c',
+                   '#7d7366', '  <rect x="27" y="17" width="66" height="66" rx="10" fill="#ffffff" fill-opacity="0.25" '
+                   'stroke="#8f8270" stroke-width="1.5" stroke-dasharray="4 3"/>\n  ' + padlock(96, 78, 0.85)))
     write(os.path.join(art, 'RestoreButton.svg'),
           big_face('Restore a building: bricks and a trowel.', TEAL_TOP, TEAL_BOTTOM, TEAL_EDGE, restore_emblem()))
     write(os.path.join(art, 'CafeOrderButton.svg'),
