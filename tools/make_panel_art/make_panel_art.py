@@ -593,11 +593,11 @@ def purchase_face(kind, n):
     body = card(100, 96, '#fff4dc', '#f3e0bd', PAPER_EDGE, 'p')
     body += '  <rect x="8" y="60" width="84" height="1.5" fill="%s"/>\n' % PAPER_RULE
     if kind == 'Materials':
-        picture, k, cy = materials_picture(p, n), {1: 2.0, 2: 1.5, 3: 1.25, 4: 1.05, 5: 1.05}[n], 31
+        picture, k, cy, at = materials_picture(p, n), {1: 2.0, 2: 1.5, 3: 1.25, 4: 1.05, 5: 1.05}[n], 31, 32
     else:
-        picture, k, cy = workers_picture(p, n), {1: 1.7, 2: 1.5, 3: 1.3, 4: 1.1}[n], 33
+        picture, k, cy, at = workers_picture(p, n), {1: 1.6, 2: 1.45, 3: 1.3, 4: 1.1}[n], 33, 35
     # The drawings are made around (50, cy); larger offers fill more of the card.
-    body += '  <g transform="translate(50 32) scale(%g) translate(-50 -%g)">%s</g>\n' % (k, cy, picture)
+    body += '  <g transform="translate(50 %g) scale(%g) translate(-50 -%g)">%s</g>\n' % (at, k, cy, picture)
     return svg(100, 96, '%s offer %d of the purchase list.' % (kind.lower(), n), body)
 
 
