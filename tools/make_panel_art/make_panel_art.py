@@ -753,7 +753,8 @@ def big_button(name, top, fill=None, label=None, text=True):
     gauge's fill picture, which the screen crops while the feature recharges."""
     c = face_sprite(2, 'Top', ART + top, 119, 101)
     if fill:
-        c += face_sprite(2, 'Fill', ART + fill, 119, 101, 0.01, visible=False)
+        # The gauge shows while the button is disabled; it stays bright over the dimmed top.
+        c += face_sprite(2, 'Fill', ART + fill, 119, 101, 0.01, visible=False, dim='ffffffff')
     c += hover_sprite(2, ART + 'BigButtonHover.png', 119, 101)
     c += pressed_sprite(2, ART + 'BigButtonPressed.png', 119, 101)
     if label:
