@@ -2,15 +2,21 @@
 // the staged folder: the screen's 20 ms update (clock, day bar, notices; the level's own step is not
 // part of it) and the full refresh that a level-state message (4100) asks for. Target: each under
 // 1 ms at 64 buildings, and no allocation per update once running ("allocs/update"; the updates
-// that show a new second on the clock lay its text out again and are counted apart).
+// that show a new second on the clock lay its text out again and are counted apart). Then the
+// pointer: a hover and unhover pair over a building (its tooltip, the highlight and the serve-area
+// tint) and over a build list item on an empty place (the preview); target under 0.5 ms a pair at
+// 64 buildings, growing no faster than the building count.
 #include "CountingAllocator.h"
 
 #include "app/GGame.h"
 #include "content/CContentManager.h"
+#include "core/CEventControl.h"
 #include "core/CNameTable.h"
 #include "core/CPropertyContainer.h"
 #include "gameplay/GGamePlayScene.h"
 #include "gameplay/GGameSettings.h"
+#include "gameplay/GLevelUpgradeEffects.h"
+#include "level/buildings/GBuildingNode.h"
 #include "level/data/GGameMessages.h"
 #include "level/scene/GGameLevelScene.h"
 #include "platform/CDeviceStub.h"
@@ -19,6 +25,8 @@
 #include "platform/CProfile.h"
 #include "platform/CProfileManager.h"
 #include "platform/IAudioDriver.h"
+#include "widgets/CEventList.h"
+#include "widgets/ListNode.h"
 #include "widgets/SceneManager.h"
 #include "widgets/WidgetServices.h"
 
@@ -30,12 +38,14 @@
 #include <map>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 using namespace fw;
 
 namespace
 {
-const char* const TYPES[] = {"Hotel1", "BuildingPlace", "Hotel1", "Fountain"};
+// Hotels, empty places and attractions whose serve areas reach their neighbours.
+const char* const TYPES[] = {"Camping1", "BuildingPlace", "Camping1", "Cafe"};
 
 // A folder beside the staged assets that holds the generated levels.
 std::string benchFolder()
@@ -219,4 +229,79 @@ void BM_LevelStateRefresh(benchmark::State& state)
 	closeScreen(game, running);
 }
 BENCHMARK(BM_LevelStateRefresh)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
+
+// The pointer resting on each building in turn and leaving it again, as the screen receives it.
+void BM_HoverBuilding(benchmark::State& state)
+{
+	GGame* game = startedGame();
+	SRunningScreen running;
+	if (!game || !openScreen(game, static_cast<u32>(state.range(0)), running))
+	{
+		state.SkipWithError("the screen does not open over the generated level");
+		return;
+	}
+	GGamePlayScene* screen = running.screen.get();
+	const core::array<GBuildingNode*>& buildings = running.level->getBuildings();
+	// A selected building keeps its own serve area lit through every highlight.
+	buildings[3]->setFocused(true);
+	std::vector<CRefHolder<CEvent>> hovers, unhovers;
+	for (u32 i = 0; i < buildings.size(); ++i)
+	{
+		hovers.push_back(adoptRef<CEvent>(new CEventNodeHovered(nullptr, buildings[i])));
+		unhovers.push_back(adoptRef<CEvent>(new CEventNodeUnhovered(buildings[i], nullptr)));
+	}
+	u32 next = 0;
+	for (auto _ : state)
+	{
+		screen->onEvent(hovers[next].get());
+		screen->onEvent(unhovers[next].get());
+		next = (next + 1) % buildings.size();
+	}
+	closeScreen(game, running);
+}
+BENCHMARK(BM_HoverBuilding)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
+
+// The pointer over the hotels' build list with an empty place selected: each item previewed on
+// the place, then the list left and the place's own look back.
+void BM_HoverBuildListItem(benchmark::State& state)
+{
+	GGame* game = startedGame();
+	SRunningScreen running;
+	if (!game || !openScreen(game, static_cast<u32>(state.range(0)), running))
+	{
+		state.SkipWithError("the screen does not open over the generated level");
+		return;
+	}
+	GGamePlayScene* screen = running.screen.get();
+	GGameLevelScene* level = running.level.get();
+	// Every hotel may be built, so that every item previews.
+	const CRefHolder<GLevelUpgradeEffects> effects = adoptRef(new GLevelUpgradeEffects);
+	for (const char* type : {"Camping1", "Hostel1", "GuestHouse1", "BusinessHotel1", "HotelN51", "HotelN61"})
+		effects->addAllowedBuilding(CNameTableSingleton::Instance().intern(type));
+	level->setLevelUpgradeEffects(effects.get());
+	screen->fillHotelsBuildList();
+	ListNode* list = screen->getHotelsBuildList();
+	// Place 2 is an owned empty place.
+	GBuildingNode* place = level->getBuildings()[1];
+	place->setFocused(true);
+	if (!list || list->getItemCount() == 0 || level->getSelectedBuilding() != place)
+	{
+		state.SkipWithError("no build list or no empty place selected");
+		closeScreen(game, running);
+		return;
+	}
+	std::vector<CRefHolder<CEvent>> hovers;
+	for (u32 i = 0; i < list->getItemCount(); ++i)
+		hovers.push_back(adoptRef<CEvent>(new CEventListItemHovered(list, static_cast<s32>(i))));
+	const CRefHolder<CEvent> leave = adoptRef<CEvent>(new CEventNodeUnhovered(list, nullptr));
+	u32 next = 0;
+	for (auto _ : state)
+	{
+		screen->onEvent(hovers[next].get());
+		screen->onEvent(leave.get());
+		next = (next + 1) % hovers.size();
+	}
+	closeScreen(game, running);
+}
+BENCHMARK(BM_HoverBuildListItem)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -182,8 +182,22 @@ GGamePlayScene::~GGamePlayScene()
 {
 	if (m_internalScene && m_noticeListener)
 		m_internalScene->removePreListener(m_noticeListener.get());
+	// The tutorial listens to the level: it goes first, so that it never outlives the level.
 	endTutorial();
 	releaseLevelSceneManager();
+	m_levelScene = CRefHolder<GGameLevelScene>();
+	// The warning belongs to this level: it must not play on over the scene that follows. A screen
+	// already taken out of its scene manager reaches the sounds through the game's.
+	const IGGame* game = currentGame();
+	const SceneManager* menus = game ? game->getSceneManager() : nullptr;
+	if (CSoundManager* sounds = getSceneManager() ? getServices().sound : menus ? menus->getServices().sound : nullptr)
+		sounds->stop(nameIdOf("AlmostEnd"), 0);
+	// The nodes belong to the tree; only the screen's own lists go.
+	m_shownNotices.clear();
+	m_tooltipTitle = core::stringw();
+	m_infoGoalBoxList.clear();
+	m_goalBoxes.clear();
+	m_pendingAchievements.clear();
 }
 
 void GGamePlayScene::releaseLevelSceneManager()
@@ -1430,12 +1444,11 @@ bool GGamePlayScene::onDayPassed(GDayPassedMessage*)
 {
 	if (m_levelScene)
 	{
-		static const s32 burst = nameIdOf("MoneyBurst");
 		for (GBuildingNode* building : levelservices::items(m_levelScene->getBuildings()))
 		{
 			const GBuildingConfiguration* type = building ? building->getType() : nullptr;
 			if (type && type->Level != 0 && building->isWorking() && building->getIncome() >= 1.f)
-				building->enterState(burst, nullptr, -1);
+				playMoneyBurst(-1, building);
 		}
 	}
 	checkMoneyAchievements();
@@ -1540,7 +1553,7 @@ bool GGamePlayScene::onFeatureIncome(GFeatureIncomeMessage* message)
 	const SceneManager* manager = dynamic_cast<const SceneManager*>(getSceneManager());
 	const TemplateCollectionNode* templates = manager ? manager->getTemplateCollection() : nullptr;
 	if (building && templates && templates->getTemplate(nameIdOf("MoneyStar")))
-		building->enterState(nameIdOf("MoneyBurst"), nullptr, -1);
+		playMoneyBurst(-1, building);
 	checkMoneyAchievements();
 	return true;
 }

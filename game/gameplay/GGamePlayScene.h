@@ -157,6 +157,8 @@ public:
 	// The pointer left the build lists: the place shows its own look again.
 	void endBuildListPreview();
 	void pressBuildListItem(fw::ListNode* list, fw::s32 index);
+	// The default hints on the three build pages; with a place, each page says how to go back.
+	void resetBuildTabHints(GBuildingNode* place);
 
 	// --- Building panel: the pages of a selected building.
 
@@ -179,6 +181,8 @@ public:
 	void updateMaterialsHint(const GPurchaseOffer* offer, bool canBuy);
 	void updateWorkersHint(const GPurchaseOffer* offer, bool canBuy);
 	// The purchase lists' branches of the pointer handlers; true when the list is one of the two.
+	// An index below 0 is the pointer leaving the list. A press while the kind's delivery is on
+	// its way, or on a disabled item, buys nothing.
 	bool hoverPurchaseItem(fw::ListNode* list, fw::s32 index);
 	bool pressPurchaseItem(fw::ListNode* list, fw::s32 index);
 	void checkMoneyAchievements();

@@ -1,20 +1,504 @@
 // The pages of a selected building: its information block, work progress and command buttons.
 #include "gameplay/GGamePlayScene.h"
 
+#include "content/CAtlasTexture.h"
+#include "content/CContentManager.h"
+#include "core/CNameTable.h"
+#include "core/IContentKinds.h"
+#include "core/NodeCasts.h"
+#include "core/TextFormat.h"
+#include "level/buildings/GBuildingNode.h"
+#include "level/data/GBuildingsConfiguration.h"
+#include "level/data/GLevelConfiguration.h"
+#include "level/scene/GGameLevelScene.h"
+#include "platform/CDictionary.h"
+#include "widgets/ProgressBarNode.h"
+#include "widgets/SpriteNode.h"
+#include "widgets/TextNode.h"
+
+#include <cmath>
+
 using namespace fw;
 
-void GGamePlayScene::updateBuildingInfo(BaseNode*, const GBuildingConfiguration*, GBuildingNode*, bool) {}
+namespace
+{
+const c8* const ICON_FOLDER = "scenes/images/GameMenu/Icons/";
+const c8* const FILLED_STAR = "levels/common/Stars/FilledStar.png";
+const c8* const EMPTY_STAR = "levels/common/Stars/EmptyStar.png";
+// The level setting whose buildings stand in snow.
+const s32 SNOW_SETTING = 4;
+// Alert of a cafe order: the serve button takes the order's look.
+const s32 ALERT_CAFE_ORDER = 5;
 
-void GGamePlayScene::getWorkTexts(GBuildingNode*, core::stringw&, core::stringw&) const {}
+s32 nameId(const c8* name)
+{
+	return CNameTableSingleton::Instance().intern(name);
+}
 
-void GGamePlayScene::updateOwnedBuildingTab() {}
+BaseNode* childOf(BaseNode* parent, const c8* name)
+{
+	return parent ? parent->findChildByNameId(nameId(name), 1) : nullptr;
+}
 
-void GGamePlayScene::updateHotelCommandButtons(GBuildingNode*, BaseNode*) {}
+template <class T>
+T* childOf(BaseNode* parent, const c8* name)
+{
+	return nodeCast<T>(childOf(parent, name));
+}
 
-void GGamePlayScene::updateCustomServeButton(GBuildingNode*, BaseNode*) {}
+// Half up, as an integer; amounts beyond an s32 stop at its ends.
+s32 nearest(f32 value)
+{
+	const f64 rounded = std::floor(static_cast<f64>(value) + 0.5);
+	if (!(rounded > static_cast<f64>(INT32_MIN)))
+		return INT32_MIN;
+	if (rounded >= static_cast<f64>(INT32_MAX))
+		return INT32_MAX;
+	return static_cast<s32>(rounded);
+}
 
-void GGamePlayScene::updateBuyTab() {}
+core::stringw thousands(s32 value)
+{
+	return formatThousands(value, L',');
+}
 
-void GGamePlayScene::updateOfferTab() {}
+core::stringw formatted(const CDictionary& dictionary, const c8* key, const core::stringw& argument)
+{
+	return dictionary.format(key, argument, L"", L"", L"");
+}
 
-void GGamePlayScene::updateBuildingPlaceTab() {}
+core::stringw moneyText(const CDictionary& dictionary, s32 amount)
+{
+	return formatted(dictionary, "MoneyDollar", thousands(amount));
+}
+
+core::stringw guestsText(const CDictionary& dictionary, s32 count)
+{
+	return formatted(dictionary, "GuestsSign", thousands(count));
+}
+
+void hide(BaseNode* node)
+{
+	if (node)
+		node->setVisible(false);
+}
+
+void show(BaseNode* node)
+{
+	if (node)
+		node->setVisible(true);
+}
+
+void setText(TextNode* text, const core::stringw& value)
+{
+	if (text)
+		text->setText(value);
+}
+
+// Only a new name rebuilds the look: a refresh runs at every change of the level's state, and
+// rebuilding the same look would drop the button's hover and press looks each time.
+void setTemplate(ControlNode* control, s32 name)
+{
+	if (control && control->getTemplateName() != name)
+		control->setTemplateName(name);
+}
+
+void setTemplate(ControlNode* control, const c8* name)
+{
+	setTemplate(control, nameId(name));
+}
+
+// An image of the atlas by its file name; none when the content manager has no such image.
+CRefHolder<CAtlasTexture> atlasTexture(CContentManager* content, const core::stringc& name)
+{
+	if (!content)
+		return CRefHolder<CAtlasTexture>();
+	CContent* loaded = content->getContent(CONTENT_TYPE_ATLAS_TEXTURE, name, true);
+	CAtlasTexture* texture = dynamic_cast<CAtlasTexture*>(loaded);
+	if (!texture && loaded)
+		loaded->drop();
+	return adoptRef(texture);
+}
+} // namespace
+
+void GGamePlayScene::updateBuildingInfo(BaseNode* info, const GBuildingConfiguration* type, GBuildingNode* building,
+	bool fullDescription)
+{
+	const CDictionary* dictionary = getServices().dictionary;
+	if (!dictionary || !info || !building || !type)
+		return;
+	const GLevelConfiguration* configuration = m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
+	TextNode* nameText = childOf<TextNode>(info, "NameText");
+	TextNode* statsText = childOf<TextNode>(info, "StatsText");
+	BaseNode* afterUpgrade = childOf(info, "AfterUpgradeNode");
+	BaseNode* broken = childOf(info, "BrokenNode");
+	BaseNode* description = childOf(info, "DescriptionNode");
+	BaseNode* preview = childOf(info, "Preview");
+	hide(statsText);
+	hide(afterUpgrade);
+	hide(broken);
+	hide(description);
+
+	if (nameText)
+	{
+		const core::stringw name = dictionary->getText(type->DisplayName);
+		const core::stringw price = moneyText(*dictionary, nearest(building->getPrice(type)));
+		nameText->setText(name + L": " + price);
+		// A price that does not fit beside the name goes on a line of its own.
+		if (nameText->getLayout().getLines().size() > 1)
+			nameText->setText(name + L":\n" + price);
+	}
+
+	if (type->Level > 0)
+	{
+		core::stringw stats;
+		if (statsText)
+		{
+			const s32 income = nearest(building->getIncome(type));
+			const s32 boosted = nearest(building->getBoostedIncome());
+			if (income != 0 || boosted != 0)
+			{
+				core::stringw amount = thousands(income);
+				if (boosted > 0)
+					amount += core::stringw(L" + ") + moneyText(*dictionary, boosted);
+				stats += formatted(*dictionary, "GamePlay_Income", amount) + L"\n";
+				statsText->setVisible(true);
+			}
+			const s32 configured = type->GuestsCount;
+			const s32 adjusted = type->getGuestsCount(configuration);
+			if (configured > 0)
+			{
+				core::stringw guests = guestsText(*dictionary, configured);
+				if (adjusted != configured)
+					guests += core::stringw(L" + ") + guestsText(*dictionary, adjusted - configured);
+				stats += formatted(*dictionary, "GamePlay_Guests", guests) + L"\n";
+				statsText->setVisible(true);
+			}
+			if (type->ServeIncome > 0.f)
+			{
+				stats += formatted(*dictionary, "GamePlay_ServedGuests",
+							 guestsText(*dictionary, building->countServedGuests(type))) +
+					L"\n";
+				statsText->setVisible(true);
+			}
+			statsText->setText(stats);
+		}
+
+		TextNode* descriptionText = childOf<TextNode>(description, "Text");
+		if (descriptionText && !type->Description.empty())
+		{
+			const s32 feature = m_shownFeatureIndex;
+			if (feature >= 0 && static_cast<u32>(feature) < type->ActiveFeatures.size())
+				descriptionText->setText(type->ActiveFeatures[static_cast<u32>(feature)].InfoText);
+			else
+				descriptionText->setText(fullDescription ? type->FullDescription : type->Description);
+			description->setVisible(true);
+			if (statsText)
+			{
+				const f32 statsY = statsText->getPosition().Y;
+				f32 y = statsY + 22.f;
+				if (descriptionText->getTextVAlign() == 1)
+					y = statsText->getTextHeight() - 17.f + statsY;
+				else if (!stats.empty())
+					y = statsText->getTextHeight() - 6.f + statsY;
+				else if (nameText)
+					y = nameText->getTextHeight() + nameText->getPosition().Y + 15.f;
+				core::vector3df position = description->getPosition();
+				position.Y = y;
+				description->setPosition(position);
+			}
+		}
+
+		if (building->isOwnedByThePlayer())
+		{
+			if (building->isWorking())
+			{
+				GBuildingsConfiguration* types = m_levelScene ? m_levelScene->getBuildingsConfiguration() : nullptr;
+				const GBuildingConfiguration* next = type->Type == 0 && type->NextLevelName != -1 && types
+					? types->getBuilding(type->NextLevelName)
+					: nullptr;
+				if (next)
+				{
+					setText(childOf<TextNode>(childOf(afterUpgrade, "IncomeNode"), "Text"),
+						formatted(*dictionary, "GamePlay_Income", thousands(nearest(building->getIncome(next)))));
+					// The guest count of the next level stands without separators.
+					setText(childOf<TextNode>(childOf(afterUpgrade, "GuestsNode"), "Text"),
+						formatted(*dictionary, "GamePlay_Guests", core::stringw(next->getGuestsCount(configuration))));
+					show(afterUpgrade);
+				}
+			}
+			else if (building->getAlert() == GBuildingNode::ALERT_BROKEN)
+				show(broken);
+		}
+	}
+
+	SpriteNode* icon = nodeCast<SpriteNode>(preview);
+	if (icon)
+	{
+		core::stringc file = core::stringc(ICON_FOLDER) + CNameTableSingleton::Instance().lookup(type->Name);
+		if (configuration && configuration->getSettingIndex() == SNOW_SETTING)
+			file += "_snow";
+		file += ".png";
+		icon->setAtlasTexture(atlasTexture(getServices().content, file).get());
+	}
+	if (preview)
+	{
+		const bool rated = type->Type == 0 && type->Level >= 1;
+		const core::array<BaseNode*>& children = preview->getChildren();
+		for (u32 k = 0; k < children.size(); ++k)
+		{
+			SpriteNode* star = nodeCast<SpriteNode>(children[k]);
+			if (!star)
+				continue;
+			if (!rated)
+				star->setAtlasTexture(nullptr);
+			else
+				star->setAtlasTexture(atlasTexture(getServices().content,
+					static_cast<s32>(k) + 1 < type->Level ? FILLED_STAR : EMPTY_STAR)
+										  .get());
+		}
+	}
+}
+
+void GGamePlayScene::getWorkTexts(GBuildingNode* building, core::stringw& title, core::stringw& hint) const
+{
+	const CDictionary* dictionary = getServices().dictionary;
+	const GBuildingConfiguration* type = building ? building->getType() : nullptr;
+	if (!dictionary || !type)
+		return;
+	const c8* titleKey = nullptr;
+	const c8* hintKey = nullptr;
+	switch (building->getWorkCode())
+	{
+	case GBuildingNode::WORK_CONSTRUCTION:
+		if (type->Level > 1)
+		{
+			titleKey = "InProgress_Upgrade";
+			hintKey = "InProgress_UpgradeHint";
+		}
+		else
+		{
+			titleKey = "InProgress_Building";
+			hintKey = "InProgress_BuildingHint";
+		}
+		break;
+	case GBuildingNode::WORK_DESTROY:
+		titleKey = "InProgress_Destroy";
+		hintKey = "InProgress_DestroyHint";
+		break;
+	case GBuildingNode::WORK_REPAIR:
+		if (type->Type == 3)
+		{
+			titleKey = "FishingCenterInProgress";
+			hintKey = "FishingCenterInProgressHint";
+		}
+		else if (type->Type == 4 || type->Type == 6 || type->Type == 7)
+		{
+			titleKey = "InProgress_Building";
+			hintKey = "InProgress_BuildingHint";
+		}
+		else if (type->Type == 5)
+		{
+			titleKey = "PyramidInProgress";
+			hintKey = "PyramidInProgressHint";
+		}
+		else
+		{
+			titleKey = "InProgress_Repare";
+			hintKey = "InProgress_RepareHint";
+		}
+		break;
+	case GBuildingNode::WORK_FEATURE:
+		if (type->Type == 5)
+		{
+			titleKey = "PyramidConfInProgress";
+			hintKey = "PyramidConfInProgressHint";
+		}
+		else
+		{
+			titleKey = "InProgress_Feature";
+			hintKey = "InProgress_FeatureHint";
+		}
+		break;
+	default:
+		return;
+	}
+	title = dictionary->getText(titleKey);
+	hint = dictionary->getText(hintKey);
+}
+
+void GGamePlayScene::updateOwnedBuildingTab()
+{
+	BaseNode* page = m_tabs[TAB_OWNED_BUILDING];
+	GBuildingNode* building = selectedBuilding();
+	const GBuildingConfiguration* type = building ? building->getType() : nullptr;
+	if (!m_levelScene || !page || !m_tab6Progress || !m_levelScene->getLevelConfiguration() || !type)
+		return;
+	ControlNode* hotelButtons = childOf<ControlNode>(page, "HotelButtonsNode");
+	ControlNode* joyButtons = childOf<ControlNode>(page, "JoyButtonsNode");
+	ControlNode* serviceButtons = childOf<ControlNode>(page, "CustomServiceButtonsNode");
+	setVisibleAndEnabled(hotelButtons, false);
+	setVisibleAndEnabled(joyButtons, false);
+	setVisibleAndEnabled(serviceButtons, false);
+	setVisibleAndEnabled(m_tab6Progress, false);
+
+	const s32 work = building->getWorkCode();
+	if (work != GBuildingNode::WORK_NONE && work != GBuildingNode::WORK_SERVE)
+	{
+		if (BaseNode* abort = childOf(m_tab6Progress, "AbortButton"))
+			abort->setVisible(work == GBuildingNode::WORK_CONSTRUCTION || work == GBuildingNode::WORK_DESTROY ||
+				work == GBuildingNode::WORK_REPAIR);
+		if (BaseProgressBarNode* bar = childOf<BaseProgressBarNode>(m_tab6Progress, "ProgressBar"))
+		{
+			bar->setMaxValue(1.f);
+			bar->setValue(building->getWorkProgress());
+		}
+		core::stringw title;
+		core::stringw hint;
+		getWorkTexts(building, title, hint);
+		setText(childOf<TextNode>(m_tab6Progress, "Text"), title);
+		setText(m_tab6ProgressHint, hint);
+		setText(m_tab6Hint, L"");
+		setVisibleAndEnabled(m_tab6Progress, true);
+	}
+	else if (type->Type == 1 || type->Type == 2)
+	{
+		if (joyButtons)
+		{
+			updateBuildingCommandButtons(building, joyButtons);
+			setVisibleAndEnabled(joyButtons, true);
+		}
+	}
+	else if (type->Type >= 3)
+	{
+		if (serviceButtons)
+		{
+			updateCustomServeButton(building, serviceButtons);
+			setVisibleAndEnabled(serviceButtons, true);
+		}
+	}
+	else if (type->Type == 0)
+	{
+		const s32 alert = building->getAlert();
+		if (alert == GBuildingNode::ALERT_NONE || alert == GBuildingNode::ALERT_BROKEN)
+		{
+			if (hotelButtons)
+			{
+				updateHotelCommandButtons(building, hotelButtons);
+				setVisibleAndEnabled(hotelButtons, true);
+			}
+		}
+		else if (serviceButtons)
+		{
+			ControlNode* serve = childOf<ControlNode>(serviceButtons, "CustomServeButton");
+			if (alert == ALERT_CAFE_ORDER)
+				setTemplate(serve, "Game_CafeOrderButton");
+			// The button answers the request; a building shown before may have left it hidden or disabled.
+			if (alert > GBuildingNode::ALERT_UNFINISHED)
+				setVisibleAndEnabled(serve, true);
+			setVisibleAndEnabled(serviceButtons, true);
+		}
+	}
+	updateBuildingInfo(childOf(page, "BuildingInfoNode"), type, building, true);
+}
+
+void GGamePlayScene::updateHotelCommandButtons(GBuildingNode* building, BaseNode* panel)
+{
+	const GBuildingConfiguration* type = building ? building->getType() : nullptr;
+	if (!type || !panel || !m_levelScene)
+		return;
+	const GLevelConfiguration* configuration = m_levelScene->getLevelConfiguration();
+	const GLevelEconomy& economy = m_levelScene->getEconomy();
+	const s32 alert = building->getAlert();
+	if (ControlNode* upgrade = childOf<ControlNode>(panel, "UpgradeButton"))
+	{
+		GBuildingsConfiguration* types = m_levelScene->getBuildingsConfiguration();
+		const GBuildingConfiguration* next =
+			types && type->NextLevelName != -1 ? types->getBuilding(type->NextLevelName) : nullptr;
+		upgrade->setVisible(type->Level > 0);
+		upgrade->setEnabled(!building->isForSale() && alert == GBuildingNode::ALERT_NONE && next &&
+			m_levelScene->canAffordBuilding(next));
+	}
+	if (ControlNode* destroy = childOf<ControlNode>(panel, "DestroyButton"))
+	{
+		destroy->setVisible(type->Level > 0);
+		destroy->setEnabled(type->getDestroyWorkersCost(configuration) <= economy.getFreeWorkers());
+	}
+	if (ControlNode* sell = childOf<ControlNode>(panel, "SellButton"))
+	{
+		setTemplate(sell, building->isForSale() ? "Game_UnSellButton" : "Game_SellButton");
+		sell->setVisible(true);
+		sell->setEnabled(configuration && configuration->isSellOn() && alert == GBuildingNode::ALERT_NONE);
+	}
+	if (ControlNode* repair = childOf<ControlNode>(panel, "RepairButton"))
+		repair->setEnabled(alert == GBuildingNode::ALERT_BROKEN &&
+			type->getRepairMaterialsCost(configuration) <= economy.getMaterials() &&
+			economy.getFreeWorkers() >= type->getRepairWorkersCost(configuration));
+	setVisibleAndEnabled(childOf<ControlNode>(panel, "CustomAction1Button"), false);
+}
+
+void GGamePlayScene::updateCustomServeButton(GBuildingNode* building, BaseNode* panel)
+{
+	const GBuildingConfiguration* type = building ? building->getType() : nullptr;
+	ControlNode* serve = childOf<ControlNode>(panel, "CustomServeButton");
+	if (!type || !serve || !m_levelScene)
+		return;
+	if (building->getAlert() == GBuildingNode::ALERT_UNFINISHED)
+	{
+		setTemplate(serve, "Game_RestoreButton");
+		// A building without a feature shown before hides the button; the restore must stay in reach.
+		serve->setVisible(true);
+		serve->setEnabled(m_levelScene->canAffordBuilding(type));
+	}
+	else if (building->isFeatureUnlocked(0))
+	{
+		const GActiveFeature& feature = type->ActiveFeatures[0];
+		serve->setVisible(true);
+		setTemplate(serve, feature.ButtonName);
+		serve->setEnabled(m_levelScene->getEconomy().getMoney() >= feature.MoneyCost &&
+			building->getFeatureState(0) == GFeatureState::READY);
+	}
+	else
+		serve->setVisible(false);
+}
+
+void GGamePlayScene::updateBuyTab()
+{
+	BaseNode* page = m_tabs[TAB_NOT_OWNED];
+	GBuildingNode* building = selectedBuilding();
+	const CDictionary* dictionary = getServices().dictionary;
+	if (!m_levelScene || !page || !m_levelScene->getLevelConfiguration() || !building || !building->getType())
+		return;
+	if (ControlNode* buy = childOf<ControlNode>(page, "BuyButton"))
+		buy->setEnabled(m_levelScene->canAffordPurchase(building));
+	if (dictionary)
+		setText(childOf<TextNode>(page, "PriceText"), moneyText(*dictionary, nearest(building->getPrice())));
+	updateBuildingInfo(childOf(page, "BuildingInfoNode"), building->getType(), building, true);
+}
+
+void GGamePlayScene::updateOfferTab()
+{
+	BaseNode* page = m_tabs[TAB_OFFER];
+	GBuildingNode* building = selectedBuilding();
+	const CDictionary* dictionary = getServices().dictionary;
+	if (!m_levelScene || !page || !m_levelScene->getLevelConfiguration() || !building || !building->getType())
+		return;
+	if (dictionary)
+		setText(childOf<TextNode>(page, "OfferPriceText"), moneyText(*dictionary, building->getSellPrice()));
+	updateBuildingInfo(childOf(page, "BuildingInfoNode"), building->getType(), building, true);
+}
+
+void GGamePlayScene::updateBuildingPlaceTab()
+{
+	BaseNode* page = m_tabs[TAB_EMPTY_PLACE];
+	GBuildingNode* building = selectedBuilding();
+	const GLevelConfiguration* configuration = m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
+	if (!page || !configuration || !building || !building->getType())
+		return;
+	if (ControlNode* sell = childOf<ControlNode>(page, "SellButton"))
+	{
+		setTemplate(sell, building->isForSale() ? "Game_UnSellButton" : "Game_SellButton");
+		sell->setEnabled(configuration->isSellOn());
+	}
+	updateBuildingInfo(childOf(page, "BuildingInfoNode"), building->getType(), building, true);
+}

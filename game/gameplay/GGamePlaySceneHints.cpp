@@ -2,48 +2,719 @@
 #include "gameplay/GGamePlayScene.h"
 
 #include "core/CEventControl.h"
+#include "core/CNameTable.h"
+#include "core/NodeCasts.h"
+#include "core/TextFormat.h"
+#include "level/buildings/GBuildingNode.h"
+#include "level/data/GBuildingsConfiguration.h"
+#include "level/data/GLevelConfiguration.h"
+#include "level/scene/GGameLevelScene.h"
+#include "platform/CDictionary.h"
 #include "widgets/CEventList.h"
+#include "widgets/ListNode.h"
+#include "widgets/TextNode.h"
+
+#include <cmath>
 
 using namespace fw;
 
+namespace
+{
+// A button tooltip stands at this height, whatever the button's own.
+const f32 TOOLTIP_Y = 632.f;
+// The building tooltip stays inside the panel's width and above the level.
+const f32 BUILDING_TOOLTIP_MIN_X = 38.f;
+const f32 BUILDING_TOOLTIP_MAX_X = 846.f;
+const f32 BUILDING_TOOLTIP_Z = 100.f;
+const video::SColor LACKING(0xFFFF8888);
+const video::SColor ENOUGH(0xFFFFFFFF);
+
+s32 nameIdOf(const c8* name)
+{
+	return CNameTableSingleton::Instance().intern(name);
+}
+
+// The names the handlers compare, interned once: a hover runs often.
+struct SHintNames
+{
+	s32 upgrade = nameIdOf("UpgradeButton");
+	s32 repair = nameIdOf("RepairButton");
+	s32 clean = nameIdOf("CleanButton");
+	s32 destroy = nameIdOf("DestroyButton");
+	s32 buy = nameIdOf("BuyButton");
+	s32 accept = nameIdOf("AcceptSellOfferButton");
+	s32 decline = nameIdOf("DeclineSellOfferButton");
+	s32 sell = nameIdOf("SellButton");
+	s32 feature1 = nameIdOf("ActiveFeature1Button");
+	s32 feature2 = nameIdOf("ActiveFeature2Button");
+	s32 customServe = nameIdOf("CustomServeButton");
+	s32 backToBuild = nameIdOf("BackToBuildButton");
+	s32 hotels = nameIdOf("HotelsButton");
+	s32 joys = nameIdOf("JoysButton");
+	s32 factories = nameIdOf("FactoriesButton");
+	s32 skipTutorial = nameIdOf("SkipTutorialButton");
+	s32 hotelsList = nameIdOf("HotelsBuildList");
+	s32 joysList = nameIdOf("JoysBuildList");
+	s32 factoriesList = nameIdOf("FactoriesBuildList");
+	s32 materialsList = nameIdOf("BuyMaterialsList");
+	s32 workersList = nameIdOf("TrainWorkersList");
+	s32 unSellLook = nameIdOf("Game_UnSellButton");
+	s32 hintText = nameIdOf("HintText");
+	s32 label = nameIdOf("Label");
+	s32 labelText = nameIdOf("LabelText");
+	s32 buildingInfo = nameIdOf("BuildingInfoNode");
+	s32 nameText = nameIdOf("NameText");
+	s32 materialsText = nameIdOf("MaterialsText");
+	s32 workersText = nameIdOf("WorkersText");
+	s32 moneyText = nameIdOf("MoneyText");
+	s32 incomeText = nameIdOf("IncomeText");
+	s32 guestsText = nameIdOf("GuestsText");
+};
+
+const SHintNames& names()
+{
+	static const SHintNames table;
+	return table;
+}
+
+// The node a hover or unhover is about: the target of a hover, the only node of an unhover.
+BaseNode* pairNode(CEventNodePair* event)
+{
+	if (!event)
+		return nullptr;
+	return event->getFirst() ? event->getFirst() : event->getSecond();
+}
+
+TextNode* textChild(const BaseNode* parent, s32 nameId)
+{
+	return parent ? nodeCast<TextNode>(parent->findChildByNameId(nameId, 1)) : nullptr;
+}
+
+BaseNode* child(const BaseNode* parent, s32 nameId)
+{
+	return parent ? parent->findChildByNameId(nameId, 1) : nullptr;
+}
+
+void setTextOf(TextNode* text, const core::stringw& value)
+{
+	if (text)
+		text->setText(value);
+}
+
+void setTintOf(TextNode* text, bool lacking)
+{
+	if (text)
+		text->setTintColor(lacking ? LACKING : ENOUGH);
+}
+
+void showAt(BaseNode* node, const core::vector3df& position)
+{
+	node->setVisible(true);
+	node->setPosition(position);
+}
+
+s32 truncated(f32 value)
+{
+	return static_cast<s32>(value);
+}
+
+s32 roundedHalfUp(f32 value)
+{
+	return static_cast<s32>(std::floor(value + 0.5f));
+}
+
+core::stringw times(const core::stringw& value)
+{
+	return core::stringw(L"x ") + value;
+}
+
+bool isBuildList(s32 name)
+{
+	const SHintNames& n = names();
+	return name == n.hotelsList || name == n.joysList || name == n.factoriesList;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Pointer handlers.
+
 bool GGamePlayScene::onNodeHovered(CEventNodeHovered* event)
 {
-	return GBaseSceneNode::onNodeHovered(event);
+	GBaseSceneNode::onNodeHovered(event);
+	hideNode(m_incomeGuestsInfo);
+	hideNode(m_guestsInfo);
+	BaseNode* node = pairNode(event);
+	if (!node)
+		return false;
+	const SHintNames& n = names();
+	const s32 name = node->getNameId();
+	ControlNode* control = nodeCast<ControlNode>(node);
+	GBuildingNode* selected = selectedBuilding();
+	const GBuildingConfiguration* type = selected ? selected->getType() : nullptr;
+	const bool known = selected && type;
+	const GLevelConfiguration* configuration = m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
+	const core::vector3df at(node->getPosition().X, TOOLTIP_Y, 0.f);
+
+	if (name == n.upgrade)
+	{
+		updateBuildingTabHint(control);
+		const GBuildingsConfiguration* buildings = m_levelScene ? m_levelScene->getBuildingsConfiguration() : nullptr;
+		const GBuildingConfiguration* next = known && buildings ? buildings->getBuilding(type->NextLevelName) : nullptr;
+		if (next)
+			showMaterialsWorkersTooltip(at, L"%Hint_UpgradeBuildingTitle%",
+				truncated(next->getBuildMaterialsCost(configuration)), next->getBuildWorkersCost(configuration));
+		return true;
+	}
+	if (name == n.repair)
+	{
+		updateBuildingTabHint(control);
+		if (known)
+			showMaterialsWorkersTooltip(at, L"%Hint_RepairBuildingTitle%",
+				truncated(type->getRepairMaterialsCost(configuration)), type->getRepairWorkersCost(configuration));
+		return true;
+	}
+	if (name == n.clean || name == n.destroy)
+	{
+		updateBuildingTabHint(control);
+		if (known)
+		{
+			if (name == n.clean)
+				showWorkersTooltip(at, L"%Hint_CleanBuildingTitle%", type->getRepairWorkersCost(configuration));
+			else
+				showWorkersTooltip(at, L"%Hint_DestroyBuildingTitle%", type->getDestroyWorkersCost(configuration));
+		}
+		return true;
+	}
+	if (name == n.buy)
+	{
+		if (known)
+			showMoneyTooltip(at, L"%Hint_BuyBuildingTitle%", true, roundedHalfUp(selected->getPrice(nullptr)));
+		updateBuyTabHint(control);
+		return true;
+	}
+	if (name == n.accept || name == n.decline)
+	{
+		updateOfferTabHint(control);
+		return true;
+	}
+	if (name == n.sell)
+	{
+		if (known)
+			showMoneyTooltip(at, L"%Hint_SaleBuildingTitle%", false, roundedHalfUp(selected->getPrice(nullptr)));
+		updateBuildingPlaceHint(control);
+		updateBuildingTabHint(control);
+		return true;
+	}
+	if (name == n.feature1 || name == n.feature2)
+	{
+		updateBuildingTabHint(control);
+		core::stringw text;
+		if (known)
+		{
+			if (name == n.feature1)
+			{
+				if (type->ActiveFeatures.size() >= 1)
+					text = type->ActiveFeatures[0].Name;
+			}
+			else if (type->ActiveFeatures.size() >= 2 && selected->isFeatureUnlocked(1))
+				text = type->ActiveFeatures[1].Name;
+		}
+		if (!text.empty())
+			showFeatureTooltip(at, text);
+		return true;
+	}
+	if (name == n.customServe)
+	{
+		updateBuildingTabHint(control);
+		if (!known)
+			return true;
+		if (type->Type == 5 && selected->getAlert() != GBuildingNode::ALERT_UNFINISHED && !type->ActiveFeatures.empty())
+		{
+			showMoneyTooltip(at, L"%Hint_ActivateFeatureTitle%", true, truncated(type->ActiveFeatures[0].MoneyCost));
+			return true;
+		}
+		core::stringw title;
+		switch (type->Type)
+		{
+		case 3:
+			title = L"%Hint_BuildingTabRestore%";
+			break;
+		case 4:
+		case 6:
+		case 7:
+			title = L"%Hint_BuildingTabBuild%";
+			break;
+		case 5:
+			title = L"%Hint_BuildingTabExcavate%";
+			break;
+		default:
+			break;
+		}
+		showMaterialsWorkersTooltip(at, title, truncated(type->getBuildMaterialsCost(configuration)),
+			type->getBuildWorkersCost(configuration));
+		return true;
+	}
+	if (name == n.backToBuild)
+	{
+		resetBuildTabHints(selected);
+		return true;
+	}
+	if (name == n.hotels || name == n.joys || name == n.factories)
+	{
+		updateBuildingPlaceHint(control);
+		return true;
+	}
+	if (name == n.skipTutorial)
+		return true;
+	if (GBuildingNode* building = nodeCast<GBuildingNode>(node))
+	{
+		const GBuildingConfiguration* own = building->getType();
+		if (!own)
+			return false;
+		m_hoveredBuilding = building;
+		m_hoveredType = own;
+		showBuildingTooltip(own, building);
+		highlightBuilding(own, building);
+	}
+	return false;
 }
 
 bool GGamePlayScene::onNodeUnhovered(CEventNodeUnhovered* event)
 {
-	return GBaseSceneNode::onNodeUnhovered(event);
+	GBaseSceneNode::onNodeUnhovered(event);
+	hideNode(m_moneyInfo);
+	hideNode(m_materialsWorkersTooltip);
+	hideNode(m_workersInfo);
+	hideNode(m_featureInfo);
+	BaseNode* node = pairNode(event);
+	if (!node)
+		return false;
+	const SHintNames& n = names();
+	const s32 name = node->getNameId();
+	if (isBuildList(name))
+	{
+		endBuildListPreview();
+		return true;
+	}
+	if (name == n.materialsList)
+	{
+		updateMaterialsHint(nullptr, false);
+		return true;
+	}
+	if (name == n.workersList)
+	{
+		updateWorkersHint(nullptr, false);
+		return true;
+	}
+	if (name == n.sell)
+	{
+		updateBuildingPlaceHint(nullptr);
+		updateBuildingTabHint(nullptr);
+		return true;
+	}
+	if (name == n.buy)
+	{
+		updateBuyTabHint(nullptr);
+		return true;
+	}
+	if (name == n.accept || name == n.decline)
+	{
+		updateOfferTabHint(nullptr);
+		return true;
+	}
+	if (name == n.upgrade || name == n.repair || name == n.clean || name == n.destroy || name == n.customServe ||
+		name == n.feature1 || name == n.feature2)
+	{
+		updateBuildingTabHint(nullptr);
+		return true;
+	}
+	if (name == n.backToBuild)
+	{
+		resetBuildTabHints(nullptr);
+		return true;
+	}
+	if (name == n.hotels || name == n.joys || name == n.factories)
+	{
+		updateBuildingPlaceHint(nullptr);
+		return true;
+	}
+	if (GBuildingNode* building = nodeCast<GBuildingNode>(node))
+	{
+		hideNode(m_incomeGuestsInfo);
+		hideNode(m_guestsInfo);
+		m_hoveredBuilding = nullptr;
+		m_hoveredType = nullptr;
+		highlightBuilding(nullptr, nullptr);
+		if (building != selectedBuilding())
+			building->previewServeAreaTint(nullptr);
+		return true;
+	}
+	return false;
 }
 
 bool GGamePlayScene::onListItemHovered(CEventListItemHovered* event)
 {
-	return GBaseSceneNode::onListItemHovered(event);
+	GBaseSceneNode::onListItemHovered(event);
+	ListNode* list = event ? nodeCast<ListNode>(event->getList()) : nullptr;
+	if (!list)
+		return false;
+	if (isBuildList(list->getNameId()))
+	{
+		previewBuildListItem(list, event->getItem());
+		return true;
+	}
+	return hoverPurchaseItem(list, event->getItem());
 }
 
 bool GGamePlayScene::onListItemPressed(CEventListItemPressed* event)
 {
-	return GBaseSceneNode::onListItemPressed(event);
+	GBaseSceneNode::onListItemPressed(event);
+	ListNode* list = event ? nodeCast<ListNode>(event->getList()) : nullptr;
+	if (!list)
+		return false;
+	if (isBuildList(list->getNameId()))
+	{
+		pressBuildListItem(list, event->getItem());
+		return true;
+	}
+	return pressPurchaseItem(list, event->getItem());
 }
 
-void GGamePlayScene::updateBuildingPlaceHint(ControlNode*) {}
+// ---------------------------------------------------------------------------------------------
+// Hints.
 
-void GGamePlayScene::updateBuildTabHint(s32, BaseNode*, const GBuildingConfiguration*, GBuildingNode*) {}
+void GGamePlayScene::updateBuildingPlaceHint(ControlNode* hovered)
+{
+	TextNode* hint = textChild(m_tabs[TAB_EMPTY_PLACE], names().hintText);
+	if (!hint || !getServices().dictionary)
+		return;
+	if (!hovered)
+	{
+		hint->setText(L"%Hint_BuildingPlace%");
+		return;
+	}
+	const SHintNames& n = names();
+	const s32 name = hovered->getNameId();
+	if (name == n.sell)
+		hint->setText(hovered->getTemplateName() == n.unSellLook ? L"%Hint_BuildingPlaceUnSellButton%"
+																 : L"%Hint_BuildingPlaceSellButton%");
+	else if (name == n.hotels)
+		hint->setText(L"%Hint_BuildingPlaceHotels%");
+	else if (name == n.joys)
+		hint->setText(L"%Hint_BuildingPlaceJoys%");
+	else if (name == n.factories)
+		hint->setText(L"%Hint_BuildingPlaceFactories%");
+}
 
-void GGamePlayScene::updateBuildingTabHint(ControlNode*) {}
+void GGamePlayScene::updateBuildTabHint(s32 kind, BaseNode* page, const GBuildingConfiguration* type,
+	GBuildingNode* place)
+{
+	CDictionary* dictionary = getServices().dictionary;
+	if (!page || !dictionary)
+		return;
+	const SHintNames& n = names();
+	TextNode* hint = textChild(page, n.hintText);
+	TextNode* label = textChild(page, n.label);
+	TextNode* labelText = textChild(page, n.labelText);
+	BaseNode* info = child(page, n.buildingInfo);
+	if (labelText)
+		labelText->setVisible(true);
+	if (info)
+		info->setVisible(false);
+	if (!hint || !label || !labelText || !info)
+		return;
+	if (!place)
+	{
+		switch (kind)
+		{
+		case LIST_HOTELS:
+			hint->setText(L"%Hint_BuildTab_Hotels%");
+			break;
+		case LIST_FACTORIES:
+			hint->setText(L"%Hint_BuildTab_Factories%");
+			break;
+		case LIST_JOYS:
+			hint->setText(L"%Hint_BuildTab_Joys%");
+			label->setText(L"%Hint_BuildTabJoys%");
+			labelText->setText(L"%Hint_BuildTabJoysTip%");
+			break;
+		default:
+			break;
+		}
+		return;
+	}
+	if (!type)
+	{
+		hint->setText(L"%Hint_BuildTabBack%");
+		return;
+	}
+	if (kind == LIST_JOYS)
+	{
+		const bool bonus = type->ServeAreaIncomeBonus > 0.f;
+		label->setText(bonus ? L"%Hint_BuildTabJoys2%" : L"%Hint_BuildTabJoys1%");
+		labelText->setText(bonus ? L"%Hint_BuildTabJoys2Tip%" : L"%Hint_BuildTabJoys1Tip%");
+	}
+	labelText->setVisible(false);
+	info->setVisible(true);
+	updateBuildingInfo(info, type, place, false);
+	hint->setText(dictionary->format("Hint_BuildTabBuild", dictionary->getText(type->DisplayName), L"", L"", L""));
+}
 
-void GGamePlayScene::updateBuyTabHint(ControlNode*) {}
+void GGamePlayScene::resetBuildTabHints(GBuildingNode* place)
+{
+	updateBuildTabHint(LIST_HOTELS, m_tabs[TAB_HOTELS], nullptr, place);
+	updateBuildTabHint(LIST_JOYS, m_tabs[TAB_JOYS], nullptr, place);
+	updateBuildTabHint(LIST_FACTORIES, m_tabs[TAB_FACTORIES], nullptr, place);
+}
 
-void GGamePlayScene::updateOfferTabHint(ControlNode*) {}
+void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
+{
+	if (!m_tab6Hint || !getServices().dictionary)
+		return;
+	TextNode* hint = m_tab6Hint;
+	GBuildingNode* selected = selectedBuilding();
+	const GBuildingConfiguration* type = selected ? selected->getType() : nullptr;
+	const bool known = selected && type;
+	m_shownFeatureIndex = -1;
+	const s32 work = selected ? selected->getWorkCode() : GBuildingNode::WORK_NONE;
+	if (work != GBuildingNode::WORK_NONE && work != GBuildingNode::WORK_SERVE)
+	{
+		core::stringw title, text;
+		getWorkTexts(selected, title, text);
+		hint->setText(text);
+	}
+	else if (!hovered)
+	{
+		const bool silent = known && type->Type >= 3 && selected->isWorking() && type->ActiveFeatures.empty();
+		hint->setText(silent ? core::stringw() : core::stringw(L"%Hint_BuildingTab%"));
+	}
+	else
+	{
+		const SHintNames& n = names();
+		const s32 name = hovered->getNameId();
+		const bool enabled = hovered->isEnabled();
+		auto either = [enabled](const wchar_t* on, const wchar_t* off) { return core::stringw(enabled ? on : off); };
+		if (name == n.sell)
+			hint->setText(hovered->getTemplateName() == n.unSellLook ? L"%Hint_BuildingUnSellButton%"
+																	 : L"%Hint_BuildingSellButton%");
+		else if (name == n.destroy)
+			hint->setText(either(L"%Hint_BuildingTabDestroy%", L"%Hint_BuildingTabCantDestroy%"));
+		else if (name == n.feature1 || name == n.feature2)
+		{
+			const s32 index = name == n.feature1 ? 0 : 1;
+			m_shownFeatureIndex = index;
+			if (known)
+			{
+				if (!selected->isFeatureUnlocked(index) || static_cast<u32>(index) >= type->ActiveFeatures.size())
+					hint->setText(L"%Hint_BuildingTabFeatureUnavailable%");
+				else
+					switch (selected->getFeatureState(index))
+					{
+					case GFeatureState::RECHARGING:
+						hint->setText(L"%Hint_BuildingTabFeatureRecharging%");
+						break;
+					case GFeatureState::ACTIVE:
+						hint->setText(L"%Hint_BuildingTabFeatureActive%");
+						break;
+					default:
+						hint->setText(type->ActiveFeatures[static_cast<u32>(index)].ButtonInfoText);
+						break;
+					}
+			}
+		}
+		else if (known)
+		{
+			const s32 alert = selected->getAlert();
+			const bool unfinished = alert == GBuildingNode::ALERT_UNFINISHED;
+			if (name == n.upgrade)
+			{
+				const GBuildingsConfiguration* buildings =
+					m_levelScene ? m_levelScene->getBuildingsConfiguration() : nullptr;
+				if (buildings && buildings->getBuilding(type->NextLevelName))
+					hint->setText(either(L"%Hint_BuildingTabUpgrade%", L"%Hint_BuildingTabCantUpgrade%"));
+				else
+					hint->setText(L"%Hint_BuildingTabNoUpgrade%");
+			}
+			else if (name == n.repair)
+				hint->setText(alert == GBuildingNode::ALERT_BROKEN
+						? either(L"%Hint_BuildingTabRepare%", L"%Hint_BuildingTabCantRepare%")
+						: core::stringw(L"%Hint_BuildingTabNoRepare%"));
+			else if (name == n.clean)
+				hint->setText(alert == GBuildingNode::ALERT_DIRTY
+						? either(L"%Hint_BuildingTabClean%", L"%Hint_BuildingTabCantClean%")
+						: core::stringw(L"%Hint_BuildingTabNoClean%"));
+			else if (name == n.customServe)
+			{
+				if (type->Type == 3 && unfinished)
+					hint->setText(either(L"%Hint_BuildingTabRestoreFishingCenter%",
+						L"%Hint_BuildingTabCantRestoreFishingCenter%"));
+				else if (type->Type == 4 && unfinished)
+					hint->setText(
+						either(L"%Hint_BuildingTabObservationBuild%", L"%Hint_BuildingTabObservationCantBuild%"));
+				else if (type->Type == 5 && unfinished)
+					hint->setText(either(L"%Hint_BuildingTabPyramidClean%", L"%Hint_BuildingTabCantPyramidClean%"));
+				else if (type->Type == 5)
+					hint->setText(either(L"%Hint_BuildingTabPyramidShow%", L"%Hint_BuildingTabCantPyramidShow%"));
+				else if (type->Type == 6 && unfinished)
+					hint->setText(either(L"%Hint_BuildingTabStationBuild%", L"%Hint_BuildingTabStationCantBuild%"));
+				else if (type->Type == 7 && unfinished)
+					hint->setText(either(L"%Hint_BuildingTabHQBuild%", L"%Hint_BuildingTabHQCantBuild%"));
+			}
+		}
+	}
+	if (BaseNode* info = child(m_tabs[TAB_OWNED_BUILDING], names().buildingInfo))
+		updateBuildingInfo(info, type, selected, true);
+}
 
-void GGamePlayScene::showMaterialsWorkersTooltip(const core::vector3df&, const core::stringw&, s32, s32) {}
+void GGamePlayScene::updateBuyTabHint(ControlNode* hovered)
+{
+	TextNode* hint = textChild(m_tabs[TAB_NOT_OWNED], names().hintText);
+	if (!hint || !getServices().dictionary)
+		return;
+	if (!hovered)
+	{
+		hint->setText(L"%Hint_BuyTab%");
+		return;
+	}
+	GBuildingNode* selected = selectedBuilding();
+	if (hovered->getNameId() != names().buy || !selected || !m_levelScene)
+		return;
+	const GLevelConfiguration* configuration = m_levelScene->getLevelConfiguration();
+	const f32 bonus = configuration ? configuration->getModifierValues().BuyNotForSaleBuildingPriceBonus : 0.f;
+	if (!selected->isForSale() && bonus < 1.f)
+		hint->setText(L"%Hint_CantBuyNotForSaleButton%");
+	else if (selected->getPrice(nullptr) <= m_levelScene->getEconomy().getMoney())
+		hint->setText(L"%Hint_BuyButton%");
+	else
+		hint->setText(L"%Hint_CantBuyButton%");
+}
 
-void GGamePlayScene::showWorkersTooltip(const core::vector3df&, const core::stringw&, s32) {}
+void GGamePlayScene::updateOfferTabHint(ControlNode* hovered)
+{
+	TextNode* hint = textChild(m_tabs[TAB_OFFER], names().hintText);
+	if (!hint || !getServices().dictionary)
+		return;
+	if (!hovered)
+		hint->setText(L"%Hint_BuyRequestTab%");
+	else if (hovered->getNameId() == names().accept)
+		hint->setText(L"%Hint_BuyRequestAcceptButton%");
+	else if (hovered->getNameId() == names().decline)
+		hint->setText(L"%Hint_BuyRequestDeclineButton%");
+}
 
-void GGamePlayScene::showMoneyTooltip(const core::vector3df&, const core::stringw&, bool, s32) {}
+// ---------------------------------------------------------------------------------------------
+// Tooltips.
 
-void GGamePlayScene::showFeatureTooltip(const core::vector3df&, const core::stringw&) {}
+void GGamePlayScene::showMaterialsWorkersTooltip(const core::vector3df& position, const core::stringw& title,
+	s32 materials, s32 workers)
+{
+	CDictionary* dictionary = getServices().dictionary;
+	if (!m_materialsWorkersTooltip || !dictionary)
+		return;
+	m_tooltipTitle = title;
+	m_tooltipValues[0] = materials;
+	m_tooltipValues[1] = workers;
+	showAt(m_materialsWorkersTooltip, position);
+	const SHintNames& n = names();
+	const GLevelEconomy* economy = m_levelScene ? &m_levelScene->getEconomy() : nullptr;
+	TextNode* materialsText = textChild(m_materialsWorkersTooltip, n.materialsText);
+	setTextOf(materialsText, times(core::stringw(materials)));
+	setTintOf(materialsText, economy && economy->getMaterials() < static_cast<f32>(materials));
+	TextNode* workersText = textChild(m_materialsWorkersTooltip, n.workersText);
+	setTextOf(workersText, times(core::stringw(workers)));
+	setTintOf(workersText, economy && economy->getFreeWorkers() < workers);
+	setTextOf(textChild(m_materialsWorkersTooltip, n.nameText), dictionary->translate(title));
+}
 
-void GGamePlayScene::showBuildingTooltip(const GBuildingConfiguration*, GBuildingNode*) {}
+void GGamePlayScene::showWorkersTooltip(const core::vector3df& position, const core::stringw& title, s32 workers)
+{
+	CDictionary* dictionary = getServices().dictionary;
+	if (!m_workersInfo || !dictionary)
+		return;
+	m_tooltipTitle = title;
+	m_tooltipValues[1] = workers;
+	showAt(m_workersInfo, position);
+	const SHintNames& n = names();
+	TextNode* workersText = textChild(m_workersInfo, n.workersText);
+	setTextOf(workersText, times(core::stringw(workers)));
+	setTintOf(workersText, m_levelScene && m_levelScene->getEconomy().getFreeWorkers() < workers);
+	setTextOf(textChild(m_workersInfo, n.nameText), dictionary->translate(title));
+}
 
-void GGamePlayScene::refreshVisibleTooltip() {}
+void GGamePlayScene::showMoneyTooltip(const core::vector3df& position, const core::stringw& title, bool payment,
+	s32 amount)
+{
+	CDictionary* dictionary = getServices().dictionary;
+	if (!m_moneyInfo || !dictionary)
+		return;
+	m_tooltipTitle = title;
+	m_tooltipValues[1] = payment ? 1 : 0;
+	m_tooltipValues[2] = amount;
+	showAt(m_moneyInfo, position);
+	const SHintNames& n = names();
+	TextNode* moneyText = textChild(m_moneyInfo, n.moneyText);
+	setTextOf(moneyText, times(dictionary->format("MoneyDollar", formatThousands(amount, L','), L"", L"", L"")));
+	// What the player would receive is never lacking.
+	setTintOf(moneyText, payment && m_levelScene && m_levelScene->getEconomy().getMoney() < static_cast<f32>(amount));
+	setTextOf(textChild(m_moneyInfo, n.nameText), dictionary->translate(title));
+}
+
+void GGamePlayScene::showFeatureTooltip(const core::vector3df& position, const core::stringw& text)
+{
+	if (!m_featureInfo || !getServices().dictionary)
+		return;
+	m_tooltipTitle = text;
+	showAt(m_featureInfo, position);
+	setTextOf(textChild(m_featureInfo, names().nameText), text);
+}
+
+void GGamePlayScene::showBuildingTooltip(const GBuildingConfiguration* type, GBuildingNode* building)
+{
+	CDictionary* dictionary = getServices().dictionary;
+	if (!type || !building || !m_levelScene || !dictionary)
+		return;
+	const bool serves = type->Type != 0 && type->ServeIncome > 0.f;
+	const bool hotel = type->Type == 0 && type->Level > 0;
+	if (!serves && !hotel)
+		return;
+	const bool owned = building->isOwnedByThePlayer();
+	BaseNode* tooltip = owned ? m_incomeGuestsInfo : m_guestsInfo;
+	if (!tooltip)
+		return;
+	const core::vector3df& at = building->getPosition();
+	const f32 x = core::clamp(at.X, BUILDING_TOOLTIP_MIN_X, BUILDING_TOOLTIP_MAX_X);
+	showAt(tooltip, core::vector3df(x, at.Y, BUILDING_TOOLTIP_Z));
+	const SHintNames& n = names();
+	setTextOf(textChild(tooltip, n.nameText), dictionary->getText(type->DisplayName));
+	core::stringw income, guests;
+	if (type->Level > 0 && owned)
+		income = dictionary->format("MoneyDollar", building->formatIncomeText(), L"", L"", L"");
+	if (serves)
+		guests = dictionary->format("GuestsSign", core::stringw(building->countServedGuests(type)), L"", L"", L"");
+	else
+		guests = dictionary->format("GuestsSign",
+			core::stringw(type->getGuestsCount(m_levelScene->getLevelConfiguration())), L"", L"", L"");
+	setTextOf(textChild(tooltip, n.incomeText), times(income));
+	setTextOf(textChild(tooltip, n.guestsText), times(guests));
+}
+
+void GGamePlayScene::refreshVisibleTooltip()
+{
+	// Copies: each tooltip stores its arguments again while it reads them.
+	const core::stringw title = m_tooltipTitle;
+	if (m_materialsWorkersTooltip && m_materialsWorkersTooltip->isVisible())
+	{
+		const core::vector3df at = m_materialsWorkersTooltip->getPosition();
+		showMaterialsWorkersTooltip(at, title, m_tooltipValues[0], m_tooltipValues[1]);
+	}
+	else if (m_workersInfo && m_workersInfo->isVisible())
+	{
+		const core::vector3df at = m_workersInfo->getPosition();
+		showWorkersTooltip(at, title, m_tooltipValues[1]);
+	}
+	else if (m_moneyInfo && m_moneyInfo->isVisible())
+	{
+		const core::vector3df at = m_moneyInfo->getPosition();
+		showMoneyTooltip(at, title, m_tooltipValues[1] != 0, m_tooltipValues[2]);
+	}
+}

@@ -1,10 +1,105 @@
 // The rating gauge with its stars, the level information page and the money burst.
 #include "gameplay/GGamePlayScene.h"
 
+#include "core/CNameTable.h"
+#include "core/NodeCasts.h"
+#include "core/TextFormat.h"
+#include "core/TextParsing.h"
+#include "level/data/GLevelConfiguration.h"
+#include "level/scene/GGameLevelScene.h"
+#include "platform/CDictionary.h"
+#include "widgets/ProgressBarNode.h"
+#include "widgets/TextNode.h"
+
+#include <cmath>
+
 using namespace fw;
 
-void GGamePlayScene::updateRatingDisplay() {}
+namespace
+{
+s32 nameIdOf(const c8* name)
+{
+	return CNameTableSingleton::Instance().intern(name);
+}
 
-void GGamePlayScene::updateLevelInfoTab() {}
+core::stringw thousands(s32 value)
+{
+	return formatThousands(value, L',');
+}
 
-void GGamePlayScene::playMoneyBurst(s32, BaseNode*) {}
+void setStars(BaseNode* const (&stars)[GGamePlayScene::STAR_COUNT], s32 full)
+{
+	static const s32 fullState = nameIdOf("Full");
+	static const s32 emptyState = nameIdOf("Empty");
+	for (s32 i = 0; i < static_cast<s32>(GGamePlayScene::STAR_COUNT); ++i)
+		if (stars[i])
+			stars[i]->enterState(i < full ? fullState : emptyState, nullptr, -1);
+}
+
+void setInfoText(BaseNode* page, const c8* name, const core::stringw& text)
+{
+	if (TextNode* node = nodeCast<TextNode>(page->findChildByNameId(nameIdOf(name), 1)))
+		node->setText(text);
+}
+} // namespace
+
+void GGamePlayScene::updateRatingDisplay()
+{
+	const GLevelConfiguration* configuration = m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
+	if (!configuration)
+		return;
+	const GLevelEconomy& economy = m_levelScene->getEconomy();
+	// Below zero the level is short of its first rating level: the gauge shows that level empty.
+	const s32 level = m_levelScene->getRatingLevel();
+	f32 base = 0.f;
+	for (s32 n = 0; n <= level; ++n)
+		base += static_cast<f32>(configuration->getRatingThreshold(static_cast<u32>(n)));
+	const f32 next = static_cast<f32>(configuration->getRatingThreshold(static_cast<u32>(level < 0 ? 1 : level + 1)));
+	if (m_ratingText)
+		if (const CDictionary* dictionary = getServices().dictionary)
+			m_ratingText->setText(dictionary->format("GuestsSign", thousands(economy.getGuests()), L"", L"", L""));
+	if (m_ratingBar)
+	{
+		if (next > 0.f)
+		{
+			m_ratingBar->setMaxValue(next);
+			m_ratingBar->setValue(level < 0 ? 0.f : economy.getRating() - base);
+		}
+		else
+		{
+			// No threshold ahead: the rating cannot climb further, the bar stays full.
+			m_ratingBar->setMaxValue(1.f);
+			m_ratingBar->setValue(1.f);
+		}
+	}
+	setStars(m_ratingStars, level);
+	setStars(m_infoRatingStars, level);
+}
+
+void GGamePlayScene::updateLevelInfoTab()
+{
+	BaseNode* page = m_tabs[TAB_LEVEL_INFO];
+	const GLevelConfiguration* configuration = m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
+	const CDictionary* dictionary = getServices().dictionary;
+	if (!page || !configuration || !dictionary)
+		return;
+	const GLevelEconomy& economy = m_levelScene->getEconomy();
+	const auto format = [dictionary](const c8* key, const core::stringw& value)
+	{ return dictionary->format(key, value, L"", L"", L""); };
+	setInfoText(page, "LevelText", format("GamePlay_LEVEL", configuration->getName()));
+	setInfoText(page, "MoneyText", format("GamePlay_MONEY", thousands(truncateToInt(economy.getMoney()))));
+	setInfoText(page, "IncomeText",
+		format("GamePlay_INCOME", thousands(truncateToInt(std::floor(static_cast<f64>(economy.getIncome()) + 0.5)))));
+	setInfoText(page, "GuestsText", format("GamePlay_GUESTS", thousands(economy.getGuests())));
+	setInfoText(page, "PossibleIncomeText",
+		format("GamePlay_POSSIBLE_INCOME", thousands(truncateToInt(economy.getPotentialIncome()))));
+	setInfoText(page, "PossibleGuestsText",
+		format("GamePlay_POSSIBLE_GUESTS", thousands(economy.getPotentialGuests())));
+}
+
+void GGamePlayScene::playMoneyBurst(s32, BaseNode* node)
+{
+	static const s32 burst = nameIdOf("MoneyBurst");
+	if (node)
+		node->setState(burst, nullptr);
+}

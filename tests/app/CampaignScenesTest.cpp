@@ -638,3 +638,50 @@ TEST_F(CampaignGameWithoutLoading, ADetourThatCannotOpenShowsTheMarkerPage)
 	EXPECT_TRUE(comic->getParts()[1]->isVisible());
 	EXPECT_EQ(0, comic->getCurrentTextBox());
 }
+
+TEST_F(CampaignGame, APlayerWhoFinishedTheCampaignSeesAStarOnEveryLocation)
+{
+	// Every location done, the ordinary levels alternately at their expert and their passing score,
+	// the mini-games with what a finished game stores (their scores have no passing mark).
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	const core::array<GMapLocationButton*> locations = map->getLocations();
+	ASSERT_EQ(39u, locations.size());
+	GLevelScores* levelScores = game->getLevelScores();
+	std::string scores;
+	std::vector<const char*> stars;
+	for (u32 i = 0; i < locations.size(); ++i)
+	{
+		const core::stringc level = locations[i]->getAssociatedLevelName();
+		const bool miniGame = level.find("minigame_") == 0;
+		EXPECT_EQ(miniGame, (i + 1) % 8 == 0) << i << " " << level.c_str();
+		s32 score = 300;
+		const char* star = "GoldStar.png";
+		if (!miniGame)
+		{
+			EXPECT_TRUE(levelScores->hasScore(level)) << level.c_str() << " has no score record";
+			const GLevelScore record = levelScores->getScore(level);
+			EXPECT_LT(0, record.score) << level.c_str();
+			EXPECT_LT(record.score, record.expertScore) << level.c_str();
+			const bool expert = i % 2 == 0;
+			score = expert ? record.expertScore : record.score;
+			star = expert ? "GoldStar.png" : "SilverStar.png";
+		}
+		scores += (i ? ";" : "") + std::to_string(score);
+		stars.push_back(star);
+	}
+	activeScene()->goBack(0);
+	settle();
+	script(38, 38, scores.c_str(), "", "");
+	map = openMap();
+	ASSERT_NE(nullptr, map);
+	for (u32 i = 0; i < map->getLocations().size(); ++i)
+	{
+		GMapLocationButton* location = map->getLocations()[i];
+		EXPECT_TRUE(map->getRecords()[i].completed) << i;
+		EXPECT_TRUE(location->isEnabled()) << i;
+		ASSERT_NE(nullptr, location->getStarSprite()) << i;
+		EXPECT_TRUE(location->getStarSprite()->isVisible()) << i;
+		EXPECT_EQ(MAP_IMAGES + std::string(stars[i]), imageOf(location->getStarSprite())) << i;
+	}
+}

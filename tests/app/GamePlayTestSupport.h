@@ -46,7 +46,7 @@ namespace gameplaytest
 using namespace fw;
 using namespace apptest;
 
-std::string text(const core::stringw& wide)
+inline std::string text(const core::stringw& wide)
 {
 	return core::stringc(wide).c_str();
 }

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -1220,6 +1222,608 @@ TEST_F(LevelLoopProgram, PlayLoadsTheLevelTheClockRunsTheMenuPausesAndACompleted
 		std::chrono::milliseconds(3000)))
 		<< "no map";
 
+	closeWindow(window);
+	const int status = waitForExit(game);
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+namespace
+{
+// The nodes of a scene file where the window shows them: each node's rectangle on the design
+// screen (its parents' positions added, its pivot taken off), by name. What the states' animators
+// set is not read: the rectangles are those of the file.
+struct SFileNode
+{
+	std::string name;
+	std::string parent;
+	double x = 0, y = 0, width = 0, height = 0;
+	double centreX() const { return x + width / 2; }
+	double centreY() const { return y + height / 2; }
+};
+
+bool readPair(const std::string& line, const char* property, double& a, double& b)
+{
+	const std::string key = std::string("Name=\"") + property + "\" Value=\"";
+	const size_t at = line.find(key);
+	if (at == std::string::npos)
+		return false;
+	return std::sscanf(line.c_str() + at + key.size(), "%lf;%lf", &a, &b) == 2;
+}
+
+std::vector<SFileNode> sceneFileNodes(const std::string& path)
+{
+	struct SOpen
+	{
+		SFileNode node;
+		double originX, originY, pivotX, pivotY;
+	};
+	std::vector<SFileNode> nodes;
+	std::vector<SOpen> open;
+	std::ifstream in(path);
+	int statesDepth = 0;
+	for (std::string line; std::getline(in, line);)
+	{
+		if (line.find("<States>") != std::string::npos)
+			++statesDepth;
+		if (line.find("</States>") != std::string::npos)
+		{
+			--statesDepth;
+			continue;
+		}
+		if (statesDepth > 0)
+			continue;
+		if (line.find("<SceneNode") != std::string::npos)
+		{
+			SOpen node = {};
+			if (!open.empty())
+			{
+				node.node.parent = open.back().node.name;
+				// A child's position is measured from its parent's origin.
+				node.originX = open.back().originX;
+				node.originY = open.back().originY;
+			}
+			open.push_back(node);
+			if (line.find("/>") == std::string::npos)
+				continue;
+		}
+		if (open.empty())
+			continue;
+		SOpen& current = open.back();
+		const size_t name = line.find("Name=\"Name\" Value=\"");
+		if (name != std::string::npos)
+		{
+			const size_t from = name + 19;
+			current.node.name = line.substr(from, line.find('"', from) - from);
+		}
+		double a = 0, b = 0;
+		if (readPair(line, "Position", a, b))
+		{
+			current.originX += a;
+			current.originY += b;
+		}
+		if (readPair(line, "Bounds", a, b))
+		{
+			current.node.width = a;
+			current.node.height = b;
+		}
+		if (readPair(line, "PivotPoint", a, b))
+		{
+			current.pivotX = a;
+			current.pivotY = b;
+		}
+		if (line.find("</SceneNode>") != std::string::npos ||
+			(line.find("/>") != std::string::npos && line.find("<SceneNode") != std::string::npos))
+		{
+			current.node.x = current.originX - current.pivotX;
+			current.node.y = current.originY - current.pivotY;
+			nodes.push_back(current.node);
+			open.pop_back();
+		}
+	}
+	return nodes;
+}
+
+const SFileNode* nodeNamed(const std::vector<SFileNode>& nodes, const std::string& name)
+{
+	for (const SFileNode& node : nodes)
+		if (node.name == name)
+			return &node;
+	return nullptr;
+}
+
+// A PNG of 8-bit RGB rows, its image data in stored (uncompressed) deflate blocks: enough for a
+// screenshot a person opens, without a library.
+class CPngWriter
+{
+public:
+	static bool write(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb)
+	{
+		std::string raw;
+		for (int row = 0; row < height; ++row)
+		{
+			raw += '\0';
+			raw.append(reinterpret_cast<const char*>(&rgb[static_cast<size_t>(row) * width * 3]),
+				static_cast<size_t>(width) * 3);
+		}
+		std::string zlib = "\x78\x01";
+		for (size_t at = 0; at < raw.size() || at == 0; at += 65535)
+		{
+			const size_t length = std::min<size_t>(65535, raw.size() - at);
+			const bool last = at + length >= raw.size();
+			zlib += static_cast<char>(last ? 1 : 0);
+			zlib += static_cast<char>(length & 0xFF);
+			zlib += static_cast<char>(length >> 8);
+			zlib += static_cast<char>(~length & 0xFF);
+			zlib += static_cast<char>((~length >> 8) & 0xFF);
+			zlib.append(raw, at, length);
+			if (raw.empty())
+				break;
+		}
+		unsigned long a = 1, b = 0;
+		for (unsigned char c : raw)
+		{
+			a = (a + c) % 65521;
+			b = (b + a) % 65521;
+		}
+		appendBig(zlib, (b << 16) | a);
+		std::string header;
+		appendBig(header, static_cast<unsigned long>(width));
+		appendBig(header, static_cast<unsigned long>(height));
+		header += std::string("\x08\x02\x00\x00\x00", 5);
+		std::ofstream out(path, std::ios::binary);
+		out << "\x89PNG\r\n\x1a\n";
+		chunk(out, "IHDR", header);
+		chunk(out, "IDAT", zlib);
+		chunk(out, "IEND", "");
+		return static_cast<bool>(out);
+	}
+
+private:
+	static void appendBig(std::string& to, unsigned long value)
+	{
+		for (int shift = 24; shift >= 0; shift -= 8)
+			to += static_cast<char>((value >> shift) & 0xFF);
+	}
+	static unsigned long crc(const std::string& bytes)
+	{
+		unsigned long c = 0xFFFFFFFFul;
+		for (unsigned char byte : bytes)
+		{
+			c ^= byte;
+			for (int k = 0; k < 8; ++k)
+				c = (c & 1) ? 0xEDB88320ul ^ (c >> 1) : c >> 1;
+		}
+		return c ^ 0xFFFFFFFFul;
+	}
+	static void chunk(std::ofstream& out, const char* type, const std::string& data)
+	{
+		std::string length, sum;
+		appendBig(length, static_cast<unsigned long>(data.size()));
+		const std::string body = type + data;
+		appendBig(sum, crc(body));
+		out << length << body << sum;
+	}
+};
+
+// The auction's red curtains, the wood of the hidden-object game's bar.
+bool isCurtainRed(SRgb c)
+{
+	return c.r > 110 && c.g < 60 && c.b < 80;
+}
+bool isBarWood(SRgb c)
+{
+	return c.r > 95 && c.r < 150 && c.g > 55 && c.g < 95 && c.b > 15 && c.b < 55;
+}
+
+// What the test build prints about the mini-game on F11.
+struct SMiniGameLine
+{
+	bool found = false;
+	int state = -1, completed = 0, score = 0, turn = -1, winning = -1, left = -1;
+	std::vector<std::string> objects;
+};
+
+// The mini-games opened from the map through the loading scene and played with real clicks, on the
+// test build, whose F11 tells the auction's winning pile and the objects still hidden.
+class MiniGameProgram : public LevelLoopProgram
+{
+protected:
+	void SetUp() override
+	{
+		LevelLoopProgram::SetUp();
+		output = folder.root + "/printed.txt";
+		shots = folder.root + "/screenshots";
+		fs::create_directories(shots);
+	}
+
+	void TearDown() override
+	{
+		// The screenshots of a failed run outlive the test's folder; QB_E2E_SHOTS names a folder
+		// that keeps those of every run.
+		const char* keep = std::getenv("QB_E2E_SHOTS");
+		std::string kept;
+		if (keep && *keep)
+			kept = std::string(keep) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+		else if (HasFailure())
+		{
+			std::string pattern = (fs::temp_directory_path() / "qb e2e shots.XXXXXX").string();
+			if (mkdtemp(&pattern[0]))
+				kept = pattern;
+		}
+		if (!kept.empty())
+		{
+			std::error_code error;
+			fs::create_directories(kept, error);
+			fs::copy(shots, kept, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+			fs::copy_file(output, kept + "/printed.txt", fs::copy_options::overwrite_existing, error);
+			std::printf("screenshots kept in %s\n", kept.c_str());
+		}
+		LevelLoopProgram::TearDown();
+	}
+
+	// A player whose progress has reached a location: every location before it done.
+	void writeProfile(int location)
+	{
+		std::string scores, times;
+		for (int i = 0; i < location; ++i)
+		{
+			scores += (i ? ";" : "") + std::to_string(1000 + i);
+			times += (i ? ";" : "") + std::to_string(200000 + i);
+		}
+		std::ofstream(profilePath())
+			<< "<?xml version=\"1.0\"?>\n<Profiles>\n\t<CommonProfile>\n\t\t<Properties />\n"
+			   "\t</CommonProfile>\n\t<Profile Name=\"Ann\" Active=\"true\">\n\t\t<Parameters>\n"
+			   "\t\t\t<int Name=\"MaxUnlockedLevelIndex\" Value=\""
+			<< location - 1 << "\" />\n\t\t\t<int Name=\"LevelIndex\" Value=\"" << location
+			<< "\" />\n\t\t\t<string Name=\"Scores\" Value=\"" << scores
+			<< "\" />\n\t\t\t<string Name=\"Times\" Value=\"" << times
+			<< "\" />\n\t\t\t<bool Name=\"ShowTutorialOn\" Value=\"false\" />\n"
+			   "\t\t</Parameters>\n\t</Profile>\n</Profiles>\n";
+	}
+
+	// A profile entry: the integer at the index of a ";" list.
+	std::vector<long> profileList(const std::string& key)
+	{
+		const std::string text = profileText();
+		const std::string prefix = "Name=\"" + key + "\" Value=\"";
+		const size_t at = text.find(prefix);
+		std::vector<long> values;
+		if (at == std::string::npos)
+			return values;
+		std::string list = text.substr(at + prefix.size());
+		list = list.substr(0, list.find('"'));
+		for (size_t from = 0; from <= list.size();)
+		{
+			const size_t end = std::min(list.find(';', from), list.size());
+			values.push_back(std::strtol(list.substr(from, end - from).c_str(), nullptr, 10));
+			from = end + 1;
+		}
+		return values;
+	}
+	long profileInt(const std::string& key)
+	{
+		const std::vector<long> values = profileList(key);
+		return values.empty() ? -1 : values[0];
+	}
+
+	// The window as a PNG in the test's folder.
+	void screenshot(Window window, const std::string& name)
+	{
+		XWindowAttributes attributes;
+		if (!XGetWindowAttributes(display, window, &attributes))
+			return;
+		XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+		if (!image)
+			return;
+		std::vector<unsigned char> rgb;
+		rgb.reserve(static_cast<size_t>(attributes.width) * attributes.height * 3);
+		for (int y = 0; y < attributes.height; ++y)
+			for (int x = 0; x < attributes.width; ++x)
+			{
+				const unsigned long value = XGetPixel(image, x, y);
+				rgb.push_back(static_cast<unsigned char>((value >> 16) & 0xFF));
+				rgb.push_back(static_cast<unsigned char>((value >> 8) & 0xFF));
+				rgb.push_back(static_cast<unsigned char>(value & 0xFF));
+			}
+		XDestroyImage(image);
+		EXPECT_TRUE(CPngWriter::write(shots + "/" + name + ".png", attributes.width, attributes.height, rgb)) << name;
+	}
+
+	// The whole lines the test build printed about the mini-game: one still being written is left
+	// for the next reading.
+	std::vector<std::string> printedMiniGameLines()
+	{
+		std::ifstream in(output, std::ios::binary);
+		const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		std::vector<std::string> lines;
+		for (size_t from = 0, end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+			if (text.compare(from, 10, "minigame: ") == 0)
+				lines.push_back(text.substr(from, end - from));
+		return lines;
+	}
+
+	static SMiniGameLine parse(const std::string& line)
+	{
+		SMiniGameLine parsed;
+		char objects[4096] = "";
+		if (std::sscanf(line.c_str(),
+				"minigame: state=%d completed=%d score=%d turn=%d winning=%d left=%d objects=%4095s", &parsed.state,
+				&parsed.completed, &parsed.score, &parsed.turn, &parsed.winning, &parsed.left, objects) >= 6)
+		{
+			parsed.found = true;
+			for (const char* from = objects; *from;)
+			{
+				const char* end = std::strchr(from, ',');
+				parsed.objects.emplace_back(from, end ? end : from + std::strlen(from));
+				from = end ? end + 1 : from + std::strlen(from);
+			}
+		}
+		return parsed;
+	}
+
+	// F11 and the line it printed; a line with found false when none came within the patience.
+	SMiniGameLine askMiniGame()
+	{
+		const size_t before = printedMiniGameLines().size();
+		SMiniGameLine answer;
+		retryUntil([&] { pressKey(XK_F11); },
+			[&]
+			{
+				const std::vector<std::string> lines = printedMiniGameLines();
+				if (lines.size() <= before)
+					return false;
+				answer = parse(lines.back());
+				if (lines.back() == "minigame: none")
+					answer.found = false;
+				return true;
+			});
+		return answer;
+	}
+
+	// Asks until the answer satisfies the condition; false at the deadline.
+	bool askUntil(const std::function<bool(const SMiniGameLine&)>& condition, SMiniGameLine* last = nullptr)
+	{
+		SMiniGameLine answer;
+		const bool met = waitUntil(
+			[&]
+			{
+				answer = askMiniGame();
+				return condition(answer);
+			});
+		if (last)
+			*last = answer;
+		return met;
+	}
+
+	// Menu, map, the location pressed, Play: the mini-game's scene in front, its guide speaking.
+	void openFromTheMap(Window& window, int locationX, int locationY, const std::string& levelName,
+		const std::function<bool()>& gameShown)
+	{
+		playThrough(window);
+		if (HasFatalFailure())
+			return;
+		ASSERT_TRUE(waitUntil([&] { return isPanelCream(designPixel(window, 676, 590)); })) << "the menu's board";
+		ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); },
+			[&] { return isMapGrass(designPixel(window, 20, 300)); }, std::chrono::milliseconds(3000)))
+			<< "no map";
+		screenshot(window, "1-map");
+		// The location pressed: selected, and saved as the level to play.
+		const std::vector<unsigned long> around = designArea(window, locationX - 40, locationY - 40, 80, 80);
+		ASSERT_TRUE(retryUntil([&] { click(window, locationX, locationY); },
+			[&] { return profileText().find("Name=\"LevelName\" Value=\"" + levelName + "\"") != std::string::npos; },
+			std::chrono::milliseconds(3000)))
+			<< "the location's level is not in profile.dat";
+		EXPECT_TRUE(waitUntil([&] { return designArea(window, locationX - 40, locationY - 40, 80, 80) != around; }))
+			<< "the location does not show its selection";
+		ASSERT_TRUE(isMapGrass(designPixel(window, 20, 300))) << "the map left before Play";
+		screenshot(window, "2-selected");
+
+		// Play: the loading scene, then the mini-game over it, which says what it is.
+		bool loadingSeen = false;
+		ASSERT_TRUE(retryUntil([&] { click(window, 904, 722); },
+			[&]
+			{
+				loadingSeen = loadingSeen || isIntroNavy(designPixel(window, 40, 40));
+				return loadingSeen || !isMapGrass(designPixel(window, 20, 300));
+			},
+			std::chrono::milliseconds(3000)))
+			<< "Play left the map for nothing";
+		SMiniGameLine line;
+		ASSERT_TRUE(askUntil([](const SMiniGameLine& l) { return l.found && l.state >= 2; }, &line))
+			<< "no mini-game whose guide speaks";
+		EXPECT_TRUE(waitUntil(gameShown)) << "the game does not show";
+		EXPECT_FALSE(isIntroNavy(designPixel(window, 40, 40))) << "the loading scene covers the game";
+		EXPECT_FALSE(isMapGrass(designPixel(window, 20, 300))) << "the map covers the game";
+		screenshot(window, "3-guide");
+	}
+
+	// The results panel over the finished game: its paper, then OK back to the map.
+	void leaveTheResults(Window window)
+	{
+		ASSERT_TRUE(waitUntil([&] { return isPanelCream(designPixel(window, 320, 520)); })) << "no results panel";
+		screenshot(window, "5-results");
+		// The total counts up from nothing.
+		const std::vector<unsigned long> total = designArea(window, 352, 370, 320, 30);
+		EXPECT_TRUE(waitUntil([&] { return designArea(window, 352, 370, 320, 30) != total; })) << "the total stands";
+		ASSERT_TRUE(retryUntil([&] { click(window, 512, 476); },
+			[&] { return isMapGrass(designPixel(window, 20, 300)); }, std::chrono::milliseconds(3000)))
+			<< "OK does not return to the map";
+		EXPECT_FALSE(askMiniGame().found) << "the mini-game stays on the stack";
+		screenshot(window, "6-map");
+	}
+
+	std::string output;
+	std::string shots;
+};
+} // namespace
+
+TEST_F(MiniGameProgram, TheAuctionOpensFromTheMapIsWonByPickingTheBiggestPilesAndStoresItsResult)
+{
+	// The auction is the eighth location; the seven levels before it are done.
+	writeProfile(7);
+	const std::vector<SFileNode> scene = sceneFileNodes(stage + "/assets/levels/minigame_auction/Level.oscn");
+	const SFileNode* zones[3] = {nodeNamed(scene, "Zone1"), nodeNamed(scene, "Zone2"), nodeNamed(scene, "Zone3")};
+	for (const SFileNode* zone : zones)
+		ASSERT_TRUE(zone && zone->width > 0) << "a zone missing from the auction's scene file";
+	const std::vector<SFileNode> map = sceneFileNodes(stage + "/assets/scenes/MapScene.oscn");
+	const SFileNode* location = nodeNamed(map, "Location8");
+	ASSERT_TRUE(location && location->width > 0);
+
+	const pid_t game = start({"ALSOFT_DRIVERS=null"}, output);
+	ASSERT_GT(game, 0);
+	Window window = 0;
+	openFromTheMap(window, static_cast<int>(location->centreX()), static_cast<int>(location->centreY()),
+		"minigame_auction", [&] { return isCurtainRed(designPixel(window, 20, 200)); });
+	if (HasFatalFailure())
+		return;
+
+	// The first press ends the guide's speech and counts for nothing.
+	ASSERT_TRUE(
+		retryUntil([&] { click(window, static_cast<int>(zones[1]->centreX()), static_cast<int>(zones[1]->centreY())); },
+			[&] { return askMiniGame().state == 3; }, std::chrono::milliseconds(3000)))
+		<< "play does not start";
+	SMiniGameLine line = askMiniGame();
+	ASSERT_EQ(0, line.turn);
+	ASSERT_EQ(0, line.score);
+	const std::vector<unsigned long> scoreBefore = designArea(window, 780, 720, 160, 34);
+
+	// Every turn the biggest pile, until the clock has run out. The piles shown change with the turn.
+	const std::vector<unsigned long> piles = designArea(window, 82, 250, 860, 220);
+	int picks = 0;
+	const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+	while (!line.completed && std::chrono::steady_clock::now() < end)
+	{
+		ASSERT_TRUE(line.winning >= 0 && line.winning < 3) << "no winning pile at turn " << line.turn;
+		const SFileNode* zone = zones[line.winning];
+		click(window, static_cast<int>(zone->centreX()), static_cast<int>(zone->centreY()));
+		const int turn = line.turn;
+		ASSERT_TRUE(askUntil([&](const SMiniGameLine& l) { return l.turn > turn || l.completed; }, &line))
+			<< "the pick of turn " << turn << " was not taken";
+		if (line.turn == turn + 1)
+		{
+			if (picks == 0)
+			{
+				EXPECT_TRUE(waitUntil([&] { return designArea(window, 82, 250, 860, 220) != piles; }))
+					<< "the same piles after a pick";
+			}
+			++picks;
+			ASSERT_EQ(15 * picks, line.score) << "a pick of the biggest pile scored otherwise at turn " << turn;
+		}
+		if (picks == 2)
+		{
+			screenshot(window, "4-play");
+			EXPECT_TRUE(waitUntil([&] { return designArea(window, 780, 720, 160, 34) != scoreBefore; }))
+				<< "the score shown stays";
+		}
+	}
+	ASSERT_TRUE(line.completed) << "the clock never ran out";
+	ASSERT_GE(picks, 3);
+
+	// The result is in profile.dat: the auction done, its score and its time at its index.
+	ASSERT_TRUE(waitUntil([&] { return profileInt("MaxUnlockedLevelIndex") == 7; })) << profileText();
+	EXPECT_EQ(8, profileInt("LevelIndex"));
+	const std::vector<long> scores = profileList("Scores");
+	ASSERT_EQ(8u, scores.size()) << profileText();
+	EXPECT_EQ(line.score, scores[7]);
+	EXPECT_EQ(1006, scores[6]) << "an earlier level's score changed";
+	const std::vector<long> times = profileList("Times");
+	ASSERT_EQ(8u, times.size()) << profileText();
+	EXPECT_GE(times[7], 60000) << "the auction lasts its minute";
+	EXPECT_LT(times[7], 65000);
+
+	leaveTheResults(window);
+	closeWindow(window);
+	const int status = waitForExit(game);
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+TEST_F(MiniGameProgram, TheHiddenObjectGameOpensFromTheMapIsWonByFindingEveryObjectAndStoresItsResult)
+{
+	// The hidden-object game is the sixteenth location.
+	writeProfile(15);
+	const std::vector<SFileNode> scene = sceneFileNodes(stage + "/assets/levels/minigame_hidden/Level.oscn");
+	std::map<std::string, SFileNode> objects;
+	for (const SFileNode& node : scene)
+		if (node.parent == "HitObjects")
+			objects[node.name] = node;
+	ASSERT_GE(objects.size(), 15u);
+	const std::vector<SFileNode> map = sceneFileNodes(stage + "/assets/scenes/MapScene.oscn");
+	const SFileNode* location = nodeNamed(map, "Location16");
+	ASSERT_TRUE(location && location->width > 0);
+	std::ifstream configuration(stage + "/assets/levels/minigame_hidden/MiniGameConfiguration.xml");
+	const std::string configured((std::istreambuf_iterator<char>(configuration)), std::istreambuf_iterator<char>());
+	const size_t expertAt = configured.find("<ExpertScore Value=\"");
+	ASSERT_NE(std::string::npos, expertAt);
+	const long expertScore = std::strtol(configured.c_str() + expertAt + 20, nullptr, 10);
+
+	const pid_t game = start({"ALSOFT_DRIVERS=null"}, output);
+	ASSERT_GT(game, 0);
+	Window window = 0;
+	openFromTheMap(window, static_cast<int>(location->centreX()), static_cast<int>(location->centreY()),
+		"minigame_hidden", [&] { return isBarWood(designPixel(window, 20, 680)); });
+	if (HasFatalFailure())
+		return;
+	SMiniGameLine line = askMiniGame();
+	ASSERT_EQ(objects.size(), static_cast<size_t>(line.left));
+
+	// A click in the picture's sky ends the guide's speech and finds nothing.
+	ASSERT_TRUE(retryUntil([&] { click(window, 980, 20); }, [&] { return askMiniGame().state == 3; },
+		std::chrono::milliseconds(3000)))
+		<< "play does not start";
+	line = askMiniGame();
+	ASSERT_EQ(objects.size(), static_cast<size_t>(line.left)) << "the click that started play found an object";
+
+	// Each object still hidden, at a point of its rectangle where its picture is: the middle
+	// first, then the points around it (a pair of glasses is empty in its middle).
+	const double grid[][2] = {{0.5, 0.5}, {0.3, 0.5}, {0.7, 0.5}, {0.5, 0.3}, {0.5, 0.7}, {0.3, 0.3}, {0.7, 0.3},
+		{0.3, 0.7}, {0.7, 0.7}, {0.15, 0.5}, {0.85, 0.5}, {0.5, 0.15}, {0.5, 0.85}};
+	const std::vector<unsigned long> count = designArea(window, 700, 693, 120, 34);
+	while (!line.objects.empty() && !line.completed)
+	{
+		const std::string wanted = line.objects.front();
+		ASSERT_EQ(1u, objects.count(wanted)) << wanted << " is not in the scene file";
+		const SFileNode& object = objects[wanted];
+		bool found = false;
+		for (const auto& point : grid)
+		{
+			click(window, static_cast<int>(object.x + object.width * point[0]),
+				static_cast<int>(object.y + object.height * point[1]));
+			// A click that finds nothing changes nothing to wait for: a few seconds, then the next point.
+			const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+			while (!found && std::chrono::steady_clock::now() < next)
+			{
+				const SMiniGameLine answer = askMiniGame();
+				if (!answer.found)
+					continue;
+				line = answer;
+				found = std::find(line.objects.begin(), line.objects.end(), wanted) == line.objects.end();
+			}
+			if (found)
+				break;
+		}
+		ASSERT_TRUE(found) << wanted << " is not found at any point of its rectangle";
+		if (line.left == static_cast<int>(objects.size()) - 3)
+		{
+			screenshot(window, "4-play");
+			EXPECT_TRUE(waitUntil([&] { return designArea(window, 700, 693, 120, 34) != count; }))
+				<< "the count of objects left stands";
+		}
+	}
+	ASSERT_TRUE(line.completed || askMiniGame().completed) << "the last object found does not finish the game";
+	EXPECT_EQ(expertScore, askMiniGame().score);
+
+	ASSERT_TRUE(waitUntil([&] { return profileInt("MaxUnlockedLevelIndex") == 15; })) << profileText();
+	EXPECT_EQ(16, profileInt("LevelIndex"));
+	const std::vector<long> scores = profileList("Scores");
+	ASSERT_EQ(16u, scores.size()) << profileText();
+	EXPECT_EQ(expertScore, scores[15]);
+	const std::vector<long> times = profileList("Times");
+	ASSERT_EQ(16u, times.size()) << profileText();
+	EXPECT_GT(times[15], 0);
+
+	leaveTheResults(window);
 	closeWindow(window);
 	const int status = waitForExit(game);
 	ASSERT_TRUE(WIFEXITED(status));

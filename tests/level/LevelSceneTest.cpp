@@ -131,6 +131,35 @@ TEST(LevelScene, RatingLevelTable)
 	}
 }
 
+TEST(LevelScene, RatingLevelsEndAtAThresholdThatClimbsNothing)
+{
+	CLevelRig rig(scene({}));
+	struct SCase
+	{
+		std::vector<fw::s32> thresholds;
+		fw::f32 rating;
+		fw::s32 level;
+	};
+	const SCase cases[] = {
+		{{0, 100, 150, 200}, 130.f, 1},
+		{{0, 100, 150, 200}, 250.f, 2},
+		{{0, 100, 150, 200}, 650.f, 4},
+		// Past a zero or negative threshold nothing more is reached, however high the rating.
+		{{0, 100, 0, 200}, 5000.f, 1},
+		{{0, 100, -50}, 5000.f, 1},
+		{{0, 0}, 5000.f, 0},
+	};
+	for (const SCase& c : cases)
+	{
+		fw::core::array<fw::s32>& thresholds = rig.level->getLevelConfiguration()->getRatingThresholds();
+		thresholds.clear();
+		for (fw::s32 value : c.thresholds)
+			thresholds.push_back(value);
+		rig.level->getEconomy().setRating(c.rating);
+		EXPECT_EQ(c.level, rig.level->getRatingLevel()) << c.rating << " with " << c.thresholds.size() << " thresholds";
+	}
+}
+
 // --- The step.
 
 TEST(LevelStep, DaysEndOnTheExactTickAndPay)
@@ -532,7 +561,7 @@ TEST(LevelRequests, TypesQueryLooksAtOwnedBuildingsOnly)
 
 // --- Trade.
 
-TEST(LevelTrade, MaterialsAtTheirModifiedPriceReplaceAPendingOrder)
+TEST(LevelTrade, MaterialsAtTheirModifiedPrice)
 {
 	CLevelRig rig(scene({}), levelXml(""), false);
 	const fw::CRefHolder<GLevelModifierList> dearer = modifiers("<Modifier Type=\"MaterialPriceM\" Value=\"1.5\"/>");
@@ -546,6 +575,37 @@ TEST(LevelTrade, MaterialsAtTheirModifiedPriceReplaceAPendingOrder)
 	EXPECT_TRUE(rig.level->buyMaterials(sixty.get()));
 	EXPECT_EQ(10.f, rig.level->getEconomy().getMoney());
 	EXPECT_FALSE(rig.level->buyMaterials(nullptr));
+}
+
+TEST(LevelTrade, ASecondOrderIsRefusedUntilTheFirstArrives)
+{
+	// Materials and workers alike: the order paid for is delivered once, the second costs nothing.
+	for (const bool materials : {true, false})
+	{
+		CLevelRig rig(scene({}), levelXml(""), false);
+		rig.setUpAndEnter();
+		GLevelEconomy& economy = rig.level->getEconomy();
+		economy.setMoney(1000.f);
+		economy.setMaterials(0.f);
+		economy.setWorkers(0, 0);
+		const fw::CRefHolder<GPurchaseOffer> first = fw::adoptRef(new GPurchaseOffer(2.f, 100.f, 100.f));
+		const fw::CRefHolder<GPurchaseOffer> second = fw::adoptRef(new GPurchaseOffer(3.f, 200.f, 40.f));
+		const auto buy = [&](const GPurchaseOffer* offer)
+		{ return materials ? rig.level->buyMaterials(offer) : rig.level->buyWorkers(offer); };
+		const auto delivered = [&]()
+		{ return materials ? economy.getMaterials() : static_cast<fw::f32>(economy.getAllWorkers()); };
+		ASSERT_TRUE(buy(first.get())) << materials;
+		EXPECT_FALSE(buy(second.get())) << materials;
+		EXPECT_FALSE(buy(first.get())) << materials;
+		EXPECT_EQ(900.f, economy.getMoney()) << materials;
+		// Long past both countdowns: only the first order arrives.
+		rig.step(20, 20);
+		EXPECT_EQ(2.f, delivered()) << materials;
+		EXPECT_TRUE(buy(second.get())) << materials << ": the next order once the first arrived";
+		EXPECT_EQ(700.f, economy.getMoney()) << materials;
+		rig.step(20, 20);
+		EXPECT_EQ(5.f, delivered()) << materials;
+	}
 }
 
 TEST(LevelTrade, BuyingAndSellingBuildings)

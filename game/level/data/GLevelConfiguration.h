@@ -87,6 +87,7 @@ public:
 	GLevelModifierValues& getModifierValues() { return m_modifierValues; }
 	const GLevelModifierValues& getModifierValues() const { return m_modifierValues; }
 	const fw::core::array<fw::s32>& getRatingThresholds() const { return m_ratingThresholds; }
+	fw::core::array<fw::s32>& getRatingThresholds() { return m_ratingThresholds; }
 
 private:
 	GLevelConfiguration(const GLevelConfiguration&) = delete;

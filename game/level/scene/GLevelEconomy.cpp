@@ -126,13 +126,18 @@ fw::s32 GLevelEconomy::getRatingLevel(const GLevelConfiguration* level) const
 		return 0;
 	if (m_rating < 0.f)
 		return -1;
-	// Thresholds past the list repeat the last; a bound keeps a zero threshold from counting for ever.
+	// Thresholds past the list repeat the last. A threshold of 0 or less is no step up: counted, it
+	// would hand out every later level for nothing. The bound stops a rating too large for the
+	// subtraction to change.
 	static constexpr fw::s32 MAX_LEVEL = 1000;
 	fw::f32 left = m_rating;
 	fw::s32 count = 0;
 	while (count < MAX_LEVEL)
 	{
-		const fw::f32 next = left - static_cast<fw::f32>(level->getRatingThreshold(count + 1));
+		const fw::s32 threshold = level->getRatingThreshold(static_cast<fw::u32>(count + 1));
+		if (threshold <= 0)
+			break;
+		const fw::f32 next = left - static_cast<fw::f32>(threshold);
 		if (next < 0.f)
 			break;
 		left = next;
@@ -163,7 +168,8 @@ bool GLevelEconomy::buyMaterials(const GPurchaseOffer* offer, const GLevelConfig
 	if (!offer || !level)
 		return false;
 	const fw::f32 price = level->getModifierValues().MaterialPriceM * offer->price;
-	if (price > m_money)
+	// One order at a time: a second would overwrite the one already paid for.
+	if (isMaterialsDeliveryPending() || price > m_money)
 		return false;
 	m_materialsDeliveryTime = m_materialsCountdown = offer->deliveryTime;
 	m_orderedMaterials = offer->amount;
@@ -176,7 +182,7 @@ bool GLevelEconomy::buyWorkers(const GPurchaseOffer* offer, const GLevelConfigur
 	if (!offer || !level)
 		return false;
 	const fw::f32 price = level->getModifierValues().WorkerPriceM * offer->price;
-	if (price > m_money)
+	if (isWorkersTrainingPending() || price > m_money)
 		return false;
 	m_workersDeliveryTime = m_workersCountdown = offer->deliveryTime;
 	m_orderedWorkers = fw::truncateToInt(offer->amount);

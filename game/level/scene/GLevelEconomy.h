@@ -41,10 +41,13 @@ public:
 		const fw::core::array<GBuildingNode*>& buildings, GServeAreaIndex* serveAreas = nullptr);
 
 	// The largest n whose rating thresholds 1 to n add up to at most the rating; -1 when negative.
+	// The count ends at a threshold of 0 or less.
 	fw::s32 getRatingLevel(const GLevelConfiguration* level) const;
 
 	bool canAffordBuilding(const GBuildingConfiguration* type, const GLevelConfiguration* level) const;
 	bool canAffordPurchase(const GBuildingNode* building, const GLevelConfiguration* level) const;
+	// Pays and starts the delivery; false, nothing changed, while one of the kind is on its way or
+	// when the money does not reach the price.
 	bool buyMaterials(const GPurchaseOffer* offer, const GLevelConfiguration* level);
 	bool buyWorkers(const GPurchaseOffer* offer, const GLevelConfiguration* level);
 	// The building changes hands and the money with it; false, nothing changed, when it cannot.
@@ -90,6 +93,17 @@ public:
 	{
 		m_freeWorkers = freeWorkers;
 		m_allWorkers = allWorkers;
+	}
+	// Until the next recalculation.
+	void setIncome(fw::f32 income, fw::f32 potentialIncome)
+	{
+		m_income = income;
+		m_potentialIncome = potentialIncome;
+	}
+	void setGuests(fw::s32 guests, fw::s32 potentialGuests)
+	{
+		m_guests = guests;
+		m_potentialGuests = potentialGuests;
 	}
 
 private:

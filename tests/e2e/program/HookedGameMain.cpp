@@ -1,24 +1,81 @@
 // The game program as the end-to-end tests run it: the shipped program's body with one receiver
 // more. F12 released completes the running level as if its objectives had been met, so that a test
-// reaches the results panel without playing the level through. The shipped program has no such key.
+// reaches the results panel without playing the level through. F11 released prints one line on
+// the standard output about the mini-game on the stack (its phase, score, the auction's turn and
+// winning zone, the objects left to find), which a test cannot read from the window's pixels. F10
+// released is a windfall: the running level gets 100,000 more money, so that a test may buy what a
+// player would save up for. The shipped program has no such keys.
 
 #include "app/GGame.h"
 #include "app/GameProgram.h"
 #include "core/CEventInput.h"
 #include "core/CEventReceiver.h"
 #include "core/CRefHolder.h"
+#include "core/NodeCasts.h"
 #include "core/SceneNode.h"
 #include "level/data/GGameMessages.h"
 #include "level/scene/GGameLevelScene.h"
+#include "minigames/GMiniGameAuctionScene.h"
+#include "minigames/GMiniGameHiddenScenes.h"
 #include "platform/CDeviceStub.h"
 #include "platform/CEngineDeviceSingleton.h"
 #include "widgets/SceneManager.h"
+
+#include <cstdio>
 
 using namespace fw;
 
 namespace
 {
+const u32 KEY_F10 = 0x79;
+const u32 KEY_F11 = 0x7A;
 const u32 KEY_F12 = 0x7B;
+
+// The mini-game on the stack, under its results panel when that is open; null without one.
+GMiniGameScene* findMiniGame(GGame& game)
+{
+	SceneManager* scenes = game.getSceneManager();
+	for (SceneNode* scene = scenes ? scenes->getActiveScene() : nullptr; scene; scene = scene->getPreviousScene())
+		if (GMiniGameScene* miniGame = nodeCast<GMiniGameScene>(scene))
+			return miniGame;
+	return nullptr;
+}
+
+void printMiniGame(GGame& game)
+{
+	GMiniGameScene* miniGame = findMiniGame(game);
+	if (!miniGame)
+	{
+		std::printf("minigame: none\n");
+		std::fflush(stdout);
+		return;
+	}
+	s32 turn = -1, winningZone = -1, left = -1;
+	if (GMiniGameAuctionScene* auction = nodeCast<GMiniGameAuctionScene>(miniGame))
+	{
+		turn = auction->getTurn();
+		for (s32 i = 0; i < 3; ++i)
+			if (auction->getShownAmounts()[i] == auction->getWinningAmount())
+				winningZone = i;
+	}
+	// The names of the objects still to be found, in the scene file's order.
+	core::stringc names;
+	if (GMiniGameHiddenScene* hidden = nodeCast<GMiniGameHiddenScene>(miniGame))
+	{
+		left = static_cast<s32>(hidden->getObjectsLeft());
+		if (BaseNode* objects = hidden->getParts().hitObjects)
+			for (u32 i = 0; i < objects->getChildren().size(); ++i)
+			{
+				if (!names.empty())
+					names += ",";
+				names += objects->getChildren()[i]->getName();
+			}
+	}
+	std::printf("minigame: state=%d completed=%d score=%d turn=%d winning=%d left=%d objects=%s\n",
+		miniGame->getState(), miniGame->isCompleted() ? 1 : 0, miniGame->getScore(), turn, winningZone, left,
+		names.c_str());
+	std::fflush(stdout);
+}
 
 class CCompleteLevelKey : public CEventReceiver
 {
@@ -28,12 +85,24 @@ public:
 	FW_RECEIVER_EVENT_MAP
 	bool onKeyUp(CEventInputKeyUp* event)
 	{
-		if (event->Key != KEY_F12)
+		if (event->Key == KEY_F11)
+		{
+			printMiniGame(m_game);
+			return true;
+		}
+		if (event->Key != KEY_F12 && event->Key != KEY_F10)
 			return false;
 		SceneManager* levels = m_game.getLevelSceneManager();
 		SceneNode* scene = levels ? levels->getActiveScene() : nullptr;
 		if (!scene || !scene->isOfType(NODE_TYPE_GAME_LEVEL_SCENE))
 			return false;
+		if (event->Key == KEY_F10)
+		{
+			GGameLevelScene* level = static_cast<GGameLevelScene*>(scene);
+			level->getEconomy().setMoney(level->getEconomy().getMoney() + 100000.f);
+			level->recalculate();
+			return true;
+		}
 		scene->postEventToParent(ROUTE_SELF_UP,
 			CRefHolder<GLevelCompletedMessage>::adopted(new GLevelCompletedMessage).get());
 		return true;

@@ -1,0 +1,923 @@
+// The pages of a selected building over the real screen and level1, with the real text nodes and the
+// staged generated fonts: the information block (name and price, stats, description placement,
+// after-upgrade preview, broken notice, icon and stars), the work texts, the owned-building page and
+// its command panels, and the buy, offer and empty-place pages. The texts come from a small
+// dictionary of the suite's own, so that each line shows what the block put together.
+
+#include "GamePlayTestSupport.h"
+
+#include "content/CAtlasTexture.h"
+#include "core/IContentKinds.h"
+#include "widgets/ProgressBarNode.h"
+#include "widgets/SpriteNode.h"
+
+using namespace fw;
+using namespace apptest;
+using namespace gameplaytest;
+
+namespace
+{
+const char* const DICTIONARY = "<Dictionary>"
+							   "<s n=\"MoneyDollar\">$#p</s>"
+							   "<s n=\"GuestsSign\">#p guests</s>"
+							   "<s n=\"GamePlay_Income\">Income: #p</s>"
+							   "<s n=\"GamePlay_Guests\">Guests: #p</s>"
+							   "<s n=\"GamePlay_ServedGuests\">Served: #p</s>"
+							   "<s n=\"Panel_Short\">Inn</s>"
+							   "<s n=\"Panel_Long\">Grand Riverside Harbour Hotel</s>"
+							   "<s n=\"Building_Camping1\">Rosehip Inn</s>"
+							   "<s n=\"Building_BuildingPlace\">Building place</s>"
+							   "</Dictionary>";
+
+const char* const FILLED_STAR = "levels/common/Stars/FilledStar.png";
+const char* const EMPTY_STAR = "levels/common/Stars/EmptyStar.png";
+
+// level1's configuration for the held level, with one property replaced or added.
+std::string levelWith(const std::string& from, const std::string& to)
+{
+	std::string body = configuration("1", "<Objective Type=\"Workers\" Value=\"4\"/>");
+	const size_t at = body.find(from);
+	return at == std::string::npos ? body : body.replace(at, from.size(), to);
+}
+
+class BuildingPanelGame : public GamePlayGame
+{
+protected:
+	std::string workingFolder() override
+	{
+		const std::string path = GamePlayGame::workingFolder();
+		write("strings/Panel.xml", DICTIONARY);
+		writeLevel("levels/nosell/",
+			levelWith("</Properties>", "<bool Name=\"IsSellOn\" Value=\"false\"/></Properties>"));
+		writeLevel("levels/snow/",
+			levelWith("<int Name=\"SettingIndex\" Value=\"3\"/>", "<int Name=\"SettingIndex\" Value=\"4\"/>"));
+		return path;
+	}
+
+	void SetUp() override
+	{
+		GamePlayGame::SetUp();
+		if (HasFatalFailure())
+			return;
+		device->getDictionary()->clear();
+		ASSERT_TRUE(device->getDictionary()->load("strings/Panel.xml"));
+	}
+
+	// The level held still, every building unselected but the one given.
+	void open(const char* levelFolder = "levels/easy/")
+	{
+		openHeldLevel(levelFolder);
+		if (HasFatalFailure())
+			return;
+		hotel = building("Place1");
+		place = building("Place2");
+		foreign = building("Place3");
+		ASSERT_TRUE(hotel && place && foreign);
+		economy().setMoney(20000.f);
+		economy().setMaterials(200.f);
+		economy().setWorkers(3, 3);
+	}
+	void select(GBuildingNode* selected)
+	{
+		for (u32 i = 0; i < level->getBuildings().size(); ++i)
+			level->getBuildings()[i]->setFocused(false);
+		if (selected)
+			selected->setFocused(true);
+		ASSERT_EQ(selected, level->getSelectedBuilding());
+	}
+	GLevelEconomy& economy() { return level->getEconomy(); }
+
+	const GBuildingConfiguration* type(const char* name) const { return game->getBuildings()->getBuilding(id(name)); }
+	// A copy of a type of the game, changed by the test and held by it.
+	GBuildingConfiguration* variant(const char* name, const std::function<void(GBuildingConfiguration&)>& change)
+	{
+		const GBuildingConfiguration* original = type(name);
+		EXPECT_NE(nullptr, original) << name;
+		if (!original)
+			return nullptr;
+		CRefHolder<GBuildingConfiguration> copy = adoptRef(new GBuildingConfiguration(*original));
+		change(*copy);
+		variants.push_back(copy);
+		return copy.get();
+	}
+
+	BaseNode* page(u32 tab) const { return screen->getTab(tab); }
+	static BaseNode* child(BaseNode* parent, const char* name)
+	{
+		return parent ? parent->findChildByNameId(id(name), 1) : nullptr;
+	}
+	template <class T>
+	static T* child(BaseNode* parent, const char* name)
+	{
+		return nodeCast<T>(child(parent, name));
+	}
+	BaseNode* info(u32 tab) const { return child(page(tab), "BuildingInfoNode"); }
+	static std::string textOf(BaseNode* parent, const char* name)
+	{
+		TextNode* node = child<TextNode>(parent, name);
+		return node ? text(node->getText()) : "<no text node>";
+	}
+	static bool visible(BaseNode* node) { return node && node->isVisible(); }
+
+	// An image entered in the content manager under the name, unless the staged art already has it;
+	// either way the one the screen receives for that name.
+	CAtlasTexture* image(const char* name)
+	{
+		CContentManager* content = game->getContentManager();
+		const CRefHolder<CAtlasTexture> made = adoptRef(new CAtlasTexture(ContentReference(content, name), nullptr,
+			core::rect<f32>(0.f, 0.f, 1.f, 1.f), core::vector2df(0.f, 0.f), core::vector2df(0.f, 0.f)));
+		content->addContent(made.get());
+		CContent* found = content->getContent(CONTENT_TYPE_ATLAS_TEXTURE, name, true);
+		if (found)
+			found->drop(); // the cache keeps it
+		return dynamic_cast<CAtlasTexture*>(found);
+	}
+
+	void checkIcon(const char* folder, bool snow);
+	void checkSellButtons(const char* folder, bool sellOn);
+
+	GBuildingNode* hotel = nullptr;
+	GBuildingNode* place = nullptr;
+	GBuildingNode* foreign = nullptr;
+	std::vector<CRefHolder<GBuildingConfiguration>> variants;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The information block.
+
+TEST_F(BuildingPanelGame, ANameThatLeavesNoRoomPutsThePriceOnALineOfItsOwn)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	BaseNode* block = info(GGamePlayScene::TAB_NOT_OWNED);
+	TextNode* name = child<TextNode>(block, "NameText");
+	ASSERT_TRUE(name);
+	ASSERT_NE(nullptr, name->getFont()) << "the block's name needs the generated font";
+	struct SCase
+	{
+		const char* key;
+		const char* expected;
+		u32 lines;
+	};
+	const SCase cases[] = {
+		{"Panel_Short", "Inn: $4,000", 1},
+		{"Panel_Long", "Grand Riverside Harbour Hotel:\n$4,000", 2},
+	};
+	for (const SCase& c : cases)
+	{
+		const GBuildingConfiguration* named = variant("Camping1",
+			[&c](GBuildingConfiguration& t)
+			{
+				t.DisplayName = c.key;
+				t.SellPrice = 3999.5f;
+			});
+		screen->updateBuildingInfo(block, named, foreign, true);
+		EXPECT_EQ(c.expected, text(name->getText())) << c.key;
+		ASSERT_EQ(c.lines, name->getLayout().getLines().size()) << c.key;
+		if (c.lines > 1)
+		{
+			EXPECT_EQ("$4,000", text(name->getLayout().getLines().getLast())) << c.key;
+		}
+	}
+}
+
+TEST_F(BuildingPanelGame, AnEmptyPlaceShowsOnlyItsNamePriceAndIcon)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	BaseNode* block = info(GGamePlayScene::TAB_EMPTY_PLACE);
+	ASSERT_TRUE(block);
+	CAtlasTexture* icon = image("scenes/images/GameMenu/Icons/BuildingPlace.png");
+	ASSERT_NE(nullptr, icon);
+	// Left over from a hotel shown before.
+	screen->updateBuildingInfo(block, hotel->getType(), hotel, true);
+	ASSERT_TRUE(visible(child(block, "StatsText")));
+
+	place->setForSale(true);
+	screen->updateBuildingInfo(block, place->getType(), place, true);
+	EXPECT_EQ("Building place: $0", textOf(block, "NameText"));
+	for (const char* hidden : {"StatsText", "AfterUpgradeNode", "BrokenNode", "DescriptionNode"})
+		EXPECT_FALSE(visible(child(block, hidden))) << hidden;
+	SpriteNode* preview = child<SpriteNode>(block, "Preview");
+	ASSERT_TRUE(preview);
+	EXPECT_EQ(icon, preview->getAtlasTexture());
+	for (u32 k = 0; k < preview->getChildren().size(); ++k)
+		EXPECT_EQ(nullptr, nodeCast<SpriteNode>(preview->getChildren()[k])->getAtlasTexture()) << k;
+}
+
+TEST_F(BuildingPanelGame, StarsCountTheLevelsAboveTheFirstOfAHotelOnly)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	CAtlasTexture* filled = image(FILLED_STAR);
+	CAtlasTexture* empty = image(EMPTY_STAR);
+	ASSERT_TRUE(filled && empty);
+	BaseNode* block = info(GGamePlayScene::TAB_NOT_OWNED);
+	SpriteNode* preview = child<SpriteNode>(block, "Preview");
+	ASSERT_TRUE(preview);
+	ASSERT_EQ(5u, preview->getChildren().size());
+	struct SCase
+	{
+		s32 type;
+		s32 level;
+		const char* stars; // F filled, E empty, - none, per star sprite
+	};
+	const SCase cases[] = {
+		{0, 1, "EEEEE"},
+		{0, 2, "FEEEE"},
+		{0, 3, "FFEEE"},
+		{0, 6, "FFFFF"},
+		{1, 2, "-----"},
+		{3, 1, "-----"},
+	};
+	for (const SCase& c : cases)
+	{
+		const GBuildingConfiguration* rated = variant("Camping1",
+			[&c](GBuildingConfiguration& t)
+			{
+				t.Type = c.type;
+				t.Level = c.level;
+			});
+		screen->updateBuildingInfo(block, rated, foreign, true);
+		std::string shown;
+		for (u32 k = 0; k < preview->getChildren().size(); ++k)
+		{
+			const CAtlasTexture* texture = nodeCast<SpriteNode>(preview->getChildren()[k])->getAtlasTexture();
+			shown += texture == filled ? 'F' : texture == empty ? 'E' : texture ? '?' : '-';
+		}
+		EXPECT_EQ(c.stars, shown) << "type " << c.type << " level " << c.level;
+	}
+}
+
+TEST_F(BuildingPanelGame, TheStatsLinesShowIncomeGuestsTheLevelsExtraGuestsAndServedGuests)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	ASSERT_EQ(0.f, foreign->getIncomeBonusPercent());
+	level->getLevelConfiguration()->getModifierValues().GuestsCountM = 1.2f;
+	BaseNode* block = info(GGamePlayScene::TAB_NOT_OWNED);
+	struct SCase
+	{
+		const char* name;
+		s32 kind;
+		f32 income;
+		s32 guests;
+		f32 serveIncome;
+		std::string stats;
+	};
+	const SCase cases[] = {
+		{"hotel", 0, 12345.4f, 10, 0.f, "Income: 12,345\nGuests: 10 guests + 2 guests\n"},
+		{"small hotel", 0, 0.f, 5, 0.f, "Guests: 5 guests + 1 guests\n"},
+		{"attraction", 1, 0.f, 10, 0.f, "Guests: 10 guests\n"},
+		{"server", 1, 0.f, 0, 25.f, "Served: 0 guests\n"},
+		{"nothing to say", 2, 0.f, 0, 0.f, ""},
+	};
+	for (const SCase& c : cases)
+	{
+		const GBuildingConfiguration* shown = variant("Camping1",
+			[&c](GBuildingConfiguration& t)
+			{
+				t.Type = c.kind;
+				t.Income = c.income;
+				t.GuestsCount = c.guests;
+				t.ServeIncome = c.serveIncome;
+			});
+		screen->updateBuildingInfo(block, shown, foreign, true);
+		EXPECT_EQ(c.stats, textOf(block, "StatsText")) << c.name;
+		EXPECT_EQ(!c.stats.empty(), visible(child(block, "StatsText"))) << c.name;
+	}
+}
+
+TEST_F(BuildingPanelGame, TheDescriptionFollowsTheStatsOrTheNameByItsFourRules)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	BaseNode* block = info(GGamePlayScene::TAB_NOT_OWNED);
+	TextNode* stats = child<TextNode>(block, "StatsText");
+	TextNode* name = child<TextNode>(block, "NameText");
+	BaseNode* description = child(block, "DescriptionNode");
+	TextNode* descriptionText = child<TextNode>(description, "Text");
+	ASSERT_TRUE(stats && name && descriptionText);
+	ASSERT_EQ(0, descriptionText->getTextVAlign());
+	const f32 statsY = stats->getPosition().Y;
+	const f32 startX = description->getPosition().X;
+	const f32 startZ = description->getPosition().Z;
+
+	const GBuildingConfiguration* hotelType = variant("Camping1",
+		[](GBuildingConfiguration& t)
+		{
+			t.DisplayName = "Panel_Long";
+			t.GuestsCount = 10;
+		});
+	const GBuildingConfiguration* silent = variant("Camping1",
+		[](GBuildingConfiguration& t)
+		{
+			t.DisplayName = "Panel_Long";
+			t.Type = 2;
+			t.Income = 0.f;
+			t.GuestsCount = 0;
+		});
+
+	// A centred description hangs from the stats' last line.
+	descriptionText->setTextVAlign(1);
+	screen->updateBuildingInfo(block, hotelType, foreign, true);
+	ASSERT_EQ("Income: 1,000\nGuests: 10 guests\n", text(stats->getText()));
+	EXPECT_FLOAT_EQ(stats->getTextHeight() - 17.f + statsY, description->getPosition().Y);
+	EXPECT_TRUE(visible(description));
+	// Top-aligned, it stands under the stats.
+	descriptionText->setTextVAlign(0);
+	screen->updateBuildingInfo(block, hotelType, foreign, true);
+	EXPECT_FLOAT_EQ(stats->getTextHeight() - 6.f + statsY, description->getPosition().Y);
+	// Without stats, under the name, however many lines the name took.
+	screen->updateBuildingInfo(block, silent, foreign, true);
+	ASSERT_EQ(2u, name->getLayout().getLines().size());
+	EXPECT_FLOAT_EQ(name->getTextHeight() + name->getPosition().Y + 15.f, description->getPosition().Y);
+	EXPECT_GT(description->getPosition().Y, name->getPosition().Y + 15.f + name->getTextHeight() / 2.f);
+	// Without a name either, a fixed step under the stats' place.
+	block->removeChild(name);
+	screen->updateBuildingInfo(block, silent, foreign, true);
+	EXPECT_FLOAT_EQ(statsY + 22.f, description->getPosition().Y);
+	EXPECT_EQ(startX, description->getPosition().X);
+	EXPECT_EQ(startZ, description->getPosition().Z);
+}
+
+TEST_F(BuildingPanelGame, TheDescriptionIsTheFullOneOnThePagesTheShortOneElsewhereAndNoneWhenEmpty)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	BaseNode* block = info(GGamePlayScene::TAB_NOT_OWNED);
+	BaseNode* description = child(block, "DescriptionNode");
+	ASSERT_TRUE(description);
+	const GBuildingConfiguration* camping = type("Camping1");
+	screen->updateBuildingInfo(block, camping, foreign, true);
+	EXPECT_EQ(text(camping->FullDescription), textOf(description, "Text"));
+	screen->updateBuildingInfo(block, camping, foreign, false);
+	EXPECT_EQ(text(camping->Description), textOf(description, "Text"));
+	EXPECT_TRUE(visible(description));
+	const GBuildingConfiguration* undescribed =
+		variant("Camping1", [](GBuildingConfiguration& t) { t.Description = L""; });
+	screen->updateBuildingInfo(block, undescribed, foreign, true);
+	EXPECT_FALSE(visible(description));
+	// No feature hovered: a type with features still shows its description.
+	const GBuildingConfiguration* featured = type("PRAgency");
+	ASSERT_EQ(-1, screen->getShownFeatureIndex());
+	screen->updateBuildingInfo(block, featured, foreign, false);
+	EXPECT_EQ(text(featured->Description), textOf(description, "Text"));
+}
+
+TEST_F(BuildingPanelGame, AWorkingHotelPreviewsItsNextLevelWithPlainGuestCounts)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	GBuildingConfiguration* next = game->getBuildings()->getBuilding(id("Camping2"));
+	ASSERT_TRUE(next);
+	ASSERT_EQ(game->getBuildings(), level->getBuildingsConfiguration());
+	const f32 income = next->Income;
+	const s32 guests = next->GuestsCount;
+	next->Income = 10000.f;
+	next->GuestsCount = 1234;
+	hotel->setType(type("Camping1"), false);
+	// The fountain beside it adds a tenth to every income of the place.
+	ASSERT_EQ(10.f, hotel->getIncomeBonusPercent());
+	ASSERT_TRUE(hotel->isWorking());
+	BaseNode* block = info(GGamePlayScene::TAB_OWNED_BUILDING);
+	BaseNode* after = child(block, "AfterUpgradeNode");
+	ASSERT_TRUE(after);
+
+	screen->updateBuildingInfo(block, hotel->getType(), hotel, true);
+	EXPECT_TRUE(visible(after));
+	EXPECT_EQ("Income: 11,000", textOf(child(after, "IncomeNode"), "Text"));
+	EXPECT_EQ("Guests: 1234", textOf(child(after, "GuestsNode"), "Text"));
+	EXPECT_FALSE(visible(child(block, "BrokenNode")));
+
+	struct SCase
+	{
+		const char* name;
+		std::function<void()> prepare;
+	};
+	const SCase hiddenCases[] = {
+		{"next level unknown",
+			[this]
+			{
+				hotel->setType(variant("Camping1",
+								   [](GBuildingConfiguration& t) { t.NextLevelName = id("NoSuchHotel"); }),
+					false);
+			}},
+		{"top of the chain", [this] { hotel->setType(type("Camping3"), false); }},
+		{"for sale", [this] { hotel->setForSale(true); }},
+		{"not the player's", [this] { hotel->setOwned(false); }},
+		{"not a hotel",
+			[this] { hotel->setType(variant("Camping1", [](GBuildingConfiguration& t) { t.Type = 1; }), false); }},
+	};
+	for (const SCase& c : hiddenCases)
+	{
+		hotel->setType(type("Camping1"), false);
+		hotel->setOwned(true);
+		hotel->setForSale(false);
+		screen->updateBuildingInfo(block, type("Camping1"), hotel, true);
+		ASSERT_TRUE(visible(after)) << c.name;
+		c.prepare();
+		screen->updateBuildingInfo(block, hotel->getType(), hotel, true);
+		EXPECT_FALSE(visible(after)) << c.name;
+	}
+	next->Income = income;
+	next->GuestsCount = guests;
+}
+
+TEST_F(BuildingPanelGame, TheBrokenNoticeShowsForABrokenBuildingOfThePlayersThatDoesNotWork)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	BaseNode* block = info(GGamePlayScene::TAB_OWNED_BUILDING);
+	BaseNode* broken = child(block, "BrokenNode");
+	ASSERT_TRUE(broken);
+	struct SCase
+	{
+		const char* name;
+		bool owned;
+		bool forSale;
+		s32 alert;
+		s32 work;
+		bool shown;
+	};
+	const SCase cases[] = {
+		{"broken", true, false, GBuildingNode::ALERT_BROKEN, GBuildingNode::WORK_NONE, true},
+		{"broken and for sale", true, true, GBuildingNode::ALERT_BROKEN, GBuildingNode::WORK_NONE, true},
+		{"broken under repair", true, false, GBuildingNode::ALERT_BROKEN, GBuildingNode::WORK_REPAIR, true},
+		{"broken, another's", false, false, GBuildingNode::ALERT_BROKEN, GBuildingNode::WORK_NONE, false},
+		{"dirty", true, false, GBuildingNode::ALERT_DIRTY, GBuildingNode::WORK_NONE, false},
+		{"sound", true, false, GBuildingNode::ALERT_NONE, GBuildingNode::WORK_NONE, false},
+	};
+	for (const SCase& c : cases)
+	{
+		hotel->setOwned(c.owned);
+		hotel->setForSale(c.forSale);
+		hotel->setAlertIcon(c.alert);
+		hotel->setWork(c.work, nullptr);
+		screen->updateBuildingInfo(block, hotel->getType(), hotel, true);
+		EXPECT_EQ(c.shown, visible(broken)) << c.name;
+	}
+	hotel->setWork(GBuildingNode::WORK_NONE, nullptr);
+	hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+	hotel->setForSale(false);
+	hotel->setOwned(true);
+}
+
+// The icon the block shows for level1's hotel in the level of the folder.
+void BuildingPanelGame::checkIcon(const char* folder, bool snow)
+{
+	ASSERT_NO_FATAL_FAILURE(open(folder));
+	ASSERT_EQ(snow ? 4 : 3, level->getLevelConfiguration()->getSettingIndex());
+	CAtlasTexture* plain = image("scenes/images/GameMenu/Icons/Camping1.png");
+	CAtlasTexture* winter = image("scenes/images/GameMenu/Icons/Camping1_snow.png");
+	ASSERT_TRUE(plain && winter);
+	BaseNode* block = info(GGamePlayScene::TAB_OWNED_BUILDING);
+	screen->updateBuildingInfo(block, type("Camping1"), hotel, true);
+	SpriteNode* preview = child<SpriteNode>(block, "Preview");
+	ASSERT_TRUE(preview);
+	EXPECT_EQ(snow ? winter : plain, preview->getAtlasTexture());
+}
+
+TEST_F(BuildingPanelGame, TheIconIsTheTypesOwn)
+{
+	checkIcon("levels/easy/", false);
+}
+
+TEST_F(BuildingPanelGame, TheIconIsInSnowInTheWinterSetting)
+{
+	checkIcon("levels/snow/", true);
+}
+
+TEST_F(BuildingPanelGame, NoTypeNoBuildingOrNoSelectionChangesNothing)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	BaseNode* block = info(GGamePlayScene::TAB_OWNED_BUILDING);
+	TextNode* name = child<TextNode>(block, "NameText");
+	ASSERT_TRUE(name);
+	name->setText(L"before");
+	screen->updateBuildingInfo(block, nullptr, hotel, true);
+	screen->updateBuildingInfo(block, type("Camping1"), nullptr, true);
+	screen->updateBuildingInfo(nullptr, type("Camping1"), hotel, true);
+	EXPECT_EQ("before", text(name->getText()));
+
+	BaseNode* hotelPanel = child(page(GGamePlayScene::TAB_OWNED_BUILDING), "HotelButtonsNode");
+	ASSERT_TRUE(hotelPanel);
+	hotelPanel->setVisible(true);
+	select(nullptr);
+	screen->updateOwnedBuildingTab();
+	screen->updateBuyTab();
+	screen->updateOfferTab();
+	screen->updateBuildingPlaceTab();
+	EXPECT_EQ("before", text(name->getText()));
+	EXPECT_TRUE(hotelPanel->isVisible());
+	screen->updateHotelCommandButtons(nullptr, hotelPanel);
+	screen->updateCustomServeButton(nullptr, hotelPanel);
+	core::stringw title = L"title";
+	core::stringw hint = L"hint";
+	screen->getWorkTexts(nullptr, title, hint);
+	EXPECT_EQ("title", text(title));
+	EXPECT_EQ("hint", text(hint));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Work texts.
+
+TEST_F(BuildingPanelGame, TheWorkTextsNameTheWorkByItsKindAndTheBuildingsType)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	struct SCase
+	{
+		s32 work;
+		s32 kind;
+		s32 level;
+		const char* title; // "" leaves both texts as they were
+	};
+	const SCase cases[] = {
+		{GBuildingNode::WORK_CONSTRUCTION, 0, 2, "InProgress_Upgrade"},
+		{GBuildingNode::WORK_CONSTRUCTION, 0, 1, "InProgress_Building"},
+		{GBuildingNode::WORK_CONSTRUCTION, 3, 0, "InProgress_Building"},
+		{GBuildingNode::WORK_DESTROY, 0, 3, "InProgress_Destroy"},
+		{GBuildingNode::WORK_REPAIR, 3, 1, "FishingCenterInProgress"},
+		{GBuildingNode::WORK_REPAIR, 4, 1, "InProgress_Building"},
+		{GBuildingNode::WORK_REPAIR, 6, 1, "InProgress_Building"},
+		{GBuildingNode::WORK_REPAIR, 7, 1, "InProgress_Building"},
+		{GBuildingNode::WORK_REPAIR, 5, 1, "PyramidInProgress"},
+		{GBuildingNode::WORK_REPAIR, 0, 1, "InProgress_Repare"},
+		{GBuildingNode::WORK_REPAIR, 2, 1, "InProgress_Repare"},
+		{GBuildingNode::WORK_FEATURE, 5, 1, "PyramidConfInProgress"},
+		{GBuildingNode::WORK_FEATURE, 3, 1, "InProgress_Feature"},
+		{GBuildingNode::WORK_NONE, 0, 1, ""},
+		{GBuildingNode::WORK_SERVE, 0, 1, ""},
+	};
+	for (const SCase& c : cases)
+	{
+		hotel->setType(variant("Camping1",
+						   [&c](GBuildingConfiguration& t)
+						   {
+							   t.Type = c.kind;
+							   t.Level = c.level;
+						   }),
+			false);
+		hotel->setWork(c.work, nullptr);
+		core::stringw title = L"title";
+		core::stringw hint = L"hint";
+		screen->getWorkTexts(hotel, title, hint);
+		const std::string key = c.title;
+		// Keys the dictionary lacks come back between percent signs.
+		EXPECT_EQ(key.empty() ? "title" : "%" + key + "%", text(title)) << c.work << "/" << c.kind;
+		EXPECT_EQ(key.empty() ? "hint" : "%" + key + "Hint%", text(hint)) << c.work << "/" << c.kind;
+	}
+	hotel->setWork(GBuildingNode::WORK_NONE, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The owned building's page.
+
+TEST_F(BuildingPanelGame, DuringAWorkTheOwnedPageShowsItsProgressInsteadOfTheButtons)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	select(hotel);
+	BaseNode* tab = page(GGamePlayScene::TAB_OWNED_BUILDING);
+	ASSERT_TRUE(tab);
+	ControlNode* progress = child<ControlNode>(tab, "ProgressNode");
+	ASSERT_TRUE(progress);
+	BaseNode* abort = child(progress, "AbortButton");
+	BaseProgressBarNode* bar = child<BaseProgressBarNode>(progress, "ProgressBar");
+	TextNode* pageHint = child<TextNode>(tab, "HintText");
+	ASSERT_TRUE(abort && bar && pageHint);
+	const char* panels[] = {"HotelButtonsNode", "JoyButtonsNode", "CustomServiceButtonsNode"};
+	struct SCase
+	{
+		s32 work;
+		bool abortShown;
+		const char* title;
+	};
+	const SCase cases[] = {
+		{GBuildingNode::WORK_CONSTRUCTION, true, "InProgress_Building"},
+		{GBuildingNode::WORK_DESTROY, true, "InProgress_Destroy"},
+		{GBuildingNode::WORK_REPAIR, true, "InProgress_Repare"},
+		{GBuildingNode::WORK_FEATURE, false, "InProgress_Feature"},
+	};
+	for (const SCase& c : cases)
+	{
+		for (const char* panel : panels)
+			setVisibleAndEnabled(child<ControlNode>(tab, panel), true);
+		pageHint->setText(L"a hint of the page");
+		bar->setValue(0.5f);
+		hotel->setWork(c.work, nullptr);
+		screen->updateOwnedBuildingTab();
+		for (const char* panel : panels)
+		{
+			EXPECT_FALSE(visible(child(tab, panel))) << c.title << " " << panel;
+			EXPECT_FALSE(child<ControlNode>(tab, panel)->isEnabled()) << c.title << " " << panel;
+		}
+		EXPECT_TRUE(progress->isVisible()) << c.title;
+		EXPECT_TRUE(progress->isEnabled()) << c.title;
+		EXPECT_EQ(c.abortShown, abort->isVisible()) << c.title;
+		EXPECT_EQ("%" + std::string(c.title) + "%", textOf(progress, "Text"));
+		EXPECT_EQ("%" + std::string(c.title) + "Hint%", textOf(progress, "HintText"));
+		EXPECT_EQ("", text(pageHint->getText())) << c.title;
+		EXPECT_EQ(1.f, bar->getMaxValue()) << c.title;
+		EXPECT_EQ(hotel->getWorkProgress(), bar->getValue()) << c.title;
+		// The block below describes the building all the same.
+		EXPECT_EQ("Rosehip Inn: $4,000", textOf(info(GGamePlayScene::TAB_OWNED_BUILDING), "NameText")) << c.title;
+	}
+	// Serving is no work the page shows.
+	hotel->setWork(GBuildingNode::WORK_SERVE, nullptr);
+	screen->updateOwnedBuildingTab();
+	EXPECT_FALSE(progress->isVisible());
+	EXPECT_TRUE(visible(child(tab, "HotelButtonsNode")));
+	hotel->setWork(GBuildingNode::WORK_NONE, nullptr);
+}
+
+TEST_F(BuildingPanelGame, TheOwnedPageShowsThePanelOfTheTypeAndAlert)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	select(hotel);
+	BaseNode* tab = page(GGamePlayScene::TAB_OWNED_BUILDING);
+	ASSERT_TRUE(tab);
+	ControlNode* service = child<ControlNode>(tab, "CustomServiceButtonsNode");
+	ASSERT_TRUE(service);
+	ControlNode* serve = child<ControlNode>(service, "CustomServeButton");
+	ASSERT_TRUE(serve);
+	struct SCase
+	{
+		const char* name;
+		s32 kind;
+		s32 alert;
+		const char* panel;
+		const char* serveLook; // the serve button's look after the refresh
+		// Hidden and disabled before, as a building without features leaves it; a request or a
+		// restore brings it back.
+		bool serveUsable;
+	};
+	const SCase cases[] = {
+		{"hotel", 0, GBuildingNode::ALERT_NONE, "HotelButtonsNode", "Before", false},
+		{"broken hotel", 0, GBuildingNode::ALERT_BROKEN, "HotelButtonsNode", "Before", false},
+		{"dirty hotel", 0, GBuildingNode::ALERT_DIRTY, "CustomServiceButtonsNode", "Before", false},
+		{"hotel asking for the cafe", 0, 5, "CustomServiceButtonsNode", "Game_CafeOrderButton", true},
+		{"hotel asking for another service", 0, 4, "CustomServiceButtonsNode", "Before", true},
+		{"attraction", 1, GBuildingNode::ALERT_NONE, "JoyButtonsNode", "Before", false},
+		{"decoration", 2, GBuildingNode::ALERT_NONE, "JoyButtonsNode", "Before", false},
+		{"service without features", 4, GBuildingNode::ALERT_NONE, "CustomServiceButtonsNode", "Before", false},
+		{"service to be restored", 4, GBuildingNode::ALERT_UNFINISHED, "CustomServiceButtonsNode", "Game_RestoreButton",
+			true},
+	};
+	for (const SCase& c : cases)
+	{
+		hotel->setType(variant("Camping1", [&c](GBuildingConfiguration& t) { t.Type = c.kind; }), false);
+		hotel->setAlertIcon(c.alert);
+		serve->setTemplateName("Before");
+		setVisibleAndEnabled(serve, false);
+		screen->updateOwnedBuildingTab();
+		for (const char* panel : {"HotelButtonsNode", "JoyButtonsNode", "CustomServiceButtonsNode"})
+		{
+			const bool shown = std::string(panel) == c.panel;
+			EXPECT_EQ(shown, visible(child(tab, panel))) << c.name << " " << panel;
+			EXPECT_EQ(shown, child<ControlNode>(tab, panel)->isEnabled()) << c.name << " " << panel;
+		}
+		EXPECT_FALSE(visible(child(tab, "ProgressNode"))) << c.name;
+		EXPECT_EQ(id(c.serveLook), serve->getTemplateName()) << c.name;
+		EXPECT_EQ(c.serveUsable, serve->isVisible()) << c.name;
+		EXPECT_EQ(c.serveUsable, serve->isEnabled()) << c.name;
+	}
+	hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+}
+
+TEST_F(BuildingPanelGame, TheHotelsButtonsFollowItsStateAndTheLevelsMeans)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	BaseNode* panel = child(page(GGamePlayScene::TAB_OWNED_BUILDING), "HotelButtonsNode");
+	ASSERT_TRUE(panel);
+	ControlNode* upgrade = child<ControlNode>(panel, "UpgradeButton");
+	ControlNode* destroy = child<ControlNode>(panel, "DestroyButton");
+	ControlNode* sell = child<ControlNode>(panel, "SellButton");
+	ControlNode* repair = child<ControlNode>(panel, "RepairButton");
+	ControlNode* custom = child<ControlNode>(panel, "CustomAction1Button");
+	ASSERT_TRUE(upgrade && destroy && sell && repair && custom);
+	// Each button as visible/enabled flags: "11" shown and enabled, "10" shown only, "0-" hidden.
+	struct SCase
+	{
+		const char* name;
+		std::function<void()> prepare;
+		const char* upgrade;
+		const char* destroy;
+		const char* sell;
+		bool repairEnabled;
+		const char* sellLook;
+	};
+	auto broken = [this] { hotel->setAlertIcon(GBuildingNode::ALERT_BROKEN); };
+	const SCase cases[] = {
+		{"sound", [] {}, "11", "11", "11", false, "Game_SellButton"},
+		{"for sale", [this] { hotel->setForSale(true); }, "10", "11", "11", false, "Game_UnSellButton"},
+		{"broken", broken, "10", "11", "10", true, "Game_SellButton"},
+		{"broken, no materials",
+			[&]
+			{
+				broken();
+				economy().setMaterials(3.f);
+			},
+			"10", "11", "10", false, "Game_SellButton"},
+		{"broken, no free workers",
+			[&]
+			{
+				broken();
+				economy().setWorkers(0, 3);
+			},
+			"10", "10", "10", false, "Game_SellButton"},
+		{"dirty", [this] { hotel->setAlertIcon(GBuildingNode::ALERT_DIRTY); }, "10", "11", "10", false,
+			"Game_SellButton"},
+		{"too poor to upgrade", [this] { economy().setMoney(9999.f); }, "10", "11", "11", false, "Game_SellButton"},
+		{"top of the chain", [this] { hotel->setType(type("Camping3"), false); }, "10", "11", "11", false,
+			"Game_SellButton"},
+		{"next level unknown",
+			[this] {
+				hotel->setType(variant("Camping1",
+								   [](GBuildingConfiguration& t) { t.NextLevelName = id("NoSuchHotel"); }),
+					false);
+			},
+			"10", "11", "11", false, "Game_SellButton"},
+		{"empty place", [this] { hotel->setType(type("BuildingPlace"), false); }, "0-", "0-", "11", false,
+			"Game_SellButton"},
+	};
+	auto flags = [](ControlNode* button, bool withEnabled)
+	{ return std::string(button->isVisible() ? "1" : "0") + (withEnabled ? (button->isEnabled() ? "1" : "0") : "-"); };
+	bool repairShown = false;
+	for (const SCase& c : cases)
+	{
+		hotel->setType(type("Camping1"), false);
+		hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+		hotel->setForSale(false);
+		economy().setMoney(20000.f);
+		economy().setMaterials(200.f);
+		economy().setWorkers(3, 3);
+		setVisibleAndEnabled(custom, true);
+		repairShown = !repairShown;
+		repair->setVisible(repairShown);
+		c.prepare();
+		screen->updateHotelCommandButtons(hotel, panel);
+		EXPECT_EQ(c.upgrade, flags(upgrade, upgrade->isVisible())) << c.name;
+		EXPECT_EQ(c.destroy, flags(destroy, destroy->isVisible())) << c.name;
+		EXPECT_EQ(c.sell, flags(sell, true)) << c.name;
+		EXPECT_EQ(c.repairEnabled, repair->isEnabled()) << c.name;
+		EXPECT_EQ(repairShown, repair->isVisible()) << c.name << ": the repair button keeps its visibility";
+		EXPECT_EQ("00", flags(custom, true)) << c.name;
+		EXPECT_EQ(id(c.sellLook), sell->getTemplateName()) << c.name;
+	}
+	hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+	hotel->setForSale(false);
+}
+
+TEST_F(BuildingPanelGame, TheServeButtonRestoresOrRunsTheFirstFeature)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	BaseNode* panel = child(page(GGamePlayScene::TAB_OWNED_BUILDING), "CustomServiceButtonsNode");
+	ControlNode* serve = child<ControlNode>(panel, "CustomServeButton");
+	ASSERT_TRUE(serve);
+	const GBuildingConfiguration* agency = type("PRAgency");
+	ASSERT_TRUE(agency);
+	ASSERT_EQ(2u, agency->ActiveFeatures.size());
+	const f32 featureCost = agency->ActiveFeatures[0].MoneyCost;
+	struct SCase
+	{
+		const char* name;
+		std::function<void()> prepare;
+		const char* look;
+		// Shown, enabled: "-" keeps what the button had. The restore shows the button even after a
+		// building without features hid it, or the player could not finish the building.
+		const char* visibleEnabled;
+	};
+	const SCase cases[] = {
+		{"to be restored", [this] { hotel->setAlertIcon(GBuildingNode::ALERT_UNFINISHED); }, "Game_RestoreButton",
+			"11"},
+		{"to be restored, too poor",
+			[this]
+			{
+				hotel->setAlertIcon(GBuildingNode::ALERT_UNFINISHED);
+				economy().setMoney(100.f);
+			},
+			"Game_RestoreButton", "10"},
+		{"feature ready", [] {}, "FeatureButton1", "11"},
+		{"feature ready, too poor", [&] { economy().setMoney(featureCost - 1.f); }, "FeatureButton1", "10"},
+		{"feature ready, just enough", [&] { economy().setMoney(featureCost); }, "FeatureButton1", "11"},
+		{"feature running", [this] { hotel->activateFeature(0); }, "FeatureButton1", "10"},
+		{"no feature",
+			[this]
+			{
+				hotel->setType(variant("PRAgency", [](GBuildingConfiguration& t) { t.ActiveFeatures.clear(); }), false);
+				hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+			},
+			"Before", "0-"},
+	};
+	for (const SCase& c : cases)
+	{
+		for (bool shownBefore : {false, true})
+		{
+			// A service building starts unfinished; the cases set their own alert.
+			hotel->setType(agency, false);
+			hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+			economy().setMoney(20000.f);
+			serve->setTemplateName("Before");
+			serve->setVisible(shownBefore);
+			serve->setEnabled(!shownBefore);
+			c.prepare();
+			screen->updateCustomServeButton(hotel, panel);
+			const std::string expected = c.visibleEnabled;
+			const bool shownAfter = expected[0] == '-' ? shownBefore : expected[0] == '1';
+			EXPECT_EQ(shownAfter, serve->isVisible()) << c.name;
+			if (expected[1] != '-')
+			{
+				EXPECT_EQ(expected[1] == '1', serve->isEnabled()) << c.name;
+			}
+			EXPECT_EQ(id(c.look), serve->getTemplateName()) << c.name;
+		}
+	}
+	hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+}
+
+// The sell buttons of the hotel's page and of the empty place's page in the level of the folder.
+void BuildingPanelGame::checkSellButtons(const char* folder, bool sellOn)
+{
+	ASSERT_NO_FATAL_FAILURE(open(folder));
+	ASSERT_EQ(sellOn, level->getLevelConfiguration()->isSellOn());
+
+	select(hotel);
+	screen->updateOwnedBuildingTab();
+	BaseNode* hotelPanel = child(page(GGamePlayScene::TAB_OWNED_BUILDING), "HotelButtonsNode");
+	ASSERT_TRUE(visible(hotelPanel));
+	ControlNode* sell = child<ControlNode>(hotelPanel, "SellButton");
+	ASSERT_TRUE(sell);
+	EXPECT_TRUE(sell->isVisible());
+	EXPECT_EQ(sellOn, sell->isEnabled());
+
+	select(place);
+	ControlNode* placeSell = child<ControlNode>(page(GGamePlayScene::TAB_EMPTY_PLACE), "SellButton");
+	ASSERT_TRUE(placeSell);
+	placeSell->setEnabled(!sellOn);
+	screen->updateBuildingPlaceTab();
+	EXPECT_TRUE(placeSell->isVisible());
+	EXPECT_EQ(sellOn, placeSell->isEnabled());
+	EXPECT_EQ(id("Game_SellButton"), placeSell->getTemplateName());
+	place->setForSale(true);
+	screen->updateBuildingPlaceTab();
+	EXPECT_EQ(id("Game_UnSellButton"), placeSell->getTemplateName());
+	EXPECT_EQ(sellOn, placeSell->isEnabled());
+	EXPECT_EQ("Building place: $0", textOf(info(GGamePlayScene::TAB_EMPTY_PLACE), "NameText"));
+	place->setForSale(false);
+}
+
+TEST_F(BuildingPanelGame, WithoutSellingTheSellButtonsStayInSightButDisabled)
+{
+	checkSellButtons("levels/nosell/", false);
+}
+
+TEST_F(BuildingPanelGame, WithSellingTheSellButtonsAreEnabled)
+{
+	checkSellButtons("levels/easy/", true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The buy and offer pages.
+
+TEST_F(BuildingPanelGame, TheBuyPageShowsThePriceAndLetsThePlayerBuyWhatIsForSaleAndAffordable)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	select(foreign);
+	BaseNode* tab = page(GGamePlayScene::TAB_NOT_OWNED);
+	ControlNode* buy = child<ControlNode>(tab, "BuyButton");
+	ASSERT_TRUE(buy);
+	struct SCase
+	{
+		const char* name;
+		bool forSale;
+		f32 money;
+		f32 sellPrice;
+		const char* price;
+		bool enabled;
+	};
+	const SCase cases[] = {
+		{"for sale", true, 20000.f, 4000.f, "$4,000", true},
+		{"for sale, just enough", true, 4000.f, 4000.f, "$4,000", true},
+		{"for sale, too poor", true, 3999.f, 4000.f, "$4,000", false},
+		{"not for sale", false, 20000.f, 4000.f, "$4,000", false},
+		{"rounded half up", true, 2000000.f, 1234567.5f, "$1,234,568", true},
+	};
+	for (const SCase& c : cases)
+	{
+		foreign->setType(variant("Camping1", [&c](GBuildingConfiguration& t) { t.SellPrice = c.sellPrice; }), false);
+		foreign->setForSale(c.forSale);
+		economy().setMoney(c.money);
+		buy->setEnabled(!c.enabled);
+		screen->updateBuyTab();
+		EXPECT_EQ(c.price, textOf(tab, "PriceText")) << c.name;
+		EXPECT_EQ(c.enabled, buy->isEnabled()) << c.name;
+		EXPECT_EQ("Rosehip Inn: " + std::string(c.price), textOf(info(GGamePlayScene::TAB_NOT_OWNED), "NameText"))
+			<< c.name;
+	}
+	foreign->setForSale(false);
+}
+
+TEST_F(BuildingPanelGame, TheOfferPageShowsTheOfferedPriceInWholeThousands)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	select(hotel);
+	hotel->setType(variant("Camping1", [](GBuildingConfiguration& t) { t.SellPrice = 123456.f; }), false);
+	ASSERT_EQ(123000, hotel->getSellPrice());
+	screen->updateOfferTab();
+	BaseNode* tab = page(GGamePlayScene::TAB_OFFER);
+	EXPECT_EQ("$123,000", textOf(tab, "OfferPriceText"));
+	EXPECT_EQ("Rosehip Inn: $123,456", textOf(info(GGamePlayScene::TAB_OFFER), "NameText"));
+}
+} // namespace

@@ -1,0 +1,184 @@
+// The end of the campaign in the game started headless from the staged folder: the last location
+// of the map played through the loading scene, the gameplay screen and the results panel with the
+// campaign's own last level, and what the main menu shows after it.
+
+#include "GameTestSupport.h"
+#include "support/LogCapture.h"
+
+#include "app/GLogosConfiguration.h"
+#include "app/GMainMenuScene.h"
+#include "app/GMapLocationButton.h"
+#include "app/GMapScene.h"
+#include "core/CEventControl.h"
+#include "core/CEventInput.h"
+#include "core/CRefHolder.h"
+#include "core/NodeCasts.h"
+#include "gameplay/GGamePlayScene.h"
+#include "gameplay/GLevelCompletedScene.h"
+#include "level/data/GGameMessages.h"
+#include "level/data/GUpgradesConfiguration.h"
+#include "level/scene/GGameLevelScene.h"
+#include "platform/CProfile.h"
+
+#include <memory>
+#include <string>
+
+using namespace fw;
+using namespace apptest;
+
+namespace
+{
+const u32 ENTER = 13;
+
+class FinalCreditsGame : public HeadlessGame
+{
+protected:
+	void SetUp() override
+	{
+		log.reset(new test::CLogCapture);
+		HeadlessGame::SetUp();
+		if (HasFatalFailure())
+			return;
+		game->getLogos()->getLogos().clear();
+		ASSERT_TRUE(advanceUntil([this] { return nodeCast<GMainMenuScene>(activeScene()) != nullptr; }, 20000));
+		menu = nodeCast<GMainMenuScene>(activeScene());
+		CProfileManager& profiles = CProfileManagerSingleton::Instance();
+		ASSERT_TRUE(profiles.addProfile(L"Ann"));
+		profiles.setActiveProfile(profiles.getProfileCount() - 1);
+		player = profiles.getActiveProfile();
+		// Every level before the last done, every upgrade bought, no tutorial.
+		player->setBool(PROFILE_SHOW_TUTORIAL_ON, false);
+		player->setInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX, 37);
+		player->setInt(PROFILE_LEVEL_INDEX, 38);
+		core::stringc bought;
+		for (const auto& entry : game->getUpgrades()->getUpgrades())
+		{
+			if (!bought.empty())
+				bought += ";";
+			bought += CNameTableSingleton::Instance().lookup(entry.first);
+		}
+		player->setString(PROFILE_BOUGHT_UPGRADES, bought);
+		ASSERT_TRUE(player->save());
+		settle();
+	}
+
+	void TearDown() override
+	{
+		if (HasFailure())
+			std::printf("%s", log->all().c_str());
+		HeadlessGame::TearDown();
+	}
+
+	void settle()
+	{
+		advance(100);
+		ASSERT_TRUE(advanceUntil([this] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000));
+	}
+
+	void releaseKey(u32 key)
+	{
+		device->postEvent(adoptRef(new CEventInputKeyDown(0, key, false, false)).get());
+		step(10);
+		device->postEvent(adoptRef(new CEventInputKeyUp(0, key, false, false)).get());
+		settle();
+	}
+
+	void press(SceneNode* scene, BaseNode* node)
+	{
+		ASSERT_NE(nullptr, node);
+		scene->onEvent(adoptRef(new CEventNodePressed(node)).get());
+		settle();
+	}
+
+	bool scrolling() const { return menu->getClipNode() && menu->getClipNode()->isVisible(); }
+
+	// The last location from the map: Play, the level through the loading scene, its objectives
+	// read, the level completed, the pop-ups it earns closed, then OK on the results panel.
+	void playTheLastLevel(GMapScene* map)
+	{
+		ASSERT_NE(nullptr, map);
+		ASSERT_EQ(map->getLocations()[38], map->getSelectedLocation());
+		ASSERT_EQ("level35", std::string(map->getSelectedLocation()->getAssociatedLevelName().c_str()));
+		ASSERT_TRUE(map->getPlayButton()->isEnabled());
+		press(map, map->getPlayButton());
+		GGamePlayScene* screen = nullptr;
+		ASSERT_TRUE(advanceUntil(
+			[&]
+			{
+				for (SceneNode* scene = activeScene(); scene && !screen; scene = scene->getPreviousScene())
+					screen = nodeCast<GGamePlayScene>(scene);
+				return screen != nullptr;
+			},
+			60000))
+			<< "the last level does not load";
+		settle();
+		while (activeScene() != screen && activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE))
+		{
+			activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+			settle();
+		}
+		ASSERT_EQ(screen, activeScene());
+		GGameLevelScene* level = screen->getLevelScene();
+		ASSERT_NE(nullptr, level);
+		level->postEventToParent(ROUTE_SELF_UP, adoptRef(new GLevelCompletedMessage).get());
+		GLevelCompletedScene* panel = nullptr;
+		for (int i = 0; i < 20 && !panel; ++i)
+		{
+			advance(1000);
+			if (activeScene()->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE))
+				activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+			panel = nodeCast<GLevelCompletedScene>(activeScene());
+		}
+		ASSERT_NE(nullptr, panel) << "no results panel";
+		EXPECT_EQ(35, panel->getLevelNumber());
+		releaseKey(ENTER);
+	}
+
+	GMapScene* openMap()
+	{
+		menu->openSceneFile(GMapScene::SCENE_FILE, false, id("NavFrom"), id("NavTo"));
+		settle();
+		return nodeCast<GMapScene>(activeScene());
+	}
+
+	std::unique_ptr<test::CLogCapture> log;
+	GMainMenuScene* menu = nullptr;
+	CProfile* player = nullptr;
+};
+} // namespace
+
+TEST_F(FinalCreditsGame, TheLastLevelPlaysTheFinalCreditsOnceAndNeverAgain)
+{
+	ASSERT_TRUE(player->getBool(PROFILE_SHOW_FINAL_CREDITS));
+	EXPECT_FALSE(scrolling());
+
+	// The first completion: past the map to the main menu, which rolls the credits.
+	playTheLastLevel(openMap());
+	if (HasFatalFailure())
+		return;
+	ASSERT_EQ(menu, activeScene());
+	EXPECT_TRUE(scrolling()) << "no credits after the last level";
+	EXPECT_FALSE(menu->getSceneRoot()->isVisible());
+	EXPECT_FALSE(player->getBool(PROFILE_SHOW_FINAL_CREDITS));
+	EXPECT_NE(std::string::npos, readProfile().find("Name=\"ShowFinalCredits\" Value=\"false\"")) << readProfile();
+	EXPECT_NE(std::string::npos, readProfile().find("Name=\"MaxUnlockedLevelIndex\" Value=\"38\"")) << readProfile();
+	// They run to their end and the menu's own face comes back.
+	advance(30000);
+	EXPECT_FALSE(scrolling()) << "the credits do not end";
+	EXPECT_TRUE(menu->getSceneRoot()->isVisible());
+
+	// The last level again: back to the map, no credits, and none on the way back to the menu.
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	map->onEvent(adoptRef(new CEventNodePressed(map->getLocations()[38])).get());
+	settle();
+	playTheLastLevel(map);
+	if (HasFatalFailure())
+		return;
+	EXPECT_EQ(map, activeScene()) << "a second completion leaves the map";
+	EXPECT_FALSE(scrolling());
+	releaseKey(27);
+	ASSERT_EQ(menu, activeScene());
+	EXPECT_FALSE(scrolling()) << "the credits play again on the way back to the menu";
+	EXPECT_TRUE(menu->getSceneRoot()->isVisible());
+}

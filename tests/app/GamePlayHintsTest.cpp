@@ -1,0 +1,596 @@
+// The gameplay screen's pointer handlers over the real screen and level1: the hint texts of every
+// page, the tooltips with their colours and places, the build lists' preview and presses, and the
+// category buttons of an empty place.
+#include "GamePlayTestSupport.h"
+
+#include "core/TextFormat.h"
+#include "gameplay/GLevelUpgradeEffects.h"
+#include "widgets/CEventList.h"
+
+namespace
+{
+using namespace gameplaytest;
+
+const video::SColor RED(0xFFFF8888);
+const video::SColor WHITE(0xFFFFFFFF);
+
+class HintsGame : public GamePlayGame
+{
+protected:
+	void SetUp() override
+	{
+		GamePlayGame::SetUp();
+		if (HasFatalFailure())
+			return;
+		// Texts whose arguments the tests read; every other key shows as itself.
+		write("strings/Hints.xml",
+			"<Dictionary><s n=\"MoneyDollar\">$#p</s><s n=\"GuestsSign\">#p guests</s>"
+			"<s n=\"Hint_BuildTabBuild\">Build #p</s></Dictionary>");
+		ASSERT_TRUE(device->getDictionary()->load("strings/Hints.xml"));
+		ASSERT_TRUE(loadScreen());
+		playPastObjectives();
+		hotel = building("Place1");
+		place = building("Place2");
+		foreign = building("Place3");
+		ASSERT_TRUE(hotel && place && foreign);
+		camping1 = game->getBuildings()->getBuilding(id("Camping1"));
+		ASSERT_NE(nullptr, camping1);
+	}
+
+	// A node of the screen by its path of names below "ActionsTabScene" or "GameMenu".
+	BaseNode* node(const std::string& path) const
+	{
+		BaseNode* at = screen->getActionsTabScene();
+		if (path.rfind("Tab", 0) != 0)
+			at = at ? at->getParent() : nullptr;
+		std::stringstream parts(path);
+		std::string part;
+		while (at && std::getline(parts, part, '/'))
+			at = at->findChildByNameId(id(part.c_str()), 1);
+		return at;
+	}
+	ButtonNode* button(const std::string& path) const { return nodeCast<ButtonNode>(node(path)); }
+
+	bool hover(BaseNode* target) { return screen->onEvent(adoptRef(new CEventNodeHovered(nullptr, target)).get()); }
+	bool unhover(BaseNode* target) { return screen->onEvent(adoptRef(new CEventNodeUnhovered(target, nullptr)).get()); }
+	bool hoverItem(ListNode* list, s32 item)
+	{
+		return screen->onEvent(adoptRef(new CEventListItemHovered(list, item)).get());
+	}
+	bool pressItem(ListNode* list, s32 item)
+	{
+		return screen->onEvent(adoptRef(new CEventListItemPressed(list, item)).get());
+	}
+
+	std::string textOf(BaseNode* parent, const char* name) const
+	{
+		TextNode* t = parent ? nodeCast<TextNode>(parent->findChildByNameId(id(name), 1)) : nullptr;
+		return t ? text(t->getText()) : "<none>";
+	}
+	video::SColor tintOf(BaseNode* parent, const char* name) const
+	{
+		BaseNode* t = parent ? parent->findChildByNameId(id(name), 1) : nullptr;
+		return t ? t->getTintColor() : video::SColor(0);
+	}
+	std::string hintOf(u32 tab) const { return textOf(screen->getTab(tab), "HintText"); }
+	void select(GBuildingNode* building)
+	{
+		for (u32 i = 0; i < level->getBuildings().size(); ++i)
+			level->getBuildings()[i]->setFocused(false);
+		if (building)
+			building->setFocused(true);
+	}
+	GLevelEconomy& economy() { return level->getEconomy(); }
+	// A type of its own, a copy of the first hotel.
+	CRefHolder<GBuildingConfiguration> typeLike(const GBuildingConfiguration* model)
+	{
+		return adoptRef(new GBuildingConfiguration(*model));
+	}
+	BaseNode* tooltip(const char* name) const { return screen->getTooltip(name); }
+
+	GBuildingNode* hotel = nullptr;
+	GBuildingNode* place = nullptr;
+	GBuildingNode* foreign = nullptr;
+	GBuildingConfiguration* camping1 = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Hints.
+
+TEST_F(HintsGame, EveryPagesHintFollowsTheHoveredButtonAndTheBuildingsState)
+{
+	GBuildingsConfiguration* buildings = game->getBuildings();
+	// Types with the Type numbers the custom serve button knows, and one with two features.
+	auto typed = [&](s32 type, u32 features)
+	{
+		CRefHolder<GBuildingConfiguration> record = typeLike(camping1);
+		record->Type = type;
+		record->ActiveFeatures.clear();
+		for (u32 i = 0; i < features; ++i)
+		{
+			GActiveFeature feature;
+			feature.Name = i == 0 ? L"Encore" : L"Parade";
+			feature.ButtonInfoText = i == 0 ? L"Hold an encore" : L"Send a parade";
+			feature.DurationTime = 1000;
+			record->ActiveFeatures.push_back(feature);
+		}
+		return record;
+	};
+	struct SRow
+	{
+		const char* what;
+		std::function<void()> prepare;
+		const char* button;
+		bool hovered;
+		bool enabled;
+		u32 tab;
+		std::string expected;
+	};
+	auto on = [this](GBuildingNode* b) { return [this, b] { select(b); }; };
+	auto as = [this](GBuildingConfiguration* record, s32 alert)
+	{
+		const CRefHolder<GBuildingConfiguration> held(record);
+		return [this, held, alert]
+		{
+			hotel->setType(held.get(), false);
+			hotel->setAlertIcon(alert);
+			select(hotel);
+		};
+	};
+	const auto type3 = typed(3, 0), type4 = typed(4, 0), type5 = typed(5, 1), type6 = typed(6, 0), type7 = typed(7, 0),
+			   featured = typed(4, 2);
+	GBuildingConfiguration* camping3 = buildings->getBuilding(id("Camping3"));
+	ASSERT_NE(nullptr, camping3);
+	const char* upgrade = "Tab6/HotelButtonsNode/UpgradeButton";
+	const char* repair = "Tab6/HotelButtonsNode/RepairButton";
+	const char* destroy = "Tab6/HotelButtonsNode/DestroyButton";
+	const char* clean = "Tab6/JoyButtonsNode/CleanButton";
+	const char* serve = "Tab6/CustomServiceButtonsNode/CustomServeButton";
+	const char* feature1 = "Tab6/JoyButtonsNode/ActiveFeature1Button";
+	const char* feature2 = "Tab6/JoyButtonsNode/ActiveFeature2Button";
+	const u32 owned = GGamePlayScene::TAB_OWNED_BUILDING;
+	const u32 empty = GGamePlayScene::TAB_EMPTY_PLACE;
+	const u32 buy = GGamePlayScene::TAB_NOT_OWNED;
+	const u32 offer = GGamePlayScene::TAB_OFFER;
+	const SRow rows[] = {
+		{"place, none", on(place), "Tab10/HotelsButton", false, true, empty, "%Hint_BuildingPlace%"},
+		{"place, hotels", on(place), "Tab10/HotelsButton", true, true, empty, "%Hint_BuildingPlaceHotels%"},
+		{"place, joys", on(place), "Tab10/JoysButton", true, true, empty, "%Hint_BuildingPlaceJoys%"},
+		{"place, services", on(place), "Tab10/FactoriesButton", true, true, empty, "%Hint_BuildingPlaceFactories%"},
+		{"place, sell", on(place), "Tab10/SellButton", true, true, empty, "%Hint_BuildingPlaceSellButton%"},
+		{"place, take back the sale", [this] { button("Tab10/SellButton")->setTemplateName("Game_UnSellButton"); },
+			"Tab10/SellButton", true, true, empty, "%Hint_BuildingPlaceUnSellButton%"},
+		{"owned, none", on(hotel), upgrade, false, true, owned, "%Hint_BuildingTab%"},
+		{"upgrade", on(hotel), upgrade, true, true, owned, "%Hint_BuildingTabUpgrade%"},
+		{"upgrade disabled", on(hotel), upgrade, true, false, owned, "%Hint_BuildingTabCantUpgrade%"},
+		{"no upgrade", as(camping3, 0), upgrade, true, true, owned, "%Hint_BuildingTabNoUpgrade%"},
+		{"repair", as(camping1, 1), repair, true, true, owned, "%Hint_BuildingTabRepare%"},
+		{"repair disabled", as(camping1, 1), repair, true, false, owned, "%Hint_BuildingTabCantRepare%"},
+		{"nothing to repair", as(camping1, 2), repair, true, true, owned, "%Hint_BuildingTabNoRepare%"},
+		{"clean", as(camping1, 2), clean, true, true, owned, "%Hint_BuildingTabClean%"},
+		{"clean disabled", as(camping1, 2), clean, true, false, owned, "%Hint_BuildingTabCantClean%"},
+		{"nothing to clean", as(camping1, 0), clean, true, true, owned, "%Hint_BuildingTabNoClean%"},
+		{"destroy", as(camping1, 0), destroy, true, true, owned, "%Hint_BuildingTabDestroy%"},
+		{"destroy disabled", as(camping1, 0), destroy, true, false, owned, "%Hint_BuildingTabCantDestroy%"},
+		{"sell", as(camping1, 0), "Tab6/HotelButtonsNode/SellButton", true, true, owned, "%Hint_BuildingSellButton%"},
+		{"restore", as(type3.get(), 3), serve, true, true, owned, "%Hint_BuildingTabRestoreFishingCenter%"},
+		{"restore disabled", as(type3.get(), 3), serve, true, false, owned,
+			"%Hint_BuildingTabCantRestoreFishingCenter%"},
+		{"observation", as(type4.get(), 3), serve, true, true, owned, "%Hint_BuildingTabObservationBuild%"},
+		{"excavate", as(type5.get(), 3), serve, true, true, owned, "%Hint_BuildingTabPyramidClean%"},
+		{"show", as(type5.get(), 0), serve, true, true, owned, "%Hint_BuildingTabPyramidShow%"},
+		{"show disabled", as(type5.get(), 0), serve, true, false, owned, "%Hint_BuildingTabCantPyramidShow%"},
+		{"station", as(type6.get(), 3), serve, true, true, owned, "%Hint_BuildingTabStationBuild%"},
+		{"head office", as(type7.get(), 3), serve, true, false, owned, "%Hint_BuildingTabHQCantBuild%"},
+		// A finished observation building keeps the text it had.
+		{"finished",
+			[&, as]
+			{
+				as(type4.get(), 0)();
+				screen->updateBuildingTabHint(button(upgrade));
+			},
+			serve, true, true, owned, "%Hint_BuildingTabUpgrade%"},
+		// A working building of Type 3 or more without features has nothing to say.
+		{"quiet", as(type4.get(), 0), serve, false, true, owned, ""},
+		{"feature ready", as(featured.get(), 0), feature1, true, true, owned, "Hold an encore"},
+		{"feature active",
+			[&, as]
+			{
+				as(featured.get(), 0)();
+				hotel->activateFeature(0);
+			},
+			feature1, true, true, owned, "%Hint_BuildingTabFeatureActive%"},
+		{"feature recharging",
+			[&, as]
+			{
+				as(featured.get(), 0)();
+				hotel->activateFeature(0);
+				hotel->updateFeatures(1000);
+			},
+			feature1, true, true, owned, "%Hint_BuildingTabFeatureRecharging%"},
+		{"feature locked",
+			[&, as]
+			{
+				// Effects that allow no feature beyond the first.
+				level->setLevelUpgradeEffects(adoptRef(new GLevelUpgradeEffects).get());
+				as(featured.get(), 0)();
+			},
+			feature2, true, true, owned, "%Hint_BuildingTabFeatureUnavailable%"},
+		{"buy, none", on(foreign), "Tab7/BuyButton", false, true, buy, "%Hint_BuyTab%"},
+		{"not for sale", on(foreign), "Tab7/BuyButton", true, true, buy, "%Hint_CantBuyNotForSaleButton%"},
+		{"buy",
+			[&]
+			{
+				foreign->setForSale(true);
+				select(foreign);
+			},
+			"Tab7/BuyButton", true, true, buy, "%Hint_BuyButton%"},
+		{"too dear",
+			[&]
+			{
+				foreign->setForSale(true);
+				economy().setMoney(foreign->getPrice() - 1.f);
+				select(foreign);
+			},
+			"Tab7/BuyButton", true, true, buy, "%Hint_CantBuyButton%"},
+		{"offer, none", on(hotel), "Tab9/AcceptSellOfferButton", false, true, offer, "%Hint_BuyRequestTab%"},
+		{"accept", on(hotel), "Tab9/AcceptSellOfferButton", true, true, offer, "%Hint_BuyRequestAcceptButton%"},
+		{"decline", on(hotel), "Tab9/DeclineSellOfferButton", true, true, offer, "%Hint_BuyRequestDeclineButton%"},
+	};
+	for (const SRow& row : rows)
+	{
+		hotel->setType(camping1, false);
+		hotel->setAlertIcon(0);
+		foreign->setForSale(false);
+		economy().setMoney(20000.f);
+		row.prepare();
+		ButtonNode* target = button(row.button);
+		ASSERT_NE(nullptr, target) << row.what;
+		target->setEnabled(row.enabled);
+		EXPECT_TRUE(row.hovered ? hover(target) : unhover(target)) << row.what;
+		EXPECT_EQ(row.expected, hintOf(row.tab)) << row.what;
+		target->setEnabled(true);
+	}
+
+	// A feature button's hover shows that feature in the information block until the next refresh.
+	select(hotel);
+	hotel->setType(featured.get(), false);
+	hotel->setAlertIcon(0);
+	hover(button(feature2));
+	EXPECT_EQ(1, screen->getShownFeatureIndex());
+	unhover(button(feature2));
+	EXPECT_EQ(-1, screen->getShownFeatureIndex());
+
+	// A building at work shows what the work says, whatever is hovered.
+	hotel->setType(camping1, false);
+	hotel->setAlertIcon(0);
+	ASSERT_TRUE(level->startUpgrade(hotel));
+	core::stringw title, workHint;
+	screen->getWorkTexts(hotel, title, workHint);
+	hover(button(upgrade));
+	EXPECT_EQ(text(workHint), hintOf(owned));
+}
+
+TEST_F(HintsGame, BackToBuildPutsTheBuildPagesHintsByTheSelection)
+{
+	const u32 pages[] = {GGamePlayScene::TAB_HOTELS, GGamePlayScene::TAB_FACTORIES, GGamePlayScene::TAB_JOYS};
+	BaseNode* back = node("Tab1/BackToBuildButton");
+	ASSERT_NE(nullptr, back);
+	select(nullptr);
+	EXPECT_TRUE(hover(back));
+	EXPECT_EQ("%Hint_BuildTab_Hotels%", hintOf(pages[0]));
+	EXPECT_EQ("%Hint_BuildTab_Factories%", hintOf(pages[1]));
+	EXPECT_EQ("%Hint_BuildTab_Joys%", hintOf(pages[2]));
+	EXPECT_EQ("%Hint_BuildTabJoys%", textOf(screen->getTab(pages[2]), "Label"));
+	EXPECT_EQ("%Hint_BuildTabJoysTip%", textOf(screen->getTab(pages[2]), "LabelText"));
+	select(place);
+	EXPECT_TRUE(hover(back));
+	for (u32 page : pages)
+		EXPECT_EQ("%Hint_BuildTabBack%", hintOf(page)) << page;
+	EXPECT_TRUE(unhover(back));
+	EXPECT_EQ("%Hint_BuildTab_Hotels%", hintOf(pages[0]));
+
+	// Names the screen does not know go on to its other receivers and change nothing.
+	ButtonNode* other = button("GoalsButton");
+	ASSERT_NE(nullptr, other);
+	EXPECT_FALSE(hover(other));
+	EXPECT_FALSE(unhover(other));
+	EXPECT_EQ("%Hint_BuildTab_Hotels%", hintOf(pages[0]));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tooltips.
+
+TEST_F(HintsGame, TooltipsTintWhatThePlayerLacksAndFollowTheLevelsState)
+{
+	BaseNode* costs = tooltip("MaterialsWorkersTooltipNode");
+	BaseNode* workers = tooltip("WorkersInfoNode");
+	BaseNode* money = tooltip("MoneyInfoNode");
+	ASSERT_TRUE(costs && workers && money);
+	ButtonNode* upgrade = button("Tab6/HotelButtonsNode/UpgradeButton");
+	ButtonNode* destroy = button("Tab6/HotelButtonsNode/DestroyButton");
+	ButtonNode* buyButton = button("Tab7/BuyButton");
+	ButtonNode* sell = button("Tab10/SellButton");
+	ASSERT_TRUE(upgrade && destroy && buyButton && sell);
+
+	// The upgrade's materials are cut, not rounded: 12.9 shows 12.
+	GBuildingConfiguration* next = game->getBuildings()->getBuilding(camping1->NextLevelName);
+	ASSERT_NE(nullptr, next);
+	const f32 kept = next->BuildMaterialsCost;
+	next->BuildMaterialsCost = 12.9f;
+	select(hotel);
+	economy().setMaterials(12.f);
+	economy().setWorkers(next->getBuildWorkersCost(level->getLevelConfiguration()) - 1, 5);
+	EXPECT_TRUE(hover(upgrade));
+	next->BuildMaterialsCost = kept;
+	EXPECT_TRUE(costs->isVisible());
+	EXPECT_EQ(core::vector3df(upgrade->getPosition().X, 632.f, 0.f), costs->getPosition());
+	EXPECT_EQ("%Hint_UpgradeBuildingTitle%", text(screen->getTooltipTitle()));
+	EXPECT_EQ("x 12", textOf(costs, "MaterialsText"));
+	EXPECT_EQ(WHITE, tintOf(costs, "MaterialsText"));
+	EXPECT_EQ(RED, tintOf(costs, "WorkersText"));
+	// The level's state follows: more workers, the same tooltip now white; fewer materials, red.
+	economy().setWorkers(10, 10);
+	economy().setMaterials(11.f);
+	screen->onLevelStateChanged(nullptr);
+	EXPECT_TRUE(costs->isVisible());
+	EXPECT_EQ(WHITE, tintOf(costs, "WorkersText"));
+	EXPECT_EQ(RED, tintOf(costs, "MaterialsText"));
+	EXPECT_TRUE(unhover(upgrade));
+	EXPECT_FALSE(costs->isVisible());
+
+	// Workers only.
+	economy().setWorkers(0, 3);
+	EXPECT_TRUE(hover(destroy));
+	EXPECT_TRUE(workers->isVisible());
+	EXPECT_EQ("x " + std::to_string(camping1->getDestroyWorkersCost(level->getLevelConfiguration())),
+		textOf(workers, "WorkersText"));
+	EXPECT_EQ(RED, tintOf(workers, "WorkersText"));
+	EXPECT_TRUE(unhover(destroy));
+
+	// Money: a payment the player cannot make is red; a sale never is, even with no money at all.
+	foreign->setForSale(true);
+	select(foreign);
+	economy().setMoney(0.f);
+	EXPECT_TRUE(hover(buyButton));
+	EXPECT_TRUE(money->isVisible());
+	const s32 price = static_cast<s32>(std::floor(foreign->getPrice() + 0.5f));
+	EXPECT_EQ(price, screen->getTooltipValue(2));
+	EXPECT_EQ("x $" + text(formatThousands(price, L',')), textOf(money, "MoneyText"));
+	EXPECT_EQ(RED, tintOf(money, "MoneyText"));
+	economy().setMoney(1e9f);
+	screen->onLevelStateChanged(nullptr);
+	EXPECT_EQ(WHITE, tintOf(money, "MoneyText"));
+	EXPECT_TRUE(unhover(buyButton));
+	economy().setMoney(0.f);
+	select(hotel);
+	EXPECT_TRUE(hover(sell));
+	EXPECT_TRUE(money->isVisible());
+	EXPECT_EQ(0, screen->getTooltipValue(1));
+	EXPECT_EQ(WHITE, tintOf(money, "MoneyText"));
+	screen->onLevelStateChanged(nullptr);
+	EXPECT_EQ(WHITE, tintOf(money, "MoneyText"));
+	EXPECT_TRUE(unhover(sell));
+	EXPECT_FALSE(money->isVisible());
+
+	// The custom serve button: a Type-5 building shows its first feature's price (cut), until it is
+	// to be excavated, when it shows the building's costs under the excavation's title.
+	ButtonNode* serve = button("Tab6/CustomServiceButtonsNode/CustomServeButton");
+	ASSERT_NE(nullptr, serve);
+	const CRefHolder<GBuildingConfiguration> site = typeLike(camping1);
+	site->Type = 5;
+	site->BuildMaterialsCost = 7.9f;
+	site->ActiveFeatures.clear();
+	GActiveFeature show;
+	show.MoneyCost = 1500.7f;
+	site->ActiveFeatures.push_back(show);
+	hotel->setType(site.get(), false);
+	select(hotel);
+	hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+	EXPECT_TRUE(hover(serve));
+	EXPECT_TRUE(money->isVisible());
+	EXPECT_EQ("%Hint_ActivateFeatureTitle%", text(screen->getTooltipTitle()));
+	EXPECT_EQ(1, screen->getTooltipValue(1));
+	EXPECT_EQ(1500, screen->getTooltipValue(2));
+	EXPECT_TRUE(unhover(serve));
+	hotel->setAlertIcon(GBuildingNode::ALERT_UNFINISHED);
+	EXPECT_TRUE(hover(serve));
+	EXPECT_FALSE(money->isVisible());
+	EXPECT_TRUE(costs->isVisible());
+	EXPECT_EQ("%Hint_BuildingTabExcavate%", text(screen->getTooltipTitle()));
+	EXPECT_EQ("x 7", textOf(costs, "MaterialsText"));
+	EXPECT_TRUE(unhover(serve));
+	hotel->setType(camping1, false);
+
+	// Without a selection the command buttons show no tooltip.
+	select(nullptr);
+	for (ButtonNode* each : {upgrade, destroy, buyButton, sell})
+	{
+		hover(each);
+		EXPECT_FALSE(costs->isVisible() || workers->isVisible() || money->isVisible()) << each->getName().c_str();
+		unhover(each);
+	}
+}
+
+TEST_F(HintsGame, TheBuildingTooltipStaysInsideThePanelAndNamesWhoseItIs)
+{
+	BaseNode* ownedTip = tooltip("IncomeGuestsInfoNode");
+	BaseNode* otherTip = tooltip("GuestsInfoNode");
+	ASSERT_TRUE(ownedTip && otherTip);
+	struct SCase
+	{
+		GBuildingNode* building;
+		f32 x;
+		f32 shownX;
+	};
+	const SCase cases[] = {{hotel, 10.f, 38.f}, {hotel, 900.f, 846.f}, {foreign, 400.f, 400.f}, {foreign, 38.f, 38.f},
+		{hotel, 846.f, 846.f}};
+	for (const SCase& c : cases)
+	{
+		const core::vector3df old = c.building->getPosition();
+		c.building->setPosition(core::vector3df(c.x, 150.f, 0.f));
+		EXPECT_FALSE(hover(c.building)) << c.x;
+		const bool isOwned = c.building->isOwnedByThePlayer();
+		BaseNode* shown = isOwned ? ownedTip : otherTip;
+		EXPECT_TRUE(shown->isVisible()) << c.x;
+		EXPECT_FALSE((isOwned ? otherTip : ownedTip)->isVisible()) << c.x;
+		EXPECT_EQ(core::vector3df(c.shownX, 150.f, 100.f), shown->getPosition()) << c.x;
+		EXPECT_EQ(c.building, screen->getHoveredBuilding());
+		EXPECT_EQ(c.building->getType(), screen->getHoveredType());
+		const std::string guests =
+			std::to_string(c.building->getType()->getGuestsCount(level->getLevelConfiguration())) + " guests";
+		EXPECT_EQ("x " + guests, textOf(shown, "GuestsText")) << c.x;
+		if (isOwned)
+		{
+			EXPECT_EQ("x $" + text(c.building->formatIncomeText()), textOf(shown, "IncomeText"));
+		}
+		EXPECT_TRUE(unhover(c.building));
+		EXPECT_FALSE(shown->isVisible());
+		EXPECT_EQ(nullptr, screen->getHoveredBuilding());
+		c.building->setPosition(old);
+	}
+	// An empty place has nothing to tell.
+	hover(place);
+	EXPECT_FALSE(ownedTip->isVisible() || otherTip->isVisible());
+	unhover(place);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Build panel.
+
+TEST_F(HintsGame, TheBuildListPreviewShowsTheTypeOnTheEmptySelectedPlaceUntilThePointerLeaves)
+{
+	ListNode* hotels = screen->getHotelsBuildList();
+	ListNode* joys = screen->getJoysBuildList();
+	BaseNode* costs = tooltip("MaterialsWorkersTooltipNode");
+	ASSERT_TRUE(hotels && joys && costs);
+	// Item 1 holds a type of the test's own: its materials cost rounds half up in this tooltip.
+	const CRefHolder<GBuildingConfiguration> offered = typeLike(camping1);
+	offered->BuildMaterialsCost = 12.5f;
+	hotels->setItemObject(1, offered.get());
+	hotels->setItemObject(2, nullptr);
+	const s32 placeLook = place->getTemplateName();
+	select(place);
+	const u32 pages[] = {GGamePlayScene::TAB_HOTELS, GGamePlayScene::TAB_FACTORIES, GGamePlayScene::TAB_JOYS};
+
+	EXPECT_TRUE(hoverItem(hotels, 1));
+	EXPECT_EQ(offered->Name, place->getTemplateName());
+	EXPECT_EQ(place, screen->getHoveredBuilding());
+	EXPECT_EQ(offered.get(), screen->getHoveredType());
+	EXPECT_TRUE(costs->isVisible());
+	EXPECT_EQ(core::vector3df(hotels->getPosition().X + hotels->getElementPosition(1).X, 632.f, 0.f),
+		costs->getPosition());
+	EXPECT_EQ("x 13", textOf(costs, "MaterialsText"));
+	EXPECT_EQ("x " + std::to_string(offered->getBuildWorkersCost(level->getLevelConfiguration())),
+		textOf(costs, "WorkersText"));
+	EXPECT_EQ("Build " + text(device->getDictionary()->getText(offered->DisplayName)), hintOf(pages[0]));
+	BaseNode* info = screen->getTab(pages[0])->findChildByNameId(id("BuildingInfoNode"), 1);
+	BaseNode* labelText = screen->getTab(pages[0])->findChildByNameId(id("LabelText"), 1);
+	ASSERT_TRUE(info && labelText);
+	EXPECT_TRUE(info->isVisible());
+	EXPECT_FALSE(labelText->isVisible());
+
+	// A locked item takes the preview back.
+	EXPECT_TRUE(hoverItem(hotels, 2));
+	EXPECT_EQ(placeLook, place->getTemplateName());
+	EXPECT_EQ(nullptr, screen->getHoveredBuilding());
+	EXPECT_EQ("%Hint_BuildTab_Hotels%", hintOf(pages[0]));
+
+	// Attractions say whether they serve their neighbours with a bonus.
+	const CRefHolder<GBuildingConfiguration> plain = typeLike(camping1);
+	plain->ServeAreaIncomeBonus = 0.f;
+	const CRefHolder<GBuildingConfiguration> bonus = typeLike(camping1);
+	bonus->ServeAreaIncomeBonus = 10.f;
+	joys->setItemObject(0, plain.get());
+	joys->setItemObject(1, bonus.get());
+	EXPECT_TRUE(hoverItem(joys, 0));
+	EXPECT_EQ("%Hint_BuildTabJoys1%", textOf(screen->getTab(pages[2]), "Label"));
+	EXPECT_EQ("%Hint_BuildTabJoys1Tip%", textOf(screen->getTab(pages[2]), "LabelText"));
+	EXPECT_TRUE(hoverItem(joys, 1));
+	EXPECT_EQ("%Hint_BuildTabJoys2%", textOf(screen->getTab(pages[2]), "Label"));
+
+	// Leaving the list gives the place its own look and resets all three pages.
+	hoverItem(hotels, 1);
+	EXPECT_TRUE(unhover(hotels));
+	EXPECT_EQ(placeLook, place->getTemplateName());
+	EXPECT_EQ(nullptr, screen->getHoveredBuilding());
+	EXPECT_EQ(nullptr, screen->getHoveredType());
+	EXPECT_FALSE(costs->isVisible());
+	EXPECT_EQ("%Hint_BuildTab_Hotels%", hintOf(pages[0]));
+	EXPECT_EQ("%Hint_BuildTab_Factories%", hintOf(pages[1]));
+	EXPECT_EQ("%Hint_BuildTab_Joys%", hintOf(pages[2]));
+
+	// A place that holds a building previews nothing and leaves the page as it was.
+	select(hotel);
+	const s32 hotelLook = hotel->getTemplateName();
+	EXPECT_TRUE(hoverItem(hotels, 1));
+	EXPECT_EQ(hotelLook, hotel->getTemplateName());
+	EXPECT_FALSE(costs->isVisible());
+	EXPECT_EQ(nullptr, screen->getHoveredBuilding());
+	EXPECT_EQ("%Hint_BuildTab_Hotels%", hintOf(pages[0]));
+	// Nor does a hover with nothing selected.
+	select(nullptr);
+	EXPECT_TRUE(hoverItem(hotels, 1));
+	EXPECT_FALSE(costs->isVisible());
+}
+
+TEST_F(HintsGame, APressStartsTheConstructionAndOpensTheBuildingPageOrChangesNothing)
+{
+	ListNode* hotels = screen->getHotelsBuildList();
+	TabSceneNode* tabs = screen->getActionsTabScene();
+	BaseNode* costs = tooltip("MaterialsWorkersTooltipNode");
+	ASSERT_TRUE(hotels && tabs && costs);
+	hotels->setItemObject(0, camping1);
+	hotels->setItemObject(1, nullptr);
+	select(place);
+	tabs->setActiveTab(GGamePlayScene::TAB_HOTELS, true);
+
+	// Refused: the player cannot pay.
+	economy().setMoney(0.f);
+	hoverItem(hotels, 0);
+	ASSERT_TRUE(costs->isVisible());
+	EXPECT_TRUE(pressItem(hotels, 0));
+	EXPECT_EQ(GGamePlayScene::TAB_HOTELS, tabs->getActiveTabIndex());
+	EXPECT_TRUE(costs->isVisible());
+	EXPECT_EQ(GBuildingNode::WORK_NONE, place->getWorkCode());
+	// A locked item is no construction either.
+	economy().setMoney(20000.f);
+	EXPECT_TRUE(pressItem(hotels, 1));
+	EXPECT_EQ(GBuildingNode::WORK_NONE, place->getWorkCode());
+
+	EXPECT_TRUE(pressItem(hotels, 0));
+	EXPECT_EQ(GBuildingNode::WORK_CONSTRUCTION, place->getWorkCode());
+	EXPECT_EQ(GGamePlayScene::TAB_OWNED_BUILDING, tabs->getActiveTabIndex());
+	EXPECT_FALSE(costs->isVisible());
+	unhover(hotels);
+}
+
+TEST_F(HintsGame, TheCategoryButtonsFollowTheFirstTypeOfEachList)
+{
+	struct SCase
+	{
+		std::vector<const char*> allowed;
+		bool hotels, joys, factories;
+	};
+	const SCase cases[] = {
+		{{"Cafe", "Camping2", "Hostel1", "REAgency", "PRAgency"}, false, true, false},
+		{{"Camping1", "TruckStation"}, true, false, true},
+		{{}, false, false, false},
+	};
+	ButtonNode* hotelsButton = button("Tab10/HotelsButton");
+	ButtonNode* joysButton = button("Tab10/JoysButton");
+	ButtonNode* factoriesButton = button("Tab10/FactoriesButton");
+	ASSERT_TRUE(hotelsButton && joysButton && factoriesButton);
+	for (const SCase& c : cases)
+	{
+		const CRefHolder<GLevelUpgradeEffects> effects = adoptRef(new GLevelUpgradeEffects);
+		for (const char* name : c.allowed)
+			effects->addAllowedBuilding(id(name));
+		level->setLevelUpgradeEffects(effects.get());
+		screen->updateBuildCategoryButtons();
+		EXPECT_EQ(c.hotels, hotelsButton->isEnabled()) << c.allowed.size();
+		EXPECT_EQ(c.joys, joysButton->isEnabled()) << c.allowed.size();
+		EXPECT_EQ(c.factories, factoriesButton->isEnabled()) << c.allowed.size();
+	}
+}
+} // namespace
