@@ -385,7 +385,7 @@ TEST_F(IntroGame, TheTwelveStepsRunInOrderOneEachTimeOver50MsHaveGathered)
 		EXPECT_EQ(2 * (i + 1), stepBeats[i]) << steps[i].name;
 	EXPECT_FLOAT_EQ(160.f, intro->getReachedProgress());
 
-	EXPECT_EQ(2u, intro->getLoadedAtlasCount()) << "MainMenu and Env2, the atlases whose art exists";
+	EXPECT_EQ(3u, intro->getLoadedAtlasCount()) << "MainMenu, GameMenu and Env2, the atlases whose art exists";
 	EXPECT_EQ(2u, intro->getLoadedParticleCollectionCount()) << "the menus' and the levels'";
 	EXPECT_NE(nullptr, game->getSceneManager()->getTemplateCollection());
 	const TemplateCollectionNode* levelTemplates = game->getLevelSceneManager()->getTemplateCollection();

@@ -1,10 +1,11 @@
 // Every dictionary key that the game names exists in the dictionary: the "%Key%" texts of the scene
 // files and configurations of assets/ (the campaign's levels among them) and of the game's code,
-// and the keys the code formats or looks up by name. A missing key is reported with the files
-// that name it.
+// and the keys the code formats or looks up by name or keeps in tables for later. A missing key is
+// reported with the files that name it.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,18 +46,60 @@ void collectPercentKeys(const std::string& text, const std::string& where,
 		out[(*it)[1]].insert(where);
 }
 
-// The keys the code hands the dictionary by name: getText("Key"), format("Key", ...) and the
-// level's formatText(node, "Key" ...), a choice of two keys included.
+// The keys the code hands the dictionary by name: getText("Key"), format("Key", ...), translate and
+// the level's formatText(node, "Key" ...), a choice of two keys included.
 void collectCodeKeys(const std::string& text, const std::string& where,
 	std::map<std::string, std::set<std::string>>& out)
 {
-	static const std::regex call("(?:getText|->format|formatText)\\(([^;]*)");
+	static const std::regex call("\\b(?:getText|format|formatText|translate)\\s*\\(([^;]*)");
 	static const std::regex literal("\"([A-Z][A-Za-z0-9_]+)\"");
 	for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
 	{
 		const std::string arguments = (*it)[1];
 		for (std::sregex_iterator k(arguments.begin(), arguments.end(), literal); k != end; ++k)
 			out[(*k)[1]].insert(where);
+	}
+}
+
+// The names of the nodes and templates of the scene files: an underscored name in the code may be
+// one of these rather than a key.
+std::set<std::string> sceneNames()
+{
+	std::set<std::string> names;
+	static const std::regex name("<string Name=\"Name\" Value=\"([^\"]+)\"");
+	for (const auto& entry : fs::recursive_directory_iterator(kAssets))
+	{
+		if (!entry.is_regular_file() || entry.path().extension() != ".oscn")
+			continue;
+		const std::string text = readFile(entry.path());
+		for (std::sregex_iterator it(text.begin(), text.end(), name), end; it != end; ++it)
+			names.insert((*it)[1]);
+	}
+	return names;
+}
+
+// Keys that the code keeps in tables before it looks them up ({"InProgress_Upgrade", ...}): a
+// literal "Family_Name" whose family the dictionary uses ("Hint_", "InProgress_") and that names no
+// node or template, nor numbered ones by their stem ("Game_MaterialsButton" + 1).
+void collectTableKeys(const std::string& text, const std::string& where, const std::set<std::string>& keys,
+	const std::set<std::string>& names, std::map<std::string, std::set<std::string>>& out)
+{
+	std::set<std::string> families;
+	for (const std::string& key : keys)
+		if (key.find('_') != std::string::npos)
+			families.insert(key.substr(0, key.find('_') + 1));
+	const auto namesAStem = [&](const std::string& literal)
+	{
+		const auto next = names.upper_bound(literal);
+		return next != names.end() && next->rfind(literal, 0) == 0 &&
+			std::isdigit(static_cast<unsigned char>((*next)[literal.size()]));
+	};
+	static const std::regex literal("\"([A-Z][A-Za-z0-9]*_[A-Za-z0-9_]+)\"");
+	for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it)
+	{
+		const std::string name = (*it)[1];
+		if (families.count(name.substr(0, name.find('_') + 1)) && !names.count(name) && !namesAStem(name))
+			out[name].insert(where);
 	}
 }
 
@@ -79,6 +122,7 @@ TEST(DictionaryKeys, EveryKeyThatAssetsAndCodeNameExists)
 			continue;
 		collectPercentKeys(readFile(path), "assets/" + relativeName(path, kAssets), named);
 	}
+	const std::set<std::string> names = sceneNames();
 	ASSERT_TRUE(fs::is_directory(kGame)) << kGame;
 	for (const auto& entry : fs::recursive_directory_iterator(kGame))
 	{
@@ -89,6 +133,7 @@ TEST(DictionaryKeys, EveryKeyThatAssetsAndCodeNameExists)
 		const std::string where = "game/" + relativeName(path, kGame);
 		collectPercentKeys(text, where, named);
 		collectCodeKeys(text, where, named);
+		collectTableKeys(text, where, keys, names, named);
 	}
 	// The campaign's objectives are among them.
 	EXPECT_TRUE(named.count("Obj_Level1Money"));
@@ -104,4 +149,31 @@ TEST(DictionaryKeys, EveryKeyThatAssetsAndCodeNameExists)
 			missing += ")";
 		}
 	EXPECT_TRUE(missing.empty()) << "keys missing from assets/strings/Dictionary.xml:" << missing;
+}
+
+// The scan itself: what it takes for a key in code, and what it leaves alone.
+TEST(DictionaryKeys, CodeScanFindsKeysInCallsAndTablesButNotNamesOfNodes)
+{
+	const std::set<std::string> keys = {"Hint_BuyTab", "InProgress_Upgrade", "Options_Title", "MoneyDollar"};
+	const std::set<std::string> names = {"Options_OnOffButtonGreen", "Game_MaterialsButton1"};
+	const std::string code = R"(
+		static const char* const kWork[][2] = {{"InProgress_Upgrade", "InProgress_UpgradeHint"}};
+		text->setText(dictionary.format(count == 1 ? "InProgress_PBWorker" : "InProgress_PBWorkers", n, L"", L"", L""));
+		hint->setText(words->translate(L"%Hint_BuyTab%"));
+		m_title = getServices().dictionary->getText( "GuestsSign" );
+		button->setTemplateName("Options_OnOffButtonGreen");
+		item.templateName = intern("Game_MaterialsButton");
+		logFormat(LOG_INFO, "Loaded_File", "Hint_NotACall");
+	)";
+	std::map<std::string, std::set<std::string>> named;
+	collectPercentKeys(code, "code", named);
+	collectCodeKeys(code, "code", named);
+	collectTableKeys(code, "code", keys, names, named);
+	std::set<std::string> found;
+	for (const auto& item : named)
+		found.insert(item.first);
+	// "Hint_NotACall" is of a key family, so the table rule takes it; "Loaded_File" is of none.
+	EXPECT_EQ((std::set<std::string>{"GuestsSign", "Hint_BuyTab", "Hint_NotACall", "InProgress_PBWorker",
+				  "InProgress_PBWorkers", "InProgress_Upgrade", "InProgress_UpgradeHint"}),
+		found);
 }

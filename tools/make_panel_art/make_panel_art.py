@@ -1,0 +1,915 @@
+#!/usr/bin/env python3
+"""Writes the drawings of the gameplay screen's panels: the building icons of the information block
+and of the build lists (summer and snowy), the locked build-list and feature pictures, and the
+faces of the panel's buttons. The drawings are committed as data and rendered when the game is
+built, like every other drawing: run this after changing it and commit what it writes.
+
+    tools/make_panel_art/make_panel_art.py [ASSETS_DIR]
+
+Every building is drawn once, in a 64x64 scene with its ground line at y = 52, by a small function
+below; the icon, the snowy icon and the locked pictures place that scene in their own frames. A
+locked picture draws the scene in greys, so that the player reads it as not yet available.
+"""
+
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# The board style of the menus: wood, cream paper, teal buttons, brown ink, gold.
+WOOD_TOP, WOOD_BOTTOM, WOOD_EDGE = '#d9a66a', '#b97f45', '#7a4f26'
+PAPER, PAPER_EDGE, PAPER_RULE = '#fff4dc', '#c9935a', '#e2b981'
+TEAL_TOP, TEAL_BOTTOM, TEAL_EDGE = '#5cc8b8', '#2a9d8f', '#1d6f66'
+AMBER_TOP, AMBER_BOTTOM, AMBER_EDGE = '#ffd57a', '#e9a93a', '#8a5a1b'
+INK = '#5a3a1e'
+GOLD, GOLD_EDGE = '#f2c14e', '#8a6d3b'
+
+
+class Pen:
+    """Colours and weather of one drawing: grey for locked pictures, snow for winter levels."""
+
+    def __init__(self, grey=False, snow=False):
+        self.grey = grey
+        self.snow = snow
+
+    def c(self, colour):
+        if not self.grey or not colour.startswith('#'):
+            return colour
+        r, g, b = (int(colour[i:i + 2], 16) for i in (1, 3, 5))
+        y = int(0.3 * r + 0.59 * g + 0.11 * b)
+        # Lifted and narrowed a little, so that a locked picture stays soft on the paper.
+        y = int(70 + y * 0.7)
+        return '#%02x%02x%02x' % (y, y, y)
+
+    def rect(self, x, y, w, h, fill, stroke=None, sw=1.5, rx=0, extra=''):
+        s = '<rect x="%g" y="%g" width="%g" height="%g"' % (x, y, w, h)
+        if rx:
+            s += ' rx="%g"' % rx
+        s += ' fill="%s"' % self.c(fill)
+        if stroke:
+            s += ' stroke="%s" stroke-width="%g"' % (self.c(stroke), sw)
+        return s + extra + '/>'
+
+    def path(self, d, fill, stroke=None, sw=1.5, extra=''):
+        s = '<path d="%s" fill="%s"' % (d, self.c(fill) if fill != 'none' else 'none')
+        if stroke:
+            s += ' stroke="%s" stroke-width="%g" stroke-linejoin="round" stroke-linecap="round"' % (
+                self.c(stroke), sw)
+        return s + extra + '/>'
+
+    def circle(self, cx, cy, r, fill, stroke=None, sw=1.5, extra=''):
+        s = '<circle cx="%g" cy="%g" r="%g" fill="%s"' % (cx, cy, r, self.c(fill) if fill != 'none' else 'none')
+        if stroke:
+            s += ' stroke="%s" stroke-width="%g"' % (self.c(stroke), sw)
+        return s + extra + '/>'
+
+    def ellipse(self, cx, cy, rx, ry, fill, stroke=None, sw=1.5, extra=''):
+        s = '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"' % (cx, cy, rx, ry, self.c(fill))
+        if stroke:
+            s += ' stroke="%s" stroke-width="%g"' % (self.c(stroke), sw)
+        return s + extra + '/>'
+
+    def cap(self, points, width=2.6):
+        """Snow lying along a roof edge; nothing in summer."""
+        if not self.snow:
+            return ''
+        d = 'M' + ' L'.join('%g %g' % p for p in points)
+        return ('<path d="%s" fill="none" stroke="#ffffff" stroke-width="%g" stroke-linecap="round" '
+                'stroke-linejoin="round"/>' % (d, width))
+
+    def windows(self, x0, y0, cols, rows, dx, dy, w=4, h=4, lit='#fbe7a1', frame='#6b4a2b'):
+        out = []
+        for r in range(rows):
+            for k in range(cols):
+                out.append(self.rect(x0 + k * dx, y0 + r * dy, w, h, lit, frame, 0.6))
+        return ''.join(out)
+
+
+GROUND = 52
+
+
+# ---------------------------------------------------------------------------------------------
+# Buildings, in the 64x64 scene
+
+def tent(p, x, w, h, colour, edge):
+    top = GROUND - h
+    out = p.path('M%g %g L%g %g L%g %g Z' % (x, GROUND, x + w / 2, top, x + w, GROUND), colour, edge, 1.4)
+    out += p.path('M%g %g L%g %g L%g %g Z' % (x + w / 2 - 3, GROUND, x + w / 2, GROUND - h * 0.45,
+                                              x + w / 2 + 3, GROUND), '#5b3a1e')
+    out += p.cap([(x + w * 0.18, GROUND - h * 0.36), (x + w / 2, top), (x + w * 0.82, GROUND - h * 0.36)])
+    return out
+
+
+def camping(p, level):
+    out = ''
+    if level >= 3:
+        # A caravan behind the tents.
+        out += p.rect(34, 34, 24, 14, '#f4efe4', '#7a6a55', 1.2, 5)
+        out += p.rect(38, 37, 7, 5, '#9fd3e6', '#5b6f7a', 0.8)
+        out += p.rect(49, 37, 5, 9, '#c97b4a', '#7a4f26', 0.8)
+        out += p.circle(40, 49, 3, '#3d3d3d')
+        out += p.cap([(36, 34), (56, 34)])
+    if level == 1:
+        out += tent(p, 14, 34, 26, '#e76f51', '#8c3b2e')
+    else:
+        out += tent(p, 4, 30, 24, '#e76f51', '#8c3b2e')
+        out += tent(p, 26 if level == 2 else 18, 30 if level == 2 else 24, 20 if level == 2 else 17,
+                    '#e9c46a', '#9b6b1f')
+    # A campfire and a flag.
+    out += p.path('M50 %g l3 -6 l3 6 Z' % GROUND, '#f4a261', '#c8553d', 0.8) if level < 3 else ''
+    out += p.path('M7 %g L7 %g' % (GROUND, 14), 'none', '#6b4a2b', 1.2)
+    out += p.path('M7 14 L17 17 L7 20 Z', '#2a9d8f')
+    return out
+
+
+def hostel(p, level):
+    floors = level + 1
+    w = 22 + 4 * level
+    x = 32 - w / 2
+    top = GROUND - floors * 9 - 2
+    out = p.rect(x, top, w, GROUND - top, '#7fb7be', '#3f6f74', 1.4)
+    out += p.rect(x - 2, top - 3, w + 4, 4, '#3f6f74')
+    out += p.windows(x + 3, top + 4, (w - 4) // 7, floors - 1, 7, 9, 4, 5)
+    out += p.rect(28.5, GROUND - 9, 7, 9, '#5b3a1e')
+    # The sign board on the roof.
+    out += p.rect(24, top - 11, 16, 7, '#e9c46a', '#9b6b1f', 1)
+    out += p.path('M27 %g L27 %g M37 %g L37 %g' % (top - 4, top - 3, top - 4, top - 3), 'none', '#6b4a2b', 1)
+    out += p.cap([(x - 2, top - 3), (x + w + 2, top - 3)], 2.4)
+    if level >= 3:
+        # A bicycle rack beside the door.
+        out += p.path('M%g %g a3 3 0 1 0 0.1 0 M%g %g a3 3 0 1 0 0.1 0' % (x + 2, GROUND - 3, x + 8, GROUND - 3),
+                      'none', '#3d3d3d', 1)
+    return out
+
+
+def guest_house(p, level):
+    out = ''
+    if level >= 3:
+        # A side wing.
+        out += p.rect(40, 36, 18, 16, '#f1dcb5', '#8a6d3b', 1.2)
+        out += p.path('M38 37 L49 28 L60 37 Z', '#a34a3a', '#6e2a20', 1.2)
+        out += p.rect(45, 41, 6, 5, '#fbe7a1', '#6b4a2b', 0.6)
+        out += p.cap([(40, 35.5), (49, 28), (58, 35.5)])
+    body_top = 34 if level == 1 else 26
+    out += p.rect(10, body_top, 32, GROUND - body_top, '#f1dcb5', '#8a6d3b', 1.4)
+    roof = body_top - 14
+    out += p.rect(33, roof + 1, 4, 9, '#9b6b4a', '#6b4a2b', 0.8)
+    out += p.path('M6 %g L26 %g L46 %g Z' % (body_top + 1, roof, body_top + 1), '#8c3b2e', '#5e241b', 1.4)
+    out += p.rect(22, GROUND - 11, 8, 11, '#5b3a1e')
+    out += p.windows(13, GROUND - 10, 1, 1, 0, 0, 6, 5)
+    out += p.windows(33, GROUND - 10, 1, 1, 0, 0, 6, 5)
+    if level >= 2:
+        out += p.windows(14, body_top + 4, 3, 1, 9, 0, 6, 5)
+    out += p.circle(26, roof + 8, 2.5, '#fbe7a1', '#6b4a2b', 0.6)
+    out += p.cap([(9, body_top - 1), (26, roof + 0.5), (43, body_top - 1)])
+    out += p.cap([(33, roof + 1), (37, roof + 1)], 2)
+    # Flower boxes.
+    out += p.path('M13 %g h6 M33 %g h6' % (GROUND - 4.2, GROUND - 4.2), 'none', '#e76f51', 1.6) if not p.snow else ''
+    return out
+
+
+def business_hotel(p, level):
+    floors = level + 2
+    w = 26 + 4 * level
+    x = 32 - w / 2
+    top = GROUND - floors * 8 - 4
+    out = p.rect(x, top, w, GROUND - top, '#5a7d9a', '#2f4a60', 1.4)
+    cols = int((w - 4) // 6)
+    out += p.windows(x + 2.5, top + 3, cols, floors, 6, 8, 4, 5, '#bfe3f2', '#2f4a60')
+    out += p.rect(27, GROUND - 7, 10, 7, '#9fd3e6', '#2f4a60', 1)
+    out += p.rect(x + 2, top - 3, w - 4, 3, '#2f4a60')
+    out += p.path('M%g %g L%g %g' % (x + w - 6, top - 3, x + w - 6, top - 11), 'none', '#2f4a60', 1.2)
+    out += p.circle(x + w - 6, top - 11, 1.3, '#e76f51')
+    out += p.cap([(x + 2, top - 3), (x + w - 2, top - 3)], 2.4)
+    return out
+
+
+def hotel_n5(p, level):
+    floors = level + 1
+    w = 36 + 4 * level
+    x = 32 - w / 2
+    top = GROUND - floors * 7 - 5
+    out = p.rect(x, top, w, GROUND - top, '#efe2c4', '#8a6d3b', 1.4)
+    # Mansard roof with a golden crest.
+    out += p.path('M%g %g L%g %g L%g %g L%g %g Z' % (x - 2, top, x + 4, top - 8, x + w - 4, top - 8, x + w + 2, top),
+                  '#4a5d73', '#2e3b4a', 1.2)
+    out += p.windows(x + 8, top - 6, int((w - 12) // 8), 1, 8, 0, 3, 4, '#fbe7a1', '#2e3b4a')
+    out += p.windows(x + 3, top + 3, int((w - 4) // 6), floors - 1, 6, 7, 3.5, 4.5)
+    out += p.rect(x, GROUND - 12, w, 1.5, '#c9a227')
+    for k in range(4):
+        out += p.rect(24 + k * 5, GROUND - 10, 2, 10, '#fbf4ea', '#8a6d3b', 0.6)
+    out += p.rect(28, GROUND - 8, 8, 8, '#7a2e1e')
+    out += p.path('M32 %g l2.2 4.5 l4.8 0.4 l-3.7 3 l1.2 4.8 l-4.5 -2.7 l-4.5 2.7 l1.2 -4.8 l-3.7 -3 l4.8 -0.4 Z'
+                  % (top - 19), GOLD, GOLD_EDGE, 0.8)
+    out += p.cap([(x + 3, top - 8), (x + w - 3, top - 8)], 2.4)
+    return out
+
+
+def hotel_n6(p, level):
+    floors = level + 2
+    w = 24 + 3 * level
+    x = 32 - w / 2
+    top = GROUND - floors * 7 - 2
+    # Low wings on both sides.
+    out = p.rect(4, GROUND - 14, 56, 14, '#e8d5b7', '#8a6d3b', 1.2)
+    out += p.windows(7, GROUND - 11, 2, 1, 6, 0, 3.5, 4) + p.windows(46, GROUND - 11, 2, 1, 6, 0, 3.5, 4)
+    out += p.cap([(5, GROUND - 14), (59, GROUND - 14)], 2.2)
+    out += p.rect(x, top, w, GROUND - top, '#e8d5b7', '#8a6d3b', 1.4)
+    out += p.windows(x + 3, top + 3, int((w - 4) // 6), floors - 1, 6, 7, 3.5, 4.5)
+    for k in range(floors):
+        out += p.rect(x, top + 7 * k + 0.5, w, 1, '#c9a227')
+    # Golden dome and spire.
+    out += p.path('M%g %g A%g 7 0 0 1 %g %g Z' % (x + 3, top, w / 2 - 3, x + w - 3, top), GOLD, GOLD_EDGE, 1)
+    out += p.path('M32 %g L32 %g' % (top - 7, top - 13), 'none', GOLD_EDGE, 1.2)
+    out += p.rect(28, GROUND - 9, 8, 9, '#7a2e1e')
+    out += p.cap([(x + 5, top - 3), (32, top - 7), (x + w - 5, top - 3)], 2.2)
+    return out
+
+
+def cafe(p):
+    out = p.ellipse(32, GROUND - 2, 28, 7, '#e0cda8', '#b89b6e', 1)
+    out += p.ellipse(32, GROUND - 5, 14, 5, '#9b8e7e', '#6e6458', 1.2)
+    out += p.ellipse(32, GROUND - 6, 11, 3.2, '#dfeff7' if p.snow else '#7ab8d9')
+    out += p.rect(30, GROUND - 17, 4, 11, '#b8ad9c', '#6e6458', 1)
+    out += p.ellipse(32, GROUND - 17, 6, 2, '#9b8e7e', '#6e6458', 1)
+    if not p.snow:
+        out += p.path('M32 %g q-6 -8 -10 4 M32 %g q6 -8 10 4 M32 %g l0 -7' % (GROUND - 19, GROUND - 19, GROUND - 19),
+                      'none', '#7ab8d9', 1.6)
+    else:
+        out += p.path('M32 %g l0 -4' % (GROUND - 19), 'none', '#dfeff7', 2)
+    for cx, stripe in ((11, '#e76f51'), (53, '#2a9d8f')):
+        out += p.path('M%g %g L%g %g' % (cx, GROUND - 2, cx, GROUND - 20), 'none', '#6b4a2b', 1.2)
+        out += p.path('M%g %g Q%g %g %g %g Z' % (cx - 9, GROUND - 18, cx, GROUND - 30, cx + 9, GROUND - 18),
+                      stripe, '#5b3a1e', 1)
+        out += p.path('M%g %g L%g %g' % (cx, GROUND - 24, cx, GROUND - 18), 'none', '#fff4dc', 2)
+        out += p.rect(cx - 5, GROUND - 8, 10, 2, '#8a6d3b')
+        out += p.cap([(cx - 8, GROUND - 19), (cx, GROUND - 24), (cx + 8, GROUND - 19)], 2)
+    return out
+
+
+def city_mall(p):
+    out = p.rect(4, 26, 56, GROUND - 26, '#f3e2c7', '#8a6d3b', 1.4)
+    out += p.rect(4, 22, 56, 5, TEAL_BOTTOM, TEAL_EDGE, 1)
+    out += p.rect(9, 34, 46, GROUND - 34, '#9fd3e6', '#5b6f7a', 1)
+    for k in range(1, 4):
+        out += p.path('M%g 34 L%g %g' % (9 + k * 11.5, 9 + k * 11.5, GROUND), 'none', '#5b6f7a', 0.8)
+    for k in range(8):
+        out += p.path('M%g 29 l7 0 l0 4 q-3.5 2.5 -7 0 Z' % (4 + k * 7), '#e76f51' if k % 2 == 0 else '#fff4dc',
+                      '#8c3b2e', 0.6)
+    out += p.rect(24, 12, 16, 10, '#f3e2c7', '#8a6d3b', 1.2)
+    out += p.path('M32 12 L32 4 M32 4 L39 6 L32 8', 'none', '#6b4a2b', 1)
+    out += p.path('M32 4 L39 6 L32 8 Z', '#e9c46a')
+    out += p.cap([(4, 22), (24, 22)], 2.4) + p.cap([(40, 22), (60, 22)], 2.4) + p.cap([(24, 12), (40, 12)], 2.4)
+    return out
+
+
+def aqua_park(p):
+    pool = '#dfeff7' if p.snow else '#4fb3d9'
+    out = p.rect(4, GROUND - 10, 42, 10, pool, '#2f7e9a', 1.2, 4)
+    if not p.snow:
+        out += p.path('M9 %g q4 -3 8 0 t8 0 t8 0' % (GROUND - 5), 'none', '#bfe8f6', 1.2)
+    # The slide tower and its tube.
+    out += p.path('M44 %g L44 16 M56 %g L56 16' % (GROUND, GROUND), 'none', '#8c3b2e', 2)
+    out += p.rect(41, 13, 18, 4, '#e76f51', '#8c3b2e', 1)
+    out += p.path('M44 17 C20 18 52 32 30 34 C14 35 22 44 16 %g' % (GROUND - 8), 'none', '#f4a261', 5)
+    out += p.path('M44 17 C20 18 52 32 30 34 C14 35 22 44 16 %g' % (GROUND - 8), 'none', '#fbd7a8', 1.4)
+    out += p.path('M42 13 L50 5 L58 13 Z', '#2a9d8f', '#1d6f66', 1)
+    out += p.cap([(43, 12.5), (50, 5), (57, 12.5)])
+    return out
+
+
+def statue(p):
+    out = p.ellipse(32, GROUND - 1, 24, 4, '#7fa65a' if not p.snow else '#ffffff', '#5e8c4a', 1)
+    out += p.rect(22, GROUND - 8, 20, 7, '#b8ad9c', '#6e6458', 1.2)
+    out += p.rect(25, GROUND - 20, 14, 12, '#cfc6b6', '#6e6458', 1.2)
+    bronze, edge = '#6e9f8a', '#3f6a5a'
+    # A figure with a raised arm.
+    out += p.circle(32, 16, 3.5, bronze, edge, 1)
+    out += p.path('M28 21 L36 21 L35 32 L29 32 Z', bronze, edge, 1)
+    out += p.path('M35 22 L41 12', 'none', bronze, 2.6) + p.path('M29 22 L25 29', 'none', bronze, 2.6)
+    out += p.path('M41 12 L42.5 9', 'none', '#e9c46a', 2)
+    out += p.cap([(29, 13.5), (35, 13.5)], 2) + p.cap([(25, GROUND - 20), (39, GROUND - 20)], 2.2)
+    return out
+
+
+def garden(p):
+    lawn = '#ffffff' if p.snow else '#9cc47a'
+    out = p.rect(2, GROUND - 8, 60, 8, lawn, '#5e8c4a', 1, 3)
+    out += p.path('M26 %g L30 %g L34 %g L38 %g Z' % (GROUND, GROUND - 8, GROUND - 8, GROUND), '#e0cda8')
+    for cx, cy, r in ((14, 26, 10), (50, 28, 9), (32, 20, 8)):
+        out += p.rect(cx - 1.5, cy + r - 3, 3, GROUND - 8 - cy - r + 4, '#7a4f26')
+        out += p.circle(cx, cy, r, '#6aa84f', '#3f6f2f', 1.2)
+        out += p.cap([(cx - r * 0.8, cy - r * 0.55), (cx, cy - r), (cx + r * 0.8, cy - r * 0.55)], 3)
+    if not p.snow:
+        for k, (fx, colour) in enumerate(((8, '#e76f51'), (16, '#f2c14e'), (44, '#e07a9b'), (54, '#f2c14e'))):
+            out += p.circle(fx, GROUND - 4, 1.8, colour)
+    out += p.rect(4, GROUND - 12, 18, 4, '#5e8c4a', '#3f6f2f', 0.8, 2)
+    out += p.rect(42, GROUND - 12, 18, 4, '#5e8c4a', '#3f6f2f', 0.8, 2)
+    out += p.cap([(5, GROUND - 12), (21, GROUND - 12)], 2) + p.cap([(43, GROUND - 12), (59, GROUND - 12)], 2)
+    return out
+
+
+def memorial(p):
+    out = p.rect(12, GROUND - 5, 40, 5, '#b8ad9c', '#6e6458', 1)
+    out += p.rect(18, GROUND - 9, 28, 4, '#cfc6b6', '#6e6458', 1)
+    out += p.path('M27 %g L29 12 L32 6 L35 12 L37 %g Z' % (GROUND - 9, GROUND - 9), '#e6e0d2', '#6e6458', 1.2)
+    out += p.circle(32, 30, 4.5, 'none', '#5e8c4a', 2.2)
+    out += p.path('M30 34 l-2 5 M34 34 l2 5', 'none', '#c8553d', 1.4)
+    out += p.cap([(29.5, 12), (32, 6.5), (34.5, 12)], 2) + p.cap([(18, GROUND - 9), (46, GROUND - 9)], 2)
+    return out
+
+
+def truck_station(p):
+    out = p.rect(4, 24, 36, GROUND - 24, '#c97b4a', '#7a4f26', 1.4)
+    out += p.path('M2 25 L22 16 L42 25 Z', '#8c3b2e', '#5e241b', 1.2)
+    out += p.rect(9, 33, 26, GROUND - 33, '#9aa3a8', '#5b6f7a', 1)
+    for k in range(1, 5):
+        out += p.path('M9 %g L35 %g' % (33 + k * 3.6, 33 + k * 3.6), 'none', '#5b6f7a', 0.6)
+    out += p.cap([(3, 24.5), (22, 16), (41, 24.5)])
+    # The truck.
+    out += p.rect(38, 33, 16, 14, '#f2e6cf', '#7a6a55', 1.2, 1.5)
+    out += p.path('M54 37 L59 37 L62 42 L62 47 L54 47 Z', TEAL_BOTTOM, TEAL_EDGE, 1.2)
+    out += p.rect(55.5, 38.5, 3.5, 3, '#bfe3f2', '#2f4a60', 0.6)
+    out += p.circle(43, 48, 3, '#3d3d3d') + p.circle(57, 48, 3, '#3d3d3d')
+    out += p.cap([(38.5, 33), (53.5, 33)], 2.2)
+    return out
+
+
+def re_agency(p):
+    out = p.rect(6, 28, 32, GROUND - 28, '#e9c46a', '#9b6b1f', 1.4)
+    out += p.path('M3 29 L22 17 L41 29 Z', '#5a7d9a', '#2f4a60', 1.2)
+    out += p.windows(10, 33, 2, 1, 16, 0, 8, 6)
+    out += p.rect(18, GROUND - 11, 8, 11, '#5b3a1e')
+    out += p.cap([(4, 28.5), (22, 17), (40, 28.5)])
+    # The sign board with a little house and a key.
+    out += p.path('M50 %g L50 14' % GROUND, 'none', '#6b4a2b', 1.6)
+    out += p.path('M50 17 L57 17', 'none', '#6b4a2b', 1.4)
+    out += p.rect(44, 19, 18, 14, PAPER, '#8a6d3b', 1.2)
+    out += p.path('M48 30 L48 25 L53 21 L58 25 L58 30 Z', '#c8553d', '#7a2e1e', 0.8)
+    out += p.circle(53, 27.5, 1.2, PAPER)
+    out += p.cap([(44, 19), (62, 19)], 2)
+    return out
+
+
+def pr_agency(p):
+    out = p.rect(8, 26, 34, GROUND - 26, '#efe2c4', '#8a6d3b', 1.4)
+    out += p.windows(12, 30, 3, 2, 9, 8, 6, 5)
+    out += p.rect(21, GROUND - 9, 8, 9, '#5b3a1e')
+    # The billboard on the roof, with a star.
+    out += p.path('M14 26 L14 20 M36 26 L36 20', 'none', '#6b4a2b', 1.4)
+    out += p.rect(8, 6, 34, 15, '#e76f51', '#8c3b2e', 1.2, 2)
+    out += p.path('M25 8.5 l1.7 3.4 l3.7 0.3 l-2.8 2.3 l0.9 3.6 l-3.5 -2 l-3.5 2 l0.9 -3.6 l-2.8 -2.3 l3.7 -0.3 Z',
+                  GOLD, GOLD_EDGE, 0.7)
+    # A spotlight beam.
+    out += p.path('M50 %g L47 36 L53 36 Z' % GROUND, '#5b6f7a')
+    out += p.path('M47 36 L38 8 L46 6 L53 36 Z', '#fff4b0', extra=' fill-opacity="0.7"')
+    out += p.cap([(8.5, 6), (41.5, 6)], 2.4) + p.cap([(8, 26), (42, 26)], 2)
+    return out
+
+
+def building_place(p):
+    soil = '#f7f9fb' if p.snow else '#c8a26b'
+    out = p.path('M6 %g L14 40 L50 40 L58 %g Z' % (GROUND, GROUND), soil, '#8a6d3b', 1.2)
+    if not p.snow:
+        out += p.path('M16 46 h6 M30 43 h5 M40 48 h7', 'none', '#a98350', 1.2)
+    for x, y in ((10, GROUND), (16, 40), (48, 40), (54, GROUND)):
+        out += p.path('M%g %g L%g %g' % (x, y, x, y - 10), 'none', '#7a4f26', 1.8)
+    out += p.path('M10 %g L16 30 L48 30 L54 %g' % (GROUND - 10, GROUND - 10), 'none', '#e76f51', 1,
+                  extra=' stroke-dasharray="3 2"')
+    out += p.path('M32 40 L32 18', 'none', '#6b4a2b', 1.2)
+    out += p.path('M32 18 L42 21 L32 24 Z', '#f2c14e', '#9b6b1f', 0.6)
+    return out
+
+
+HOTELS = [
+    ('Camping', camping), ('Hostel', hostel), ('GuestHouse', guest_house),
+    ('BusinessHotel', business_hotel), ('HotelN5', hotel_n5), ('HotelN6', hotel_n6),
+]
+SINGLES = [
+    ('Cafe', cafe), ('CityMall', city_mall), ('AquaPark', aqua_park), ('Statue', statue),
+    ('Garden', garden), ('Memorial', memorial), ('TruckStation', truck_station),
+    ('REAgency', re_agency), ('PRAgency', pr_agency), ('BuildingPlace', building_place),
+]
+# The types whose second feature the shop sells separately.
+FEATURE2 = ['PRAgency', 'AquaPark', 'TruckStation', 'REAgency']
+
+
+def scenes():
+    """(icon name, kind, drawing function of a pen) for every building type of the game."""
+    out = []
+    for base, draw in HOTELS:
+        for level in (1, 2, 3):
+            out.append(('%s%d' % (base, level), base, (lambda d, l: lambda p: d(p, l))(draw, level)))
+    for name, draw in SINGLES:
+        out.append((name, name, draw))
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
+# Frames
+
+def svg(width, height, comment, body):
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
+            '  <!-- %s -->\n%s</svg>\n' % (width, height, width, height, comment, body))
+
+
+def scene_backdrop(p, uid):
+    """The sky and the ground of a scene, clipped by its caller."""
+    if p.snow:
+        sky = ('#c9d8e8', '#eef3f8')
+        ground = '#fbfdff'
+        edge = '#c4d3e0'
+    else:
+        sky = ('#bfe4ee', '#f6efd6')
+        ground = '#a8cf84'
+        edge = '#7fa65a'
+    defs = ('<defs><linearGradient id="sky%s" x1="0" y1="0" x2="0" y2="1">'
+            '<stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/></linearGradient></defs>'
+            % (uid, p.c(sky[0]), p.c(sky[1])))
+    out = defs + '<rect x="0" y="0" width="64" height="64" fill="url(#sky%s)"/>' % uid
+    out += p.rect(0, GROUND, 64, 12, ground)
+    out += p.path('M0 %g L64 %g' % (GROUND, GROUND), 'none', edge, 1)
+    if p.snow:
+        for x, y, r in ((6, 8, 1.2), (18, 4, 0.9), (58, 10, 1.2), (47, 3, 0.9), (10, 22, 0.9), (56, 24, 1),
+                        (28, 10, 0.8), (40, 16, 0.8)):
+            out += '<circle cx="%g" cy="%g" r="%g" fill="#ffffff"/>' % (x, y, r)
+    else:
+        out += '<path d="M44 9 q2 -4 6 -2 q4 -3 7 1 q3 0 2 3 h-15 Z" fill="#ffffff" fill-opacity="0.85"/>'
+    return out
+
+
+def framed_scene(p, draw, x, y, size, uid):
+    """A scene in a rounded window at (x, y) of the given size."""
+    k = size / 64.0
+    clip = ('<defs><clipPath id="win%s"><rect x="0" y="0" width="64" height="64" rx="9"/></clipPath></defs>' % uid)
+    return ('<g transform="translate(%g %g) scale(%g)">%s<g clip-path="url(#win%s)">%s%s</g>'
+            '<rect x="0" y="0" width="64" height="64" rx="9" fill="none" stroke="%s" stroke-width="2"/></g>\n'
+            % (x, y, k, clip, uid, scene_backdrop(p, uid), draw(p), p.c('#a8773f')))
+
+
+def icon(name, draw, snow):
+    p = Pen(snow=snow)
+    body = '  <rect x="3" y="5" width="66" height="66" rx="13" fill="#000000" fill-opacity="0.22"/>\n'
+    body += '  <rect x="3" y="3" width="66" height="66" rx="13" fill="%s" stroke="%s" stroke-width="3"/>\n' % (
+        PAPER, PAPER_EDGE)
+    body += '  ' + framed_scene(p, draw, 7, 7, 58, 'i')
+    return svg(72, 72, 'The %s icon of %s.' % ('snowy' if snow else 'summer', name), body)
+
+
+def padlock(x, y, s=1.0):
+    """A brass padlock centred on (x, y)."""
+    return ('<g transform="translate(%g %g) scale(%g)">'
+            '<path d="M-7 -2 L-7 -8 A7 7 0 0 1 7 -8 L7 -2" fill="none" stroke="#6e6458" stroke-width="3.4"/>'
+            '<rect x="-11" y="-3" width="22" height="17" rx="3.5" fill="#d9a441" stroke="#7a5418" stroke-width="2"/>'
+            '<rect x="-8" y="-1" width="16" height="3" rx="1.5" fill="#ffffff" fill-opacity="0.35"/>'
+            '<circle cx="0" cy="4.5" r="2.4" fill="#5b3a1e"/><path d="M0 5 L0 10" stroke="#5b3a1e" stroke-width="2"/>'
+            '</g>\n' % (x, y, s))
+
+
+def card(width, height, face_top, face_bottom, edge, uid):
+    """A rounded board with a bevel: the face of the panel's large buttons."""
+    return ('  <defs><linearGradient id="face%s" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s"/>'
+            '<stop offset="1" stop-color="%s"/></linearGradient></defs>\n'
+            '  <rect x="2" y="5" width="%g" height="%g" rx="12" fill="#000000" fill-opacity="0.22"/>\n'
+            '  <rect x="2" y="2" width="%g" height="%g" rx="12" fill="url(#face%s)" stroke="%s" stroke-width="3"/>\n'
+            '  <rect x="9" y="6" width="%g" height="6" rx="3" fill="#ffffff" fill-opacity="0.35"/>\n'
+            % (uid, face_top, face_bottom, width - 4, height - 6, width - 4, height - 6, uid, edge, width - 18))
+
+
+def locked_picture(name, draw):
+    """A build-list item that the bought upgrades do not allow yet: the grey scene under a padlock."""
+    p = Pen(grey=True)
+    body = card(119, 101, '#e9e1d2', '#cfc4b0', '#8f8270', 'l')
+    body += '  ' + framed_scene(p, draw, 23.5, 8, 72, 'l')
+    body += '  <rect x="23.5" y="8" width="72" height="72" rx="10" fill="#3c2814" fill-opacity="0.18"/>\n'
+    body += '  <rect x="14" y="84" width="91" height="8" rx="4" fill="#8f8270" fill-opacity="0.45"/>\n'
+    body += '  ' + padlock(59.5, 52, 1.25)
+    return svg(119, 101, 'The build-list item of %s while it is locked.' % name, body)
+
+
+def feature_emblem(kind, x, y, s, pen=None):
+    """The picture of a building's first (1) or second (2) feature, centred on (x, y)."""
+    p = pen or Pen()
+    if kind == 1:
+        # A megaphone calling out.
+        inner = (p.path('M-14 -5 L2 -13 L2 13 L-14 5 Z', '#e76f51', '#7a2e1e', 2)
+                 + p.rect(-20, -6, 7, 12, '#f4efe4', '#7a2e1e', 2, 2)
+                 + p.path('M-12 5 L-9 14 L-4 14 L-6 6', '#e9c46a', '#7a2e1e', 1.6)
+                 + p.path('M7 -9 Q12 0 7 9 M12 -14 Q20 0 12 14', 'none', '#fff4dc', 2.6))
+    else:
+        # A burst of fireworks over a pennant.
+        inner = ''
+        for k in range(8):
+            a = k * math.pi / 4
+            inner += p.path('M%g %g L%g %g' % (4 * math.cos(a), -4 + 4 * math.sin(a), 15 * math.cos(a),
+                                               -4 + 15 * math.sin(a)), 'none', '#ffd166' if k % 2 else '#fff4dc', 2.6)
+        inner += p.circle(0, -4, 4, '#e76f51', '#7a2e1e', 1.4)
+        inner += p.path('M-14 16 L14 16 L0 8 Z', '#2a9d8f', '#1d6f66', 1.4)
+    return '<g transform="translate(%g %g) scale(%g)">%s</g>\n' % (x, y, s, inner)
+
+
+def feature_lock_picture(name, draw):
+    """The second feature of a type not bought yet: 60x60, shown over the slot of the locked feature
+    button ("Game_U"), whose board and padlock frame it; the grey building with the feature's badge."""
+    p = Pen(grey=True)
+    body = '  ' + framed_scene(p, draw, 1, 1, 58, 'f')
+    body += '  <circle cx="46" cy="14" r="12" fill="%s" stroke="%s" stroke-width="1.6"/>\n' % (
+        p.c(TEAL_BOTTOM), p.c(TEAL_EDGE))
+    body += '  ' + feature_emblem(2, 46, 15, 0.55, p)
+    return svg(60, 60, 'The second feature of %s while it is locked.' % name, body)
+
+
+# ---------------------------------------------------------------------------------------------
+# Button faces of the panels (atlas GameMenu)
+
+def big_face(comment, top, bottom, edge, extra=''):
+    return svg(119, 101, comment, card(119, 101, top, bottom, edge, 'b') + extra)
+
+
+def overlay(width, height, comment, fill, opacity, stroke=None, rx=12):
+    body = '  <rect x="2" y="2" width="%g" height="%g" rx="%g" fill="%s" fill-opacity="%g"' % (
+        width - 4, height - 6, rx, fill, opacity)
+    if stroke:
+        body += ' stroke="%s" stroke-width="3"' % stroke
+    return svg(width, height, comment, body + '/>\n')
+
+
+def crate(p, x, y, s=14):
+    return (p.rect(x, y, s, s, '#d9a66a', '#7a4f26', 1.4, 1.5)
+            + p.path('M%g %g L%g %g M%g %g L%g %g' % (x + 2, y + 2, x + s - 2, y + s - 2, x + s - 2, y + 2, x + 2, y + s - 2),
+                     'none', '#a5713d', 1.2))
+
+
+def bricks(p, x, y):
+    out = ''
+    for row in range(3):
+        for k in range(3 - (row % 2)):
+            out += p.rect(x + k * 8 + (4 if row % 2 else 0), y + row * 5, 7.5, 4.5, '#c8553d', '#7a2e1e', 0.8, 0.6)
+    return out
+
+
+def materials_picture(p, n):
+    """1 to 5: a crate, two, a stack, a pallet and a full load."""
+    out = ''
+    if n == 1:
+        out += crate(p, 42, 23, 16)
+    elif n == 2:
+        out += crate(p, 33, 30) + crate(p, 49, 30) + bricks(p, 36, 16)
+    elif n == 3:
+        out += crate(p, 30, 30) + crate(p, 44, 30) + crate(p, 58, 30) + crate(p, 37, 16) + crate(p, 51, 16)
+    elif n == 4:
+        out += p.rect(22, 44, 58, 4, '#a5713d', '#7a4f26', 1)
+        out += crate(p, 24, 30) + crate(p, 38, 30) + crate(p, 52, 30) + crate(p, 66, 30 - 0) + crate(p, 31, 16)
+        out += crate(p, 45, 16) + bricks(p, 60, 15)
+    else:
+        out += p.rect(16, 24, 52, 20, '#f2e6cf', '#7a6a55', 1.2, 2)
+        out += crate(p, 20, 12, 12) + crate(p, 33, 12, 12) + crate(p, 46, 12, 12) + bricks(p, 24, 28) + bricks(p, 46, 28)
+        out += p.path('M68 28 L78 28 L84 36 L84 44 L68 44 Z', TEAL_BOTTOM, TEAL_EDGE, 1.2)
+        out += p.rect(71, 30, 6, 5, '#bfe3f2', '#2f4a60', 0.6)
+        out += p.circle(26, 46, 4, '#3d3d3d') + p.circle(76, 46, 4, '#3d3d3d')
+    return out
+
+
+def worker(p, x, y, vest):
+    return (p.path('M%g %g L%g %g L%g %g L%g %g Z' % (x - 6, y + 22, x - 5, y + 9, x + 5, y + 9, x + 6, y + 22),
+                   vest, '#7a4f26', 1.2)
+            + p.circle(x, y + 5, 4.5, '#f1c9a0', '#7a4f26', 1)
+            + p.path('M%g %g A5.5 5.5 0 0 1 %g %g Z' % (x - 6, y + 3.5, x + 6, y + 3.5), '#f2c14e', '#8a6d3b', 1)
+            + p.rect(x - 7, y + 3, 14, 1.6, '#f2c14e', '#8a6d3b', 0.6))
+
+
+def workers_picture(p, n):
+    vests = ['#e76f51', '#2a9d8f', '#f4a261', '#5a7d9a']
+    xs = {1: [50], 2: [42, 58], 3: [34, 50, 66], 4: [28, 43, 58, 73]}[n]
+    out = ''
+    for k, x in enumerate(xs):
+        out += worker(p, x, 20 + (3 if k % 2 else 0), vests[k])
+    return out
+
+
+def purchase_face(kind, n):
+    p = Pen()
+    body = card(100, 96, '#fff4dc', '#f3e0bd', PAPER_EDGE, 'p')
+    body += '  <rect x="8" y="60" width="84" height="1.5" fill="%s"/>\n' % PAPER_RULE
+    if kind == 'Materials':
+        picture, k, cy, at = materials_picture(p, n), {1: 2.0, 2: 1.5, 3: 1.25, 4: 1.05, 5: 1.05}[n], 31, 32
+    else:
+        picture, k, cy, at = workers_picture(p, n), {1: 1.6, 2: 1.45, 3: 1.3, 4: 1.1}[n], 33, 35
+    # The drawings are made around (50, cy); larger offers fill more of the card.
+    body += '  <g transform="translate(50 %g) scale(%g) translate(-50 -%g)">%s</g>\n' % (at, k, cy, picture)
+    return svg(100, 96, '%s offer %d of the purchase list.' % (kind.lower(), n), body)
+
+
+def small_face(comment, top, bottom, edge, emblem):
+    body = ('  <defs><linearGradient id="face" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s"/>'
+            '<stop offset="1" stop-color="%s"/></linearGradient></defs>\n'
+            '  <rect x="2" y="5" width="116" height="28" rx="11" fill="#000000" fill-opacity="0.22"/>\n'
+            '  <rect x="2" y="2" width="116" height="28" rx="11" fill="url(#face)" stroke="%s" stroke-width="2.5"/>\n'
+            '  <rect x="10" y="6" width="100" height="6" rx="3" fill="#ffffff" fill-opacity="0.35"/>\n%s'
+            % (top, bottom, edge, emblem))
+    return svg(120, 36, comment, body)
+
+
+def coin(x, y, crossed=False):
+    out = ('  <circle cx="%g" cy="%g" r="8" fill="%s" stroke="%s" stroke-width="1.6"/>\n'
+           '  <path d="M%g %g q-4 0 -4 2.4 q0 2.2 4 2.4 q4 0.2 4 2.4 q0 2.4 -4 2.4 M%g %g L%g %g" fill="none" '
+           'stroke="%s" stroke-width="1.4" stroke-linecap="round"/>\n'
+           % (x, y, GOLD, GOLD_EDGE, x + 3, y - 4.6, x, y - 6.4, x, y + 6.4, GOLD_EDGE))
+    if crossed:
+        out += ('  <path d="M%g %g L%g %g" stroke="#7a2e1e" stroke-width="2.4" stroke-linecap="round"/>\n'
+                % (x - 7, y + 7, x + 7, y - 7))
+    return out
+
+
+def restore_emblem():
+    p = Pen()
+    inner = (p.path('M-16 10 L16 10 L16 2 L-16 2 Z', '#c8553d', '#7a2e1e', 1.6)
+             + p.path('M-8 2 L-8 10 M4 2 L4 10', 'none', '#7a2e1e', 1.2)
+             + p.path('M-12 2 L-12 -6 L8 -6 L8 2', '#c8553d', '#7a2e1e', 1.6)
+             + p.path('M6 -20 L18 -8', 'none', '#7a4f26', 4)
+             + p.path('M1 -19 L11 -27 L15 -23 L6 -14 Z', '#9aa3a8', '#4a5560', 1.4))
+    return '  <g transform="translate(59.5 44) scale(1.35)">%s</g>\n' % inner
+
+
+def cafe_order_emblem():
+    p = Pen()
+    inner = (p.ellipse(0, 12, 22, 5, '#e0e6ea', '#6e6458', 1.6)
+             + p.path('M-10 -8 L10 -8 L8 8 L-8 8 Z', '#fff4dc', '#7a4f26', 1.8)
+             + p.path('M10 -4 q7 0 6 6 q-1 4 -7 4', 'none', '#7a4f26', 2)
+             + p.rect(-8, -6, 16, 4, '#8a5a2b')
+             + p.path('M-4 -14 q-3 -4 0 -8 M3 -14 q-3 -4 0 -8', 'none', '#ffffff', 1.8))
+    return '  <g transform="translate(59.5 40) scale(1.2)">%s</g>\n' % inner
+
+
+# ---------------------------------------------------------------------------------------------
+# Templates of the panels' buttons, written at the end of the screen's template collection
+
+BEGIN = '\t<!-- The gameplay panels\' looks, written by tools/make_panel_art: build-list items, purchase\n' \
+        '\t     offers, feature and service buttons. -->\n'
+END = '\t<!-- End of the gameplay panels\' looks. -->\n'
+
+BUILD_ITEMS = ['Camping1', 'Hostel1', 'GuestHouse1', 'BusinessHotel1', 'HotelN51', 'HotelN61', 'Cafe', 'CityMall',
+               'AquaPark', 'Statue', 'Garden', 'Memorial', 'TruckStation', 'REAgency', 'PRAgency']
+
+
+def v3(x, y, z=0.0):
+    return '%f;%f;%f' % (x, y, z)
+
+
+def props(depth, items):
+    t = '\t' * depth
+    out = t + '<Properties>\n'
+    for kind, name, value in items:
+        out += t + '\t<%s Name="%s" Value="%s" />\n' % (kind, name, value)
+    return out + t + '</Properties>\n'
+
+
+def state(depth, name, kind, prop, value):
+    t = '\t' * depth
+    return (t + '<State Name="%s">\n' % name + t + '\t<StartAnimator Type="SetProps">\n'
+            + t + '\t\t<%s Name="%s" Value="%s" />\n' % (kind, prop, value) + t + '\t</StartAnimator>\n' + t + '</State>\n')
+
+
+def press_state(depth):
+    t = '\t' * depth
+    return (t + '<State Name="Press">\n' + t + '\t<StartAnimator Type="SetProps">\n'
+            + t + '\t\t<bool Name="Visible" Value="true" />\n' + t + '\t</StartAnimator>\n'
+            + t + '\t<Animator Type="KeyFrame">\n' + t + '\t\t<Properties>\n'
+            + t + '\t\t\t<color Name="TintColor" Value="ffd0d0d0" />\n' + t + '\t\t</Properties>\n'
+            + t + '\t\t<KeyFrame t="0" Value0="ffd0d0d0" />\n' + t + '\t\t<KeyFrame t="120" i="0" Value0="ffffffff" />\n'
+            + t + '\t</Animator>\n' + t + '</State>\n')
+
+
+def node(depth, kind, properties, states='', children=''):
+    t = '\t' * depth
+    out = t + '<SceneNode Type="%s">\n' % kind + props(depth + 1, properties)
+    if states:
+        out += t + '\t<States>\n' + states + t + '\t</States>\n'
+    return out + children + t + '</SceneNode>\n'
+
+
+def face_sprite(depth, name, picture, w, h, z=0.0, visible=True, dim='ffa0a0a0'):
+    """A picture that greys when its control is disabled."""
+    p = [('string', 'Name', name), ('vector3d', 'Position', v3(0, 0, z)), ('vector3d', 'Bounds', v3(w, h))]
+    if not visible:
+        p.append(('bool', 'Visible', 'false'))
+    p.append(('atlasTexture', 'AtlasTexture', picture))
+    st = state(depth + 2, 'Normal', 'color', 'TintColor', 'ffffffff') + state(
+        depth + 2, 'NormalDisable', 'color', 'TintColor', dim)
+    return node(depth, 'SpriteNode', p, st)
+
+
+def hover_sprite(depth, picture, w, h, z=0.1):
+    p = [('string', 'Name', 'Hover'), ('vector3d', 'Position', v3(0, 0, z)), ('vector3d', 'Bounds', v3(w, h)),
+         ('bool', 'Visible', 'false'), ('atlasTexture', 'AtlasTexture', picture), ('bool', 'CanBeHit', 'false')]
+    st = state(depth + 2, 'Normal', 'bool', 'Visible', 'false') + state(depth + 2, 'NormalHover', 'bool', 'Visible', 'true')
+    return node(depth, 'SpriteNode', p, st)
+
+
+def pressed_sprite(depth, picture, w, h, z=0.2):
+    p = [('string', 'Name', 'Pressed'), ('vector3d', 'Position', v3(0, 0, z)), ('vector3d', 'Bounds', v3(w, h)),
+         ('bool', 'Visible', 'false'), ('atlasTexture', 'AtlasTexture', picture), ('bool', 'CanBeHit', 'false')]
+    st = (state(depth + 2, 'Normal', 'bool', 'Visible', 'false') + state(depth + 2, 'NormalHover', 'bool', 'Visible', 'false')
+          + state(depth + 2, 'Pressed', 'bool', 'Visible', 'true') + press_state(depth + 2))
+    return node(depth, 'SpriteNode', p, st)
+
+
+def text_node(depth, name, x, y, w, h, colour, text=None, halign=2, valign=2):
+    p = [('string', 'Name', name), ('vector3d', 'Position', v3(x, y, 1)), ('vector3d', 'Bounds', v3(w, h)),
+         ('color', 'TintColor', colour), ('int', 'TextHAlign', str(halign)), ('int', 'TextVAlign', str(valign)),
+         ('font', 'Font', 'fonts/sans_14_crisp.ofnt')]
+    if text is not None:
+        p.append(('stringw', 'Text', text))
+    p.append(('bool', 'CanBeHit', 'false'))
+    return node(depth, 'TextNode', p)
+
+
+def template(name, w, h, children):
+    return node(1, 'BaseNode', [('string', 'Name', name), ('vector3d', 'Bounds', v3(w, h))], children=children)
+
+
+ART = '../art/GameMenu/'
+INK_TEXT = 'ff5a3a1e'
+CREAM_TEXT = 'fffff4dc'
+
+
+# The build buttons are labelled with the names the shop uses; one of them is too long for the card.
+SHORT_LABELS = {'PRAgency': 'GamePlay_BuildPRAgency'}
+
+
+def build_button(name, label):
+    c = face_sprite(2, 'Face', ART + 'BuildButton.png', 119, 101)
+    c += face_sprite(2, 'Icon', 'images/GameMenu/Icons/%s.png' % name, 72, 72, 0.05, dim='ff909090').replace(
+        v3(0, 0, 0.05), v3(23.5, 6, 0.05))
+    c += hover_sprite(2, ART + 'BigButtonHover.png', 119, 101)
+    c += pressed_sprite(2, ART + 'BigButtonPressed.png', 119, 101)
+    c += text_node(2, 'Label', 4, 80, 111, 17, INK_TEXT, '%%%s%%' % label)
+    return template('BuildButton' + name, 119, 101, c)
+
+
+def big_button(name, top, fill=None, label=None, text=True):
+    """A 119x101 button; for a feature button the first two children are the top picture and the
+    gauge's fill picture, which the screen crops while the feature recharges."""
+    c = face_sprite(2, 'Top', ART + top, 119, 101)
+    if fill:
+        # The gauge shows while the button is disabled; it stays bright over the dimmed top.
+        c += face_sprite(2, 'Fill', ART + fill, 119, 101, 0.01, visible=False, dim='ffffffff')
+    c += hover_sprite(2, ART + 'BigButtonHover.png', 119, 101)
+    c += pressed_sprite(2, ART + 'BigButtonPressed.png', 119, 101)
+    if label:
+        c += text_node(2, 'Label', 4, 74, 111, 20, CREAM_TEXT, label)
+    if text:
+        c += text_node(2, 'Text', 4, 74, 111, 20, CREAM_TEXT)
+    return template(name, 119, 101, c)
+
+
+def small_button(name, face, label, colour):
+    c = face_sprite(2, 'Face', ART + face, 120, 36)
+    c += hover_sprite(2, ART + 'SmallButtonHover.png', 120, 36)
+    c += pressed_sprite(2, ART + 'SmallButtonPressed.png', 120, 36)
+    c += text_node(2, 'Label', 30, 0, 84, 31, colour, label)
+    return template(name, 120, 36, c)
+
+
+def purchase_button(name, face):
+    c = face_sprite(2, 'Face', ART + face, 100, 96)
+    c += hover_sprite(2, ART + 'PurchaseHover.png', 100, 96)
+    c += pressed_sprite(2, ART + 'PurchasePressed.png', 100, 96)
+    return template(name, 100, 96, c)
+
+
+def list_template(name, w, h, element_w, element_h, element_template, element_children):
+    p = [('string', 'Name', 'Element'), ('vector3d', 'Bounds', v3(element_w, element_h))]
+    if element_template:
+        p.insert(1, ('string', 'TemplateName', element_template))
+    return template(name, w, h, node(2, 'ControlNode', p, children=element_children))
+
+
+def list_text(depth, y, h, colour):
+    return text_node(depth, 'Text', 4, y, 92, h, colour)
+
+
+def templates():
+    out = BEGIN
+    out += ('\t<!-- Build lists: each allowed item wears its type\'s look (the item\'s template); a locked\n'
+            '\t     item keeps the element\'s own empty look and shows its locked picture as image 0. -->\n')
+    image = node(3, 'SpriteNode', [('string', 'Name', 'Image'), ('vector3d', 'Position', v3(0, 0, 1)),
+                                   ('vector3d', 'Bounds', v3(119, 101)), ('bool', 'CanBeHit', 'false')])
+    out += list_template('Game_BuildList', 760, 101, 124, 101, 'Game_BuildButtonLocked', image)
+    out += template('Game_BuildButtonLocked', 119, 101, '')
+    for name in BUILD_ITEMS:
+        kind = name[:-1] if name[-1] == '1' else name
+        out += build_button(name, SHORT_LABELS.get(kind, kind))
+    out += ('\t<!-- Purchase lists: text 0 of an item is its amount, text 1 its price; the offer\'s look\n'
+            '\t     is the item\'s template. -->\n')
+    texts = list_text(3, 62, 15, INK_TEXT) + list_text(3, 77, 15, 'ff1d6f66')
+    out += list_template('Game_MaterialsList', 624, 96, 104, 96, None, texts)
+    out += list_template('Game_WorkersList', 624, 96, 104, 96, None, texts)
+    for n in range(1, 6):
+        out += purchase_button('Game_MaterialsButton%d' % n, 'MaterialsButton%d.png' % n)
+    for n in range(1, 5):
+        out += purchase_button('Game_WorkersButton%d' % n, 'WorkersButton%d.png' % n)
+    out += ('\t<!-- Feature and service buttons, 119x101. A feature button\'s first two children are the\n'
+            '\t     ready picture and the gauge that rises over it while the feature recharges. -->\n')
+    out += big_button('FeatureButton1', 'FeatureButton1Top.png', 'FeatureButton1Fill.png')
+    out += big_button('FeatureButton2', 'FeatureButton2Top.png', 'FeatureButton2Fill.png')
+    out += big_button('Game_U', 'FeatureLocked.png', text=False)
+    out += big_button('Game_RestoreButton', 'RestoreButton.png', label='%GamePlay_RestoreBtn%', text=False)
+    out += big_button('Game_CafeOrderButton', 'CafeOrderButton.png', label='%GamePlay_CafeOrderBtn%', text=False)
+    out += '\t<!-- Selling a building and taking it off the market. -->\n'
+    out += small_button('Game_SellButton', 'SellButton.png', '%GamePlay_SellBtn%', INK_TEXT)
+    out += small_button('Game_UnSellButton', 'UnSellButton.png', '%GamePlay_UnSellBtn%', CREAM_TEXT)
+    return out + END
+
+
+def write_templates(path):
+    with open(path) as f:
+        text = f.read()
+    if BEGIN in text:
+        text = text[:text.index(BEGIN)] + text[text.index(END) + len(END):]
+    closing = text.rstrip().rindex('</SceneNode>')
+    text = text[:closing] + templates() + text[closing:]
+    write(path, text)
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    old = None
+    if os.path.exists(path):
+        with open(path) as f:
+            old = f.read()
+    if old != text:
+        with open(path, 'w') as f:
+            f.write(text)
+
+
+def main():
+    assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, '..', '..', 'assets')
+    menu = os.path.join(assets, 'images', 'scenes', 'images', 'GameMenu')
+    art = os.path.join(assets, 'art', 'GameMenu')
+    write_templates(os.path.join(assets, 'scenes', 'TemplateCollection.oscn'))
+    drawings = {}
+    for name, kind, draw in scenes():
+        write(os.path.join(menu, 'Icons', name + '.svg'), icon(name, draw, False))
+        write(os.path.join(menu, 'Icons', name + '_snow.svg'), icon(name, draw, True))
+        # The build list shows the first level of each hotel.
+        if name.endswith('1') or name == kind:
+            drawings.setdefault(kind, draw)
+    for kind, draw in drawings.items():
+        if kind == 'BuildingPlace':
+            continue
+        write(os.path.join(menu, 'Buttons', kind + 'ButtonLock.svg'), locked_picture(kind, draw))
+    for kind in FEATURE2:
+        write(os.path.join(menu, 'Buttons', kind + 'Feature2ButtonLock.svg'), feature_lock_picture(kind, drawings[kind]))
+
+    # Build-list items: one face for every type; the icon lies on it.
+    write(os.path.join(art, 'BuildButton.svg'),
+          big_face('The face of a build-list item: cream paper on a wooden edge.', PAPER, '#f3e0bd', PAPER_EDGE,
+                   '  <rect x="10" y="80" width="99" height="1.5" fill="%s"/>\n' % PAPER_RULE))
+    write(os.path.join(art, 'BigButtonHover.svg'),
+          overlay(119, 101, 'A large button under the pointer: a warm glow and a golden edge.', '#fff1c4', 0.35, GOLD))
+    write(os.path.join(art, 'BigButtonPressed.svg'),
+          overlay(119, 101, 'A large button held down: its face in shade.', '#3c2814', 0.22, GOLD_EDGE))
+    # Feature buttons: the top picture is the ready button, the fill picture the gauge that rises
+    # over it while the feature runs or recharges.
+    for k in (1, 2):
+        write(os.path.join(art, 'FeatureButton%dTop.svg' % k),
+              big_face('Feature button %d, ready.' % k, TEAL_TOP, TEAL_BOTTOM, TEAL_EDGE,
+                       '  ' + feature_emblem(k, 59.5, 38, 1.3)))
+        write(os.path.join(art, 'FeatureButton%dFill.svg' % k),
+              big_face('Feature button %d, the gauge filling while it recharges.' % k, AMBER_TOP, AMBER_BOTTOM,
+                       AMBER_EDGE, '  ' + feature_emblem(k, 59.5, 38, 1.3)))
+    write(os.path.join(art, 'FeatureLocked.svg'),
+          big_face('A feature not bought yet: a grey board with an empty slot and a padlock.', '#d6d0c6', '#b3aa9c',
+                   '#7d7366', '  <rect x="27" y="17" width="66" height="66" rx="10" fill="#ffffff" fill-opacity="0.25" '
+                   'stroke="#8f8270" stroke-width="1.5" stroke-dasharray="4 3"/>\n  ' + padlock(96, 78, 0.85)))
+    write(os.path.join(art, 'RestoreButton.svg'),
+          big_face('Restore a building: bricks and a trowel.', TEAL_TOP, TEAL_BOTTOM, TEAL_EDGE, restore_emblem()))
+    write(os.path.join(art, 'CafeOrderButton.svg'),
+          big_face('Serve the waiting order: a cup on a saucer.', AMBER_TOP, AMBER_BOTTOM, AMBER_EDGE,
+                   cafe_order_emblem()))
+    for n in range(1, 6):
+        write(os.path.join(art, 'MaterialsButton%d.svg' % n), purchase_face('Materials', n))
+    for n in range(1, 5):
+        write(os.path.join(art, 'WorkersButton%d.svg' % n), purchase_face('Workers', n))
+    write(os.path.join(art, 'PurchaseHover.svg'),
+          overlay(100, 96, 'A purchase offer under the pointer.', '#fff1c4', 0.35, GOLD))
+    write(os.path.join(art, 'PurchasePressed.svg'),
+          overlay(100, 96, 'A purchase offer held down.', '#3c2814', 0.22, GOLD_EDGE))
+    write(os.path.join(art, 'SellButton.svg'),
+          small_face('Put a building up for sale: a gold board with a coin.', '#f7d27a', '#dfa642', GOLD_EDGE,
+                     coin(18, 16)))
+    write(os.path.join(art, 'UnSellButton.svg'),
+          small_face('Take a building off the market: a brick-red board with a crossed coin.', '#ef9a7c', '#c8553d',
+                     '#7a2e1e', coin(18, 16, True)))
+    write(os.path.join(art, 'SmallButtonHover.svg'),
+          svg(120, 36, 'A small button under the pointer.',
+              '  <rect x="2" y="2" width="116" height="28" rx="11" fill="#ffffff" fill-opacity="0.3"/>\n'))
+    write(os.path.join(art, 'SmallButtonPressed.svg'),
+          svg(120, 36, 'A small button held down.',
+              '  <rect x="2" y="2" width="116" height="28" rx="11" fill="#3c2814" fill-opacity="0.22"/>\n'))
+
+
+if __name__ == '__main__':
+    main()
