@@ -4,8 +4,6 @@
 // opens are stand-ins written beside the staged assets.
 
 #include "GameTestSupport.h"
-#include "platform/SoundTestSupport.h"
-#include "support/LogCapture.h"
 #include "app/GLogosConfiguration.h"
 #include "content/CContentManager.h"
 #include "core/CEventControl.h"
@@ -29,6 +27,8 @@
 #include "platform/CProfile.h"
 #include "platform/CSoundCue.h"
 #include "platform/CSoundManager.h"
+#include "platform/SoundTestSupport.h"
+#include "support/LogCapture.h"
 #include "widgets/ButtonNode.h"
 #include "widgets/CheckBoxNode.h"
 #include "widgets/ListNode.h"
@@ -38,7 +38,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <regex>
 
 namespace gameplaytest
@@ -80,12 +79,12 @@ inline std::string configuration(const std::string& name, const std::string& obj
 
 inline const char* const ONE_MISSING_OBJECTIVE = "<Objective Type=\"Money\" Value=\"900000000\"/>";
 inline const char* const FOUR_OBJECTIVES = "<Objective Type=\"Money\" Value=\"30000\"/>"
-									"<Objective Type=\"Income\" Value=\"400\"/>"
-									"<Objective Type=\"Workers\" Value=\"5\"/>"
-									"<Objective Type=\"GuestsCount\" Value=\"12\"/>";
+										   "<Objective Type=\"Income\" Value=\"400\"/>"
+										   "<Objective Type=\"Workers\" Value=\"5\"/>"
+										   "<Objective Type=\"GuestsCount\" Value=\"12\"/>";
 // A tutorial of one tip that waits for ever: the controller stays while the test runs.
 inline const char* const TUTORIAL = "<Tutorial><Hint Tip=\"true\"><Position Value=\"300;300;0\"/>"
-							 "<Text Value=\"%GamePlay_HotelsTab%\"/></Hint></Tutorial>";
+									"<Text Value=\"%GamePlay_HotelsTab%\"/></Hint></Tutorial>";
 
 // The id no class sends.
 class CUnusedMessage : public GGameMessage

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace fw;
@@ -132,5 +134,43 @@ TEST_F(UpgradeEffects, WithoutAPlayerOnlyTheFreeUpgradesApply)
 	EXPECT_TRUE(effects->isBuildingAllowed(id("Fountain")));
 	EXPECT_FALSE(effects->isBuildingAllowed(id("ConcertHall")));
 	EXPECT_FALSE(effects->isBuildingAllowed(id("CityMall")));
+}
+} // namespace
+
+namespace
+{
+std::string stagedText(const std::string& name)
+{
+	std::ifstream in(std::string(QB_STAGE_DIR) + "/assets/" + name, std::ios::binary);
+	return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every building a level of the campaign offers can be built there by a player who bought nothing
+// in the shop: the build lists lock what the upgrades do not allow, and a level whose goals need a
+// locked building could not be won by hand.
+TEST(CampaignUpgrades, EveryLevelsBuildingsAreAllowedWithoutPurchases)
+{
+	CRefHolder<GUpgradesConfiguration> upgrades = adoptRef(new GUpgradesConfiguration);
+	ASSERT_TRUE(upgrades->load(readerOver(stagedText("levels/common/UpgradesConfiguration.xml")).get()));
+	int levels = 0;
+	for (s32 location = 0; location < 39; ++location)
+	{
+		if (location % 8 == 7)
+			continue;
+		const s32 number = GLevelUpgradeEffects::ordinaryLevelNumber(location) + 1;
+		const std::string text = stagedText("levels/level" + std::to_string(number) + "/LevelConfiguration.xml");
+		ASSERT_FALSE(text.empty()) << "level" << number;
+		CRefHolder<GLevelConfiguration> level = adoptRef(new GLevelConfiguration);
+		ASSERT_TRUE(level->read(readerOver(text).get())) << "level" << number;
+		ASSERT_GT(level->getAvailableBuildings().size(), 0u) << "level" << number;
+		CRefHolder<GLevelUpgradeEffects> effects = adoptRef(new GLevelUpgradeEffects);
+		effects->build(upgrades.get(), level.get(), location, core::array<s32>());
+		for (u32 i = 0; i < level->getAvailableBuildings().size(); ++i)
+			EXPECT_TRUE(effects->isBuildingAllowed(level->getAvailableBuildings()[i]))
+				<< "level" << number << ": "
+				<< CNameTableSingleton::Instance().lookup(level->getAvailableBuildings()[i]).c_str();
+		++levels;
+	}
+	EXPECT_EQ(35, levels);
 }
 } // namespace
