@@ -2,7 +2,7 @@
 // more. F12 released completes the running level as if its objectives had been met, so that a test
 // reaches the results panel without playing the level through. F11 released prints one line on
 // the standard output about the mini-game on the stack (its phase, score, the auction's turn and
-// winning zone, the objects left to find), which a test cannot read from the window's pixels. F10
+// winning zone, the objects left to find), which a test cannot read from the window's pixels. F9
 // released is a windfall: the running level gets 100,000 more money, so that a test may buy what a
 // player would save up for. The shipped program has no such keys.
 
@@ -27,7 +27,7 @@ using namespace fw;
 
 namespace
 {
-const u32 KEY_F10 = 0x79;
+const u32 KEY_F9 = 0x78;
 const u32 KEY_F11 = 0x7A;
 const u32 KEY_F12 = 0x7B;
 
@@ -90,13 +90,13 @@ public:
 			printMiniGame(m_game);
 			return true;
 		}
-		if (event->Key != KEY_F12 && event->Key != KEY_F10)
+		if (event->Key != KEY_F12 && event->Key != KEY_F9)
 			return false;
 		SceneManager* levels = m_game.getLevelSceneManager();
 		SceneNode* scene = levels ? levels->getActiveScene() : nullptr;
 		if (!scene || !scene->isOfType(NODE_TYPE_GAME_LEVEL_SCENE))
 			return false;
-		if (event->Key == KEY_F10)
+		if (event->Key == KEY_F9)
 		{
 			GGameLevelScene* level = static_cast<GGameLevelScene*>(scene);
 			level->getEconomy().setMoney(level->getEconomy().getMoney() + 100000.f);
