@@ -199,6 +199,7 @@ bool GShopScene::onSceneSwitchCompleted(CEventSceneTransitionEnd* event)
 	{
 		if (m_tutorial)
 			m_tutorial->start();
+		showWaitingPopUp();
 		return true;
 	}
 	if (event->getFrom() == this)
@@ -376,6 +377,17 @@ void GShopScene::showUpgradeInfo(GShopButton* button)
 
 void GShopScene::showAchievementUnlocked(u32 achievement)
 {
+	m_waitingPopUps.push_back(achievement);
+	showWaitingPopUp();
+}
+
+void GShopScene::showWaitingPopUp()
+{
+	SceneManager* manager = dynamic_cast<SceneManager*>(getSceneManager());
+	if (m_waitingPopUps.empty() || !manager || manager->getActiveScene() != this || manager->isSwitching(this))
+		return;
+	const u32 achievement = m_waitingPopUps[0];
+	m_waitingPopUps.erase(0);
 	CContentManager* content = need(getServices().content, "content manager");
 	if (!content)
 		return;

@@ -87,4 +87,9 @@ private:
 	fw::CRefHolder<GTutorialController> m_tutorial;
 	fw::core::stringc m_tutorialKey;
 	fw::u32 m_achievementPopUps = 0;
+	// Pop-ups reached while a switch plays wait for the shop to be on top: a scene opened during
+	// another switch could not be closed again.
+	fw::core::array<fw::u32> m_waitingPopUps;
+	// Opens the first waiting pop-up when the shop is the settled active scene.
+	void showWaitingPopUp();
 };

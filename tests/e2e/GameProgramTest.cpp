@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,11 @@ bool isBarYellow(SRgb c)
 bool isPanelCream(SRgb c)
 {
 	return c.r > 240 && c.g > 225 && c.b > 190 && c.b < 235;
+}
+// The teal face of the game's buttons.
+bool isButtonTeal(SRgb c)
+{
+	return c.g > c.r + 30 && c.b > c.r + 10;
 }
 
 // A folder of the test's own holding the program and what it needs; removed with the object.
@@ -270,6 +276,16 @@ protected:
 		XWindowAttributes attributes;
 		if (!XGetWindowAttributes(display, window, &attributes))
 			return false;
+		// As the game fits its design: stretched over a screen whose shape is within a tenth of the
+		// design's (1280 by 1024 is), else scaled whole between two bars.
+		const double design = 1024.0 / 768.0;
+		const double shape = static_cast<double>(attributes.width) / attributes.height;
+		if (std::abs(shape - design) / design < 0.1)
+		{
+			windowX = static_cast<int>(x * attributes.width / 1024.0);
+			windowY = static_cast<int>(y * attributes.height / 768.0);
+			return true;
+		}
 		const double scale = std::min(attributes.width / 1024.0, attributes.height / 768.0);
 		windowX = static_cast<int>((attributes.width - 1024.0 * scale) / 2 + x * scale);
 		windowY = static_cast<int>((attributes.height - 768.0 * scale) / 2 + y * scale);
@@ -1127,6 +1143,20 @@ TEST_F(CampaignProgram, TheMapShowsABalloonTheShopSellsAnUpgradeAndPlayOpensTheL
 	ASSERT_TRUE(retryUntil([&] { click(window, 512, 722); }, [&] { return isAwningRed(designPixel(window, 32, 20)); },
 		std::chrono::milliseconds(3000)))
 		<< "no shop";
+	// The upgrades that come free count as bought: the achievements they reach pop up first, one
+	// after the other, each closed with its OK.
+	const auto achievementShown = [&] { return isButtonTeal(designPixel(window, 445, 463)); };
+	for (int shown = 0; shown < 4; ++shown)
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+		while (!achievementShown() && std::chrono::steady_clock::now() < end)
+			poll(nullptr, 0, 20);
+		if (!achievementShown())
+			break;
+		ASSERT_TRUE(retryUntil([&] { click(window, 512, 463); }, [&] { return !achievementShown(); },
+			std::chrono::milliseconds(3000)))
+			<< "an achievement stays";
+	}
 	const std::vector<unsigned long> points = designArea(window, 436, 700, 220, 36);
 	ASSERT_EQ(std::string::npos, profileText().find("StreetParade"));
 	ASSERT_TRUE(retryUntil([&] { click(window, 328, 170); },
@@ -1168,8 +1198,9 @@ protected:
 			   "\t\t\t<bool Name=\"ShowTutorialOn\" Value=\"false\" />\n"
 			   "\t\t</Parameters>\n\t</Profile>\n</Profiles>\n";
 	}
-	// The cream paper of the panels over the screen, at a point each of them covers.
-	bool panelShown(Window window) { return isPanelCream(designPixel(window, 420, 600)); }
+	// The cream paper of the panels over the screen, at a point each of them covers and the screen
+	// shows grass (its goal board takes the band under the map's last row).
+	bool panelShown(Window window) { return isPanelCream(designPixel(window, 620, 600)); }
 };
 } // namespace
 
@@ -1824,6 +1855,126 @@ TEST_F(MiniGameProgram, TheHiddenObjectGameOpensFromTheMapIsWonByFindingEveryObj
 	EXPECT_GT(times[15], 0);
 
 	leaveTheResults(window);
+	closeWindow(window);
+	const int status = waitForExit(game);
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+namespace
+{
+// The walnut plate of the gameplay screen's tooltips.
+bool isTooltipWalnut(SRgb c)
+{
+	return c.r > 50 && c.r < 105 && c.g > 30 && c.g < 75 && c.b > 15 && c.b < 55;
+}
+// A filled star of the building page.
+bool isStarGold(SRgb c)
+{
+	return c.r > 200 && c.g > 140 && c.g < 225 && c.b < 130;
+}
+
+// Level 1 played through the gameplay screen's panels with real input, on the test build (F9 gives
+// the level a windfall, so that the upgrade does not wait for the inn's earnings).
+class PanelsProgram : public MiniGameProgram
+{
+protected:
+	// The building page between two works: the gap between its Upgrade and Demolish buttons shows
+	// the panel's paper, which a work's progress bar covers.
+	bool workRunning(Window window) { return !isPanelCream(designPixel(window, 700, 668)); }
+	bool hotelButtonsShown(Window window)
+	{
+		return !workRunning(window) && isButtonTeal(designPixel(window, 600, 668));
+	}
+	// The paper of an achievement's pop-up, below its picture and left of its OK.
+	bool achievementShown(Window window) { return isPanelCream(designPixel(window, 360, 480)); }
+};
+} // namespace
+
+TEST_F(PanelsProgram, APlayerBuildsAnInnOnAnEmptyPlaceUpgradesItAndBuysMaterials)
+{
+	const pid_t game = start({"ALSOFT_DRIVERS=null"});
+	ASSERT_GT(game, 0);
+	Window window = 0;
+	playThrough(window);
+	if (HasFatalFailure())
+		return;
+	ASSERT_TRUE(waitUntil([&] { return isPanelCream(designPixel(window, 676, 590)); })) << "the menu's board";
+	ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); }, [&] { return isIntroNavy(designPixel(window, 40, 40)); },
+		std::chrono::milliseconds(3000)))
+		<< "no loading scene";
+	ASSERT_TRUE(waitUntil([&] { return panelShown(window); })) << "no objectives panel";
+	ASSERT_TRUE(retryUntil([&] { click(window, 512, 591); }, [&] { return !panelShown(window); },
+		std::chrono::milliseconds(3000)))
+		<< "the objectives panel stays";
+
+	// The empty place beside the fountain: its page offers the three kinds of building.
+	ASSERT_TRUE(retryUntil([&] { click(window, 350, 345); },
+		[&] { return isButtonTeal(designPixel(window, 872, 697)); }, std::chrono::milliseconds(3000)))
+		<< "no page for the empty place";
+	ASSERT_TRUE(retryUntil([&] { click(window, 672, 686); },
+		[&] { return isButtonTeal(designPixel(window, 930, 632)); }, std::chrono::milliseconds(3000)))
+		<< "no hotels' build list";
+	screenshot(window, "1-build-list");
+
+	// The pointer on the inn: the place shows it, and its costs stand in the tooltip over the list.
+	const std::vector<unsigned long> place = designArea(window, 287, 290, 126, 76);
+	ASSERT_FALSE(isTooltipWalnut(designPixel(window, 190, 560)));
+	ASSERT_TRUE(retryUntil(
+		[&]
+		{
+			moveTo(window, 60, 690);
+			moveTo(window, 70, 700);
+		},
+		[&] { return isTooltipWalnut(designPixel(window, 190, 560)); }))
+		<< "no cost tooltip";
+	EXPECT_TRUE(waitUntil([&] { return designArea(window, 287, 290, 126, 76) != place; })) << "no preview";
+	screenshot(window, "2-preview-and-tooltip");
+
+	// Built: the work runs, then the hotel's buttons come.
+	const bool started = retryUntil([&] { click(window, 70, 700); },
+		[&] { return !isButtonTeal(designPixel(window, 930, 632)) && workRunning(window); },
+		std::chrono::milliseconds(3000));
+	screenshot(window, "3-construction");
+	ASSERT_TRUE(started) << "the construction does not start";
+	EXPECT_FALSE(isTooltipWalnut(designPixel(window, 190, 560))) << "the tooltip stays after the press";
+	// A player's first inn wins an achievement, whose pop-up is closed with its OK.
+	ASSERT_TRUE(waitUntil([&] { return hotelButtonsShown(window) || achievementShown(window); }))
+		<< "the construction does not end";
+	if (achievementShown(window))
+	{
+		screenshot(window, "3-achievement");
+		ASSERT_TRUE(retryUntil([&] { click(window, 512, 466); }, [&] { return !achievementShown(window); },
+			std::chrono::milliseconds(3000)))
+			<< "the achievement stays";
+	}
+	ASSERT_TRUE(waitUntil([&] { return hotelButtonsShown(window); })) << "no hotel buttons after the construction";
+	EXPECT_FALSE(isStarGold(designPixel(window, 34, 722))) << "a first-level inn has no star";
+	screenshot(window, "3-built");
+
+	// Upgraded: the next level's work, then one star.
+	const std::vector<unsigned long> money = designArea(window, 60, 10, 120, 22);
+	pressKey(XK_F9);
+	ASSERT_TRUE(waitUntil([&] { return designArea(window, 60, 10, 120, 22) != money; })) << "no windfall";
+	ASSERT_TRUE(retryUntil([&] { click(window, 600, 668); }, [&] { return workRunning(window); },
+		std::chrono::milliseconds(3000)))
+		<< "the upgrade does not start";
+	ASSERT_TRUE(waitUntil([&] { return hotelButtonsShown(window); })) << "the upgrade does not end";
+	EXPECT_TRUE(waitUntil([&] { return isStarGold(designPixel(window, 34, 722)); })) << "no star after the upgrade";
+	screenshot(window, "4-upgraded");
+
+	// Materials: the smallest offer is delivered after its countdown and the top bar's count grows.
+	ASSERT_TRUE(retryUntil([&] { click(window, 736, 594); },
+		[&] { return !isButtonTeal(designPixel(window, 600, 668)); }, std::chrono::milliseconds(3000)))
+		<< "no materials page";
+	const std::vector<unsigned long> materials = designArea(window, 468, 28, 60, 18);
+	ASSERT_TRUE(retryUntil([&] { click(window, 430, 670); },
+		[&] { return !isPanelCream(designPixel(window, 100, 690)); }, std::chrono::milliseconds(3000)))
+		<< "no delivery";
+	screenshot(window, "5-delivery");
+	EXPECT_TRUE(waitUntil([&] { return designArea(window, 468, 28, 60, 18) != materials; })) << "nothing delivered";
+	EXPECT_TRUE(waitUntil([&] { return isPanelCream(designPixel(window, 100, 690)); })) << "the delivery stays";
+
 	closeWindow(window);
 	const int status = waitForExit(game);
 	ASSERT_TRUE(WIFEXITED(status));
