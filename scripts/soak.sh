@@ -98,7 +98,7 @@ fail() {
 }
 
 # Another application's window to give the focus to, beside the game's.
-xlogo -geometry 100x100+1170+910 &
+xlogo -geometry 100x100+1170+910 2>/dev/null &
 other=$!
 
 # Frames drawn by earlier runs of the game (after a restart), and by the running one.
@@ -247,7 +247,7 @@ sample_restarts=()
 
 print_table() {
   [ "${#sample_minutes[@]}" -gt 0 ] || return 0
-  printf '%7s %10s %10s %12s %10s %9s\n' minute "RSS MiB" "peak MiB" frames "per second" restarts
+  printf '%7s %10s %10s %12s %10s %9s\n' minute "RSS MiB" "peak MiB" frames "frames/s" restarts
   local i previous=0
   for i in "${!sample_minutes[@]}"; do
     printf '%7s %10s %10s %12s %10s %9s\n' "${sample_minutes[i]}" "$(mib "${sample_rss[i]}")" \
@@ -316,9 +316,12 @@ echo "soak: summary"
 if [ "$minutes" -lt 10 ]; then
   echo "  a run shorter than 10 minutes: growth is measured from minute 1, not minute 5"
 fi
-printf '  RSS at minute %d: %s MiB; at the end (minute %d): %s MiB; growth %d.%d%%\n' "$base_minute" \
-  "$(mib "$base_rss")" "${sample_minutes[last_index]}" "$(mib "$last_rss")" $((growth / 10)) \
-  $(((growth < 0 ? -growth : growth) % 10))
+sign=""
+if [ "$growth" -lt 0 ]; then sign="-"; fi
+magnitude=$((growth < 0 ? -growth : growth))
+printf '  RSS at minute %d: %s MiB; at the end (minute %d): %s MiB; growth %s%d.%d%%\n' "$base_minute" \
+  "$(mib "$base_rss")" "${sample_minutes[last_index]}" "$(mib "$last_rss")" "$sign" $((magnitude / 10)) \
+  $((magnitude % 10))
 printf '  frames: %d; crashes: %d; hangs: %d\n' $((frames_before + frames_now)) "$crashes" "$hangs"
 printf '  input: %d clicks, %d pointer moves, %d keys, %d focus changes\n' "$clicks" "$moves" "$keystrokes" \
   "$focus_changes"
