@@ -87,12 +87,17 @@ export XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="
 export QB_HEARTBEAT_FILE="$work/heartbeat"
 log="$work/game.log"
 
+# The game's output and any crash report it wrote beside itself outlive the run's folder.
 fail() {
   echo "soak: FAILED: $*" >&2
   if [ -s "$log" ]; then
     echo "soak: the game's last lines:" >&2
     tail -n 20 "$log" >&2
   fi
+  local kept
+  kept=$(mktemp -d "${TMPDIR:-/tmp}/qb soak failure.XXXXXX")
+  cp "$log" "$stage"/*.dmp "$kept/" 2>/dev/null || true
+  echo "soak: the game's output and crash reports are kept in $kept" >&2
   print_table >&2
   exit 1
 }
@@ -325,7 +330,7 @@ printf '  RSS at minute %d: %s MiB; at the end (minute %d): %s MiB; growth %s%d.
 printf '  frames: %d; crashes: %d; hangs: %d\n' $((frames_before + frames_now)) "$crashes" "$hangs"
 printf '  input: %d clicks, %d pointer moves, %d keys, %d focus changes\n' "$clicks" "$moves" "$keystrokes" \
   "$focus_changes"
-printf '  restarts after a quit the random input reached: %d (the game was started again each time)\n' "$restarts"
+printf '  quits the random input reached, each followed by a restart: %d\n' "$restarts"
 if [ "${sample_restarts[base_index]}" != "$restarts" ]; then
   echo "  the game restarted after minute $base_minute: its resident size is not compared across the restart"
 elif [ "$growth" -gt 100 ]; then
