@@ -1939,19 +1939,19 @@ TEST(ProfileDocument, TheCheckTakesAWholeFileAndRefusesOneCutShort)
 // saves: each time the profile file on disk is either the one before or the one being written,
 // whole. QB_KILL_COUNT sets the number of kills (scripts/soak.sh --kill runs 50), QB_KILL_SEED
 // the random draws (printed, so that a failure can be played again).
-class KillProgram : public LevelLoopProgram
+class KillProgram : public MiniGameProgram
 {
 protected:
 	void SetUp() override
 	{
-		LevelLoopProgram::SetUp();
+		MiniGameProgram::SetUp();
 		// A window the server has not yet taken away after a kill may still be asked about.
 		previousHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 	}
 	void TearDown() override
 	{
 		XSetErrorHandler(previousHandler);
-		LevelLoopProgram::TearDown();
+		MiniGameProgram::TearDown();
 	}
 
 	std::string profileBytes() const
@@ -2012,6 +2012,17 @@ protected:
 		return isPanelCream(a) && isPanelCream(designPixel(window, MENU_PANEL_X, MENU_PANEL_Y));
 	}
 
+	// Whether the game still runs, and how it ended if not (the screenshots and its output are kept).
+	std::string describe(pid_t game)
+	{
+		int status = 0;
+		if (waitpid(game, &status, WNOHANG) != game)
+			return "the game still runs";
+		started.erase(std::remove(started.begin(), started.end(), game), started.end());
+		return WIFSIGNALED(status) ? "the game died of signal " + std::to_string(WTERMSIG(status))
+								   : "the game ended with status " + std::to_string(WEXITSTATUS(status));
+	}
+
 	XErrorHandler previousHandler = nullptr;
 };
 } // namespace
@@ -2041,18 +2052,18 @@ TEST_F(KillProgram, TheProfileIsAlwaysThePreviousOrTheNewOneWhole)
 	{
 		SCOPED_TRACE("kill " + std::to_string(attempt + 1) + " of " + std::to_string(count) +
 			", QB_KILL_SEED=" + std::to_string(seed));
-		const pid_t game = start({"ALSOFT_DRIVERS=null"});
+		const pid_t game = start({"ALSOFT_DRIVERS=null"}, output);
 		ASSERT_GT(game, 0);
 		Window window = 0;
 		playThrough(window);
 		if (HasFatalFailure())
 			return;
-		// The first levels only: later stops of the map may be mini-games, which F12 does not end.
+		// The first two levels only: the map's Play at the third stop opens no loading scene here.
 		int kind = static_cast<int>(random() % 3);
 		const std::string text = profileText();
 		const std::string key = "Name=\"LevelIndex\" Value=\"";
 		const size_t level = text.find(key);
-		if (kind == 2 && level != std::string::npos && std::atoi(text.c_str() + level + key.size()) >= 3)
+		if (kind == 2 && level != std::string::npos && std::atoi(text.c_str() + level + key.size()) >= 2)
 			kind = 1;
 		bool saved = false;
 		if (kind == 0)
@@ -2087,7 +2098,7 @@ TEST_F(KillProgram, TheProfileIsAlwaysThePreviousOrTheNewOneWhole)
 			{
 				// A level completed: the menu's Play opens the level, or the map for a player who has
 				// played before, whose Play then opens the next level.
-				ASSERT_TRUE(retryUntil(
+				const bool loading = retryUntil(
 					[&]
 					{
 						if (isMapGrass(designPixel(window, 20, 300)))
@@ -2095,9 +2106,14 @@ TEST_F(KillProgram, TheProfileIsAlwaysThePreviousOrTheNewOneWhole)
 						else
 							click(window, 820, 194);
 					},
-					[&] { return isIntroNavy(designPixel(window, 40, 40)); }, std::chrono::milliseconds(3000)))
-					<< "no loading scene";
-				ASSERT_TRUE(waitUntil([&] { return panelShown(window); })) << "no objectives panel";
+					[&] { return isIntroNavy(designPixel(window, 40, 40)); }, std::chrono::milliseconds(3000));
+				if (!loading)
+					screenshot(window, "no-loading-scene");
+				ASSERT_TRUE(loading) << "no loading scene; " << describe(game);
+				const bool objectives = waitUntil([&] { return panelShown(window); });
+				if (!objectives)
+					screenshot(window, "no-objectives");
+				ASSERT_TRUE(objectives) << "no objectives panel; " << describe(game);
 				ASSERT_TRUE(retryUntil([&] { click(window, 512, 591); }, [&] { return !panelShown(window); },
 					std::chrono::milliseconds(3000)))
 					<< "the objectives panel stays";
