@@ -26,8 +26,10 @@
 #include <iterator>
 #include <map>
 #include <poll.h>
+#include <random>
 #include <spawn.h>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -1979,4 +1981,317 @@ TEST_F(PanelsProgram, APlayerBuildsAnInnOnAnEmptyPlaceUpgradesItAndBuysMaterials
 	const int status = waitForExit(game);
 	ASSERT_TRUE(WIFEXITED(status));
 	EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+namespace
+{
+// The profile file checked as a whole document: UTF-16LE after a byte-order mark as the game
+// writes it (or 8-bit text, as a test writes its first one), an XML declaration, every element
+// closed in order and "Profiles" the outermost, nothing but blanks after it. A file cut short
+// anywhere fails. The reason goes into why.
+bool isWholeProfile(const std::string& raw, std::string& why)
+{
+	std::string text;
+	if (raw.compare(0, 2, "\xFF\xFE") == 0)
+	{
+		if (raw.size() % 2 != 0)
+		{
+			why = "half a character at the end: " + std::to_string(raw.size()) + " bytes";
+			return false;
+		}
+		for (size_t i = 2; i + 1 < raw.size(); i += 2)
+			text += raw[i + 1] ? '?' : raw[i];
+	}
+	else
+		text = raw;
+	if (text.compare(0, 5, "<?xml") != 0)
+	{
+		why = "no XML declaration in " + std::to_string(raw.size()) + " bytes";
+		return false;
+	}
+	std::vector<std::string> open;
+	bool closedProfiles = false;
+	for (size_t at = text.find('<', 5); at != std::string::npos; at = text.find('<', at + 1))
+	{
+		const size_t end = text.find('>', at);
+		if (end == std::string::npos)
+		{
+			why = "a tag cut short at character " + std::to_string(at);
+			return false;
+		}
+		const std::string tag = text.substr(at + 1, end - at - 1);
+		if (tag.empty() || tag[0] == '?' || tag[0] == '!')
+			continue;
+		if (closedProfiles)
+		{
+			why = "an element after the end of Profiles";
+			return false;
+		}
+		const bool closing = tag[0] == '/';
+		const bool empty = tag.back() == '/';
+		const size_t nameStart = closing ? 1 : 0;
+		const std::string name = tag.substr(nameStart, tag.find_first_of(" \t\r\n/", nameStart) - nameStart);
+		if (closing)
+		{
+			if (open.empty() || open.back() != name)
+			{
+				why = "</" + name + "> closes " + (open.empty() ? std::string("nothing") : open.back());
+				return false;
+			}
+			open.pop_back();
+			closedProfiles = open.empty();
+			if (closedProfiles && name != "Profiles")
+			{
+				why = "the outermost element is " + name;
+				return false;
+			}
+		}
+		else if (!empty)
+			open.push_back(name);
+		at = end;
+	}
+	if (!closedProfiles)
+	{
+		why = open.empty() ? "no elements" : "cut short inside " + open.back();
+		return false;
+	}
+	const size_t last = text.rfind('>');
+	if (text.find_first_not_of(" \t\r\n", last + 1) != std::string::npos)
+	{
+		why = "text after the end of Profiles";
+		return false;
+	}
+	return true;
+}
+
+TEST(ProfileDocument, TheCheckTakesAWholeFileAndRefusesOneCutShort)
+{
+	const auto utf16 = [](const std::string& text)
+	{
+		std::string raw = "\xFF\xFE";
+		for (char c : text)
+			raw += std::string(1, c) + '\0';
+		return raw;
+	};
+	const std::string whole = "<?xml version=\"1.0\"?>\n<Profiles>\n\t<CommonProfile>\n\t\t<Properties />\n"
+							  "\t</CommonProfile>\n\t<Profile Name=\"Ann\">\n\t\t<Properties />\n\t</Profile>\n"
+							  "</Profiles>\n";
+	std::string why;
+	EXPECT_TRUE(isWholeProfile(utf16(whole), why)) << why;
+	// Cut anywhere, at a character's edge or inside one.
+	for (size_t length = 0; length < utf16(whole).size() - 2; ++length)
+		EXPECT_FALSE(isWholeProfile(utf16(whole).substr(0, length), why)) << length;
+	EXPECT_FALSE(isWholeProfile(utf16(whole + "<Profiles>"), why));
+	EXPECT_TRUE(isWholeProfile(whole, why)) << why;
+	EXPECT_FALSE(isWholeProfile(whole.substr(0, whole.size() - 4), why));
+}
+
+// The game killed with SIGKILL, again and again, at random moments of play and in the middle of
+// saves: each time the profile file on disk is either the one before or the one being written,
+// whole. QB_KILL_COUNT sets the number of kills (scripts/soak.sh --kill runs 50), QB_KILL_SEED
+// the random draws (printed, so that a failure can be played again).
+class KillProgram : public MiniGameProgram
+{
+protected:
+	void SetUp() override
+	{
+		MiniGameProgram::SetUp();
+		// A window the server has not yet taken away after a kill may still be asked about.
+		previousHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+	}
+	void TearDown() override
+	{
+		XSetErrorHandler(previousHandler);
+		MiniGameProgram::TearDown();
+	}
+
+	std::string profileBytes() const
+	{
+		std::ifstream in(profilePath(), std::ios::binary);
+		return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	}
+
+	// Until the profile folder reports the new file of a save, the action again and again (a click
+	// taken while a scene slides is lost); then SIGKILL after the delay. False when no save came.
+	bool killInSave(pid_t pid, const std::function<void()>& action, std::chrono::microseconds delay)
+	{
+		const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+		if (watch < 0)
+			return false;
+		const std::string folderPath = fs::path(profilePath()).parent_path().string();
+		inotify_add_watch(watch, folderPath.c_str(), IN_CREATE | IN_MODIFY | IN_MOVED_TO | IN_CLOSE_WRITE);
+		const auto saving = [&]
+		{
+			alignas(inotify_event) char buffer[4096];
+			bool seen = false;
+			for (ssize_t length; (length = read(watch, buffer, sizeof(buffer))) > 0;)
+				for (ssize_t at = 0; at < length;)
+				{
+					const inotify_event* event = reinterpret_cast<const inotify_event*>(buffer + at);
+					if (event->len && std::string(event->name).compare(0, 11, "profile.dat") == 0)
+						seen = true;
+					at += sizeof(inotify_event) + event->len;
+				}
+			return seen;
+		};
+		bool saved = false;
+		const auto end = std::chrono::steady_clock::now() + DEADLINE;
+		while (!saved && std::chrono::steady_clock::now() < end)
+		{
+			action();
+			const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+			struct pollfd wait = {watch, POLLIN, 0};
+			while (!saved && std::chrono::steady_clock::now() < next)
+				saved = poll(&wait, 1, 20) > 0 && saving();
+		}
+		if (saved)
+		{
+			const auto until = std::chrono::steady_clock::now() + delay;
+			while (std::chrono::steady_clock::now() < until)
+			{
+			}
+		}
+		kill(pid, SIGKILL);
+		close(watch);
+		return saved;
+	}
+
+	bool menuStands(Window window)
+	{
+		const SRgb a = designPixel(window, MENU_PANEL_X, MENU_PANEL_Y);
+		poll(nullptr, 0, 100);
+		return isPanelCream(a) && isPanelCream(designPixel(window, MENU_PANEL_X, MENU_PANEL_Y));
+	}
+
+	// Whether the game still runs, and how it ended if not (the screenshots and its output are kept).
+	std::string describe(pid_t game)
+	{
+		int status = 0;
+		if (waitpid(game, &status, WNOHANG) != game)
+			return "the game still runs";
+		started.erase(std::remove(started.begin(), started.end(), game), started.end());
+		return WIFSIGNALED(status) ? "the game died of signal " + std::to_string(WTERMSIG(status))
+								   : "the game ended with status " + std::to_string(WEXITSTATUS(status));
+	}
+
+	XErrorHandler previousHandler = nullptr;
+};
+} // namespace
+
+TEST_F(KillProgram, TheProfileIsAlwaysThePreviousOrTheNewOneWhole)
+{
+	const char* countText = std::getenv("QB_KILL_COUNT");
+	const int count = countText && std::atoi(countText) > 0 ? std::atoi(countText) : 10;
+	const char* seedText = std::getenv("QB_KILL_SEED");
+	const unsigned seed = seedText && *seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10))
+												: static_cast<unsigned>(std::random_device()());
+	std::printf("kills: %d, QB_KILL_SEED=%u\n", count, seed);
+	std::mt19937 random(seed);
+	// A delay after the save began: none, inside the write, about the rename, well after it.
+	const auto drawDelay = [&]
+	{
+		static const int ceilings[] = {0, 200, 2000, 20000};
+		const int ceiling = ceilings[random() % 4];
+		return std::chrono::microseconds(ceiling ? random() % ceiling : 0);
+	};
+
+	std::string previous = profileBytes();
+	std::string why;
+	ASSERT_TRUE(isWholeProfile(previous, why)) << why;
+	int kept = 0, replaced = 0, inPlay = 0, inSave = 0, leftOver = 0;
+	for (int attempt = 0; attempt < count; ++attempt)
+	{
+		SCOPED_TRACE("kill " + std::to_string(attempt + 1) + " of " + std::to_string(count) +
+			", QB_KILL_SEED=" + std::to_string(seed));
+		const pid_t game = start({"ALSOFT_DRIVERS=null"}, output);
+		ASSERT_GT(game, 0);
+		Window window = 0;
+		playThrough(window);
+		if (HasFatalFailure())
+			return;
+		// The first two levels only: the map's Play at the third stop opens no loading scene here.
+		int kind = static_cast<int>(random() % 3);
+		const std::string text = profileText();
+		const std::string key = "Name=\"LevelIndex\" Value=\"";
+		const size_t level = text.find(key);
+		if (kind == 2 && level != std::string::npos && std::atoi(text.c_str() + level + key.size()) >= 2)
+			kind = 1;
+		bool saved = false;
+		if (kind == 0)
+		{
+			// Play: the menu, the map, the loading scene or the level, whichever the moment finds.
+			if (random() % 2)
+				click(window, 820, 194);
+			poll(nullptr, 0, static_cast<int>(random() % 4000));
+			::kill(game, SIGKILL);
+			++inPlay;
+		}
+		else
+		{
+			ASSERT_TRUE(waitUntil([&] { return menuStands(window); })) << "the menu";
+			if (kind == 1)
+			{
+				// The sound switch in the options, saved at once.
+				ASSERT_TRUE(retryUntil([&] { click(window, MENU_OPTIONS_X, MENU_OPTIONS_Y); },
+					[&]
+					{
+						const SRgb c = designPixel(window, SOUND_SWITCH_X, SOUND_SWITCH_Y);
+						return isSwitchGreen(c) || isSwitchRed(c);
+					},
+					std::chrono::milliseconds(3000)))
+					<< "the options";
+				poll(nullptr, 0, 500);
+				previous = profileBytes();
+				saved = killInSave(
+					game, [&] { click(window, SOUND_SWITCH_X, SOUND_SWITCH_Y); }, drawDelay());
+			}
+			else
+			{
+				// A level completed: the menu's Play opens the level, or the map for a player who has
+				// played before, whose Play then opens the next level.
+				const bool loading = retryUntil(
+					[&]
+					{
+						if (isMapGrass(designPixel(window, 20, 300)))
+							click(window, 904, 722);
+						else
+							click(window, 820, 194);
+					},
+					[&] { return isIntroNavy(designPixel(window, 40, 40)); }, std::chrono::milliseconds(3000));
+				if (!loading)
+					screenshot(window, "no-loading-scene");
+				ASSERT_TRUE(loading) << "no loading scene; " << describe(game);
+				const bool objectives = waitUntil([&] { return panelShown(window); });
+				if (!objectives)
+					screenshot(window, "no-objectives");
+				ASSERT_TRUE(objectives) << "no objectives panel; " << describe(game);
+				ASSERT_TRUE(retryUntil([&] { click(window, 512, 591); }, [&] { return !panelShown(window); },
+					std::chrono::milliseconds(3000)))
+					<< "the objectives panel stays";
+				previous = profileBytes();
+				saved = killInSave(
+					game, [&] { pressKey(XK_F12); }, drawDelay());
+			}
+			EXPECT_TRUE(saved) << "no save came";
+			++inSave;
+		}
+		int status = 0;
+		ASSERT_EQ(game, waitpid(game, &status, 0));
+		started.erase(std::remove(started.begin(), started.end(), game), started.end());
+		// The server takes the window away once it sees the connection closed.
+		ASSERT_TRUE(waitUntil([&] { return findWindow() == 0; })) << "the killed game's window stays";
+
+		const std::string now = profileBytes();
+		ASSERT_TRUE(isWholeProfile(now, why)) << "profile.dat damaged: " << why;
+		if (now == previous)
+			++kept;
+		else
+			++replaced;
+		if (fs::exists(profilePath() + ".new"))
+			++leftOver;
+		previous = now;
+	}
+	std::printf("kills: %d in play, %d in a save; the file was the previous one %d times, the new one %d "
+				"times; a half-written new file was left beside it %d times\n",
+		inPlay, inSave, kept, replaced, leftOver);
 }

@@ -5,6 +5,10 @@
 // winning zone, the objects left to find), which a test cannot read from the window's pixels. F9
 // released is a windfall: the running level gets 100,000 more money, so that a test may buy what a
 // player would save up for. The shipped program has no such keys.
+//
+// With QB_HEARTBEAT_FILE set, the count of frames drawn is written to that file about once a
+// second (a new file renamed over the old, so a reader never sees half a number): a soak run
+// watching from outside tells a hang from a still screen by it.
 
 #include "app/GGame.h"
 #include "app/GameProgram.h"
@@ -19,9 +23,13 @@
 #include "minigames/GMiniGameHiddenScenes.h"
 #include "platform/CDeviceStub.h"
 #include "platform/CEngineDeviceSingleton.h"
+#include "platform/CEventSystemFlow.h"
 #include "widgets/SceneManager.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 using namespace fw;
 
@@ -119,12 +127,56 @@ const EventMap& CCompleteLevelKey::getClassEventMap()
 	return map;
 }
 
+class CFrameHeartbeat : public CEventReceiver
+{
+public:
+	explicit CFrameHeartbeat(std::string path) : m_path(std::move(path)), m_temporary(m_path + ".new")
+	{
+		setEventMask(EVENT_CATEGORY_SYSTEM_FLOW);
+	}
+
+	FW_RECEIVER_EVENT_MAP
+	bool onDraw(CEventSystemFlowDraw*)
+	{
+		++m_frames;
+		const auto now = std::chrono::steady_clock::now();
+		if (m_frames > 1 && now - m_written < std::chrono::seconds(1))
+			return false;
+		m_written = now;
+		if (std::FILE* file = std::fopen(m_temporary.c_str(), "w"))
+		{
+			const bool written = std::fprintf(file, "%llu\n", m_frames) > 0;
+			if (std::fclose(file) == 0 && written)
+				std::rename(m_temporary.c_str(), m_path.c_str());
+		}
+		return false;
+	}
+
+private:
+	std::string m_path;
+	std::string m_temporary;
+	unsigned long long m_frames = 0;
+	std::chrono::steady_clock::time_point m_written;
+};
+
+const EventMap& CFrameHeartbeat::getClassEventMap()
+{
+	static const EventMap& map =
+		*new EventMap(makeEventMap(CEventReceiver::getClassEventMap(), {eventMapEntry<&CFrameHeartbeat::onDraw>()}));
+	return map;
+}
+
 void addTestKeys(GGame& game)
 {
-	// The device holds the receiver from here on.
+	CDeviceStub* device = CEngineDeviceSingleton::Instance().getDevice();
+	if (!device)
+		return;
+	// The device holds the receivers from here on.
 	CRefHolder<CCompleteLevelKey> key = adoptRef(new CCompleteLevelKey(game));
-	if (CDeviceStub* device = CEngineDeviceSingleton::Instance().getDevice())
-		device->addEventReceiver(key.get(), 0);
+	device->addEventReceiver(key.get(), 0);
+	const char* heartbeat = std::getenv("QB_HEARTBEAT_FILE");
+	if (heartbeat && *heartbeat)
+		device->addEventReceiver(adoptRef(new CFrameHeartbeat(heartbeat)).get(), 0);
 }
 } // namespace
 
