@@ -3,6 +3,7 @@
 
 #include "core/CNameTable.h"
 #include "core/NodeCasts.h"
+#include "gameplay/GGamePlayScenePanels.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/data/GBuildingsConfiguration.h"
 #include "level/data/IGLevelUpgradeEffects.h"
@@ -14,16 +15,12 @@
 #include <cmath>
 
 using namespace fw;
+using namespace gameplaypanels;
 
 namespace
 {
 // The preview's tooltip stands at this height, whatever the list's position.
 const f32 TOOLTIP_Y = 632.f;
-
-s32 nameIdOf(const c8* name)
-{
-	return CNameTableSingleton::Instance().intern(name);
-}
 
 // Each category button is enabled by the first type of its list.
 struct SCategory
@@ -52,8 +49,8 @@ void GGamePlayScene::updateBuildCategoryButtons()
 	if (!page || !effects || !m_levelScene->getLevelConfiguration())
 		return;
 	for (const SCategory& category : CATEGORIES)
-		if (ControlNode* button = nodeCast<ControlNode>(page->findChildByNameId(nameIdOf(category.button), 1)))
-			button->setEnabled(effects->isBuildingAllowed(nameIdOf(category.type)));
+		if (ControlNode* button = nodeCast<ControlNode>(page->findChildByNameId(nameId(category.button), 1)))
+			button->setEnabled(effects->isBuildingAllowed(nameId(category.type)));
 }
 
 void GGamePlayScene::previewBuildListItem(ListNode* list, s32 index)
@@ -79,15 +76,14 @@ void GGamePlayScene::previewBuildListItem(ListNode* list, s32 index)
 	CDictionary* dictionary = getServices().dictionary;
 	const core::stringw title = dictionary ? dictionary->getText(type->DisplayName) : core::stringw();
 	// The build list rounds the materials where the command tooltips cut them.
-	showMaterialsWorkersTooltip(at, title,
-		static_cast<s32>(std::floor(type->getBuildMaterialsCost(configuration) + 0.5f)),
+	showMaterialsWorkersTooltip(at, title, nearest(type->getBuildMaterialsCost(configuration)),
 		type->getBuildWorkersCost(configuration));
 	highlightBuilding(type, place);
 	place->showPreview(type);
 
 	const s32 name = list->getNameId();
-	static const s32 hotels = nameIdOf("HotelsBuildList");
-	static const s32 joys = nameIdOf("JoysBuildList");
+	static const s32 hotels = nameId("HotelsBuildList");
+	static const s32 joys = nameId("JoysBuildList");
 	if (name == hotels)
 		updateBuildTabHint(LIST_HOTELS, m_tabs[TAB_HOTELS], type, place);
 	else if (name == joys)

@@ -7,6 +7,7 @@
 #include "core/IContentKinds.h"
 #include "core/NodeCasts.h"
 #include "core/TextFormat.h"
+#include "gameplay/GGamePlayScenePanels.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/data/GBuildingsConfiguration.h"
 #include "level/data/GLevelConfiguration.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 
 using namespace fw;
+using namespace gameplaypanels;
 
 namespace
 {
@@ -29,38 +31,6 @@ const c8* const EMPTY_STAR = "levels/common/Stars/EmptyStar.png";
 const s32 SNOW_SETTING = 4;
 // Alert of a cafe order: the serve button takes the order's look.
 const s32 ALERT_CAFE_ORDER = 5;
-
-s32 nameId(const c8* name)
-{
-	return CNameTableSingleton::Instance().intern(name);
-}
-
-BaseNode* childOf(BaseNode* parent, const c8* name)
-{
-	return parent ? parent->findChildByNameId(nameId(name), 1) : nullptr;
-}
-
-template <class T>
-T* childOf(BaseNode* parent, const c8* name)
-{
-	return nodeCast<T>(childOf(parent, name));
-}
-
-// Half up, as an integer; amounts beyond an s32 stop at its ends.
-s32 nearest(f32 value)
-{
-	const f64 rounded = std::floor(static_cast<f64>(value) + 0.5);
-	if (!(rounded > static_cast<f64>(INT32_MIN)))
-		return INT32_MIN;
-	if (rounded >= static_cast<f64>(INT32_MAX))
-		return INT32_MAX;
-	return static_cast<s32>(rounded);
-}
-
-core::stringw thousands(s32 value)
-{
-	return formatThousands(value, L',');
-}
 
 core::stringw formatted(const CDictionary& dictionary, const c8* key, const core::stringw& argument)
 {

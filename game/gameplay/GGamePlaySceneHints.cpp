@@ -5,6 +5,7 @@
 #include "core/CNameTable.h"
 #include "core/NodeCasts.h"
 #include "core/TextFormat.h"
+#include "gameplay/GGamePlayScenePanels.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/data/GBuildingsConfiguration.h"
 #include "level/data/GLevelConfiguration.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 
 using namespace fw;
+using namespace gameplaypanels;
 
 namespace
 {
@@ -29,46 +31,41 @@ const f32 BUILDING_TOOLTIP_Z = 100.f;
 const video::SColor LACKING(0xFFFF8888);
 const video::SColor ENOUGH(0xFFFFFFFF);
 
-s32 nameIdOf(const c8* name)
-{
-	return CNameTableSingleton::Instance().intern(name);
-}
-
 // The names the handlers compare, interned once: a hover runs often.
 struct SHintNames
 {
-	s32 upgrade = nameIdOf("UpgradeButton");
-	s32 repair = nameIdOf("RepairButton");
-	s32 clean = nameIdOf("CleanButton");
-	s32 destroy = nameIdOf("DestroyButton");
-	s32 buy = nameIdOf("BuyButton");
-	s32 accept = nameIdOf("AcceptSellOfferButton");
-	s32 decline = nameIdOf("DeclineSellOfferButton");
-	s32 sell = nameIdOf("SellButton");
-	s32 feature1 = nameIdOf("ActiveFeature1Button");
-	s32 feature2 = nameIdOf("ActiveFeature2Button");
-	s32 customServe = nameIdOf("CustomServeButton");
-	s32 backToBuild = nameIdOf("BackToBuildButton");
-	s32 hotels = nameIdOf("HotelsButton");
-	s32 joys = nameIdOf("JoysButton");
-	s32 factories = nameIdOf("FactoriesButton");
-	s32 skipTutorial = nameIdOf("SkipTutorialButton");
-	s32 hotelsList = nameIdOf("HotelsBuildList");
-	s32 joysList = nameIdOf("JoysBuildList");
-	s32 factoriesList = nameIdOf("FactoriesBuildList");
-	s32 materialsList = nameIdOf("BuyMaterialsList");
-	s32 workersList = nameIdOf("TrainWorkersList");
-	s32 unSellLook = nameIdOf("Game_UnSellButton");
-	s32 hintText = nameIdOf("HintText");
-	s32 label = nameIdOf("Label");
-	s32 labelText = nameIdOf("LabelText");
-	s32 buildingInfo = nameIdOf("BuildingInfoNode");
-	s32 nameText = nameIdOf("NameText");
-	s32 materialsText = nameIdOf("MaterialsText");
-	s32 workersText = nameIdOf("WorkersText");
-	s32 moneyText = nameIdOf("MoneyText");
-	s32 incomeText = nameIdOf("IncomeText");
-	s32 guestsText = nameIdOf("GuestsText");
+	s32 upgrade = nameId("UpgradeButton");
+	s32 repair = nameId("RepairButton");
+	s32 clean = nameId("CleanButton");
+	s32 destroy = nameId("DestroyButton");
+	s32 buy = nameId("BuyButton");
+	s32 accept = nameId("AcceptSellOfferButton");
+	s32 decline = nameId("DeclineSellOfferButton");
+	s32 sell = nameId("SellButton");
+	s32 feature1 = nameId("ActiveFeature1Button");
+	s32 feature2 = nameId("ActiveFeature2Button");
+	s32 customServe = nameId("CustomServeButton");
+	s32 backToBuild = nameId("BackToBuildButton");
+	s32 hotels = nameId("HotelsButton");
+	s32 joys = nameId("JoysButton");
+	s32 factories = nameId("FactoriesButton");
+	s32 skipTutorial = nameId("SkipTutorialButton");
+	s32 hotelsList = nameId("HotelsBuildList");
+	s32 joysList = nameId("JoysBuildList");
+	s32 factoriesList = nameId("FactoriesBuildList");
+	s32 materialsList = nameId("BuyMaterialsList");
+	s32 workersList = nameId("TrainWorkersList");
+	s32 unSellLook = nameId("Game_UnSellButton");
+	s32 hintText = nameId("HintText");
+	s32 label = nameId("Label");
+	s32 labelText = nameId("LabelText");
+	s32 buildingInfo = nameId("BuildingInfoNode");
+	s32 nameText = nameId("NameText");
+	s32 materialsText = nameId("MaterialsText");
+	s32 workersText = nameId("WorkersText");
+	s32 moneyText = nameId("MoneyText");
+	s32 incomeText = nameId("IncomeText");
+	s32 guestsText = nameId("GuestsText");
 };
 
 const SHintNames& names()
@@ -111,16 +108,6 @@ void showAt(BaseNode* node, const core::vector3df& position)
 {
 	node->setVisible(true);
 	node->setPosition(position);
-}
-
-s32 truncated(f32 value)
-{
-	return static_cast<s32>(value);
-}
-
-s32 roundedHalfUp(f32 value)
-{
-	return static_cast<s32>(std::floor(value + 0.5f));
 }
 
 core::stringw times(const core::stringw& value)
@@ -188,7 +175,7 @@ bool GGamePlayScene::onNodeHovered(CEventNodeHovered* event)
 	if (name == n.buy)
 	{
 		if (known)
-			showMoneyTooltip(at, L"%Hint_BuyBuildingTitle%", true, roundedHalfUp(selected->getPrice(nullptr)));
+			showMoneyTooltip(at, L"%Hint_BuyBuildingTitle%", true, nearest(selected->getPrice(nullptr)));
 		updateBuyTabHint(control);
 		return true;
 	}
@@ -200,7 +187,7 @@ bool GGamePlayScene::onNodeHovered(CEventNodeHovered* event)
 	if (name == n.sell)
 	{
 		if (known)
-			showMoneyTooltip(at, L"%Hint_SaleBuildingTitle%", false, roundedHalfUp(selected->getPrice(nullptr)));
+			showMoneyTooltip(at, L"%Hint_SaleBuildingTitle%", false, nearest(selected->getPrice(nullptr)));
 		updateBuildingPlaceHint(control);
 		updateBuildingTabHint(control);
 		return true;

@@ -6,6 +6,7 @@
 #include "core/TextFormat.h"
 #include "core/TextParsing.h"
 #include "gameplay/GAchievementsProgress.h"
+#include "gameplay/GGamePlayScenePanels.h"
 #include "gameplay/IGGame.h"
 #include "level/data/GLevelConfiguration.h"
 #include "level/scene/GGameLevelScene.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 
 using namespace fw;
+using namespace gameplaypanels;
 
 namespace
 {
@@ -28,37 +30,16 @@ const u32 LAST_LOOK_SUFFIX = 5;
 const wchar_t* const MATERIALS_IN_PROGRESS = L"%InProgress_MaterialsHint%";
 const wchar_t* const WORKERS_IN_PROGRESS = L"%InProgress_WorkersHint%";
 
-s32 nameIdOf(const c8* name)
-{
-	return CNameTableSingleton::Instance().intern(name);
-}
-
 s32 nameBuyMaterialsList()
 {
-	static const s32 id = nameIdOf("BuyMaterialsList");
+	static const s32 id = nameId("BuyMaterialsList");
 	return id;
 }
 
 s32 nameTrainWorkersList()
 {
-	static const s32 id = nameIdOf("TrainWorkersList");
+	static const s32 id = nameId("TrainWorkersList");
 	return id;
-}
-
-template <class T>
-T* childOf(BaseNode* parent, const c8* name)
-{
-	return parent ? nodeCast<T>(parent->findChildByNameId(nameIdOf(name), 1)) : nullptr;
-}
-
-s32 nearest(f64 value)
-{
-	return truncateToInt(std::floor(value + 0.5));
-}
-
-core::stringw thousands(s32 value)
-{
-	return formatThousands(value, L',');
 }
 
 const GPurchaseOffer* offerOf(const ListNode* list, s32 index)
@@ -75,7 +56,7 @@ void fillList(ListNode* list, const core::array<CRefHolder<GPurchaseOffer>>& off
 	{
 		const u32 suffix = i + 1 < LAST_LOOK_SUFFIX ? i + 1 : LAST_LOOK_SUFFIX;
 		list->setItemObject(i, offers[i].get());
-		list->setItemTemplateName(i, nameIdOf((core::stringc(look) + core::stringc(suffix)).c_str()));
+		list->setItemTemplateName(i, nameId((core::stringc(look) + core::stringc(suffix)).c_str()));
 	}
 	list->updateElements();
 }

@@ -5,6 +5,7 @@
 #include "core/NodeCasts.h"
 #include "core/TextFormat.h"
 #include "core/TextParsing.h"
+#include "gameplay/GGamePlayScenePanels.h"
 #include "level/data/GLevelConfiguration.h"
 #include "level/scene/GGameLevelScene.h"
 #include "platform/CDictionary.h"
@@ -14,23 +15,14 @@
 #include <cmath>
 
 using namespace fw;
+using namespace gameplaypanels;
 
 namespace
 {
-s32 nameIdOf(const c8* name)
-{
-	return CNameTableSingleton::Instance().intern(name);
-}
-
-core::stringw thousands(s32 value)
-{
-	return formatThousands(value, L',');
-}
-
 void setStars(BaseNode* const (&stars)[GGamePlayScene::STAR_COUNT], s32 full)
 {
-	static const s32 fullState = nameIdOf("Full");
-	static const s32 emptyState = nameIdOf("Empty");
+	static const s32 fullState = nameId("Full");
+	static const s32 emptyState = nameId("Empty");
 	for (s32 i = 0; i < static_cast<s32>(GGamePlayScene::STAR_COUNT); ++i)
 		if (stars[i])
 			stars[i]->enterState(i < full ? fullState : emptyState, nullptr, -1);
@@ -38,7 +30,7 @@ void setStars(BaseNode* const (&stars)[GGamePlayScene::STAR_COUNT], s32 full)
 
 void setInfoText(BaseNode* page, const c8* name, const core::stringw& text)
 {
-	if (TextNode* node = nodeCast<TextNode>(page->findChildByNameId(nameIdOf(name), 1)))
+	if (TextNode* node = nodeCast<TextNode>(page->findChildByNameId(nameId(name), 1)))
 		node->setText(text);
 }
 } // namespace
@@ -87,19 +79,18 @@ void GGamePlayScene::updateLevelInfoTab()
 	const auto format = [dictionary](const c8* key, const core::stringw& value)
 	{ return dictionary->format(key, value, L"", L"", L""); };
 	setInfoText(page, "LevelText", format("GamePlay_LEVEL", configuration->getName()));
-	setInfoText(page, "MoneyText", format("GamePlay_MONEY", thousands(truncateToInt(economy.getMoney()))));
-	setInfoText(page, "IncomeText",
-		format("GamePlay_INCOME", thousands(truncateToInt(std::floor(static_cast<f64>(economy.getIncome()) + 0.5)))));
+	setInfoText(page, "MoneyText", format("GamePlay_MONEY", thousands(truncated(economy.getMoney()))));
+	setInfoText(page, "IncomeText", format("GamePlay_INCOME", thousands(nearest(economy.getIncome()))));
 	setInfoText(page, "GuestsText", format("GamePlay_GUESTS", thousands(economy.getGuests())));
 	setInfoText(page, "PossibleIncomeText",
-		format("GamePlay_POSSIBLE_INCOME", thousands(truncateToInt(economy.getPotentialIncome()))));
+		format("GamePlay_POSSIBLE_INCOME", thousands(truncated(economy.getPotentialIncome()))));
 	setInfoText(page, "PossibleGuestsText",
 		format("GamePlay_POSSIBLE_GUESTS", thousands(economy.getPotentialGuests())));
 }
 
 void GGamePlayScene::playMoneyBurst(s32, BaseNode* node)
 {
-	static const s32 burst = nameIdOf("MoneyBurst");
+	static const s32 burst = nameId("MoneyBurst");
 	if (node)
 		node->setState(burst, nullptr);
 }

@@ -1203,6 +1203,23 @@ protected:
 	// The cream paper of the panels over the screen, at a point each of them covers and the screen
 	// shows grass (its goal board takes the band under the map's last row).
 	bool panelShown(Window window) { return isPanelCream(designPixel(window, 620, 600)); }
+
+	// From the start to the first level running: the menu's Play, the loading scene, and the
+	// objectives panel closed with its OK.
+	void playFirstLevel(Window& window)
+	{
+		playThrough(window);
+		if (HasFatalFailure())
+			return;
+		ASSERT_TRUE(waitUntil([&] { return isPanelCream(designPixel(window, 676, 590)); })) << "the menu's board";
+		ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); },
+			[&] { return isIntroNavy(designPixel(window, 40, 40)); }, std::chrono::milliseconds(3000)))
+			<< "no loading scene";
+		ASSERT_TRUE(waitUntil([&] { return panelShown(window); })) << "no objectives panel";
+		ASSERT_TRUE(retryUntil([&] { click(window, 512, 591); }, [&] { return !panelShown(window); },
+			std::chrono::milliseconds(3000)))
+			<< "the objectives panel stays";
+	}
 };
 } // namespace
 
@@ -1211,19 +1228,9 @@ TEST_F(LevelLoopProgram, PlayLoadsTheLevelTheClockRunsTheMenuPausesAndACompleted
 	const pid_t game = start({"ALSOFT_DRIVERS=null"});
 	ASSERT_GT(game, 0);
 	Window window = 0;
-	playThrough(window);
+	playFirstLevel(window);
 	if (HasFatalFailure())
 		return;
-	ASSERT_TRUE(waitUntil([&] { return isPanelCream(designPixel(window, 676, 590)); })) << "the menu's board";
-
-	// Play: the loading scene, then the objectives panel over the screen.
-	ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); }, [&] { return isIntroNavy(designPixel(window, 40, 40)); },
-		std::chrono::milliseconds(3000)))
-		<< "no loading scene";
-	ASSERT_TRUE(waitUntil([&] { return panelShown(window); })) << "no objectives panel";
-	ASSERT_TRUE(retryUntil([&] { click(window, 512, 591); }, [&] { return !panelShown(window); },
-		std::chrono::milliseconds(3000)))
-		<< "the objectives panel stays";
 
 	// The clock runs: its face and time differ a few seconds apart.
 	const std::vector<unsigned long> clock = designArea(window, 612, 4, 120, 60);
@@ -1898,17 +1905,9 @@ TEST_F(PanelsProgram, APlayerBuildsAnInnOnAnEmptyPlaceUpgradesItAndBuysMaterials
 	const pid_t game = start({"ALSOFT_DRIVERS=null"});
 	ASSERT_GT(game, 0);
 	Window window = 0;
-	playThrough(window);
+	playFirstLevel(window);
 	if (HasFatalFailure())
 		return;
-	ASSERT_TRUE(waitUntil([&] { return isPanelCream(designPixel(window, 676, 590)); })) << "the menu's board";
-	ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); }, [&] { return isIntroNavy(designPixel(window, 40, 40)); },
-		std::chrono::milliseconds(3000)))
-		<< "no loading scene";
-	ASSERT_TRUE(waitUntil([&] { return panelShown(window); })) << "no objectives panel";
-	ASSERT_TRUE(retryUntil([&] { click(window, 512, 591); }, [&] { return !panelShown(window); },
-		std::chrono::milliseconds(3000)))
-		<< "the objectives panel stays";
 
 	// The empty place beside the fountain: its page offers the three kinds of building.
 	ASSERT_TRUE(retryUntil([&] { click(window, 350, 345); },
