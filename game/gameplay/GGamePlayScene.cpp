@@ -985,7 +985,8 @@ bool GGamePlayScene::onSceneSwitchCompleted(CEventSceneTransitionEnd* event)
 			m_pendingStep = STEP_OBJECTIVES;
 		else if (const SceneNode* from = event->getFrom())
 		{
-			if (from->isOfType(NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE))
+			// A level completed while the panel stood over the screen keeps its results waiting.
+			if (from->isOfType(NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE) && m_pendingStep != STEP_COMPLETION)
 				m_pendingStep = STEP_TUTORIAL;
 			else if (from->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE))
 				m_pendingStep = STEP_COMPLETION;

@@ -768,6 +768,22 @@ TEST_F(CompletionGame, ThePanelWaitsForTheScreenAndOpensOnce)
 	EXPECT_EQ(panel, activeScene()) << "once";
 }
 
+TEST_F(CompletionGame, ALevelCompletedUnderTheObjectivesPanelShowsItsResultsWhenThePanelCloses)
+{
+	player->setInt("MaxUnlockedLevelIndex", 6);
+	player->setInt("LevelIndex", 2);
+	ASSERT_TRUE(loadScreen("levels/easy/", "levels/level1/Level.oscn"));
+	openScreen();
+	ASSERT_TRUE(activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE));
+	finishObjectives();
+	advance(500);
+	ASSERT_TRUE(activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE)) << "never over a panel";
+	activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+	advance(1000);
+	EXPECT_TRUE(activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_COMPLETED_SCENE));
+	EXPECT_TRUE(screen->isCompletedSceneOpened());
+}
+
 TEST_F(CompletionGame, WithoutAPlayerNothingIsStoredAndThePanelStillOpens)
 {
 	openHeldLevel();

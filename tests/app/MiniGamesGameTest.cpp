@@ -287,6 +287,20 @@ TEST_F(MiniGameInGame, TheResultsPanelCountsUpGreetsThePlayerAndLeavesOnOkOrEsca
 	EXPECT_EQ(nullptr, game->getLevelSceneManager()->getActiveScene());
 }
 
+TEST_F(MiniGameInGame, TheResultsPanelLeavesOnceHoweverManyKeysArriveInOneTick)
+{
+	ASSERT_NE(nullptr, playAuction(0));
+	ASSERT_NE(nullptr, nodeCast<GMiniCompletedScene>(activeScene()));
+	for (int i = 0; i < 3; ++i)
+	{
+		device->postEvent(adoptRef(new CEventInputKeyDown(0, 13, false, false)).get());
+		device->postEvent(adoptRef(new CEventInputKeyUp(0, 13, false, false)).get());
+	}
+	step(10);
+	settle();
+	EXPECT_EQ(map.get(), activeScene());
+}
+
 TEST_F(MiniGameInGame, TheMenuButtonLeavesInAnyPhaseWithoutStoringAResult)
 {
 	player->setInt(PROFILE_LEVEL_INDEX, 0);

@@ -193,6 +193,33 @@ TEST_F(TutorialController, MessageBoxHintsWaitForTheirOwnButtonPress)
 	rig.unlistenLevel();
 }
 
+TEST_F(TutorialController, StartedAgainItPassesTheHintsWhoseActionsCompletedAndWaitsAtTheFirstOpenOne)
+{
+	GTutorialController* controller = rig.load(tutorial(std::string("<Hint><Text Value=\"a\"/>") + CLICK +
+		R"(</Hint><Hint><Text Value="b"/><Actions><Action Type="ControlPress" Controls="OkButton"/></Actions></Hint>)"
+		R"(<Hint><Text Value="c"/></Hint>)"));
+	controller->start();
+	press("Anything");
+	controller->update(0);
+	ASSERT_EQ(1, controller->getCurrentHint());
+	EXPECT_EQ(fw::core::stringw(L"b"), text()->getText());
+
+	// As the map and the shop do each time they are switched to: the first hint shows again, ends at
+	// once because its click is remembered, and the one still waiting for its press shows.
+	controller->start();
+	EXPECT_EQ(0, controller->getCurrentHint());
+	EXPECT_EQ(fw::core::stringw(L"a"), text()->getText());
+	EXPECT_TRUE(controller->update(0));
+	EXPECT_EQ(1, controller->getCurrentHint());
+	EXPECT_EQ(fw::core::stringw(L"b"), text()->getText());
+	EXPECT_TRUE(controller->update(0));
+	EXPECT_EQ(1, controller->getCurrentHint()) << "its press has not come";
+	press("OkButton");
+	controller->update(0);
+	EXPECT_EQ(2, controller->getCurrentHint());
+	rig.unlistenLevel();
+}
+
 TEST_F(TutorialController, StopEndsWithoutTheActionsEnd)
 {
 	GTutorialController* controller =

@@ -3,7 +3,14 @@
 
 #include "TutorialTestSupport.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
 
 namespace
 {
@@ -163,5 +170,59 @@ TEST(TutorialReader, CountsFromTheFileAreBounded)
 	ASSERT_EQ(1u, file.list->Hints.size());
 	EXPECT_EQ(256u, file.list->Hints[0]->Arrows.size());
 	EXPECT_EQ(256u, file.list->Hints[0]->Actions.size());
+}
+} // namespace
+
+namespace
+{
+std::string assetText(const std::string& path)
+{
+	std::ifstream in(std::string(QB_ASSETS_DIR) + "/" + path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A tutorial whose press action names a control its scene does not have holds back every press
+// for good: the player could never leave the hint.
+TEST(ShippedTutorials, ReadWholeAndNameOnlyControlsTheirScenesHave)
+{
+	const struct
+	{
+		const char* tutorial;
+		const char* scene;
+	} files[] = {
+		{"levels/level1/Tutorial.xml", "scenes/GamePlayScene.oscn"},
+		{"scenes/MapTutorial1.xml", "scenes/MapScene.oscn"},
+		{"scenes/MapTutorial2.xml", "scenes/MapScene.oscn"},
+		{"scenes/ShopTutorial1.xml", "scenes/ShopScene.oscn"},
+		{"scenes/ShopTutorial2.xml", "scenes/ShopScene.oscn"},
+	};
+	static const std::regex hintTag("<Hint[ />]");
+	static const std::regex namesAttribute("\\b(?:Controls|List)=\"([^\"]*)\"");
+	for (const auto& file : files)
+	{
+		SCOPED_TRACE(file.tutorial);
+		const std::string text = assetText(file.tutorial);
+		ASSERT_FALSE(text.empty());
+		fw::test::CLogCapture log;
+		const SRead loaded = read(text);
+		EXPECT_TRUE(loaded.result);
+		EXPECT_TRUE(log.lines.empty()) << log.lines[0].text;
+		const auto hints =
+			std::distance(std::sregex_iterator(text.begin(), text.end(), hintTag), std::sregex_iterator());
+		EXPECT_EQ(static_cast<size_t>(hints), loaded.list->Hints.size());
+
+		const std::string scene = assetText(file.scene);
+		for (std::sregex_iterator it(text.begin(), text.end(), namesAttribute), end; it != end; ++it)
+		{
+			std::stringstream names((*it)[1]);
+			for (std::string name; std::getline(names, name, ';');)
+			{
+				name.erase(0, name.find_first_not_of(' '));
+				if (name.empty())
+					continue;
+				EXPECT_NE(std::string::npos, scene.find("Value=\"" + name + "\"")) << name << " in " << file.scene;
+			}
+		}
+	}
 }
 } // namespace
