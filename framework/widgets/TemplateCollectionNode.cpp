@@ -1,5 +1,7 @@
 #include "widgets/TemplateCollectionNode.h"
 
+#include "core/CLogger.h"
+
 namespace fw
 {
 TemplateCollectionNode::TemplateCollectionNode(const ContentReference& reference, BaseNode* parent,
@@ -20,8 +22,15 @@ void TemplateCollectionNode::onInit()
 {
 	const core::array<BaseNode*>& children = getChildren();
 	for (u32 i = 0; i < children.size(); ++i)
+	{
 		if (m_templates.emplace(children[i]->getNameId(), children[i]).second)
 			children[i]->grab();
+		else
+			// Said aloud: the later one, often the one meant, would otherwise be ignored unseen.
+			logFormat(LOG_WARNING,
+				"TemplateCollectionNode \"%s\": the template \"%s\" is named twice; the first is kept",
+				getName().c_str(), children[i]->getName().c_str());
+	}
 }
 
 BaseNode* TemplateCollectionNode::getTemplate(s32 nameId) const

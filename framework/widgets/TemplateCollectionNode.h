@@ -16,7 +16,7 @@ public:
 
 	TemplateCollectionNode(const ContentReference& reference, BaseNode* parent, ISceneManager* sceneManager);
 	~TemplateCollectionNode() override;
-	// Maps the children by name: the first child of a name is the template.
+	// Maps the children by name: the first child of a name is the template; each later one is logged.
 	void onInit() override;
 
 	// The template itself (shared); null for a name the collection does not hold.

@@ -234,8 +234,12 @@ void GIntroScene::loadSceneCollections()
 	loadParticleCollection("scenes/ParticleCollection.xml");
 	CRefHolder<BaseNode> templates = loadTemplateCollection("scenes/TemplateCollection.oscn");
 	GGame* game = getGame();
-	if (templates && game && game->getSceneManager())
-		game->getSceneManager()->setTemplateCollection(static_cast<TemplateCollectionNode*>(templates.get()));
+	if (!templates || !game || !game->getSceneManager())
+		return;
+	TemplateCollectionNode* collection = static_cast<TemplateCollectionNode*>(templates.get());
+	// The final credits roll in the main menu, in this scene manager: their fireworks too.
+	addFireworkTemplates(collection);
+	game->getSceneManager()->setTemplateCollection(collection);
 }
 
 void GIntroScene::loadLevelCommonCollections()
@@ -246,9 +250,14 @@ void GIntroScene::loadLevelCommonCollections()
 	if (!templates || !game || !game->getLevelSceneManager())
 		return;
 	TemplateCollectionNode* collection = static_cast<TemplateCollectionNode*>(templates.get());
+	addFireworkTemplates(collection);
 	game->getLevelSceneManager()->setTemplateCollection(collection);
+}
+
+void GIntroScene::addFireworkTemplates(TemplateCollectionNode* collection)
+{
 	CContentManager* content = need(getServices().content, "content manager");
-	if (!content)
+	if (!content || !collection)
 		return;
 	const c8* const fireworks[] = {"levels/common/Fireworks/1/f.oscn", "levels/common/Fireworks/2/f.oscn",
 		"levels/common/Fireworks/3/f.oscn", "levels/common/Fireworks/4/f.oscn"};

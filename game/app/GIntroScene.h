@@ -3,6 +3,11 @@
 #include "core/CRefHolder.h"
 #include "gameplay/GBaseSceneNode.h"
 
+namespace fw
+{
+class TemplateCollectionNode;
+}
+
 // The start-up scene: a progress bar over which the twelve start-up steps run, one per timer beat
 // once more than 50 ms have gathered, each moving the bar by its weight. When the last step has
 // run and the bar has caught up it opens the main menu. Files that do not load are skipped: the
@@ -46,6 +51,8 @@ public:
 	void loadAtlasesMenus();
 	void loadSceneCollections();
 	void loadLevelCommonCollections();
+	// The four firework files, shared by the levels' collection and the menus' (the final credits).
+	void addFireworkTemplates(fw::TemplateCollectionNode* collection);
 	void loadConfigurations();
 	void loadComicsConfiguration();
 

@@ -20,6 +20,7 @@
 #include "platform/CSoundManager.h"
 #include "platform/ICursorControl.h"
 #include "widgets/CEventScene.h"
+#include "widgets/SpawnerNode.h"
 #include "widgets/TextNode.h"
 
 using namespace fw;
@@ -91,6 +92,7 @@ SSceneTable<SBoundChild> GMainMenuScene::getBoundChildren() const
 		boundChild<&GMainMenuScene::m_welcomeText>("Scene", "WelcomeText"),
 		boundChild<&GMainMenuScene::m_backButton>("BgScene/ActiveBg", "BackButton"),
 		boundChild<&GMainMenuScene::m_clipNode>("BgScene/ActiveBg", "ClipNode"),
+		boundChild<&GMainMenuScene::m_fireworks>("BgScene/ActiveBg", "Fireworks"),
 	};
 	return CHILDREN;
 }
@@ -221,6 +223,7 @@ void GMainMenuScene::startScrolling()
 		m_clipNode->setVisible(true);
 		m_clipNode->setState(nameId("Scrolling"), nullptr);
 	}
+	runFireworks(true);
 	if (m_backButton)
 	{
 		m_backButton->setEnabled(true);
@@ -247,12 +250,32 @@ void GMainMenuScene::stopScrolling(bool finish)
 		for (u32 i = 0; i < children.size(); ++i)
 			children[i]->stopAllStates(false);
 	}
+	runFireworks(false);
 	if (m_backButton)
 	{
 		m_backButton->setEnabled(false);
 		m_backButton->enterState(nameId("Disappear"), nullptr, -1);
 		if (finish)
 			m_backButton->stopAllStates(true);
+	}
+}
+
+void GMainMenuScene::runFireworks(bool run)
+{
+	if (!m_fireworks)
+		return;
+	m_fireworks->setVisible(run);
+	// A copy: clearing a spawner destroys its rockets, whose handlers may touch the tree.
+	const core::array<BaseNode*> children = m_fireworks->getChildren();
+	for (u32 i = 0; i < children.size(); ++i)
+	{
+		SpawnerNode* spawner = nodeCast<SpawnerNode>(children[i]);
+		if (!spawner)
+			continue;
+		spawner->setEnabled(run);
+		// Rockets left hidden would never be drawn again, and so never end by themselves.
+		if (!run)
+			spawner->removeAllChildren();
 	}
 }
 

@@ -46,6 +46,8 @@ public:
 	fw::BaseNode* getSceneRoot() const { return m_sceneRoot; }
 	fw::ControlNode* getBackButton() const { return m_backButton; }
 	fw::BaseNode* getClipNode() const { return m_clipNode; }
+	// The final credits' fireworks: their spawners run only while the credits scroll.
+	fw::BaseNode* getFireworks() const { return m_fireworks; }
 
 private:
 	void startScrolling();
@@ -53,6 +55,7 @@ private:
 	void endScrolling() { stopScrolling(false); }
 	void openNewGame();
 	void stopStreetCues();
+	void runFireworks(bool run);
 	void readPaths(const fw::SServices& services);
 
 	fw::CRefHolder<GLevelPaths> m_paths;
@@ -61,6 +64,7 @@ private:
 	fw::BaseNode* m_sceneRoot = nullptr;
 	fw::ControlNode* m_backButton = nullptr;
 	fw::BaseNode* m_clipNode = nullptr;
+	fw::BaseNode* m_fireworks = nullptr;
 };
 
 // The name as a text node shows it literally: each "%" doubled, so that no part of it is taken for

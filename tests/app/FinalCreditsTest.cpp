@@ -18,10 +18,14 @@
 #include "level/data/GGameMessages.h"
 #include "level/data/GUpgradesConfiguration.h"
 #include "level/scene/GGameLevelScene.h"
+#include "minigames/GBirdFireworkNodes.h"
+#include "platform/CEventSystemFlow.h"
 #include "platform/CProfile.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace fw;
 using namespace apptest;
@@ -141,6 +145,18 @@ protected:
 		return nodeCast<GMapScene>(activeScene());
 	}
 
+	// The rockets the credits' spawners have in the air.
+	static std::vector<GFireworkNode*> rockets(BaseNode* fireworks)
+	{
+		std::vector<GFireworkNode*> found;
+		const core::array<BaseNode*>& spawners = fireworks->getChildren();
+		for (u32 i = 0; i < spawners.size(); ++i)
+			for (u32 j = 0; j < spawners[i]->getChildren().size(); ++j)
+				if (GFireworkNode* rocket = nodeCast<GFireworkNode>(spawners[i]->getChildren()[j]))
+					found.push_back(rocket);
+		return found;
+	}
+
 	std::unique_ptr<test::CLogCapture> log;
 	GMainMenuScene* menu = nullptr;
 	CProfile* player = nullptr;
@@ -162,10 +178,33 @@ TEST_F(FinalCreditsGame, TheLastLevelPlaysTheFinalCreditsOnceAndNeverAgain)
 	EXPECT_FALSE(player->getBool(PROFILE_SHOW_FINAL_CREDITS));
 	EXPECT_NE(std::string::npos, readProfile().find("Name=\"ShowFinalCredits\" Value=\"false\"")) << readProfile();
 	EXPECT_NE(std::string::npos, readProfile().find("Name=\"MaxUnlockedLevelIndex\" Value=\"38\"")) << readProfile();
-	// They run to their end and the menu's own face comes back.
-	advance(30000);
+	// While they run, fireworks rise beside them and each one leaves once it has burst; then they
+	// end and the menu's own face comes back, without a rocket left behind.
+	BaseNode* fireworks = menu->getFireworks();
+	ASSERT_NE(nullptr, fireworks);
+	EXPECT_TRUE(fireworks->isVisible());
+	CRefHolder<GFireworkNode> first;
+	bool firstLeft = false;
+	u32 seen = 0;
+	for (u32 done = 0; done < 30000; done += 10)
+	{
+		step(10);
+		// The rockets start and burst on drawn frames, as in the window.
+		if (done % 30 == 0)
+			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		const std::vector<GFireworkNode*> flying = rockets(fireworks);
+		seen = std::max(seen, static_cast<u32>(flying.size()));
+		if (!first && !flying.empty())
+			first = CRefHolder<GFireworkNode>(flying[0]);
+		if (first && !first->getParent() && scrolling())
+			firstLeft = true;
+	}
+	EXPECT_GT(seen, 1u) << "no fireworks at the final credits";
+	EXPECT_TRUE(firstLeft) << "a firework stays after its burst";
 	EXPECT_FALSE(scrolling()) << "the credits do not end";
 	EXPECT_TRUE(menu->getSceneRoot()->isVisible());
+	EXPECT_FALSE(fireworks->isVisible());
+	EXPECT_TRUE(rockets(fireworks).empty()) << "rockets left over the menu";
 
 	// The last level again: back to the map, no credits, and none on the way back to the menu.
 	GMapScene* map = openMap();

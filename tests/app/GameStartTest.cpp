@@ -35,8 +35,10 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 using namespace fw;
@@ -416,8 +418,8 @@ TEST_F(IntroGame, TheAmbientTemplatesLoadIntoTheCollectionsOfTheScenesThatUseThe
 	const TemplateCollectionNode* menus = game->getSceneManager()->getTemplateCollection();
 	const TemplateCollectionNode* levels = game->getLevelSceneManager()->getTemplateCollection();
 	ASSERT_TRUE(menus && levels);
-	// The map and the hidden-object games run in the first scene manager, the levels (and the final
-	// credits' fireworks, which start-up adds from files of their own) in the second.
+	// The map, the hidden-object games and the final credits run in the first scene manager, the
+	// levels in the second; start-up adds the fireworks to both from files of their own.
 	struct SCase
 	{
 		const TemplateCollectionNode* collection;
@@ -426,7 +428,7 @@ TEST_F(IntroGame, TheAmbientTemplatesLoadIntoTheCollectionsOfTheScenesThatUseThe
 		const char* picture;
 	};
 	const SCase cases[] = {
-		{menus, "HOFoundStarNode", NODE_TYPE_GAME_SHIELD_STAR, "Body"},
+		{menus, "HOFoundStarNode", NODE_TYPE_GAME_SHIELD_STAR, "Star"},
 		{menus, "Balloon", NODE_TYPE_GAME_BALOON, "Body"},
 		{menus, "LakeWave", NODE_TYPE_GAME_LAKE_WAVE, "Wave"},
 		{menus, "CircularBird", NODE_TYPE_BASE, "Body"},
@@ -437,6 +439,8 @@ TEST_F(IntroGame, TheAmbientTemplatesLoadIntoTheCollectionsOfTheScenesThatUseThe
 		{levels, "Firework2", NODE_TYPE_GAME_FIREWORK, "Body"},
 		{levels, "Firework3", NODE_TYPE_GAME_FIREWORK, "Body"},
 		{levels, "Firework4", NODE_TYPE_GAME_FIREWORK, "Body"},
+		{menus, "Firework1", NODE_TYPE_GAME_FIREWORK, "Body"},
+		{menus, "Firework4", NODE_TYPE_GAME_FIREWORK, "Body"},
 	};
 	for (const SCase& c : cases)
 	{
@@ -450,6 +454,29 @@ TEST_F(IntroGame, TheAmbientTemplatesLoadIntoTheCollectionsOfTheScenesThatUseThe
 	EXPECT_NE(nullptr, levels->getTemplate(id("LakeWave"))->findChildByNameId(id("Star"), 1));
 	for (const test::SLogLine& line : log.lines)
 		EXPECT_LT(line.level, LOG_WARNING) << line.text;
+}
+
+TEST_F(IntroGame, EachTemplateOfTheShippedCollectionsHasANameOfItsOwn)
+{
+	test::CLogCapture log;
+	ASSERT_TRUE(advanceUntil([this] { return intro->getNextStep() == GIntroScene::STEP_COUNT; }, 2000));
+	const TemplateCollectionNode* collections[] = {game->getSceneManager()->getTemplateCollection(),
+		game->getLevelSceneManager()->getTemplateCollection()};
+	for (const TemplateCollectionNode* collection : collections)
+	{
+		ASSERT_NE(nullptr, collection);
+		const std::string where = collection->getName().c_str();
+		// A second child of a name is never used: the first one is the template.
+		std::map<std::string, int> named;
+		const core::array<BaseNode*>& children = collection->getChildren();
+		for (u32 i = 0; i < children.size(); ++i)
+			++named[children[i]->getName().c_str()];
+		for (const auto& name : named)
+			EXPECT_EQ(1, name.second) << where << ": \"" << name.first << "\"";
+		// The four fireworks added beside the file's own templates took no name already held.
+		EXPECT_EQ(collection->getChildren().size() + 4, collection->getTemplateCount()) << where;
+	}
+	EXPECT_EQ(0u, log.countContaining("named twice"));
 }
 
 TEST_F(IntroGame, TheMainMenuOpensOnlyOnceTheBarIsFull)

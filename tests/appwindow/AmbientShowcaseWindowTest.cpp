@@ -7,12 +7,17 @@
 #include "core/CNameTable.h"
 #include "core/CNodeFactory.h"
 #include "core/CXMLReader.h"
+#include "core/NodeCasts.h"
 #include "core/SceneFile.h"
 #include "core/SceneNode.h"
+#include "minigames/GBirdFireworkNodes.h"
 #include "platform/CTimerManager.h"
 #include "platform/CVirtualFile.h"
 #include "widgets/SceneManager.h"
+#include "widgets/TemplateCollectionNode.h"
+#include "widgets/WidgetServices.h"
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -27,6 +32,30 @@ const video::SColor GRID_FILL(255, 0x20, 0x40, 0xa0);
 const video::SColor WHITE(255, 255, 255, 255);
 const video::SColor BALLOON(255, 0xe0, 0x30, 0x20);
 const video::SColor FIREWORK(255, 0xff, 0x60, 0xb0);
+const video::SColor BIRD(255, 0x30, 0xd0, 0x60);
+
+// The showcase's template collection: the circling bird as a plain square, so that it can be seen
+// without art, with the facings it turns to.
+const char* const TEMPLATES = R"(<SceneNode Type="TemplateCollectionNode">
+	<SceneNode Type="BaseNode"><Properties><string Name="Name" Value="CircularBird" /></Properties>
+		<SceneNode Type="GRectangleNode"><Properties><string Name="Name" Value="Body" />
+			<vector3d Name="Bounds" Value="12;12;0" /><color Name="FillColor" Value="ff30d060" /></Properties>
+			<States><State Name="Right" /><State Name="Right_Flap" /><State Name="RightUp" /><State Name="RightUp_Flap" />
+				<State Name="Up" /><State Name="Up_Flap" /><State Name="LeftUp" /><State Name="LeftUp_Flap" />
+				<State Name="Left" /><State Name="Left_Flap" /><State Name="LeftDown" /><State Name="LeftDown_Flap" />
+				<State Name="Down" /><State Name="Down_Flap" /><State Name="RightDown" /><State Name="RightDown_Flap" />
+			</States></SceneNode>
+	</SceneNode>
+</SceneNode>)";
+
+CRefHolder<BaseNode> loadText(CNodeFactory* factory, const std::string& text, const char* name)
+{
+	const CRefHolder<CVirtualFile> file = adoptRef(new CVirtualFile(name, 0));
+	file->write(text.data(), static_cast<u32>(text.size()));
+	file->seek(0);
+	const CRefHolder<IXMLReader> reader = adoptRef<IXMLReader>(new CXMLReader(file.get()));
+	return adoptRef(loadSceneFile(reader.get(), factory, ContentReference(), name));
+}
 
 bool nearby(video::IVideoDriver* driver, s32 x, s32 y, video::SColor colour)
 {
@@ -43,20 +72,21 @@ protected:
 	void SetUp() override
 	{
 		WindowTest::SetUp();
+		// The framework's classes (the template collection among them) join every new factory.
+		registerWidgetServices();
 		factory = adoptRef(new CNodeFactory);
 		registerGameClassesWith(*factory);
 		std::ifstream in(std::string(QB_STAGE_DIR) + "/assets/scenes/AmbientShowcase.oscn", std::ios::binary);
 		ASSERT_TRUE(in.good());
 		const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-		const CRefHolder<CVirtualFile> file = adoptRef(new CVirtualFile("AmbientShowcase.oscn", 0));
-		file->write(text.data(), static_cast<u32>(text.size()));
-		file->seek(0);
-		const CRefHolder<IXMLReader> reader = adoptRef<IXMLReader>(new CXMLReader(file.get()));
-		const CRefHolder<BaseNode> loaded =
-			adoptRef(loadSceneFile(reader.get(), factory.get(), ContentReference(), "scenes/AmbientShowcase.oscn"));
+		const CRefHolder<BaseNode> loaded = loadText(factory.get(), text, "scenes/AmbientShowcase.oscn");
 		scene.assign(dynamic_cast<SceneNode*>(loaded.get()));
 		ASSERT_NE(nullptr, scene.get());
+		const CRefHolder<BaseNode> collection = loadText(factory.get(), TEMPLATES, "AmbientTemplates.oscn");
+		templates.assign(nodeCast<TemplateCollectionNode>(collection.get()));
+		ASSERT_NE(nullptr, templates.get());
 		scenes = adoptRef(new SceneManager);
+		scenes->setTemplateCollection(templates.get());
 		scenes->setActiveScene(scene.get());
 		timers = dynamic_cast<CTimerManager*>(scenes->getSceneTimerManager(scene.get()));
 		ASSERT_NE(nullptr, timers);
@@ -68,9 +98,11 @@ protected:
 		{
 			scene->removeAllChildren();
 			scenes->setActiveScene(nullptr);
+			scenes->setTemplateCollection(nullptr);
 		}
 		scene.release();
 		scenes.release();
+		templates.release();
 		WindowTest::TearDown();
 	}
 
@@ -92,6 +124,7 @@ protected:
 
 	CRefHolder<CNodeFactory> factory;
 	CRefHolder<SceneNode> scene;
+	CRefHolder<TemplateCollectionNode> templates;
 	CRefHolder<SceneManager> scenes;
 	CTimerManager* timers = nullptr;
 };
@@ -156,5 +189,31 @@ TEST_F(AmbientShowcaseWindow, TheFireworkRisesBurstsAndVanishes)
 		endFrame();
 	}
 	EXPECT_EQ(nullptr, scene->findChildByNameId(nameId("Firework"), 1)) << "it leaves at its burst's end";
+}
+TEST_F(AmbientShowcaseWindow, TheBirdCirclesWithTheShowcasesTemplate)
+{
+	video::IVideoDriver* driver = device->getVideoDriver();
+	GCircularBirdNode* gull = nodeCast<GCircularBirdNode>(scene->findChildByNameId(nameId("Gull"), 1));
+	ASSERT_NE(nullptr, gull);
+	// The bird's square, 12 pixels wide, at its top-left corner.
+	const auto birdAt = [gull] { return gull->getBird()->getAbsoluteTransformation().getTranslation(); };
+	draw();
+	ASSERT_NE(nullptr, gull->getBird()) << "the template resolves on the first pass";
+	const core::vector3df start = birdAt();
+	EXPECT_TRUE(near(BIRD, readPixel(driver, static_cast<u32>(start.X + 6), static_cast<u32>(start.Y + 6))));
+	endFrame();
+	// On two ellipses of 120 by 60 and 20 by 10 around (512, 150): always within 140 and 70 of it.
+	for (u32 moment = 0; moment < 3; ++moment)
+	{
+		advance(20);
+		draw();
+		const core::vector3df at = birdAt();
+		SCOPED_TRACE(moment);
+		EXPECT_LE(std::abs(at.X - 512.f), 140.5f);
+		EXPECT_LE(std::abs(at.Y - 150.f), 70.5f);
+		EXPECT_TRUE(near(BIRD, readPixel(driver, static_cast<u32>(at.X + 6), static_cast<u32>(at.Y + 6))));
+		endFrame();
+	}
+	EXPECT_GT((birdAt() - start).getLength(), 20.f) << "it flies";
 }
 } // namespace

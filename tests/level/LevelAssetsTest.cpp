@@ -5,6 +5,7 @@
 #include "LevelSceneSupport.h"
 
 #include "core/CAnimatorState.h"
+#include "core/CEventInput.h"
 #include "core/CEventNode.h"
 #include "core/KeyFrame.h"
 #include "core/SRenderEntry.h"
@@ -12,8 +13,11 @@
 #include "level/data/GLevelPaths.h"
 #include "level/nodes/OnceSpawnerNode.h"
 #include "level/works/GBuildingWork.h"
+#include "minigames/GAmbientEffects.h"
+#include "minigames/GBirdFireworkNodes.h"
 #include "support/LogCapture.h"
 #include "widgets/ProgressBarNode.h"
+#include "widgets/SpawnerNode.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +34,17 @@ using namespace leveltest;
 
 namespace
 {
+// A 60-pixel square that any point inside it hits, pictures or not.
+class CHitSquare : public fw::BaseNode
+{
+public:
+	explicit CHitSquare(fw::BaseNode* parent) : fw::BaseNode(fw::ContentReference(), parent, nullptr)
+	{
+		setBounds(fw::core::vector3df(60.f, 60.f, 0.f));
+	}
+	bool hitTest(const fw::core::vector3df& point) const override { return isPointInside(point); }
+};
+
 std::string readAsset(const fs::path& relative)
 {
 	std::ifstream in(fs::path(QB_ASSETS_DIR) / relative, std::ios::binary);
@@ -68,6 +83,83 @@ TEST(LevelAssets, EveryLevelRunsTenMinutesCleanly)
 		rig.step(100, 6000);
 		EXPECT_NEAR(600000.f, rig.level->getEconomy().getElapsed(), 1.f);
 		EXPECT_GT(rig.level->getEconomy().getMoney(), money) << "ten days of income";
+		for (const fw::test::SLogLine& line : log.lines)
+			EXPECT_LT(line.level, fw::LOG_WARNING) << line.text;
+	}
+}
+
+// The levels' balloons and gulls: a hand-made level and a written one, with the common collection.
+// Their templates resolve, they start on the drawn frames, and a balloon over a building place,
+// large enough to be hit were it allowed, lets the press through to the place.
+TEST(LevelAssets, AmbientNodesFlyAndLeaveThePressesToTheBuildingPlaces)
+{
+	for (const char* name : {"level1", "level4"})
+	{
+		SCOPED_TRACE(name);
+		const fs::path folder = fs::path("levels") / name;
+		fw::test::CLogCapture log;
+		CLevelRig rig(readAsset(folder / "Level.oscn"), readAsset(folder / "LevelConfiguration.xml"), false);
+		ASSERT_NE(nullptr, rig.level.get());
+		rig.buildings = makeBuildings(readAsset("levels/common/BuildingsConfiguration.xml").c_str());
+		rig.templates = fw::CRefHolder<fw::TemplateCollectionNode>(fw::nodeCast<fw::TemplateCollectionNode>(
+			loadScene(rig.factory.get(), readAsset("levels/common/TemplateCollection.oscn"), "TemplateCollection.oscn")
+				.get()));
+		ASSERT_NE(nullptr, rig.templates.get());
+		rig.manager->setTemplateCollection(rig.templates.get());
+		rig.setUpAndEnter();
+		fw::BaseNode* ambient = rig.level->findChildByNameId(id("Ambient"), 1);
+		ASSERT_NE(nullptr, ambient);
+		fw::SpawnerNode* balloons = fw::nodeCast<fw::SpawnerNode>(ambient->findChildByNameId(id("BalloonSpawner"), 1));
+		ASSERT_NE(nullptr, balloons);
+		EXPECT_EQ(1u, balloons->getTemplateCount()) << "the Balloon template";
+		std::vector<GCircularBirdNode*> birds;
+		for (fw::u32 i = 0; i < ambient->getChildren().size(); ++i)
+			if (GCircularBirdNode* bird = fw::nodeCast<GCircularBirdNode>(ambient->getChildren()[i]))
+				birds.push_back(bird);
+		EXPECT_EQ(2u, birds.size());
+
+		// Frames and steps until the first balloon rises: within seconds, by its head start.
+		const auto frame = [&rig]
+		{
+			fw::RenderList list;
+			rig.level->collectRenderables(list);
+			rig.step(30);
+		};
+		GBaloonNode* balloon = nullptr;
+		for (int i = 0; i < 400 && !balloon; ++i)
+		{
+			frame();
+			if (!balloons->getChildren().empty())
+				balloon = fw::nodeCast<GBaloonNode>(balloons->getChildren()[0]);
+		}
+		ASSERT_NE(nullptr, balloon) << "no balloon in 12 s";
+		frame();
+		EXPECT_TRUE(balloon->isTimerRunning());
+		for (GCircularBirdNode* bird : birds)
+			EXPECT_TRUE(bird->getBird() && bird->isTimerRunning()) << bird->getName().c_str();
+
+		// Over the middle of a place, a square on the balloon that is hit wherever it lies.
+		GBuildingNode* place = rig.buildingList().front();
+		const fw::core::vector3df middle =
+			place->getAbsoluteTransformation().getTranslation() + place->getBounds() / 2.f;
+		const fw::CRefHolder<CHitSquare> square = fw::adoptRef(new CHitSquare(balloon));
+		// The place's picture, which this rig draws without textures.
+		const fw::CRefHolder<CHitSquare> placePicture = fw::adoptRef(new CHitSquare(place));
+		placePicture->setPosition(place->getBounds() / 2.f - fw::core::vector3df(30.f, 30.f, 0.f));
+		balloon->setPosition(
+			middle - fw::core::vector3df(30.f, 30.f, 0.f) - balloons->getAbsoluteTransformation().getTranslation());
+		fw::RenderList list;
+		rig.level->collectRenderables(list);
+		const fw::core::vector3df point(middle.X, middle.Y, 0.f);
+		ASSERT_EQ(square.get(), square->hitTestSubtree(point)) << "the square itself lies under the point";
+		EXPECT_EQ(nullptr, ambient->hitTestSubtree(point));
+		const fw::s32 x = static_cast<fw::s32>(point.X);
+		const fw::s32 y = static_cast<fw::s32>(point.Y);
+		rig.manager->routeDown(fw::ROUTE_DOWN_SELF, fw::adoptRef(new fw::CEventInputMouseLeftDown(x, y)).get());
+		rig.manager->routeDown(fw::ROUTE_DOWN_SELF, fw::adoptRef(new fw::CEventInputMouseLeftUp(x, y)).get());
+		for (int i = 0; i < 40 && rig.level->getSelectedBuilding() != place; ++i)
+			rig.step(30);
+		EXPECT_EQ(place, rig.level->getSelectedBuilding());
 		for (const fw::test::SLogLine& line : log.lines)
 			EXPECT_LT(line.level, fw::LOG_WARNING) << line.text;
 	}

@@ -477,3 +477,60 @@ TEST_F(AmbientFlights, ATurnDuringAFlapKeepsTheBeat)
 	EXPECT_GE(turnsInBeat, 1);
 }
 } // namespace
+
+TEST_F(AmbientFlights, AFireworkAndAShieldWriteWhatDiffersReadItBackAndTheShieldKeepsItsVelocityRangeToItself)
+{
+	const fw::CRefHolder<GFireworkNode> firework = scene.make<GFireworkNode>();
+	const fw::CRefHolder<GShieldEffectNode> shield = scene.make<GShieldEffectNode>();
+	EXPECT_TRUE(written(firework.get()).empty());
+	EXPECT_TRUE(written(shield.get()).empty()) << "VelocityPower 1 is its default";
+
+	firework->setVelocityYRange(vector2df(-320.f, -260.f));
+	firework->setAcceleration(vector2df(0.f, 200.f));
+	firework->setMoveTimeRange(vector2df(1200.f, 1500.f));
+	shield->setArea1Rect1Size(vector2df(800.f, 600.f));
+	shield->setArea2RectSize(vector2df(100.f, 0.f));
+	shield->setVelocityPower(2.f);
+	shield->setMovingTime(400);
+	shield->setDisappearTime(300);
+	// Set by name, as key frames do; never written, read from a file or copied.
+	const fw::PropertyTable& table = shield->getPropertyTable();
+	const fw::s32 velocity = fw::findPropertyIndex(table, "VelocityRange");
+	ASSERT_GE(velocity, 0);
+	table[static_cast<fw::u32>(velocity)].setter(shield.get(), fw::makePropertyDataVector2d(vector2df(5.f, 9.f)));
+	EXPECT_EQ(vector2df(5.f, 9.f), shield->getVelocityRange());
+	EXPECT_EQ((std::vector<std::string>{"VelocityYRange=-320.000000;-260.000000", "Acceleration=0.000000;200.000000",
+				  "MoveTimeRange=1200.000000;1500.000000"}),
+		written(firework.get()));
+	EXPECT_EQ((std::vector<std::string>{"Area1Rect1Size=800.000000;600.000000", "Area2RectSize=100.000000;0.000000",
+				  "VelocityPower=2.000000", "MovingTime=400", "DisappearTime=300"}),
+		written(shield.get()));
+
+	const fw::CRefHolder<fw::CPropertyContainer> fireworkFile = fw::adoptRef(new fw::CPropertyContainer(nullptr));
+	firework->writeProperties(fireworkFile.get());
+	const fw::CRefHolder<GFireworkNode> readFirework = scene.make<GFireworkNode>();
+	readFirework->readProperties(fireworkFile.get());
+	EXPECT_EQ(written(firework.get()), written(readFirework.get()));
+	EXPECT_EQ(vector2df(1200.f, 1500.f), readFirework->getMoveTimeRange());
+
+	const fw::CRefHolder<fw::CPropertyContainer> shieldFile = fw::adoptRef(new fw::CPropertyContainer(nullptr));
+	shield->writeProperties(shieldFile.get());
+	shieldFile->addVector2d("VelocityRange", vector2df(7.f, 7.f));
+	const fw::CRefHolder<GShieldEffectNode> readShield = scene.make<GShieldEffectNode>();
+	readShield->readProperties(shieldFile.get());
+	EXPECT_EQ(written(shield.get()), written(readShield.get()));
+	EXPECT_EQ(2.f, readShield->getVelocityPower());
+	EXPECT_EQ(vector2df(0.f, 0.f), readShield->getVelocityRange()) << "a file's VelocityRange is not read";
+
+	const fw::CRefHolder<fw::BaseNode> copyNode = fw::adoptRef(shield->clone());
+	const GShieldEffectNode* copy = fw::nodeCast<GShieldEffectNode>(copyNode.get());
+	ASSERT_NE(nullptr, copy);
+	EXPECT_EQ(written(shield.get()), written(copy));
+	EXPECT_EQ(vector2df(0.f, 0.f), copy->getVelocityRange()) << "a copy leaves VelocityRange out";
+
+	// A float of another type is 0, as every typed property.
+	const fw::CRefHolder<fw::CPropertyContainer> wrong = fw::adoptRef(new fw::CPropertyContainer(nullptr));
+	wrong->addVector2d("VelocityPower", vector2df(1.f, 1.f));
+	readShield->readProperties(wrong.get());
+	EXPECT_EQ(0.f, readShield->getVelocityPower());
+}

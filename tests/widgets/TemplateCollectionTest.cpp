@@ -1,4 +1,5 @@
 #include "WidgetTestSupport.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,16 @@ TEST_F(TemplateCollection, MapsTheFirstChildOfEachNameAndAddsNoDuplicates)
 	BaseNode* button = templates->getTemplate(nodetest::nameId("Button"));
 	ASSERT_NE(nullptr, button);
 	EXPECT_EQ(templates->getChildren()[0], button) << "the first of two children named alike";
+	{
+		// The second of the name is said once, by name: unseen, it looks as if it were used.
+		test::CLogCapture log;
+		const CRefHolder<TemplateCollectionNode> again =
+			loadFixtureAs<TemplateCollectionNode>(factory.get(), "MenuTemplates.oscn");
+		ASSERT_TRUE(again);
+		ASSERT_EQ(1u, log.lines.size());
+		EXPECT_EQ(LOG_WARNING, log.lines[0].level);
+		EXPECT_EQ(1u, log.countContaining("\"Button\" is named twice")) << log.lines[0].text;
+	}
 	EXPECT_EQ(nullptr, templates->getTemplate(nodetest::nameId("Missing")));
 
 	EXPECT_FALSE(templates->addTemplate(nullptr));

@@ -15,6 +15,54 @@ def place_position(column, row):
     return COLUMN_X[column], ROW_Y[row]
 
 
+# The level's own life, below its buildings (the ground lies at -1000) and away from the places:
+# balloons rising in the free strip right of the places, gulls circling over the fields above the
+# first row and beside the last column. Nothing in it takes the pointer.
+AMBIENT_DEPTH = -500
+BALLOONS = {'at': (890, 640), 'x_delta': 110, 'head_start': (-14000, -9000), 'per_sec': (0.06, 0.09), 'life': (20000, 26000)}
+BIRDS = [
+    ('FieldBird', (470, 80), (40, 12), (300, 38), 45.0, 16.0),
+    ('SideBird', (950, 330), (12, 30), (30, 140), -40.0, -18.0),
+]
+
+
+def ambient_text():
+    out = ['\t<!-- Balloons and circling gulls: decoration only, never hit by the pointer. -->',
+           '\t<SceneNode Type="BaseNode">',
+           '\t\t<Properties>',
+           '\t\t\t<string Name="Name" Value="Ambient" />',
+           '\t\t\t<vector3d Name="Position" Value="0;0;%d" />' % AMBIENT_DEPTH,
+           '\t\t\t<bool Name="CanBeHit" Value="false" />',
+           '\t\t</Properties>',
+           '\t\t<SceneNode Type="SpawnerNode">',
+           '\t\t\t<Properties>',
+           '\t\t\t\t<string Name="Name" Value="BalloonSpawner" />',
+           '\t\t\t\t<vector3d Name="Position" Value="%d;%d;0" />' % BALLOONS['at'],
+           '\t\t\t\t<string Name="ObjTemplate" Value="Balloon" />',
+           # A negative delay is a head start: the first balloon rises within seconds, not after
+           # a whole interval of the slow rate.
+           '\t\t\t\t<vector2d Name="ObjectsSpawnStartDelayRange" Value="%d;%d" />' % BALLOONS['head_start'],
+           '\t\t\t\t<vector2d Name="ObjectsPerSecRange" Value="%g;%g" />' % BALLOONS['per_sec'],
+           '\t\t\t\t<vector2d Name="ObjectsLifeTimeRange" Value="%d;%d" />' % BALLOONS['life'],
+           '\t\t\t\t<vector2d Name="ObjectsXDeltaRange" Value="0;%d" />' % BALLOONS['x_delta'],
+           '\t\t\t</Properties>',
+           '\t\t</SceneNode>']
+    for name, at, ellipse1, ellipse2, speed1, speed2 in BIRDS:
+        out += ['\t\t<SceneNode Type="GCircularBirdNode">',
+                '\t\t\t<Properties>',
+                '\t\t\t\t<string Name="Name" Value="%s" />' % name,
+                '\t\t\t\t<vector3d Name="Position" Value="%d;%d;0" />' % at,
+                '\t\t\t\t<string Name="BirdTemplateID" Value="CircularBird" />',
+                '\t\t\t\t<vector2d Name="Ellipse1Size" Value="%d;%d" />' % ellipse1,
+                '\t\t\t\t<vector2d Name="Ellipse2Size" Value="%d;%d" />' % ellipse2,
+                '\t\t\t\t<float Name="AngularVelocity1" Value="%g" />' % speed1,
+                '\t\t\t\t<float Name="AngularVelocity2" Value="%g" />' % speed2,
+                '\t\t\t</Properties>',
+                '\t\t</SceneNode>']
+    out.append('\t</SceneNode>')
+    return out
+
+
 def scene_text(places, parked=((60, 650, 60), (960, 690, 40))):
     """places: list of dicts with name, template, column, row, owned."""
     out = ['<?xml version="1.0"?>',
@@ -61,6 +109,7 @@ def scene_text(places, parked=((60, 650, 60), (960, 690, 40))):
                 '\t\t\t<int Name="ShowLevelPercent" Value="%d" />' % percent,
                 '\t\t</Properties>',
                 '\t</SceneNode>']
+    out += ambient_text()
     for name in ('CargosNode', 'Pedestrians'):
         out += ['\t<SceneNode Type="BaseNode">', '\t\t<Properties>',
                 '\t\t\t<string Name="Name" Value="%s" />' % name, '\t\t</Properties>', '\t</SceneNode>']
