@@ -3,7 +3,8 @@
 # the level's time (the expert time), the greedy player's win time over SEEDS seeds of the random
 # events (median and worst, and how many runs were won or locked up), the expert player's time, and
 # whether doing nothing wins; then the economy met: the best daily income, the largest money
-# letter, and the largest repair cost against the daily income.
+# letter, the most breakdowns in a run, the largest repair cost against the daily income, and the
+# cheapest materials offer against it.
 #   scripts/balance.sh [-b BUILD_DIR] [-s SEEDS] [LEVEL...]
 # The levels default to every assets/levels/levelN folder, in number order. Exit status 1 when a
 # level breaks one of the campaign's rules: the greedy player must win every seed within three
@@ -30,8 +31,8 @@ fi
 
 field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p"; }
 status=0
-printf '%-8s %5s | %-22s | %6s | %4s | %7s %7s %7s %6s %6s\n' level limit "greedy won/lock med max" expert idle \
-  income0 income letter repair "r/day0"
+printf '%-8s %5s | %-22s | %6s | %4s | %7s %7s %7s %4s %6s %6s %6s %6s\n' level limit "greedy won/lock med max" expert idle \
+  income0 income letter brk repair "r/day0" offer "o/day0"
 for level in "$@"; do
   greedy=$("$player" --strategy greedy --seed 1 --seeds "$seeds" "$assets" "$level" || true)
   expert=$("$player" --strategy expert --seed 1 --seeds 5 "$assets" "$level" || true)
@@ -52,8 +53,12 @@ for level in "$@"; do
   repair=$(echo "$greedy" | field repair | sort -n | tail -1)
   income0=$(echo "$greedy" | field income0 | sort -n | head -1)
   ratio=$(awk -v r="$repair" -v d="$income0" 'BEGIN { if (d > 0) printf "%.2f", r / d; else print "-" }')
-  printf '%-8s %5s | %2s/%-2s %2s %5s %5s      | %6s | %4s | %7s %7s %7s %6s %6s\n' "$level" "$limit" "$won" "$seeds" \
-    "$locked" "$median" "$worst" "$expertTime" "$idleWon" "$income0" "$income" "$letter" "$repair" "$ratio"
+  breakdowns=$(echo "$greedy" | field breakdowns | sort -n | tail -1)
+  offer=$(echo "$greedy" | field offer | head -1)
+  offerRatio=$(awk -v o="$offer" -v d="$income0" 'BEGIN { if (d > 0) printf "%.2f", o / d; else print "-" }')
+  printf '%-8s %5s | %2s/%-2s %2s %5s %5s      | %6s | %4s | %7s %7s %7s %4s %6s %6s %6s %6s\n' "$level" "$limit" "$won" \
+    "$seeds" "$locked" "$median" "$worst" "$expertTime" "$idleWon" "$income0" "$income" "$letter" "$breakdowns" \
+    "$repair" "$ratio" "$offer" "$offerRatio"
   bad=$(awk -v won="$won" -v seeds="$seeds" -v locked="$locked" -v worst="$worst" -v median="$median" \
     -v limit="$limit" -v expert="$expertTime" -v idle="$idleWon" 'BEGIN {
       if (won != seeds || locked > 0) print "greedy lost or locked";

@@ -433,6 +433,56 @@ TEST_F(CampaignGame, PressingALocationSavesItAndOpensTheShopWhenAnObligatoryUpgr
 	EXPECT_FALSE(map->isVisible()) << "hidden under the loading scene";
 }
 
+// With the shipped upgrades, a player who earned only the plain scores of levels 1 and 2 is sent to
+// the shop by level 3, can pay for everything it demands there, and then plays it.
+TEST_F(CampaignGame, APlainPlayerBuysWhatLevelThreeDemandsAndPlaysIt)
+{
+	CRefHolder<IXMLReader> shipped =
+		adoptRef(device->getFileSystem()->createXMLReader("levels/common/UpgradesConfiguration.xml"));
+	ASSERT_TRUE(shipped);
+	ASSERT_TRUE(game->getUpgrades()->load(shipped.get()));
+	script(1, 1, "1000;1500", "", "");
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	EXPECT_TRUE(press(map, map->getLocations()[2]));
+	EXPECT_FALSE(map->getPlayButton()->isEnabled());
+	GShopScene* shop = nodeCast<GShopScene>(activeScene());
+	ASSERT_NE(nullptr, shop);
+	EXPECT_EQ(2500, shop->getAvailablePoints());
+	int demanded = 0;
+	const core::array<GShopButton*>& buttons = shop->getShopButtons();
+	for (u32 i = 0; i < buttons.size(); ++i)
+	{
+		GShopButton* button = buttons[i];
+		const GUpgrade* upgrade = game->getUpgrades()->getUpgrade(button->getUpgradeName());
+		ASSERT_NE(nullptr, upgrade);
+		if (GMapScene::locationOfObligatoryLevel(upgrade->ObligatoryLevel) != 2)
+			continue;
+		++demanded;
+		SCOPED_TRACE(CNameTableSingleton::Instance().lookup(upgrade->Name).c_str());
+		EXPECT_FALSE(button->isLocked());
+		EXPECT_TRUE(button->isEnabled());
+		press(shop, button);
+		EXPECT_TRUE(button->isBought());
+	}
+	EXPECT_GT(demanded, 0);
+	EXPECT_GE(shop->getAvailablePoints(), 0);
+	// A purchase may complete a group: its pop-up stands over the shop until it is closed.
+	for (int popUps = 0; popUps < 4 && activeScene() != shop; ++popUps)
+		releaseKey(27);
+	ASSERT_EQ(shop, activeScene());
+	releaseKey(27);
+	ASSERT_EQ(map, activeScene());
+	EXPECT_TRUE(map->areObligatoryUpgradesBought(2));
+	EXPECT_TRUE(press(map, map->getLocations()[2]));
+	EXPECT_EQ(map, activeScene());
+	EXPECT_TRUE(map->getPlayButton()->isEnabled());
+	EXPECT_TRUE(press(map, "PlayButton"));
+	CTestLoadingScene* loading = nodeCast<CTestLoadingScene>(activeScene());
+	ASSERT_NE(nullptr, loading);
+	EXPECT_EQ("level3", std::string(loading->getLevelName().c_str()));
+}
+
 TEST_F(CampaignGame, APurchaseUpdatesPointsHighlightsAchievementsAndTheProfileFile)
 {
 	// 3,500 points earned, Memorial (1,500) bought: 2,000 left.

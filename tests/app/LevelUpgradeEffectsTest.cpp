@@ -1,7 +1,13 @@
+#include "app/GMapScene.h"
+#include "app/GShopScene.h"
 #include "core/CNameTable.h"
 #include "core/CXMLReader.h"
+#include "gameplay/GAchievementsProgress.h"
 #include "gameplay/GLevelUpgradeEffects.h"
+#include "level/data/GBuildingsConfiguration.h"
 #include "level/data/GLevelConfiguration.h"
+#include "level/data/GLevelObjective.h"
+#include "level/data/GLevelScores.h"
 #include "level/data/GUpgradesConfiguration.h"
 #include "platform/CVirtualFile.h"
 
@@ -9,6 +15,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 
 using namespace fw;
@@ -145,32 +153,192 @@ std::string stagedText(const std::string& name)
 	return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Every building a level of the campaign offers can be built there by a player who bought nothing
-// in the shop: the build lists lock what the upgrades do not allow, and a level whose goals need a
-// locked building could not be won by hand.
-TEST(CampaignUpgrades, EveryLevelsBuildingsAreAllowedWithoutPurchases)
+// The campaign as the map walks it: its locations in the map's order, what each one scores, and
+// the shipped upgrades and building types.
+class Campaign : public testing::Test
 {
+protected:
+	void SetUp() override
+	{
+		ASSERT_TRUE(upgrades->load(readerOver(stagedText("levels/common/UpgradesConfiguration.xml")).get()));
+		ASSERT_TRUE(buildings->load(readerOver(stagedText("levels/common/BuildingsConfiguration.xml")).get()));
+		ASSERT_TRUE(scores.load(readerOver(stagedText("levels/common/LevelScores.xml")).get()));
+		const std::string map = stagedText("scenes/MapScene.oscn");
+		static const std::regex name("\"AssociatedLevelName\" Value=\"([^\"]+)\"");
+		for (std::sregex_iterator it(map.begin(), map.end(), name), end; it != end; ++it)
+			locations.push_back((*it)[1]);
+		ASSERT_EQ(39u, locations.size());
+	}
+
+	// What a location stores in Scores: a level its plain or expert score; a mini-game nothing for a
+	// plain player (the auction may end at 0) and its expert score for a good one.
+	s32 scoreOf(const std::string& location, bool expert)
+	{
+		const std::string miniGame = stagedText("levels/" + location + "/MiniGameConfiguration.xml");
+		if (!miniGame.empty())
+		{
+			std::smatch match;
+			static const std::regex top("<ExpertScore Value=\"([0-9]+)\"");
+			EXPECT_TRUE(std::regex_search(miniGame, match, top)) << location;
+			return expert && !match.empty() ? std::stoi(match[1]) : 0;
+		}
+		EXPECT_TRUE(scores.hasScore(location.c_str())) << location;
+		const GLevelScore& score = scores.getScore(location.c_str());
+		return expert ? score.expertScore : score.score;
+	}
+
+	// The upgrades the map demands at a location.
+	std::vector<const GUpgrade*> obligatoryAt(s32 location) const
+	{
+		std::vector<const GUpgrade*> out;
+		for (const auto& entry : upgrades->getUpgrades())
+			if (GMapScene::locationOfObligatoryLevel(entry.second->ObligatoryLevel) == location)
+				out.push_back(entry.second.get());
+		return out;
+	}
+
+	static std::string nameOf(s32 nameId) { return CNameTableSingleton::Instance().lookup(nameId).c_str(); }
+
 	CRefHolder<GUpgradesConfiguration> upgrades = adoptRef(new GUpgradesConfiguration);
-	ASSERT_TRUE(upgrades->load(readerOver(stagedText("levels/common/UpgradesConfiguration.xml")).get()));
+	CRefHolder<GBuildingsConfiguration> buildings = adoptRef(new GBuildingsConfiguration);
+	GLevelScores scores;
+	std::vector<std::string> locations;
+};
+
+// A player who earns only each level's plain score, and one who earns every expert score, play the
+// locations in order and buy what the map demands as it demands it: the shop offers it by then, the
+// points cover it with every earlier purchase paid, and it acts in the level that needs it. Both
+// reach the last level.
+TEST_F(Campaign, NeitherAPlainNorAnExpertPlayerIsEverStoppedByTheMap)
+{
+	for (const bool expert : {false, true})
+	{
+		SCOPED_TRACE(expert ? "expert scores" : "plain scores");
+		s64 points = 0;
+		s32 maxUnlocked = -1;
+		std::set<s32> bought;
+		for (s32 i = 0; i < s32(locations.size()); ++i)
+		{
+			SCOPED_TRACE(locations[u32(i)]);
+			for (const GUpgrade* upgrade : obligatoryAt(i))
+			{
+				// The free welcome gift is owned from the start and acts from the second level on.
+				if (upgrade->Price == 0)
+					continue;
+				EXPECT_LE(upgrade->Level, GMapScene::ordinaryLevelOfLocation(i))
+					<< nameOf(upgrade->Name) << " does not act in the level that needs it";
+				if (bought.count(upgrade->Name))
+					continue;
+				EXPECT_GE(GMapScene::ordinaryLevelOfLocation(maxUnlocked), upgrade->Level - 1)
+					<< nameOf(upgrade->Name) << " is still locked in the shop";
+				EXPECT_GE(points, upgrade->Price) << nameOf(upgrade->Name) << " costs more than the points";
+				points -= upgrade->Price;
+				bought.insert(upgrade->Name);
+			}
+			points += scoreOf(locations[u32(i)], expert);
+			maxUnlocked = i;
+		}
+	}
+	EXPECT_EQ("level35", locations.back());
+	for (s32 v = 1; v <= 35; ++v)
+		EXPECT_EQ("level" + std::to_string(v), locations[u32(GMapScene::locationOfObligatoryLevel(v))]);
+}
+
+// Each level's goals need only what every player has there: the free upgrades and the obligatory
+// ones bought by then. The types the shop sells that a level offers are allowed once bought.
+TEST_F(Campaign, LevelGoalsNeedNoOptionalPurchaseAndOfferedTypesCanBeBought)
+{
+	core::array<s32> everything;
+	for (const auto& entry : upgrades->getUpgrades())
+		everything.push_back(entry.first);
 	int levels = 0;
-	for (s32 location = 0; location < 39; ++location)
+	for (s32 location = 0; location < s32(locations.size()); ++location)
 	{
 		if (location % 8 == 7)
 			continue;
-		const s32 number = GLevelUpgradeEffects::ordinaryLevelNumber(location) + 1;
-		const std::string text = stagedText("levels/level" + std::to_string(number) + "/LevelConfiguration.xml");
-		ASSERT_FALSE(text.empty()) << "level" << number;
+		const std::string folder = locations[u32(location)];
+		SCOPED_TRACE(folder);
 		CRefHolder<GLevelConfiguration> level = adoptRef(new GLevelConfiguration);
-		ASSERT_TRUE(level->read(readerOver(text).get())) << "level" << number;
-		ASSERT_GT(level->getAvailableBuildings().size(), 0u) << "level" << number;
-		CRefHolder<GLevelUpgradeEffects> effects = adoptRef(new GLevelUpgradeEffects);
-		effects->build(upgrades.get(), level.get(), location, core::array<s32>());
+		ASSERT_TRUE(level->read(readerOver(stagedText("levels/" + folder + "/LevelConfiguration.xml")).get()));
+		core::array<s32> obligatory;
+		for (const auto& entry : upgrades->getUpgrades())
+		{
+			const s32 due = GMapScene::locationOfObligatoryLevel(entry.second->ObligatoryLevel);
+			if (due >= 0 && due <= location)
+				obligatory.push_back(entry.first);
+		}
+		CRefHolder<GLevelUpgradeEffects> owned = adoptRef(new GLevelUpgradeEffects);
+		owned->build(upgrades.get(), level.get(), location, obligatory);
+		// A type is reached when it may be built or is an upgrade of one that may.
+		auto reached = [&](s32 wanted)
+		{
+			for (const auto& entry : buildings->getBuildings())
+			{
+				if (!owned->isBuildingAllowed(entry.first))
+					continue;
+				for (const GBuildingConfiguration* step = entry.second.get(); step;
+					 step = step->NextLevelName == step->Name ? nullptr : buildings->getBuilding(step->NextLevelName))
+					if (step->Name == wanted)
+						return true;
+			}
+			return false;
+		};
+		GLevelObjectiveList* objectives = level->getObjectives();
+		for (u32 i = 0; i < objectives->size(); ++i)
+		{
+			auto* objective = dynamic_cast<GLevelObjectiveBase*>(objectives->get(i));
+			ASSERT_NE(nullptr, objective);
+			for (u32 k = 0; k < objective->BuildingTypes.size(); ++k)
+				EXPECT_TRUE(reached(objective->BuildingTypes[k]))
+					<< "a goal needs " << nameOf(objective->BuildingTypes[k]);
+		}
+		CRefHolder<GLevelUpgradeEffects> all = adoptRef(new GLevelUpgradeEffects);
+		all->build(upgrades.get(), level.get(), location, everything);
 		for (u32 i = 0; i < level->getAvailableBuildings().size(); ++i)
-			EXPECT_TRUE(effects->isBuildingAllowed(level->getAvailableBuildings()[i]))
-				<< "level" << number << ": "
-				<< CNameTableSingleton::Instance().lookup(level->getAvailableBuildings()[i]).c_str();
+			EXPECT_TRUE(all->isBuildingAllowed(level->getAvailableBuildings()[i]))
+				<< nameOf(level->getAvailableBuildings()[i]) << " stays locked whatever the player buys";
 		++levels;
 	}
 	EXPECT_EQ(35, levels);
+}
+
+// Every button of the shop sells an upgrade, and every upgrade has its button. Each building group's
+// achievement needs at least one purchase and can be reached, and everything the shop sells costs
+// no more than the plain scores of the whole campaign.
+TEST_F(Campaign, TheShopSellsAnUpgradeOnEveryButtonAndItsAchievementsCanBeReached)
+{
+	const std::string shop = stagedText("scenes/ShopScene.oscn");
+	static const std::regex button("\"UpgradeName\" Value=\"([^\"]+)\"");
+	std::set<s32> buttons;
+	for (std::sregex_iterator it(shop.begin(), shop.end(), button), end; it != end; ++it)
+	{
+		const s32 name = id(std::string((*it)[1]).c_str());
+		EXPECT_NE(nullptr, upgrades->getUpgrade(name)) << "the button of " << nameOf(name) << " sells nothing";
+		buttons.insert(name);
+	}
+	EXPECT_EQ(20u, buttons.size());
+	s64 prices = 0;
+	s32 members[GShopScene::GROUP_COUNT] = {};
+	bool priced[GShopScene::GROUP_COUNT] = {};
+	for (const auto& entry : upgrades->getUpgrades())
+	{
+		EXPECT_TRUE(buttons.count(entry.first)) << nameOf(entry.first) << " has no button";
+		prices += entry.second->Price;
+		const s32 group = GShopScene::groupOf(entry.first);
+		if (group < 0)
+			continue;
+		++members[group];
+		priced[group] = priced[group] || entry.second->Price > 0;
+	}
+	s64 campaign = 0;
+	for (const std::string& location : locations)
+		campaign += scoreOf(location, false);
+	EXPECT_LE(prices, campaign);
+	GAchievementsProgress achievements;
+	for (u32 g = 0; g < GShopScene::GROUP_COUNT; ++g)
+	{
+		EXPECT_GE(members[g], achievements.getTarget(g)) << "group " << g;
+		EXPECT_TRUE(priced[g]) << "group " << g << " is complete without a purchase";
+	}
 }
 } // namespace

@@ -142,6 +142,44 @@ std::map<std::string, std::string> templateClasses(const fs::path& relative)
 	return classes;
 }
 
+// The states of each template of a template collection file (under its States), by the template's name.
+std::map<std::string, std::set<std::string>> templateStates(const fs::path& relative)
+{
+	std::map<std::string, std::set<std::string>> states;
+	fw::CRefHolder<fw::IXMLReader> reader = readerOverFile(relative);
+	int depth = 0;
+	std::string name;
+	std::vector<std::string> pending;
+	while (reader->read())
+	{
+		if (reader->getNodeType() == fw::XML_NODE_ELEMENT_END)
+			--depth;
+		if (reader->getNodeType() != fw::XML_NODE_ELEMENT)
+			continue;
+		const std::string element = fw::core::stringc(reader->getNodeName()).c_str();
+		if (depth == 1 && element == "SceneNode")
+			name.clear();
+		if (depth == 3 && element == "string" && reader->getAttributeValue(L"Name") == L"Name")
+			name = fw::core::stringc(reader->getAttributeValue(L"Value")).c_str();
+		if (depth == 3 && element == "State")
+			states[name].insert(fw::core::stringc(reader->getAttributeValue(L"Name")).c_str());
+		if (!reader->isEmptyElement())
+			++depth;
+	}
+	return states;
+}
+
+// The cue names of the sound pack.
+std::set<std::string> soundCues()
+{
+	std::set<std::string> cues;
+	fw::CRefHolder<fw::IXMLReader> reader = readerOverFile("sounds/SoundPack.xml");
+	while (reader->read())
+		if (reader->getNodeType() == fw::XML_NODE_ELEMENT && fw::core::stringw(reader->getNodeName()) == L"SoundCue")
+			cues.insert(fw::core::stringc(reader->getAttributeValue(L"Name")).c_str());
+	return cues;
+}
+
 class AssetsConfiguration : public testing::Test
 {
 protected:
@@ -221,6 +259,8 @@ TEST_F(AssetsConfiguration, LevelsLoadWholeAndNameOnlyWhatExists)
 	std::map<std::string, std::string> levelTemplates = templateClasses("levels/common/TemplateCollection.oscn");
 	for (const char* cloud : {"Cloud1", "Cloud2", "Cloud3"})
 		EXPECT_EQ("GPathMovableNode", levelTemplates[cloud]) << cloud;
+	std::map<std::string, std::set<std::string>> lookStates = templateStates("levels/common/TemplateCollection.oscn");
+	const std::set<std::string> cues = soundCues();
 	bool snowy = false;
 	std::set<fw::s32> levelNumbers;
 	for (const std::string& folder : levelFolders)
@@ -257,6 +297,20 @@ TEST_F(AssetsConfiguration, LevelsLoadWholeAndNameOnlyWhatExists)
 		};
 
 		expectBuildingTypes(level->getAvailableBuildings(), "AvailableBuildingsForBuild");
+		// The setting picks the level's music and every building look's state ("Setting" + N, and
+		// the works' "DestroySetting" and "DoneSetting"); a type offered for building has a look
+		// (its icons are checked with the panels' art).
+		const std::string setting = std::to_string(level->getSettingIndex());
+		EXPECT_TRUE(cues.count("GameMusicSetting" + setting)) << "no music for setting " << setting;
+		for (const auto& entry : buildings.getBuildings())
+		{
+			const std::string type = nameOf(entry.first);
+			for (const char* prefix : {"Setting", "DestroySetting", "DoneSetting"})
+				EXPECT_TRUE(lookStates[type].count(prefix + setting)) << type << " has no state " << prefix << setting;
+		}
+		for (fw::u32 i = 0; i < level->getAvailableBuildings().size(); ++i)
+			EXPECT_TRUE(levelTemplates.count(nameOf(level->getAvailableBuildings()[i])))
+				<< nameOf(level->getAvailableBuildings()[i]) << " has no look";
 		expectBuildingTypes(level->getStationIncomeBonus1BuildingTypes(), "StationIncomeBonus1BuildingTypes");
 		expectBuildingTypes(level->getStationIncomeBonus2BuildingTypes(), "StationIncomeBonus2BuildingTypes");
 		expectPlaces(level->getPyramidIncomeBonusPlaces(), "PyramidIncomeBonusPlaces");

@@ -36,8 +36,8 @@ TOWNS = ['Ashford Mill', 'Briar Hollow', 'Copper Bay', 'Dovecote Hill', 'Elmstea
          'Saltmarsh', 'Thistledown', 'Umber Vale', 'Violet Green', 'Willowmere', 'Yarrow Cross',
          'Zephyr Heights', 'Amber Reach', 'Bellhaven', 'Cinder Lane', 'Driftwood Cove',
          'Emberfield', 'Foxglove Park', 'Grand Quillbrook']
-SETTING_WORDS = {1: 'a green valley', 2: 'by the water', 3: 'in the old town', 4: 'a snowy season',
-                 5: 'under the autumn leaves'}
+SETTING_WORDS = {0: 'under the autumn leaves', 1: 'a green valley', 2: 'by the water', 3: 'in the old town',
+                 4: 'a snowy season'}
 
 
 def withArticle(name):
@@ -45,7 +45,14 @@ def withArticle(name):
     return ('an ' if name[:1].lower() in 'aeiou' else 'a ') + name
 
 
+# The types the shop sells, offered from the level after the upgrade's Level on, so that a player who
+# bought one can build it; nobody needs one for a level's goals, the places for sale or the start.
+OPTIONAL_TYPES = [(7, 'Hostel1'), (9, 'Statue'), (13, 'GuestHouse1'), (14, 'Garden'), (16, 'REAgency'),
+                  (18, 'BusinessHotel1'), (20, 'Memorial'), (24, 'HotelN51'), (29, 'HotelN61')]
+
+
 def types_for(n):
+    """The types the goals and the places of level n use: those every player may build there."""
     types = ['Camping1', 'Camping2', 'Camping3', 'Cafe']
     if n >= 5:
         types.append('CityMall')
@@ -58,9 +65,15 @@ def types_for(n):
     return types
 
 
+def offered_types(n):
+    """Every type level n offers for building: its own and the bought ones open by then."""
+    return types_for(n) + [t for first, t in OPTIONAL_TYPES if n >= first]
+
+
 def setting_for(n):
-    # Chapters of seven levels walk through the five settings; snow comes back every fifth chapter.
-    return 1 + ((n - 1) // 7 + n) % 5
+    # Chapters of seven levels walk through the game's five settings (0 to 4; 4 is snow), which
+    # come back every fifth chapter.
+    return (1 + ((n - 1) // 7 + n) % 5) % 5
 
 
 def money_text(value):
@@ -193,7 +206,7 @@ def plan(n):
                       'WaitTimeRange="12000, 18000"/>')
     events.append('<Event Type="RegularLetterRequest" FirstTimeRange="30000, 45000" PeriodRange="%d, %d" '
                   'MoneyRange="1, 3" WaitTimeRange="12000, 18000"/>' % (period - 20000, period + 10000))
-    if setting_for(n) in (2, 4, 5):
+    if setting_for(n) in (0, 2, 4):
         events.append('<Event Type="RegularWeatherEffectRequest" FirstTimeRange="30000, 60000" '
                       'PeriodRange="90000, 120000" DurationTimeRange="15000, 25000"/>')
 
@@ -231,7 +244,7 @@ def configuration_text(p):
             '\t</Objectives>\n'
             '\t<RandomEvents>\n%s'
             '\t</RandomEvents>\n'
-            '</Level>\n') % (n, town, SETTING_WORDS[p['setting']], p['setting'], unlock, '; '.join(p['types']),
+            '</Level>\n') % (n, town, SETTING_WORDS[p['setting']], p['setting'], unlock, '; '.join(offered_types(n)),
                              p['day'], p['init_money'], p['materials'], p['workers'],
                              ''.join('\t\t%s\n' % o for o in p['objectives']),
                              ''.join('\t\t%s\n' % e for e in p['events']))

@@ -9,6 +9,7 @@
 #include "core/CXMLReader.h"
 #include "core/NodeCasts.h"
 #include "core/SceneFile.h"
+#include "gameplay/GLevelUpgradeEffects.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/data/GBuildingsConfiguration.h"
 #include "level/data/GLevelConfiguration.h"
@@ -17,7 +18,6 @@
 #include "level/data/GLevelPaths.h"
 #include "level/data/GLevelScores.h"
 #include "level/data/GUpgradesConfiguration.h"
-#include "level/data/IGLevelUpgradeEffects.h"
 #include "level/scene/GGameLevelScene.h"
 #include "level/scene/GLevelNodeClasses.h"
 #include "level/scene/GMoneyLetter.h"
@@ -75,40 +75,23 @@ public:
 	bool onEvent(fw::CEvent*) override { return true; }
 };
 
-// The upgrades a player has who bought every upgrade open by this level: the free ones and those
-// whose Level the level's number reaches, as the shop makes obligatory.
-class CPlayerUpgrades : public IGLevelUpgradeEffects
+// The upgrades every player has in the level: the free ones and those the map made obligatory by
+// this level, bought as they fell due. The optional ones a player may have saved for are not
+// assumed, so the level's times hold for a player who bought nothing else.
+fw::core::array<fw::s32> obligatoryUpgradesBy(const GUpgradesConfiguration* upgrades, fw::s32 levelNumber)
 {
-public:
-	void build(const GUpgradesConfiguration* upgrades, fw::s32 levelNumber)
-	{
-		if (!upgrades)
-			return;
-		for (const auto& entry : upgrades->getUpgrades())
-		{
-			const GUpgrade* upgrade = entry.second.get();
-			if (upgrade->Level > levelNumber)
-				continue;
-			for (const GAllowedFeature& feature : levelservices::items(upgrade->AllowedFeatures))
-				m_features.push_back(feature);
-			m_blocks.push_back(upgrade->LevelModifiers.get());
-		}
-	}
-	const fw::core::array<const GLevelModifierList*>& getModifierBlocks() const override { return m_blocks; }
-	bool isBuildingFeatureAllowed(fw::s32 building, fw::s32 featureIndex) const override
-	{
-		if (featureIndex == 0)
-			return true;
-		for (const GAllowedFeature& feature : m_features)
-			if (feature.building == building && feature.featureIndex == featureIndex)
-				return true;
-		return false;
-	}
+	fw::core::array<fw::s32> names;
+	for (const auto& entry : upgrades->getUpgrades())
+		if (entry.second->ObligatoryLevel >= 1 && entry.second->ObligatoryLevel <= levelNumber)
+			names.push_back(entry.first);
+	return names;
+}
 
-private:
-	fw::core::array<const GLevelModifierList*> m_blocks;
-	std::vector<GAllowedFeature> m_features;
-};
+// The map's location of an ordinary level numbered from 1: every eighth location is a mini-game.
+fw::s32 locationOfLevel(fw::s32 levelNumber)
+{
+	return (levelNumber - 1) + (levelNumber - 1) / 7;
+}
 
 // Something the player could do now, with what it costs and what it is worth.
 struct SAction
@@ -191,7 +174,7 @@ private:
 	fw::CRefHolder<GBuildingsConfiguration> m_buildings;
 	fw::CRefHolder<GLevelConfiguration> m_config;
 	fw::CRefHolder<GUpgradesConfiguration> m_upgradesConfiguration;
-	fw::CRefHolder<CPlayerUpgrades> m_upgrades;
+	fw::CRefHolder<GLevelUpgradeEffects> m_upgrades;
 	fw::CRefHolder<GLevelPaths> m_paths;
 	fw::CRefHolder<GGameLevelScene> m_level;
 	fw::CTimerManager* m_timers = nullptr;
@@ -290,8 +273,10 @@ bool CPlayer::load()
 	m_upgradesConfiguration = fw::adoptRef(new GUpgradesConfiguration);
 	if (loadText("levels/common/UpgradesConfiguration.xml", &text))
 		m_upgradesConfiguration->load(readerOver(text).get());
-	m_upgrades = fw::adoptRef(new CPlayerUpgrades);
-	m_upgrades->build(m_upgradesConfiguration.get(), std::max(1, m_config->getLevelNumber()));
+	const fw::s32 levelNumber = std::max(1, m_config->getLevelNumber());
+	m_upgrades = fw::adoptRef(new GLevelUpgradeEffects);
+	m_upgrades->build(m_upgradesConfiguration.get(), m_config.get(), locationOfLevel(levelNumber),
+		obligatoryUpgradesBy(m_upgradesConfiguration.get(), levelNumber));
 
 	m_paths = fw::adoptRef(new GLevelPaths);
 	if (readFile(m_options.assetsDir + "/" + folder + "LevelPaths.xml", &text))
@@ -331,6 +316,9 @@ bool CPlayer::load()
 
 bool CPlayer::isAvailable(fw::s32 name) const
 {
+	// The build lists lock a type the level offers but no upgrade of the player allows.
+	if (!m_upgrades->isBuildingAllowed(name))
+		return false;
 	for (fw::s32 available : levelservices::items(m_config->getAvailableBuildings()))
 		if (available == name)
 			return true;
@@ -593,7 +581,7 @@ std::vector<SAction> CPlayer::goalActions()
 				for (fw::s32 name : levelservices::items(m_config->getAvailableBuildings()))
 				{
 					const GBuildingConfiguration* t = type(name);
-					if (t && t->ServeAreaIncomeBonus > 0.f && t->Level >= 1)
+					if (t && isAvailable(name) && t->ServeAreaIncomeBonus > 0.f && t->Level >= 1)
 						addBuildOrUpgrade(out, emptyPlace(t), t, true);
 				}
 			}
@@ -750,7 +738,7 @@ std::vector<SAction> CPlayer::growthActions()
 	for (fw::s32 name : levelservices::items(m_config->getAvailableBuildings()))
 	{
 		const GBuildingConfiguration* t = type(name);
-		if (t && t->Level == 1 && t->Income > 0.f)
+		if (t && isAvailable(name) && t->Level == 1 && t->Income > 0.f)
 			addBuildOrUpgrade(out, emptyPlace(t), t, false);
 	}
 	// Features that earn: the expert switches them on whenever ready, the greedy player only when a

@@ -5,7 +5,8 @@
 //
 // One line per run: level, strategy, seed, won/lost/locked, game seconds, the level's time, and the
 // economy met (income per day, largest money letter, largest repair cost, breakdowns, service
-// requests). The exit status is 0 when every run was won, 1 when one was not, 2 on bad input.
+// requests, the cheapest materials offer). The exit status is 0 when every run was won, 1 when one was not, 2 on bad
+// input.
 
 #include "LevelPlayer.h"
 
@@ -73,11 +74,11 @@ int main(int argc, char** argv)
 			}
 			allWon = allWon && r.won;
 			std::printf("%s %s seed=%u %s time=%.0f limit=%.0f income0=%.0f income=%.0f letter=%.0f repair=%.0f "
-						"breakdowns=%d dirty=%d requests=%d serves=%d letters=%d ops=%d unmet=",
+						"breakdowns=%d dirty=%d requests=%d serves=%d letters=%d offer=%.0f ops=%d unmet=",
 				run.level.c_str(), levelplayer::strategyName(run.strategy), run.seed,
 				r.won ? "won" : (r.lockedUp ? "locked" : "lost"), r.seconds, r.levelTime, r.startIncome, r.maxIncome,
 				r.largestLetter, r.largestRepairCost, r.breakdowns, r.dirties, r.serviceRequests, r.serves, r.letters,
-				r.operations);
+				r.smallestMaterialsOffer, r.operations);
 			for (size_t i = 0; i < r.unmetObjectives.size(); ++i)
 				std::printf("%s%d", i ? "," : "", r.unmetObjectives[i]);
 			std::printf("\n");
