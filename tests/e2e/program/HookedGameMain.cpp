@@ -4,7 +4,10 @@
 // the standard output about the mini-game on the stack (its phase, score, the auction's turn and
 // winning zone, the objects left to find), which a test cannot read from the window's pixels. F9
 // released is a windfall: the running level gets 100,000 more money, so that a test may buy what a
-// player would save up for. The shipped program has no such keys.
+// player would save up for. F8 released prints one line about the running level (its money,
+// materials, free workers, whether it is paused, and each building's place, kind, alert and work),
+// so that a scripted player chooses its next click as a player reading the screen would. The
+// shipped program has no such keys.
 //
 // With QB_HEARTBEAT_FILE set, the count of frames drawn is written to that file about once a
 // second (a new file renamed over the old, so a reader never sees half a number): a soak run
@@ -17,6 +20,7 @@
 #include "core/CRefHolder.h"
 #include "core/NodeCasts.h"
 #include "core/SceneNode.h"
+#include "level/buildings/GBuildingNode.h"
 #include "level/data/GGameMessages.h"
 #include "level/scene/GGameLevelScene.h"
 #include "minigames/GMiniGameAuctionScene.h"
@@ -36,6 +40,7 @@ using namespace fw;
 namespace
 {
 const u32 KEY_F9 = 0x78;
+const u32 KEY_F8 = 0x77;
 const u32 KEY_F11 = 0x7A;
 const u32 KEY_F12 = 0x7B;
 
@@ -85,6 +90,41 @@ void printMiniGame(GGame& game)
 	std::fflush(stdout);
 }
 
+void printLevel(GGame& game)
+{
+	SceneManager* levels = game.getLevelSceneManager();
+	SceneNode* scene = levels ? levels->getActiveScene() : nullptr;
+	if (!scene || !scene->isOfType(NODE_TYPE_GAME_LEVEL_SCENE))
+	{
+		std::printf("level: none\n");
+		std::fflush(stdout);
+		return;
+	}
+	GGameLevelScene* level = static_cast<GGameLevelScene*>(scene);
+	const GLevelEconomy& economy = level->getEconomy();
+	// One "name:level:type:owned:alert:work:forSale:price" entry a building.
+	core::stringc buildings;
+	const core::array<GBuildingNode*>& all = level->getBuildings();
+	for (u32 i = 0; i < all.size(); ++i)
+	{
+		GBuildingNode* building = all[i];
+		if (!building || !building->getType())
+			continue;
+		char entry[160];
+		std::snprintf(entry, sizeof(entry), "%s%s:%d:%d:%d:%d:%d:%d:%.0f", buildings.empty() ? "" : ",",
+			building->getName().c_str(), building->getType()->Level, building->getType()->Type,
+			building->isOwnedByThePlayer() ? 1 : 0, building->getAlert(), building->getWorkCode(),
+			building->isForSale() ? 1 : 0, building->getPrice());
+		buildings += entry;
+	}
+	std::printf("level: money=%.0f materials=%.0f workers=%d income=%.0f guests=%d paused=%d elapsed=%.0f "
+				"delivery=%d buildings=%s\n",
+		economy.getMoney(), economy.getMaterials(), economy.getFreeWorkers(), economy.getIncome(), economy.getGuests(),
+		level->isPaused() ? 1 : 0, economy.getElapsed(), level->isMaterialsDeliveryPending() ? 1 : 0,
+		buildings.c_str());
+	std::fflush(stdout);
+}
+
 class CCompleteLevelKey : public CEventReceiver
 {
 public:
@@ -96,6 +136,11 @@ public:
 		if (event->Key == KEY_F11)
 		{
 			printMiniGame(m_game);
+			return true;
+		}
+		if (event->Key == KEY_F8)
+		{
+			printLevel(m_game);
 			return true;
 		}
 		if (event->Key != KEY_F12 && event->Key != KEY_F9)
