@@ -25,6 +25,7 @@
 #include "core/TextFormat.h"
 #include "gameplay/GAchievementUnlockedScene.h"
 #include "gameplay/GAchievementsProgress.h"
+#include "level/data/GComicsConfiguration.h"
 #include "level/data/GLevelScores.h"
 #include "level/data/GUpgradesConfiguration.h"
 #include "platform/CFileSystem.h"
@@ -667,6 +668,75 @@ TEST_F(CampaignGame, AComicTakesTheAuctionDetourOnceAndGoesOnWithTheMarkerPage)
 	EXPECT_EQ(comic, activeScene());
 	EXPECT_EQ(2, comic->getCurrentPart());
 	EXPECT_TRUE(comic->getBackButton()->isVisible());
+}
+
+// Every comic the configuration names, paged by presses alone: each page comes and goes, each box
+// shows a dictionary text that fits inside it and stays inside its picture, and the back button
+// ends the comic. A detour page opens the loading scene, which the test closes again.
+TEST_F(CampaignGame, EveryConfiguredComicPagesThroughToItsBackButton)
+{
+	const auto& entries = game->getComics()->getEntries();
+	ASSERT_GE(entries.size(), 6u);
+	script(1, 1, "", "", "");
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	for (const auto& entry : entries)
+	{
+		const std::string file = entry.second->ScenePath.c_str();
+		SCOPED_TRACE(file);
+		GComicsScene* comic = open<GComicsScene>(map, file.c_str());
+		ASSERT_NE(nullptr, comic);
+		const u32 parts = comic->getParts().size();
+		EXPECT_GE(parts, 1u);
+		std::set<s32> shown;
+		std::set<const BaseNode*> boxesSeen;
+		u32 detours = 0;
+		for (u32 presses = 0; presses < 60 && !comic->getBackButton()->isVisible(); ++presses)
+		{
+			if (CTestLoadingScene* loading = nodeCast<CTestLoadingScene>(activeScene()))
+			{
+				++detours;
+				loading->goBack(0);
+				settle();
+			}
+			ASSERT_EQ(comic, activeScene());
+			const s32 part = comic->getCurrentPart();
+			if (part >= 0 && static_cast<u32>(part) < parts)
+			{
+				shown.insert(part);
+				const SpriteNode* picture =
+					nodeCast<SpriteNode>(comic->getParts()[part]->findChildByNameId(id("Bg"), 1));
+				ASSERT_NE(nullptr, picture);
+				EXPECT_NE("none", imageOf(picture)) << "page " << part;
+				const core::vector3df& area = picture->getBounds();
+				for (u32 b = 0; b < comic->getTextBoxes().size(); ++b)
+				{
+					const BaseNode* box = comic->getTextBoxes()[b];
+					if (!boxesSeen.insert(box).second)
+						continue;
+					const core::vector3df at = box->getPosition();
+					EXPECT_TRUE(at.X >= 0 && at.Y >= 0 && at.X + box->getBounds().X <= area.X &&
+						at.Y + box->getBounds().Y <= area.Y)
+						<< "a box of page " << part << " leaves its picture";
+					const TextNode* words = nodeCast<TextNode>(box->findChildByNameId(id("Text"), 1));
+					ASSERT_NE(nullptr, words) << "page " << part;
+					const std::string shownText = text(words->getDisplayText());
+					EXPECT_FALSE(shownText.empty()) << text(words->getText());
+					EXPECT_EQ(std::string::npos, shownText.find('%'))
+						<< text(words->getText()) << " is not in the dictionary";
+					EXPECT_LE(words->getTextHeight(), words->getBounds().Y) << shownText;
+					EXPECT_LE(words->getPosition().Y + words->getBounds().Y, box->getBounds().Y) << shownText;
+				}
+			}
+			press(comic, "Parts");
+			settle();
+		}
+		EXPECT_TRUE(comic->getBackButton()->isVisible()) << "the comic never reached its end";
+		EXPECT_EQ(parts, shown.size());
+		EXPECT_LE(detours, 1u);
+		EXPECT_TRUE(press(comic, comic->getBackButton()));
+		ASSERT_EQ(map, activeScene());
+	}
 }
 
 // Its loading scene file holds no scene, so it never opens.

@@ -185,16 +185,20 @@ std::string assetText(const std::string& path)
 // for good: the player could never leave the hint.
 TEST(ShippedTutorials, ReadWholeAndNameOnlyControlsTheirScenesHave)
 {
+	// A level's tutorial also sees the presses of the level's own buildings, named in its scene.
 	const struct
 	{
 		const char* tutorial;
 		const char* scene;
+		const char* levelScene;
 	} files[] = {
-		{"levels/level1/Tutorial.xml", "scenes/GamePlayScene.oscn"},
-		{"scenes/MapTutorial1.xml", "scenes/MapScene.oscn"},
-		{"scenes/MapTutorial2.xml", "scenes/MapScene.oscn"},
-		{"scenes/ShopTutorial1.xml", "scenes/ShopScene.oscn"},
-		{"scenes/ShopTutorial2.xml", "scenes/ShopScene.oscn"},
+		{"levels/level1/Tutorial.xml", "scenes/GamePlayScene.oscn", "levels/level1/Level.oscn"},
+		{"levels/level2/Tutorial.xml", "scenes/GamePlayScene.oscn", "levels/level2/Level.oscn"},
+		{"levels/level3/Tutorial.xml", "scenes/GamePlayScene.oscn", "levels/level3/Level.oscn"},
+		{"scenes/MapTutorial1.xml", "scenes/MapScene.oscn", nullptr},
+		{"scenes/MapTutorial2.xml", "scenes/MapScene.oscn", nullptr},
+		{"scenes/ShopTutorial1.xml", "scenes/ShopScene.oscn", nullptr},
+		{"scenes/ShopTutorial2.xml", "scenes/ShopScene.oscn", nullptr},
 	};
 	static const std::regex hintTag("<Hint[ />]");
 	static const std::regex namesAttribute("\\b(?:Controls|List)=\"([^\"]*)\"");
@@ -211,7 +215,7 @@ TEST(ShippedTutorials, ReadWholeAndNameOnlyControlsTheirScenesHave)
 			std::distance(std::sregex_iterator(text.begin(), text.end(), hintTag), std::sregex_iterator());
 		EXPECT_EQ(static_cast<size_t>(hints), loaded.list->Hints.size());
 
-		const std::string scene = assetText(file.scene);
+		const std::string scene = assetText(file.scene) + (file.levelScene ? assetText(file.levelScene) : "");
 		for (std::sregex_iterator it(text.begin(), text.end(), namesAttribute), end; it != end; ++it)
 		{
 			std::stringstream names((*it)[1]);
