@@ -1,9 +1,13 @@
 // CPU time of each start-up step of the intro scene, on the null video driver, with the staged
-// assets. Target: each step within one 30 ms timer beat, so that the bar keeps moving. Every
-// iteration starts from an empty content cache, as the real start-up does.
+// assets. Target: each step within one 30 ms timer beat, so that the bar keeps moving.
+// BM_StartupStep times each step as the start-up runs it: every iteration starts from an empty
+// content cache, loads the intro scene's own file (its fonts and pictures, loaded before the first
+// step) and runs the steps before the timed one untimed. BM_StartupStepAlone times the step from
+// an empty cache, charging it with whatever the intro and the earlier steps had loaded.
 
 #include "app/GGame.h"
 #include "app/GIntroScene.h"
+#include "app/GLogosScene.h"
 #include "content/CContentManager.h"
 #include "core/CPropertyContainer.h"
 #include "gameplay/GGameSettings.h"
@@ -44,7 +48,47 @@ GGame* startedGame()
 	return game;
 }
 
+// The intro scene as the logos scene opens it, before the first step.
+CRefHolder<CContent> loadIntroScene(GGame* game)
+{
+	return adoptRef(
+		game->getContentManager()->getContent(CONTENT_TYPE_SCENE_NODE, GLogosScene::INTRO_SCENE_FILE, true));
+}
+
 void BM_StartupStep(benchmark::State& state)
+{
+	GGame* game = startedGame();
+	if (!game)
+	{
+		state.SkipWithError("the game does not start headless from the staged folder");
+		return;
+	}
+	const s32 index = static_cast<s32>(state.range(0));
+	const GIntroScene::SStep* steps = GIntroScene::getSteps();
+	state.SetLabel(steps[index].name);
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		game->getContentManager()->clear();
+		{
+			const CRefHolder<CContent> intro = loadIntroScene(game);
+			// Under the game's scene manager, whose services the steps take (without them a step
+			// finds no content manager and does nothing).
+			CRefHolder<GIntroScene> scene =
+				adoptRef(new GIntroScene(ContentReference(), nullptr, game->getSceneManager()));
+			for (s32 i = 0; i < index; ++i)
+				(scene.get()->*steps[i].operation)();
+			state.ResumeTiming();
+			(scene.get()->*steps[index].operation)();
+			state.PauseTiming();
+		}
+		state.ResumeTiming();
+	}
+}
+// A fixed count: each iteration runs the whole start-up before its step, untimed.
+BENCHMARK(BM_StartupStep)->DenseRange(0, GIntroScene::STEP_COUNT - 1)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_StartupStepAlone(benchmark::State& state)
 {
 	GGame* game = startedGame();
 	if (!game)
@@ -54,8 +98,6 @@ void BM_StartupStep(benchmark::State& state)
 	}
 	const GIntroScene::SStep& step = GIntroScene::getSteps()[state.range(0)];
 	state.SetLabel(step.name);
-	// Under the game's scene manager, whose services the steps take (without them a step finds
-	// no content manager and does nothing).
 	CRefHolder<GIntroScene> intro = adoptRef(new GIntroScene(ContentReference(), nullptr, game->getSceneManager()));
 	for (auto _ : state)
 	{
@@ -65,5 +107,5 @@ void BM_StartupStep(benchmark::State& state)
 		(intro.get()->*step.operation)();
 	}
 }
-BENCHMARK(BM_StartupStep)->DenseRange(0, GIntroScene::STEP_COUNT - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupStepAlone)->DenseRange(0, GIntroScene::STEP_COUNT - 1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -92,8 +92,9 @@ public:
 			load(readAsset("levels/common/TemplateCollection.oscn"), "TemplateCollection.oscn").get()));
 		manager->setTemplateCollection(templates.get());
 
-		static const char* const kinds[] = {"Hotel1", "Hotel1", "Fountain", "Hotel2", "FerrisWheel", "Hotel1",
-			"BuildingPlace", "ConcertHall", "CateringDepot", "Hotel3"};
+		// Hotels of the three levels, attractions, a feature building, a supply depot and empty places.
+		static const char* const kinds[] = {"Camping1", "Camping1", "Cafe", "Camping2", "CityMall", "Camping1",
+			"BuildingPlace", "PRAgency", "TruckStation", "Camping3"};
 		std::string scene =
 			"<SceneNode Type=\"GGameLevelScene\"><Properties><string Name=\"Name\" Value=\"Level\"/>"
 			"<vector3d Name=\"Bounds\" Value=\"3200;2000;0\"/></Properties>"
@@ -135,7 +136,7 @@ public:
 		manager->setActiveScene(level.get());
 		manager->processMessageQueue();
 		timers = dynamic_cast<fw::CTimerManager*>(level->getTimerManager());
-		placeType = buildings->getBuilding(id("Hotel1"));
+		placeType = buildings->getBuilding(id("Camping1"));
 	}
 	~CGeneratedLevel()
 	{
@@ -147,6 +148,18 @@ public:
 	{
 		return fw::adoptRef(
 			fw::loadSceneFile(readerOver(text).get(), factory.get(), fw::ContentReference(nullptr, name), name));
+	}
+
+	// False when a building did not find its type or template: the level would stand still and the
+	// figures would measure nothing.
+	bool isComplete(fw::u32 count) const
+	{
+		if (!placeType || level->getBuildings().size() != count)
+			return false;
+		for (GBuildingNode* building : levelservices::items(level->getBuildings()))
+			if (building->getType()->Name == -1)
+				return false;
+		return true;
 	}
 
 	// The buildings that have a work, counted as the level's works list holds them (the level's own
@@ -218,6 +231,11 @@ void BM_WorksLevelTenMinutes(benchmark::State& state)
 		state.PauseTiming();
 		{
 			CGeneratedLevel generated(static_cast<fw::u32>(state.range(0)));
+			if (!generated.isComplete(static_cast<fw::u32>(state.range(0))))
+			{
+				state.SkipWithError("a building type or template of the level is missing from the game's data");
+				return;
+			}
 			fw::RenderList list;
 			state.ResumeTiming();
 			const long before = g_allocations.load(std::memory_order_relaxed);

@@ -46,6 +46,25 @@ bool CDeviceTexture::isPixelOpaque(s32 x, s32 y, u8 threshold) const
 	return m_alpha[static_cast<u32>(y) * m_originalSize.Width + static_cast<u32>(x)] > threshold;
 }
 
+namespace
+{
+// Whether the driver's textures have a size: the engine's null driver makes them without one, and
+// its textures are given up. Asked with one pixel before a picture is padded for nothing.
+bool makesSizedTextures(video::IVideoDriver* driver)
+{
+	const CRefHolder<video::IImage> pixel =
+		adoptRef(driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(1, 1)));
+	if (!pixel)
+		return false;
+	video::ITexture* texture = driver->addTexture("fw-texture-probe", pixel.get());
+	if (!texture)
+		return false;
+	const bool sized = texture->getSize().Width && texture->getSize().Height;
+	driver->removeTexture(texture);
+	return sized;
+}
+} // namespace
+
 CDeviceTexture* createDeviceTexture(video::IVideoDriver* driver, CImage* image)
 {
 	if (!driver || !image || image->isEmpty())
@@ -66,6 +85,8 @@ CDeviceTexture* createDeviceTexture(video::IVideoDriver* driver, CImage* image)
 	CRefHolder<CImage> upload(image);
 	if (size != imageSize)
 	{
+		if (!makesSizedTextures(driver))
+			return nullptr;
 		upload = adoptRef(new CImage(ContentReference(), image->getColorFormat(), size));
 		if (upload->isEmpty())
 			return nullptr;

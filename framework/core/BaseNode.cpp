@@ -16,6 +16,7 @@
 #include "core/XMLElements.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace fw
@@ -132,7 +133,9 @@ s32 indexOfChild(const core::array<BaseNode*>& children, const BaseNode* child)
 class CChildWalk
 {
 public:
-	explicit CChildWalk(BaseNode* parent, const core::array<BaseNode*>& children) :
+	// Out of line: inlined, the compiler takes the registration of a local for a dangling pointer,
+	// not seeing that the destructor takes it back.
+	[[gnu::noinline]] explicit CChildWalk(BaseNode* parent, const core::array<BaseNode*>& children) :
 		m_parent(parent), m_children(children), m_outer(parent->m_childWalk)
 	{
 		parent->m_childWalk = this;
@@ -142,24 +145,26 @@ public:
 		if (m_parent)
 			m_parent->m_childWalk = m_outer;
 		// After leaving the list: a destruction here may take children off other walked nodes.
-		for (BaseNode* child : m_released)
-			child->drop();
+		if (m_changes)
+			for (BaseNode* child : m_changes->released)
+				child->drop();
 	}
 	CChildWalk(const CChildWalk&) = delete;
 	CChildWalk& operator=(const CChildWalk&) = delete;
 
 	// The child at that place in the list as the walk found it.
-	BaseNode* child(u32 index) const { return m_changed ? m_copy[index] : m_children[index]; }
+	BaseNode* child(u32 index) const { return m_copy ? m_copy[index] : m_children[index]; }
 
 	// Called before the parent's list of children changes: walks over it keep its present order.
 	static void listChanging(const BaseNode* parent)
 	{
 		for (CChildWalk* walk = parent->m_childWalk; walk; walk = walk->m_outer)
-			if (!walk->m_changed)
+			if (!walk->m_copy)
 			{
-				walk->m_copy.assign(walk->m_children.const_pointer(),
+				std::vector<BaseNode*>& copy = walk->changes().copy;
+				copy.assign(walk->m_children.const_pointer(),
 					walk->m_children.const_pointer() + walk->m_children.size());
-				walk->m_changed = true;
+				walk->m_copy = copy.data();
 			}
 	}
 
@@ -179,19 +184,33 @@ public:
 		for (CChildWalk* walk = parent->m_childWalk; walk; walk = walk->m_outer)
 			keeper = walk;
 		if (keeper)
-			keeper->m_released.push_back(child);
+			keeper->changes().released.push_back(child);
 		else
 			child->drop();
 	}
 
 private:
+	// What a walk needs only once its list changes under it: made then, so that the walks of every
+	// frame, which see no change, build and tear down nothing.
+	struct SChanges
+	{
+		std::vector<BaseNode*> copy;
+		std::vector<BaseNode*> released;
+	};
+	SChanges& changes()
+	{
+		if (!m_changes)
+			m_changes.reset(new SChanges);
+		return *m_changes;
+	}
+
 	BaseNode* m_parent;
 	const core::array<BaseNode*>& m_children;
 	// The walk over the same node that this one runs inside.
 	CChildWalk* m_outer;
-	bool m_changed = false;
-	std::vector<BaseNode*> m_copy;
-	std::vector<BaseNode*> m_released;
+	// The list as the walk found it, once the node's own list has changed.
+	BaseNode* const* m_copy = nullptr;
+	std::unique_ptr<SChanges> m_changes;
 };
 
 BaseNode::BaseNode(const ContentReference& reference, BaseNode* parent, ISceneManager* sceneManager) :
@@ -632,19 +651,33 @@ void BaseNode::updateAbsoluteColor()
 
 void BaseNode::collectRenderables(RenderList& list)
 {
-	onCollected();
+	if (!m_noCollectedHook)
+		onCollected();
 	if (!m_visible)
 		return;
+	if (m_transformationDirty || m_colorDirty)
+		refreshAbsoluteValues();
+	if (!m_noOwnEntries)
+		appendRenderables(list);
+	collectChildRenderables(list);
+}
+
+void BaseNode::refreshAbsoluteValues()
+{
 	if (m_transformationDirty)
 		updateAbsoluteTransformation();
 	if (m_colorDirty)
 		updateAbsoluteColor();
-	appendRenderables(list);
-	collectChildRenderables(list);
+}
+
+void BaseNode::onCollected()
+{
+	m_noCollectedHook = true;
 }
 
 void BaseNode::appendRenderables(RenderList&)
 {
+	m_noOwnEntries = true;
 }
 
 void BaseNode::collectChildRenderables(RenderList& list)
@@ -659,16 +692,15 @@ void BaseNode::collectChildRenderables(RenderList& list)
 	collectEachChild(list);
 }
 
-void BaseNode::collectEachChild(RenderList& list)
+void BaseNode::collectListedChildren(RenderList& list)
 {
 	const u32 count = m_children.size();
-	if (count == 0)
-		return;
 	const CChildWalk walk(this, m_children);
 	for (u32 i = 0; i < count; ++i)
 	{
 		BaseNode* child = walk.child(i);
-		if (child->m_parent == this)
+		// A hidden child without a hook has nothing to do: it is not entered.
+		if (child->m_parent == this && (child->m_visible || !child->m_noCollectedHook))
 			child->collectRenderables(list);
 	}
 }

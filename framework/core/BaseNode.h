@@ -312,15 +312,23 @@ public:
 
 protected:
 	// Called whenever the parent collects this node for drawing, visible or not: nodes that run
-	// timers of their own restart them here. Nothing by default.
-	virtual void onCollected() {}
-	// A drawing node's own render entries, added before its children's; none by default.
+	// timers of their own restart them here. Nothing by default. The default marks the node as one
+	// without a hook, which walks then pass by while it is hidden: an override never calls it.
+	virtual void onCollected();
+	// A drawing node's own render entries, added before its children's; none by default. The
+	// default marks the node as one that adds none, so that walks stop asking: an override never
+	// calls it.
 	virtual void appendRenderables(RenderList& list);
 	// The children's entries: a ChildrenClipped node with children adds one entry for its clipped
 	// group (render collects the children then); any other node lets each child add itself.
 	virtual void collectChildRenderables(RenderList& list);
 	// Each child, first to last, adds itself; a child that an earlier one took away is skipped.
-	void collectEachChild(RenderList& list);
+	void collectEachChild(RenderList& list)
+	{
+		// Most drawn nodes are leaves: they leave without a call.
+		if (!m_children.empty())
+			collectListedChildren(list);
+	}
 
 	// The number of children (and internal children) whose end of the state a change still waits for.
 	void setPendingChildCount(s32 stateId, s32 count) { m_pendingChildren[stateId] = count; }
@@ -337,6 +345,10 @@ protected:
 private:
 	BaseNode(const BaseNode&) = delete;
 	BaseNode& operator=(const BaseNode&) = delete;
+
+	void collectListedChildren(RenderList& list);
+	// Brings the absolute transformation and colour up to date when either is dirty.
+	void refreshAbsoluteValues();
 
 	// Animations store bounds as they come, without the clamping of setBounds.
 	void setBoundsProperty(const core::vector3df& bounds);
@@ -364,12 +376,19 @@ private:
 	bool m_childrenClipped = false;
 	bool m_internal = false;
 	bool m_transient = false;
-	// Not set until first computed.
-	video::SColor m_absoluteColor = video::SColor(0);
+	// What a collection walk reads of every node, together after the visibility.
 	bool m_transformationDirty = true;
 	bool m_colorDirty = true;
+	// Learnt from the first call of the base's hooks: the class has no hook to call.
+	bool m_noCollectedHook = false;
+	bool m_noOwnEntries = false;
 	BaseNode* m_parent = nullptr;
 	core::array<BaseNode*> m_children;
+	// The innermost collection walk over this node's children; walks nest when collection comes
+	// back to the same node.
+	CChildWalk* m_childWalk = nullptr;
+	// Not set until first computed.
+	video::SColor m_absoluteColor = video::SColor(0);
 	// Linked while internal: held like the listed children, walked by their owners alone.
 	std::vector<BaseNode*> m_internalChildren;
 	std::map<s32, CAnimatorState*> m_states;
@@ -382,9 +401,6 @@ private:
 	ISceneManager* m_sceneManager;
 	SceneNode* m_scene = nullptr;
 	CRefHolder<IReferenceCounted> m_userData;
-	// The innermost collection walk over this node's children; walks nest when collection comes
-	// back to the same node.
-	CChildWalk* m_childWalk = nullptr;
 	friend class CChildWalk;
 };
 } // namespace fw

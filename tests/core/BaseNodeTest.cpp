@@ -703,6 +703,53 @@ TEST(BaseNodeRender, AParentDestroyedDuringTheWalkOverItsChildrenEndsTheWalkQuie
 	EXPECT_EQ(2, CActingNode::destroyed()) << "both dropped when the walk ended";
 }
 
+namespace
+{
+// A node that adds one entry of its own.
+class CEntryNode : public BaseNode
+{
+public:
+	using BaseNode::BaseNode;
+
+protected:
+	void appendRenderables(RenderList& list) override { list.push_back(SRenderEntry{this, 0.f, 0}); }
+};
+} // namespace
+
+// Walks pass by hidden nodes that have nothing to do while hidden, and ask no entries of nodes that
+// add none: neither may cost a node with a hook its call, nor a drawing node shown again its entry.
+TEST(BaseNodeRender, HiddenNodesWithAHookAreToldEveryPassAndPlainOnesAreNotEntered)
+{
+	NodeRef root = makeNode("root");
+	CActingNode* hooked = addActingNode(root.get());
+	BaseNode* plain = new BaseNode(ContentReference(), root.get(), nullptr);
+	plain->drop();
+	CActingNode* inside = addActingNode(plain);
+	CEntryNode* drawing = new CEntryNode(ContentReference(), plain, nullptr);
+	drawing->drop();
+	hooked->setVisible(false);
+	const struct
+	{
+		bool plainVisible;
+		int hookedCalls;
+		int insideCalls;
+		u32 entries;
+	} passes[] = {{false, 1, 0, 0}, {false, 2, 0, 0}, {true, 3, 1, 1}, {false, 4, 1, 0}, {true, 5, 2, 1}};
+	for (const auto& pass : passes)
+	{
+		plain->setVisible(pass.plainVisible);
+		RenderList list;
+		root->collectRenderables(list);
+		EXPECT_EQ(pass.hookedCalls, hooked->collected);
+		EXPECT_EQ(pass.insideCalls, inside->collected);
+		ASSERT_EQ(pass.entries, list.size());
+		if (pass.entries)
+		{
+			EXPECT_EQ(drawing, list[0].node);
+		}
+	}
+}
+
 TEST(BaseNodeTransform, UnrotatedNodesGetTheRotationsZerosSignsIncluded)
 {
 	const f32 angles[][3] = {{0.f, 0.f, 0.f}, {-0.f, 0.f, 0.f}, {0.f, -0.f, 0.f}, {0.f, 0.f, -0.f}, {-0.f, -0.f, 0.f},
