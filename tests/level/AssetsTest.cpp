@@ -112,7 +112,8 @@ TEST(Assets, EveryKindIsRecognisedAndEveryObjectiveAndEventKindIsUsed)
 		if (event)
 			event->drop();
 	}
-	EXPECT_EQ((std::set<std::wstring>{L"BoostIncome", L"BoostServeArea"}), types["Feature"]);
+	// Only the concert hall has features, and only its first (an income boost) has a button.
+	EXPECT_EQ((std::set<std::wstring>{L"BoostIncome"}), types["Feature"]);
 	EXPECT_EQ(8u, types["Objective"].size());
 	EXPECT_EQ(11u, types["Event"].size());
 }
