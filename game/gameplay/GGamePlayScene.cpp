@@ -14,6 +14,7 @@
 #include "core/TextFormat.h"
 #include "gameplay/GAchievementUnlockedScene.h"
 #include "gameplay/GAchievementsProgress.h"
+#include "gameplay/GBuildLists.h"
 #include "gameplay/GGameSettings.h"
 #include "gameplay/GLevelCompletedScene.h"
 #include "gameplay/GLevelObjectivesScene.h"
@@ -72,41 +73,6 @@ const u32 ACHIEVEMENT_EXPERT_RESULTS = 11;
 const c8* const GAME_MENU = "InternalGamePlayScene/GameMenu";
 const c8* const TABS = "InternalGamePlayScene/GameMenu/ActionsTabScene";
 const c8* const LOCKED_IMAGE_FOLDER = "scenes/images/GameMenu/Buttons/";
-
-// The building types of the three build lists, in item order, and their locked pictures.
-struct SBuildListEntry
-{
-	const c8* type;
-	const c8* lockedImage;
-};
-const SBuildListEntry HOTELS[] = {
-	{"Camping1", "CampingButtonLock.png"},
-	{"Hostel1", "HostelButtonLock.png"},
-	{"GuestHouse1", "GuestHouseButtonLock.png"},
-	{"BusinessHotel1", "BusinessHotelButtonLock.png"},
-	{"HotelN51", "HotelN5ButtonLock.png"},
-	{"HotelN61", "HotelN6ButtonLock.png"},
-};
-const SBuildListEntry FACTORIES[] = {
-	{"TruckStation", "TruckStationButtonLock.png"},
-	{"REAgency", "REAgencyButtonLock.png"},
-	{"PRAgency", "PRAgencyButtonLock.png"},
-};
-const SBuildListEntry JOYS[] = {
-	{"Cafe", "CafeButtonLock.png"},
-	{"CityMall", "CityMallButtonLock.png"},
-	{"AquaPark", "AquaParkButtonLock.png"},
-	{"Statue", "StatueButtonLock.png"},
-	{"Garden", "GardenButtonLock.png"},
-	{"Memorial", "MemorialButtonLock.png"},
-};
-struct SBuildListTable
-{
-	const SBuildListEntry* entries;
-	u32 count;
-};
-// By list kind: hotels, factories, attractions.
-const SBuildListTable BUILD_LISTS[] = {{HOTELS, 6}, {FACTORIES, 3}, {JOYS, 6}};
 
 s32 nameIdOf(const c8* name)
 {
@@ -586,7 +552,7 @@ void GGamePlayScene::fillBuildList(ListNode* list, BaseNode* page, u32 kind)
 	const GBuildingsConfiguration* buildings = m_levelScene->getBuildingsConfiguration();
 	if (!configuration || !allowed || !buildings)
 		return;
-	const SBuildListTable& table = BUILD_LISTS[kind];
+	const gbuildlists::STable& table = gbuildlists::table(kind);
 	list->setItemCount(table.count);
 	CContentManager* content = getServices().content;
 	for (u32 i = 0; i < table.count; ++i)

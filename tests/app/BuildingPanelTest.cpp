@@ -768,7 +768,7 @@ TEST_F(BuildingPanelGame, TheServeButtonRestoresOrRunsTheFirstFeature)
 	ASSERT_TRUE(serve);
 	const GBuildingConfiguration* agency = type("PRAgency");
 	ASSERT_TRUE(agency);
-	ASSERT_EQ(2u, agency->ActiveFeatures.size());
+	ASSERT_FALSE(agency->ActiveFeatures.empty());
 	const f32 featureCost = agency->ActiveFeatures[0].MoneyCost;
 	struct SCase
 	{

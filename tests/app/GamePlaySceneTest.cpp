@@ -804,13 +804,18 @@ TEST_F(GamePlayGame, TheOwnedBuildingsButtonsFollowItsTypeAndFeatures)
 {
 	ASSERT_TRUE(loadScreen());
 	playPastObjectives();
-	GBuildingConfiguration* featured = nullptr;
+	// The game's types have one feature at most: a copy of one gets a second, as the page lays
+	// out two feature buttons.
+	const GBuildingConfiguration* withFeature = nullptr;
 	for (const auto& entry : game->getBuildings()->getBuildings())
-		if (entry.second->ActiveFeatures.size() >= 2 && entry.second->Level > 0)
-			featured = entry.second.get();
-	ASSERT_NE(nullptr, featured) << "a building type with two features";
+		if (!entry.second->ActiveFeatures.empty() && entry.second->Level > 0)
+			withFeature = entry.second.get();
+	ASSERT_NE(nullptr, withFeature) << "a building type with a feature";
+	const CRefHolder<GBuildingConfiguration> featured = adoptRef(new GBuildingConfiguration(*withFeature));
+	featured->ActiveFeatures.push_back(featured->ActiveFeatures[0]);
+	featured->ActiveFeatures[1].ButtonName = id("FeatureButton2");
 	GBuildingNode* hotel = building("Place1");
-	hotel->setType(featured, false);
+	hotel->setType(featured.get(), false);
 	BaseNode* tab = screen->getTab(GGamePlayScene::TAB_OWNED_BUILDING);
 	ASSERT_NE(nullptr, tab);
 	BaseNode* page = tab->findChildByNameId(id("JoyButtonsNode"), 1);

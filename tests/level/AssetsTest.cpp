@@ -112,7 +112,8 @@ TEST(Assets, EveryKindIsRecognisedAndEveryObjectiveAndEventKindIsUsed)
 		if (event)
 			event->drop();
 	}
-	EXPECT_EQ((std::set<std::wstring>{L"BoostIncome", L"BoostServeArea"}), types["Feature"]);
+	// Only the concert hall has features, and only its first (an income boost) has a button.
+	EXPECT_EQ((std::set<std::wstring>{L"BoostIncome"}), types["Feature"]);
 	EXPECT_EQ(8u, types["Objective"].size());
 	EXPECT_EQ(11u, types["Event"].size());
 }
@@ -178,6 +179,45 @@ std::set<std::string> soundCues()
 		if (reader->getNodeType() == fw::XML_NODE_ELEMENT && fw::core::stringw(reader->getNodeName()) == L"SoundCue")
 			cues.insert(fw::core::stringc(reader->getAttributeValue(L"Name")).c_str());
 	return cues;
+}
+
+// The goal boxes of each "GoalsNode" of a scene file (its CheckBoxNode children), in file order.
+std::vector<size_t> goalBoards(const char* sceneFile)
+{
+	struct SOpenNode
+	{
+		std::string type;
+		std::string name;
+		size_t boxes = 0;
+	};
+	std::vector<size_t> boards;
+	std::vector<SOpenNode> open;
+	auto close = [&]
+	{
+		const SOpenNode node = open.back();
+		open.pop_back();
+		if (node.name == "GoalsNode")
+			boards.push_back(node.boxes);
+		if (!open.empty() && node.type == "CheckBoxNode")
+			++open.back().boxes;
+	};
+	fw::CRefHolder<fw::IXMLReader> reader = readerOverFile(sceneFile);
+	while (reader->read())
+	{
+		const std::string element = fw::core::stringc(reader->getNodeName()).c_str();
+		if (reader->getNodeType() == fw::XML_NODE_ELEMENT && element == "SceneNode")
+		{
+			open.push_back({fw::core::stringc(reader->getAttributeValue(L"Type")).c_str(), "", 0});
+			if (reader->isEmptyElement())
+				close();
+		}
+		else if (reader->getNodeType() == fw::XML_NODE_ELEMENT && element == "string" && !open.empty() &&
+			open.back().name.empty() && reader->getAttributeValue(L"Name") == L"Name")
+			open.back().name = fw::core::stringc(reader->getAttributeValue(L"Value")).c_str();
+		else if (reader->getNodeType() == fw::XML_NODE_ELEMENT_END && element == "SceneNode" && !open.empty())
+			close();
+	}
+	return boards;
 }
 
 class AssetsConfiguration : public testing::Test
@@ -261,6 +301,12 @@ TEST_F(AssetsConfiguration, LevelsLoadWholeAndNameOnlyWhatExists)
 		EXPECT_EQ("GPathMovableNode", levelTemplates[cloud]) << cloud;
 	std::map<std::string, std::set<std::string>> lookStates = templateStates("levels/common/TemplateCollection.oscn");
 	const std::set<std::string> cues = soundCues();
+	// The screen's goal board over the map and the one of the level's information page list the
+	// objectives in order, one box each: an objective past the last box is never shown.
+	const std::vector<size_t> boards = goalBoards("scenes/GamePlayScene.oscn");
+	ASSERT_EQ(2u, boards.size());
+	const size_t goalBoxes = *std::min_element(boards.begin(), boards.end());
+	ASSERT_GT(goalBoxes, 0u);
 	bool snowy = false;
 	std::set<fw::s32> levelNumbers;
 	for (const std::string& folder : levelFolders)
@@ -317,6 +363,7 @@ TEST_F(AssetsConfiguration, LevelsLoadWholeAndNameOnlyWhatExists)
 
 		GLevelObjectiveList* objectives = level->getObjectives();
 		EXPECT_GT(objectives->size(), 0u);
+		EXPECT_LE(objectives->size(), goalBoxes) << "the goal board has " << goalBoxes << " boxes";
 		for (fw::u32 i = 0; i < objectives->size(); ++i)
 		{
 			auto* objective = dynamic_cast<GLevelObjectiveBase*>(objectives->get(i));

@@ -169,8 +169,9 @@ def plan(n):
             add('<Objective Type="TypedHistoryActionsCount" BuildingTypes="Camping2; Camping3" Action="0" '
                 'Value="%d"/>' % builds, 'Build or upgrade %d hotels of two stars or more' % builds)
         elif kind == 'features':
+            # Two halls, each running its encore night: the serve button of a hall runs only that.
             add('<Objective Type="HaveConcurrentFeatures" BuildingTypes="PRAgency; PRAgency" '
-                'FeatureIndices="0, 1"/>', 'Hold an encore night and a street parade at once')
+                'FeatureIndices="0, 0"/>', 'Hold encore nights in two concert halls at once')
         elif kind == 'workers':
             workers = 4 + n // 10 + 1
             add('<Objective Type="Workers" Value="%d"/>' % workers)

@@ -4,11 +4,13 @@
 
 #include "LevelPlayer.h"
 
+#include "core/CNameTable.h"
 #include "core/CNodeFactory.h"
 #include "core/CRefHolder.h"
 #include "core/CXMLReader.h"
 #include "core/NodeCasts.h"
 #include "core/SceneFile.h"
+#include "gameplay/GBuildLists.h"
 #include "gameplay/GLevelUpgradeEffects.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/data/GBuildingsConfiguration.h"
@@ -147,6 +149,13 @@ private:
 	void markEssential(std::vector<SAction>& actions, fw::s32 wanted) const;
 	GBuildingNode* emptyPlace(const GBuildingConfiguration* forType) const;
 	bool isMine(const GBuildingNode* b) const { return b->isOwnedByThePlayer(); }
+	// What the screen's pages offer for a building, so that the player presses only what a player
+	// could: a type from a build list on an empty place, a feature button of the building's page.
+	bool isOnBuildList(const GBuildingConfiguration* t) const;
+	bool canBuildFromList(const GBuildingConfiguration* t) const;
+	bool isFeatureOffered(const GBuildingNode* b, fw::s32 index) const;
+	SOperation describe(EOperation kind, const GBuildingNode* b) const;
+	void record(const SOperation& operation);
 	bool isIdle(const GBuildingNode* b) const { return b->getWorkCode() == GBuildingNode::WORK_NONE; }
 
 	void observe();
@@ -325,17 +334,84 @@ bool CPlayer::isAvailable(fw::s32 name) const
 	return false;
 }
 
+bool CPlayer::isOnBuildList(const GBuildingConfiguration* t) const
+{
+	return t && t->Level >= 1 && gbuildlists::isListed(fw::CNameTableSingleton::Instance().lookup(t->Name).c_str());
+}
+
+bool CPlayer::canBuildFromList(const GBuildingConfiguration* t) const
+{
+	// The attractions' list offers a wheel (Type 1) only while the player has none.
+	return isOnBuildList(t) && isAvailable(t->Name) && (t->Type != 1 || m_level->countBuildingsOfType(t->Name) == 0);
+}
+
+bool CPlayer::isFeatureOffered(const GBuildingNode* b, fw::s32 index) const
+{
+	const GBuildingConfiguration* t = b->getType();
+	// The owned building's page shows its command panel only while no work but serving runs.
+	if (!isMine(b) || t->Level <= 0 ||
+		(b->getWorkCode() != GBuildingNode::WORK_NONE && b->getWorkCode() != GBuildingNode::WORK_SERVE))
+		return false;
+	if (!b->isFeatureUnlocked(index) || b->getFeatureState(index) != GFeatureState::READY)
+		return false;
+	// Attractions: a button for each of the first two features, enabled while none of them runs.
+	if (t->Type == 1 || t->Type == 2)
+		return index <= 1 && b->getFeatureState(0) != GFeatureState::ACTIVE &&
+			b->getFeatureState(1) != GFeatureState::ACTIVE;
+	// Services and the rest: the serve button runs the first feature, once the building is finished.
+	if (t->Type >= 3)
+		return index == 0 && b->getAlert() != GBuildingNode::ALERT_UNFINISHED &&
+			m_level->getEconomy().getMoney() >= t->ActiveFeatures[0].MoneyCost;
+	return false;
+}
+
+SOperation CPlayer::describe(EOperation kind, const GBuildingNode* b) const
+{
+	const GLevelEconomy& economy = m_level->getEconomy();
+	SOperation op;
+	op.kind = kind;
+	op.seconds = economy.getElapsed() / 1000.f;
+	op.money = economy.getMoney();
+	op.materials = economy.getMaterials();
+	op.freeWorkers = economy.getFreeWorkers();
+	op.deliveryPending = kind == EOperation::Materials ? m_level->isMaterialsDeliveryPending()
+		: kind == EOperation::Workers                  ? m_level->isWorkersTrainingPending()
+													   : false;
+	if (!b)
+		return op;
+	const GBuildingConfiguration* t = b->getType();
+	op.typeName = fw::CNameTableSingleton::Instance().lookup(t->Name).c_str();
+	op.buildingType = t->Type;
+	op.buildingLevel = t->Level;
+	op.alert = b->getAlert();
+	op.work = b->getWorkCode();
+	op.owned = b->isOwnedByThePlayer();
+	op.forSale = b->isForSale();
+	op.serveAreaBonus = t->ServeAreaIncomeBonus;
+	for (fw::u32 i = 0; i < t->ActiveFeatures.size(); ++i)
+		op.featureActive = op.featureActive || b->getFeatureState(static_cast<fw::s32>(i)) == GFeatureState::ACTIVE;
+	return op;
+}
+
+void CPlayer::record(const SOperation& operation)
+{
+	++m_result.operations;
+	m_lastOperationSeconds = m_level->getEconomy().getElapsed() / 1000.f;
+	m_result.operationLog.push_back(operation);
+}
+
 const GBuildingConfiguration* CPlayer::firstStepTo(fw::s32 wanted) const
 {
 	const GBuildingConfiguration* target = type(wanted);
 	if (!target)
 		return nullptr;
-	if (isAvailable(wanted) && target->Level >= 1)
+	// Only the build lists' types go on an empty place; the rest of a chain comes by upgrading.
+	if (isOnBuildList(target) && isAvailable(wanted))
 		return target;
 	for (const auto& entry : m_buildings->getBuildings())
 	{
 		const GBuildingConfiguration* start = entry.second.get();
-		if (start->Level != 1 || !isAvailable(start->Name))
+		if (!isOnBuildList(start) || !isAvailable(start->Name))
 			continue;
 		for (const GBuildingConfiguration* step = start; step; step = type(step->NextLevelName))
 		{
@@ -477,11 +553,12 @@ void CPlayer::collectLetters()
 	for (GBuildingNode* b : carriers)
 	{
 		const float before = m_level->getEconomy().getMoney();
+		const SOperation op = describe(EOperation::Letter, b);
 		if (m_level->collectMoneyLetter(b))
 		{
 			m_result.lettersCollected += m_level->getEconomy().getMoney() - before;
 			m_lastLetterAmount[b] = 0;
-			++m_result.operations;
+			record(op);
 		}
 	}
 }
@@ -497,8 +574,12 @@ bool CPlayer::ensureMaterials(float needed)
 	for (const auto& offer : levelservices::items(m_config->getMaterialsOffers()))
 		if (economy.getMaterials() + offer->amount >= needed && (!cheapest || offer->price < cheapest->price))
 			cheapest = offer.get();
-	if (cheapest && economy.getMoney() >= cheapest->price && m_level->buyMaterials(cheapest))
-		++m_result.operations;
+	if (!cheapest)
+		return false;
+	SOperation op = describe(EOperation::Materials, nullptr);
+	op.moneyCost = m_config->getModifierValues().MaterialPriceM * cheapest->price;
+	if (economy.getMoney() >= op.moneyCost && m_level->buyMaterials(cheapest))
+		record(op);
 	return false;
 }
 
@@ -509,31 +590,59 @@ void CPlayer::maintain()
 	{
 		if (!isMine(b) || !isIdle(b) || b->getType()->Level == 0)
 			continue;
+		// Each by the button of the page the building's Type shows: repair on a hotel's, clean on an
+		// attraction's, restore on a service's serve button, serve on a hotel's request.
+		const GBuildingConfiguration* t = b->getType();
 		const fw::s32 alert = b->getAlert();
+		const GLevelEconomy& economy = m_level->getEconomy();
 		bool done = false;
-		if (alert == GBuildingNode::ALERT_BROKEN)
+		SOperation op;
+		if (alert == GBuildingNode::ALERT_BROKEN && t->Type == 0)
 		{
-			if (ensureMaterials(b->getType()->getRepairMaterialsCost(m_config.get())))
+			op = describe(EOperation::Repair, b);
+			op.materialsCost = t->getRepairMaterialsCost(m_config.get());
+			op.workersCost = t->getRepairWorkersCost(m_config.get());
+			if (ensureMaterials(op.materialsCost) && economy.getFreeWorkers() >= op.workersCost)
+			{
+				op = describe(EOperation::Repair, b);
+				op.materialsCost = t->getRepairMaterialsCost(m_config.get());
+				op.workersCost = t->getRepairWorkersCost(m_config.get());
 				done = m_level->startRepair(b);
+			}
 		}
-		else if (alert == GBuildingNode::ALERT_DIRTY)
+		else if (alert == GBuildingNode::ALERT_DIRTY && (t->Type == 1 || t->Type == 2) && t->ServeAreaIncomeBonus > 0.f)
 		{
-			if (ensureMaterials(b->getType()->getRepairMaterialsCost(m_config.get())))
+			op = describe(EOperation::Clean, b);
+			op.materialsCost = t->getRepairMaterialsCost(m_config.get());
+			op.workersCost = t->getRepairWorkersCost(m_config.get());
+			if (ensureMaterials(op.materialsCost) && economy.getFreeWorkers() >= op.workersCost)
+			{
+				op = describe(EOperation::Clean, b);
+				op.materialsCost = t->getRepairMaterialsCost(m_config.get());
+				op.workersCost = t->getRepairWorkersCost(m_config.get());
 				done = m_level->startCleaning(b);
+			}
 		}
-		else if (alert == 3)
-			done = m_level->startRestoring(b);
-		else if (alert >= 4)
+		else if (alert == GBuildingNode::ALERT_UNFINISHED && t->Type >= 3)
 		{
+			op = describe(EOperation::Restore, b);
+			op.moneyCost = t->Cost;
+			op.materialsCost = t->getBuildMaterialsCost(m_config.get());
+			op.workersCost = t->getBuildWorkersCost(m_config.get());
+			if (m_level->canAffordBuilding(t))
+				done = m_level->startRestoring(b);
+			else if (economy.getMoney() >= t->Cost)
+				ensureMaterials(op.materialsCost);
+		}
+		else if (alert >= 4 && t->Type == 0)
+		{
+			op = describe(EOperation::Serve, b);
 			done = m_level->startCustomServe(b);
 			if (done)
 				++m_result.serves;
 		}
 		if (done)
-		{
-			++m_result.operations;
-			m_lastOperationSeconds = m_level->getEconomy().getElapsed() / 1000.f;
-		}
+			record(op);
 	}
 }
 
@@ -581,7 +690,7 @@ std::vector<SAction> CPlayer::goalActions()
 				for (fw::s32 name : levelservices::items(m_config->getAvailableBuildings()))
 				{
 					const GBuildingConfiguration* t = type(name);
-					if (t && isAvailable(name) && t->ServeAreaIncomeBonus > 0.f && t->Level >= 1)
+					if (t && canBuildFromList(t) && t->ServeAreaIncomeBonus > 0.f)
 						addBuildOrUpgrade(out, emptyPlace(t), t, true);
 				}
 			}
@@ -670,8 +779,7 @@ std::vector<SAction> CPlayer::goalActions()
 				{
 					const fw::s32 index = features->FeatureIndices[pair];
 					if (!isMine(b) || !b->isWorking() || b->getType()->Name != features->BuildingTypes[pair] ||
-						std::find(used.begin(), used.end(), b) != used.end() || !b->isFeatureUnlocked(index) ||
-						b->getFeatureState(index) != GFeatureState::READY)
+						std::find(used.begin(), used.end(), b) != used.end() || !isFeatureOffered(b, index))
 						continue;
 					SAction feature;
 					feature.kind = SAction::Feature;
@@ -686,9 +794,11 @@ std::vector<SAction> CPlayer::goalActions()
 			float price = 0.f;
 			for (const SAction& feature : together)
 				price += feature.money;
+			// One after the other, as the player selects each building and presses its button.
 			if (together.size() == pairs && m_level->getEconomy().getMoney() >= price)
 				for (const SAction& feature : together)
-					perform(feature);
+					if (canPay(feature))
+						perform(feature);
 		}
 		else if (auto* workers = dynamic_cast<GWorkersObjective*>(objective))
 		{
@@ -723,7 +833,7 @@ std::vector<SAction> CPlayer::growthActions()
 	{
 		if (!b->isVisible())
 			continue;
-		if (isMine(b) && b->getType()->Level > 0 && b->getType()->NextLevelName >= 0)
+		if (isMine(b) && b->getType()->Type == 0 && b->getType()->Level > 0 && b->getType()->NextLevelName >= 0)
 			addBuildOrUpgrade(out, b, type(b->getType()->NextLevelName), false);
 		if (!isMine(b) && b->isForSale() && b->getType()->Level > 0)
 		{
@@ -738,7 +848,7 @@ std::vector<SAction> CPlayer::growthActions()
 	for (fw::s32 name : levelservices::items(m_config->getAvailableBuildings()))
 	{
 		const GBuildingConfiguration* t = type(name);
-		if (t && isAvailable(name) && t->Level == 1 && t->Income > 0.f)
+		if (t && canBuildFromList(t) && t->Income > 0.f)
 			addBuildOrUpgrade(out, emptyPlace(t), t, false);
 	}
 	// Features that earn: the expert switches them on whenever ready, the greedy player only when a
@@ -762,8 +872,7 @@ std::vector<SAction> CPlayer::growthActions()
 			continue;
 		const fw::core::array<GActiveFeature>& list = b->getType()->ActiveFeatures;
 		for (fw::u32 i = 0; i < list.size(); ++i)
-			if (b->isFeatureUnlocked(static_cast<fw::s32>(i)) &&
-				b->getFeatureState(static_cast<fw::s32>(i)) == GFeatureState::READY)
+			if (isFeatureOffered(b, static_cast<fw::s32>(i)))
 			{
 				SAction feature;
 				feature.kind = SAction::Feature;
@@ -785,36 +894,59 @@ bool CPlayer::canPay(const SAction& action) const
 	{
 		if (!action.building || !isIdle(action.building))
 			return false;
-		if (action.kind == SAction::Upgrade && !action.building->isWorking())
+		// The upgrade button is a hotel's, enabled while it works (no alert, not for sale).
+		if (action.kind == SAction::Upgrade && (action.building->getType()->Type != 0 || !action.building->isWorking()))
+			return false;
+		if (action.kind == SAction::Build && !canBuildFromList(action.type))
 			return false;
 		return m_level->canAffordBuilding(action.type);
 	}
 	if (action.kind == SAction::Buy)
 		return m_level->canAffordPurchase(action.building);
+	if (action.kind == SAction::Feature && !isFeatureOffered(action.building, action.feature))
+		return false;
 	return economy.getMoney() >= action.money;
 }
 
 bool CPlayer::perform(const SAction& action)
 {
 	bool done = false;
+	SOperation op;
 	switch (action.kind)
 	{
 	case SAction::Build:
-		done = m_level->startConstruction(action.building, action.type);
-		break;
 	case SAction::Upgrade:
-		done = m_level->startUpgrade(action.building);
+		op = describe(action.kind == SAction::Build ? EOperation::Build : EOperation::Upgrade, action.building);
+		op.moneyCost = action.type->Cost;
+		op.materialsCost = action.type->getBuildMaterialsCost(m_config.get());
+		op.workersCost = action.type->getBuildWorkersCost(m_config.get());
+		if (action.kind == SAction::Build)
+		{
+			op.builtType = fw::CNameTableSingleton::Instance().lookup(action.type->Name).c_str();
+			op.builtTypeOwned = static_cast<int>(m_level->countBuildingsOfType(action.type->Name));
+			op.builtTypeType = action.type->Type;
+			done = m_level->startConstruction(action.building, action.type);
+		}
+		else
+			done = m_level->startUpgrade(action.building);
 		break;
 	case SAction::Buy:
+		op = describe(EOperation::Buy, action.building);
+		op.moneyCost = action.building->getPrice();
 		done = m_level->buyBuilding(action.building);
 		break;
 	case SAction::Feature:
+		op = describe(EOperation::Feature, action.building);
+		op.feature = action.feature;
+		op.moneyCost = action.money;
 		done = m_level->activateFeature(action.building, action.feature);
 		break;
 	case SAction::Workers:
+		op = describe(EOperation::Workers, nullptr);
 		for (const auto& offer : levelservices::items(m_config->getWorkersOffers()))
 			if (offer->price == action.money)
 			{
+				op.moneyCost = m_config->getModifierValues().WorkerPriceM * offer->price;
 				done = m_level->buyWorkers(offer.get());
 				break;
 			}
@@ -822,8 +954,7 @@ bool CPlayer::perform(const SAction& action)
 	}
 	if (done)
 	{
-		++m_result.operations;
-		m_lastOperationSeconds = m_level->getEconomy().getElapsed() / 1000.f;
+		record(op);
 		if (m_options.trace)
 			std::fprintf(stderr, "%7.1f s money %8.0f: %s %s%s%s\n", m_lastOperationSeconds,
 				m_level->getEconomy().getMoney(),
@@ -1011,6 +1142,36 @@ SPlayResult playLevel(const SPlayOptions& options)
 	if (result.loaded)
 		player.run();
 	return result;
+}
+
+const char* operationName(EOperation kind)
+{
+	switch (kind)
+	{
+	case EOperation::Build:
+		return "build";
+	case EOperation::Upgrade:
+		return "upgrade";
+	case EOperation::Repair:
+		return "repair";
+	case EOperation::Clean:
+		return "clean";
+	case EOperation::Restore:
+		return "restore";
+	case EOperation::Serve:
+		return "serve";
+	case EOperation::Feature:
+		return "feature";
+	case EOperation::Buy:
+		return "buy";
+	case EOperation::Materials:
+		return "materials";
+	case EOperation::Workers:
+		return "workers";
+	case EOperation::Letter:
+		return "letter";
+	}
+	return "?";
 }
 
 const char* strategyName(EStrategy strategy)

@@ -37,6 +37,55 @@ struct SPlayOptions
 	bool trace = false;
 };
 
+// What the player did, as a press of the screen: the operation and the building's state just before.
+enum class EOperation
+{
+	Build,
+	Upgrade,
+	Repair,
+	Clean,
+	Restore,
+	Serve,
+	Feature,
+	Buy,
+	Materials,
+	Workers,
+	Letter
+};
+
+struct SOperation
+{
+	EOperation kind = EOperation::Build;
+	float seconds = 0.f;
+	// The building's type name, Type and Level (none for materials and workers); for a build the
+	// place's, with the type built in builtType.
+	std::string typeName;
+	int buildingType = -1;
+	int buildingLevel = 0;
+	std::string builtType;
+	int builtTypeType = -1;
+	// Buildings of the built type the player had before (the build list offers a wheel once).
+	int builtTypeOwned = 0;
+	int alert = 0;
+	int work = 0;
+	bool owned = false;
+	bool forSale = false;
+	// The type's serve-area income bonus (what makes a building cleanable).
+	float serveAreaBonus = 0.f;
+	int feature = -1;
+	// Some feature of the building was running.
+	bool featureActive = false;
+	// A delivery or a training of the same kind was on its way.
+	bool deliveryPending = false;
+	// What the player had just before, and what the operation costs as the screen's button counts it.
+	float money = 0.f;
+	float materials = 0.f;
+	int freeWorkers = 0;
+	float moneyCost = 0.f;
+	float materialsCost = 0.f;
+	int workersCost = 0;
+};
+
 struct SMoneySample
 {
 	float seconds = 0.f;
@@ -74,6 +123,8 @@ struct SPlayResult
 	float smallestMaterialsOffer = 0.f;
 	float workerPrice = 0.f;
 	int operations = 0;
+	// Every operation done, in order.
+	std::vector<SOperation> operationLog;
 	// One sample each game day.
 	std::vector<SMoneySample> curve;
 	// Objectives still unmet at the end, by their position in the file.
@@ -83,6 +134,7 @@ struct SPlayResult
 SPlayResult playLevel(const SPlayOptions& options);
 
 const char* strategyName(EStrategy strategy);
+const char* operationName(EOperation kind);
 // "idle", "greedy" or "expert"; false for another text.
 bool parseStrategy(const std::string& text, EStrategy* strategy);
 } // namespace levelplayer
