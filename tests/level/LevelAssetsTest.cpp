@@ -165,6 +165,68 @@ TEST(LevelAssets, AmbientNodesFlyAndLeaveThePressesToTheBuildingPlaces)
 	}
 }
 
+// A fountain's reach, shown while it is selected, lies over the buildings it serves: a press on one
+// of them, broken or sound, selects that building and not the fountain again, whatever the reach's
+// picture covers.
+TEST(LevelAssets, TheSelectedFountainsReachLeavesThePressesToTheBuildingsInIt)
+{
+	const fs::path folder = fs::path("levels") / "level1";
+	CLevelRig rig(readAsset(folder / "Level.oscn"), readAsset(folder / "LevelConfiguration.xml"), false);
+	ASSERT_NE(nullptr, rig.level.get());
+	rig.buildings = makeBuildings(readAsset("levels/common/BuildingsConfiguration.xml").c_str());
+	rig.templates = fw::CRefHolder<fw::TemplateCollectionNode>(fw::nodeCast<fw::TemplateCollectionNode>(
+		loadScene(rig.factory.get(), readAsset("levels/common/TemplateCollection.oscn"), "TemplateCollection.oscn")
+			.get()));
+	ASSERT_NE(nullptr, rig.templates.get());
+	rig.manager->setTemplateCollection(rig.templates.get());
+	rig.setUpAndEnter();
+	GBuildingNode* fountain = nullptr;
+	GBuildingNode* inn = nullptr;
+	for (GBuildingNode* building : rig.buildingList())
+		if (building->getName() == "Place4")
+			fountain = building;
+		else if (building->getName() == "Place1")
+			inn = building;
+	ASSERT_TRUE(fountain && inn);
+	ASSERT_EQ(2, fountain->getType()->Type) << "Place4 holds the fountain";
+
+	// Each building's picture, which this rig draws without textures, as a square in its middle.
+	std::vector<fw::CRefHolder<CHitSquare>> pictures;
+	for (GBuildingNode* building : {fountain, inn})
+	{
+		pictures.push_back(fw::adoptRef(new CHitSquare(building)));
+		pictures.back()->setPosition(building->getBounds() / 2.f - fw::core::vector3df(30.f, 30.f, 0.f));
+	}
+	const auto press = [&](GBuildingNode* building)
+	{
+		// A frame: the places of the nodes as drawn.
+		fw::RenderList list;
+		rig.level->collectRenderables(list);
+		const fw::core::vector3df middle =
+			building->getAbsoluteTransformation().getTranslation() + building->getBounds() / 2.f;
+		const fw::s32 x = static_cast<fw::s32>(middle.X), y = static_cast<fw::s32>(middle.Y);
+		rig.manager->routeDown(fw::ROUTE_DOWN_SELF, fw::adoptRef(new fw::CEventInputMouseLeftDown(x, y)).get());
+		rig.manager->routeDown(fw::ROUTE_DOWN_SELF, fw::adoptRef(new fw::CEventInputMouseLeftUp(x, y)).get());
+		for (int i = 0; i < 40 && rig.level->getSelectedBuilding() != building; ++i)
+			rig.step(30);
+		return rig.level->getSelectedBuilding();
+	};
+	for (const fw::s32 alert : {GBuildingNode::ALERT_BROKEN, GBuildingNode::ALERT_NONE})
+	{
+		SCOPED_TRACE(alert);
+		inn->setAlertIcon(alert);
+		ASSERT_EQ(fountain, press(fountain));
+		// The reach shown as the screen shows it for the selection, its picture hit everywhere.
+		fountain->previewServeAreaTint(fountain->getType());
+		fw::BaseNode* reach = fountain->getServeAreaNode();
+		ASSERT_TRUE(reach && reach->isVisible());
+		const fw::CRefHolder<CHitSquare> reachPicture = fw::adoptRef(new CHitSquare(reach));
+		reachPicture->setBounds(reach->getBounds());
+		EXPECT_EQ(inn, press(inn));
+		reach->removeChild(reachPicture.get());
+	}
+}
+
 // ---------------------------------------------------------------------------------------------
 // The works' templates of the common collection: the nodes the works copy, with the classes they
 // test for and the states they set, and animations that end, so that every phase that waits for

@@ -159,7 +159,11 @@ void GBuildingNode::instantiateTemplate()
 	{
 		m_serveAreaNode.assign(makeFromTemplate(serveAreaName, this));
 		if (m_serveAreaNode)
+		{
 			m_serveAreaNode->setVisible(false);
+			// The reach spans the buildings it serves: a press there is theirs, not this building's.
+			m_serveAreaNode->setCanBeHit(false);
+		}
 	}
 
 	m_starIcons.release();
