@@ -18,6 +18,8 @@
 #include "support/LogCapture.h"
 #include "widgets/ProgressBarNode.h"
 #include "widgets/SpawnerNode.h"
+#include "widgets/SpriteNode.h"
+#include "widgets/TextNode.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +227,45 @@ TEST(LevelAssets, TheSelectedFountainsReachLeavesThePressesToTheBuildingsInIt)
 		EXPECT_EQ(inn, press(inn));
 		reach->removeChild(reachPicture.get());
 	}
+}
+
+// A hotel's smile, the income bonus of what serves it: its face keeps its own colours beside the
+// text, which is drawn in the overlays' dark brown.
+TEST(LevelAssets, AHotelsSmileFaceIsNotDrawnInItsTextsColour)
+{
+	const fs::path folder = fs::path("levels") / "level1";
+	CLevelRig rig(readAsset(folder / "Level.oscn"), readAsset(folder / "LevelConfiguration.xml"), false);
+	ASSERT_NE(nullptr, rig.level.get());
+	rig.buildings = makeBuildings(readAsset("levels/common/BuildingsConfiguration.xml").c_str());
+	rig.templates = fw::CRefHolder<fw::TemplateCollectionNode>(fw::nodeCast<fw::TemplateCollectionNode>(
+		loadScene(rig.factory.get(), readAsset("levels/common/TemplateCollection.oscn"), "TemplateCollection.oscn")
+			.get()));
+	ASSERT_NE(nullptr, rig.templates.get());
+	rig.manager->setTemplateCollection(rig.templates.get());
+	rig.setUpAndEnter();
+	rig.step(30, 10);
+	GBuildingNode* inn = nullptr;
+	for (GBuildingNode* building : rig.buildingList())
+		if (building->getName() == "Place1")
+			inn = building;
+	ASSERT_TRUE(inn && inn->getSmileIcon());
+	ASSERT_TRUE(inn->getSmileIcon()->isVisible()) << "the fountain's bonus shows no smile";
+	// The face: the picture under the text, or the one beside it.
+	fw::BaseNode* face = nullptr;
+	const fw::core::array<fw::BaseNode*>& children = inn->getSmileIcon()->getChildren();
+	for (fw::u32 i = 0; i < children.size(); ++i)
+		if (fw::nodeCast<fw::SpriteNode>(children[i]))
+			face = children[i];
+	if (!face && inn->getSmileIcon()->getParent())
+		face = inn->getSmileIcon()->getParent()->findChildByNameId(id("SmileFace"), 1);
+	ASSERT_NE(nullptr, face);
+	EXPECT_TRUE(face->isVisible());
+	// A child takes its parent's colour: the face must not hang under the text.
+	EXPECT_NE(static_cast<fw::BaseNode*>(inn->getSmileIcon()), face->getParent()) << "the face takes the text's colour";
+	EXPECT_EQ(inn->getSmileIcon()->getParent(), face->getParent());
+	// Left of the text, as the template lays it out.
+	EXPECT_LT(face->getPosition().X, inn->getSmileIcon()->getPosition().X);
+	EXPECT_EQ(inn->getSmileIcon()->getPosition().Y, face->getPosition().Y);
 }
 
 // ---------------------------------------------------------------------------------------------
