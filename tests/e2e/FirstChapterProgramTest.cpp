@@ -488,6 +488,15 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 			return panelShown(window) && !achievementOkShown(window);
 		}))
 		<< "no results panel";
+	// The total counts up from nothing; the picture is taken once it stands.
+	EXPECT_TRUE(waitUntil(
+		[&]
+		{
+			const std::vector<unsigned long> total = designArea(window, 330, 320, 260, 36);
+			poll(nullptr, 0, 700);
+			return designArea(window, 330, 320, 260, 36) == total;
+		}))
+		<< "the total never stands";
 	shoot(window, "results");
 	ASSERT_TRUE(retryUntil([&] { click(window, 512, 571); },
 		[&] { return isIntroNavy(designPixel(window, 40, 40)) && !isIntroNavy(designPixel(window, 512, 100)); },
