@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the game and its end-to-end tests, plays a fresh player's first start under Xvfb and
-# keeps a handful of its screenshots, 800 pixels wide, in docs/screenshots/.
+# Builds the game and its end-to-end tests, plays a fresh player's first chapter and the auction
+# under Xvfb and keeps a handful of their screenshots, 800 pixels wide, in docs/screenshots/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -10,13 +10,19 @@ ninja -C build -j4 e2e_tests quillbrook quillbrook_hooked
 
 shots="$(mktemp -d)"
 trap 'rm -rf "$shots"' EXIT
-QB_SHOTS_DIR="$shots" ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1280x1024x24" \
+mkdir -p "$shots/chapter" "$shots/auction"
+QB_SHOTS_DIR="$shots/chapter" ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1280x1024x24" \
 	build/tests/e2e_tests --gtest_filter='FirstChapterProgram.*'
+# The auction's run keeps its screenshots in a folder of its test's name.
+QB_E2E_SHOTS="$shots/auction" ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1280x1024x24" \
+	build/tests/e2e_tests --gtest_filter='MiniGameProgram.TheAuction*'
+cp "$shots"/auction/*/4-play.png "$shots/chapter/auction.png" 2>/dev/null || true
 
 mkdir -p docs/screenshots
-for name in main-menu objectives tutorial level-tooltip level-in-play in-game-menu; do
-	if [ -f "$shots/$name.png" ]; then
-		convert "$shots/$name.png" -resize 800x -strip "docs/screenshots/$name.png"
+for name in main-menu objectives tutorial level-tooltip level-in-play level-broken in-game-menu results comic map shop \
+	auction; do
+	if [ -f "$shots/chapter/$name.png" ]; then
+		convert "$shots/chapter/$name.png" -resize 800x -strip "docs/screenshots/$name.png"
 	else
 		echo "screenshots.sh: no $name.png" >&2
 	fi

@@ -106,6 +106,10 @@ public:
 	// Length of one fixed update step, in ms.
 	u32 getUpdateStep() const { return m_updateStep; }
 	void setUpdateStep(u32 milliseconds) { m_updateStep = milliseconds; }
+	// Each update event carries its step times this factor, so that everything timed by them runs
+	// that many times faster than the clock; 1 (real time) unless changed, 0 counts as 1.
+	u32 getTimeScale() const { return m_timeScale; }
+	void setTimeScale(u32 factor) { m_timeScale = factor > 0 ? factor : 1; }
 	// The clock time up to which updates have been posted.
 	u32 getLastTick() const { return m_lastTick; }
 	void setLastTick(u32 time) { m_lastTick = time; }
@@ -147,6 +151,7 @@ protected:
 	CRefHolder<CSoundManager> m_soundManager;
 	u32 m_frameInterval = 5;
 	u32 m_updateStep = 15;
+	u32 m_timeScale = 1;
 	u32 m_lastTick = 0;
 	bool m_running = false;
 

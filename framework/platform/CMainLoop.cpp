@@ -154,6 +154,6 @@ bool CMainLoop::postDueUpdates(u32 now)
 
 void CMainLoop::postUpdate(u32 milliseconds)
 {
-	m_device->postEvent(adoptRef(new CEventSystemFlowUpdate(milliseconds)).get());
+	m_device->postEvent(adoptRef(new CEventSystemFlowUpdate(milliseconds * m_device->m_timeScale)).get());
 }
 } // namespace fw

@@ -21,6 +21,8 @@ namespace
 {
 // The preview's tooltip stands at this height, whatever the list's position.
 const f32 TOOLTIP_Y = 632.f;
+// Its foot reaches over the panel's top edge: it is drawn above the panel, as the scene file sets it.
+const f32 TOOLTIP_Z = 21.f;
 
 // Each category button is enabled by the first type of its list.
 struct SCategory
@@ -71,7 +73,7 @@ void GGamePlayScene::previewBuildListItem(ListNode* list, s32 index)
 	m_hoveredBuilding = place;
 	m_hoveredType = type;
 
-	const core::vector3df at(list->getPosition().X + list->getElementPosition(index).X, TOOLTIP_Y, 0.f);
+	const core::vector3df at(list->getPosition().X + list->getElementPosition(index).X, TOOLTIP_Y, TOOLTIP_Z);
 	const GLevelConfiguration* configuration = m_levelScene->getLevelConfiguration();
 	CDictionary* dictionary = getServices().dictionary;
 	const core::stringw title = dictionary ? dictionary->getText(type->DisplayName) : core::stringw();

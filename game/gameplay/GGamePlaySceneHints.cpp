@@ -24,6 +24,8 @@ namespace
 {
 // A button tooltip stands at this height, whatever the button's own.
 const f32 TOOLTIP_Y = 632.f;
+// Its foot reaches over the panel's top edge: it is drawn above the panel, as the scene file sets it.
+const f32 TOOLTIP_Z = 21.f;
 // The building tooltip stays inside the panel's width and above the level.
 const f32 BUILDING_TOOLTIP_MIN_X = 38.f;
 const f32 BUILDING_TOOLTIP_MAX_X = 846.f;
@@ -140,7 +142,7 @@ bool GGamePlayScene::onNodeHovered(CEventNodeHovered* event)
 	const GBuildingConfiguration* type = selected ? selected->getType() : nullptr;
 	const bool known = selected && type;
 	const GLevelConfiguration* configuration = m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
-	const core::vector3df at(node->getPosition().X, TOOLTIP_Y, 0.f);
+	const core::vector3df at(node->getPosition().X, TOOLTIP_Y, TOOLTIP_Z);
 
 	if (name == n.upgrade)
 	{

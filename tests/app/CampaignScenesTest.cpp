@@ -629,6 +629,33 @@ TEST_F(CampaignGame, AComicPagesThroughItsBoxesAndParts)
 	EXPECT_EQ(map, activeScene()) << "LevelIndex 1 starts nothing";
 }
 
+// The Back button at the end of a comic is pressed with the mouse, as a player presses it, over
+// the page button that takes the clicks on the picture.
+TEST_F(CampaignGame, AClickOnTheBackButtonAtTheComicsEndReturnsToTheMap)
+{
+	script(1, 1, "", "", "");
+	GMapScene* map = openMap();
+	GComicsScene* comic = open<GComicsScene>(map, "scenes/comics/Comics1.oscn");
+	ASSERT_NE(nullptr, comic);
+	for (int i = 0; i < 20 && comic->getCurrentPart() < static_cast<s32>(comic->getParts().size()); ++i)
+	{
+		press(comic, "Parts");
+		settle();
+	}
+	BaseNode* back = comic->getBackButton();
+	ASSERT_TRUE(back && back->isVisible());
+	settle();
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	const core::vector3df middle = back->getAbsoluteTransformation().getTranslation() + back->getBounds() / 2.f;
+	const s32 x = static_cast<s32>(middle.X), y = static_cast<s32>(middle.Y);
+	device->postEvent(adoptRef(new CEventInputMouseMove(x, y)).get());
+	device->postEvent(adoptRef(new CEventInputMouseLeftDown(x, y)).get());
+	step(10);
+	device->postEvent(adoptRef(new CEventInputMouseLeftUp(x, y)).get());
+	settle();
+	EXPECT_EQ(map, activeScene()) << "the comic stays after a click on Back";
+}
+
 TEST_F(CampaignGame, EscapeFromAComicBeforeLocationSevenStartsThatLevel)
 {
 	script(6, 7, "", "", "");

@@ -324,7 +324,7 @@ TEST_F(HintsGame, TooltipsTintWhatThePlayerLacksAndFollowTheLevelsState)
 	EXPECT_TRUE(hover(upgrade));
 	next->BuildMaterialsCost = kept;
 	EXPECT_TRUE(costs->isVisible());
-	EXPECT_EQ(core::vector3df(upgrade->getPosition().X, 632.f, 0.f), costs->getPosition());
+	EXPECT_EQ(core::vector3df(upgrade->getPosition().X, 632.f, 21.f), costs->getPosition());
 	EXPECT_EQ("%Hint_UpgradeBuildingTitle%", text(screen->getTooltipTitle()));
 	EXPECT_EQ("x 12", textOf(costs, "MaterialsText"));
 	EXPECT_EQ(WHITE, tintOf(costs, "MaterialsText"));
@@ -478,7 +478,7 @@ TEST_F(HintsGame, TheBuildListPreviewShowsTheTypeOnTheEmptySelectedPlaceUntilThe
 	EXPECT_EQ(place, screen->getHoveredBuilding());
 	EXPECT_EQ(offered.get(), screen->getHoveredType());
 	EXPECT_TRUE(costs->isVisible());
-	EXPECT_EQ(core::vector3df(hotels->getPosition().X + hotels->getElementPosition(1).X, 632.f, 0.f),
+	EXPECT_EQ(core::vector3df(hotels->getPosition().X + hotels->getElementPosition(1).X, 632.f, 21.f),
 		costs->getPosition());
 	EXPECT_EQ("x 13", textOf(costs, "MaterialsText"));
 	EXPECT_EQ("x " + std::to_string(offered->getBuildWorkersCost(level->getLevelConfiguration())),

@@ -1,8 +1,12 @@
 // A player's first start on the test build, from a fresh profile, with real X input only: a name
 // with letters beyond ASCII, the menu, the loading scene and the objectives, the tutorial's first
-// inn built through the screen's buttons, the in-game menu's Quit, and a second start that finds
-// the player kept. F8 asks the test build what the level holds (each building's kind and work),
-// which a player reads off the screen; every action is a click or a key.
+// inn built through the screen's buttons, the in-game menu, level 1 won with the screen's buttons
+// alone (building, upgrading, buying, repairing, cleaning, materials), the results panel, the
+// comic, the map and the shop, the main menu's Quit, and a second start that finds the player and
+// the level done kept. F8 asks the test build what the level holds (money, materials, each
+// building's kind, alert and work), which a player reads off the screen; every action is a click or
+// a key. The game runs eight times faster than real time (QB_GAME_SPEED), so that the level's
+// minutes pass in well under one.
 //
 // QB_SHOTS_DIR names a folder that receives the screenshots of the run (none by default).
 
@@ -25,7 +29,7 @@ struct SBuildingLine
 struct SLevelLine
 {
 	bool found = false;
-	double money = 0, materials = 0;
+	double money = 0, materials = 0, elapsed = 0;
 	int workers = 0, paused = 0, delivery = 0;
 	std::vector<SBuildingLine> buildings;
 };
@@ -33,18 +37,22 @@ struct SLevelLine
 // Design points of the gameplay screen's panel (scenes/GamePlayScene.oscn).
 const int HOTELS_BUTTON_X = 672, HOTELS_BUTTON_Y = 688;
 const int FIRST_LIST_ITEM_X = 70, FIRST_LIST_ITEM_Y = 700;
+const int UPGRADE_X = 639, UPGRADE_Y = 670;
+const int REPAIR_X = 639, REPAIR_Y = 714;
+const int CLEAN_X = 908, CLEAN_Y = 710;
+const int BUY_X = 920, BUY_Y = 688;
+const int MATERIALS_TAB_X = 736, MATERIALS_TAB_Y = 594;
+const int FIRST_OFFER_X = 430, FIRST_OFFER_Y = 670;
+// What level 1's types cost (levels/common/BuildingsConfiguration.xml): a player reads it in the
+// build list's tooltip and on the Upgrade button.
+const double INN_COST = 5000, UPGRADE_COST = 10000;
+const char* const GAME_SPEED = "QB_GAME_SPEED=8";
 
 // The board of the tutorial's windows.
 bool isBoardBrown(SRgb c)
 {
 	return c.r > 90 && c.r < 125 && c.g > 55 && c.g < 82 && c.b > 22 && c.b < 50;
 }
-// The loading scene's bar, the gold of a done location's star.
-bool isLoadingBar(SRgb c)
-{
-	return c.r > 200 && c.g > 150 && c.b < 120;
-}
-
 class FirstChapterProgram : public PanelsProgram
 {
 protected:
@@ -78,12 +86,12 @@ protected:
 	{
 		SLevelLine parsed;
 		char buildings[4096] = "";
-		double income = 0, elapsed = 0;
+		double income = 0;
 		int guests = 0;
 		if (std::sscanf(line.c_str(),
 				"level: money=%lf materials=%lf workers=%d income=%lf guests=%d paused=%d elapsed=%lf delivery=%d "
 				"buildings=%4095s",
-				&parsed.money, &parsed.materials, &parsed.workers, &income, &guests, &parsed.paused, &elapsed,
+				&parsed.money, &parsed.materials, &parsed.workers, &income, &guests, &parsed.paused, &parsed.elapsed,
 				&parsed.delivery, buildings) < 8)
 			return parsed;
 		parsed.found = true;
@@ -152,17 +160,166 @@ protected:
 	}
 	void pressTutorialOk(Window window, int hintX, int hintY) { click(window, hintX + 335, hintY + 97); }
 
+	// The tutorial's windows a scene may show, at their hints' positions: each confirmed with its OK.
+	bool confirmTutorialBoxes(Window window, std::initializer_list<std::pair<int, int>> hints)
+	{
+		for (const auto& hint : hints)
+			if (tutorialBoxShown(window, hint.first, hint.second))
+			{
+				pressTutorialOk(window, hint.first, hint.second);
+				poll(nullptr, 0, 300);
+				return true;
+			}
+		return false;
+	}
+	// An achievement's pop-up by its OK, which no other panel has there.
+	bool achievementOkShown(Window window) { return isButtonTeal(designPixel(window, 445, 463)); }
+	// Level 1's tutorial windows and tips, and an achievement's pop-up.
+	bool confirmLevelPopUps(Window window)
+	{
+		if (achievementOkShown(window))
+		{
+			click(window, 512, 466);
+			poll(nullptr, 0, 300);
+			return true;
+		}
+		return confirmTutorialBoxes(window, {{312, 220}, {560, 330}});
+	}
+
+	static const SBuildingLine* find(const SLevelLine& level, const std::string& name)
+	{
+		for (const SBuildingLine& b : level.buildings)
+			if (b.name == name)
+				return &b;
+		return nullptr;
+	}
+
+	// A building selected and one of its page's buttons pressed, until F8 tells the change asked
+	// for; false when it never came (a button disabled for want of means, say).
+	bool actOn(Window window, const std::string& name, int buttonX, int buttonY,
+		const std::function<bool(const SBuildingLine&)>& done)
+	{
+		const auto met = [&]
+		{
+			const SBuildingLine* b = find(askLevel(), name);
+			return b && done(*b);
+		};
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+		while (std::chrono::steady_clock::now() < end)
+		{
+			confirmLevelPopUps(window);
+			pressBuilding(window, name);
+			click(window, buttonX, buttonY);
+			poll(nullptr, 0, 300);
+			if (met())
+				return true;
+		}
+		return false;
+	}
+
+	// One of the player's moves, chosen from what F8 tells as a player reads the screen: a broken
+	// hotel repaired, a dirty building cleaned, the building for sale bought, an empty place built
+	// on, a first-level inn upgraded, materials bought before they run out. False when nothing was
+	// to be done.
+	bool playOneMove(Window window, const SLevelLine& level)
+	{
+		for (const SBuildingLine& b : level.buildings)
+			if (b.owned && b.work == 0 && b.alert == 1)
+			{
+				repairs += actOn(window, b.name, REPAIR_X, REPAIR_Y,
+					[](const SBuildingLine& now) { return now.alert != 1 || now.work != 0; });
+				return true;
+			}
+		for (const SBuildingLine& b : level.buildings)
+			if (b.owned && b.work == 0 && b.alert == 2)
+			{
+				cleanings += actOn(window, b.name, b.type == 0 ? REPAIR_X : CLEAN_X, b.type == 0 ? REPAIR_Y : CLEAN_Y,
+					[](const SBuildingLine& now) { return now.alert != 2 || now.work != 0; });
+				return true;
+			}
+		if (level.materials < 30 && level.money >= 2000 && !level.delivery)
+		{
+			confirmLevelPopUps(window);
+			click(window, MATERIALS_TAB_X, MATERIALS_TAB_Y);
+			poll(nullptr, 0, 300);
+			click(window, FIRST_OFFER_X, FIRST_OFFER_Y);
+			poll(nullptr, 0, 300);
+			++materialOrders;
+			return true;
+		}
+		for (const SBuildingLine& b : level.buildings)
+			if (!b.owned && b.forSale && level.money >= b.price)
+			{
+				purchases +=
+					actOn(window, b.name, BUY_X, BUY_Y, [](const SBuildingLine& now) { return now.owned == 1; });
+				return true;
+			}
+		for (const SBuildingLine& b : level.buildings)
+			if (b.owned && b.level == 0 && b.work == 0 && level.money >= INN_COST && level.workers > 0)
+			{
+				confirmLevelPopUps(window);
+				pressBuilding(window, b.name);
+				click(window, HOTELS_BUTTON_X, HOTELS_BUTTON_Y);
+				poll(nullptr, 0, 300);
+				click(window, FIRST_LIST_ITEM_X, FIRST_LIST_ITEM_Y);
+				poll(nullptr, 0, 300);
+				const SBuildingLine* now = find(askLevel(), b.name);
+				builds += now && (now->work != 0 || now->level > 0);
+				return true;
+			}
+		for (const SBuildingLine& b : level.buildings)
+			if (b.owned && b.type == 0 && b.level == 1 && b.work == 0 && b.alert == 0 && level.money >= UPGRADE_COST &&
+				level.workers > 0)
+			{
+				upgrades += actOn(window, b.name, UPGRADE_X, UPGRADE_Y,
+					[](const SBuildingLine& now) { return now.work != 0 || now.level > 1; });
+				return true;
+			}
+		return false;
+	}
+
+	// A done location's star, pale grey over the location's pad: a fifth of a small square at the top
+	// of the location's rectangle in the scene file (road and grass there have none of it).
+	bool locationShowsDone(Window window, const SFileNode& location)
+	{
+		const std::vector<unsigned long> pixels =
+			designArea(window, static_cast<int>(location.centreX()) - 8, static_cast<int>(location.y) + 2, 16, 16);
+		const long star = std::count_if(pixels.begin(), pixels.end(),
+			[](unsigned long p)
+			{
+				const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+				return r > 215 && g > 215 && b > 215 && std::max({r, g, b}) - std::min({r, g, b}) < 20;
+			});
+		return !pixels.empty() && star * 5 > static_cast<long>(pixels.size());
+	}
+
+	// Confirms a scene's tutorial windows until none has shown for a while.
+	void confirmEveryTutorialBox(Window window, std::initializer_list<std::pair<int, int>> hints)
+	{
+		auto quietSince = std::chrono::steady_clock::now();
+		const auto end = quietSince + DEADLINE;
+		while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(2000) &&
+			std::chrono::steady_clock::now() < end)
+		{
+			if (confirmTutorialBoxes(window, hints))
+				quietSince = std::chrono::steady_clock::now();
+			poll(nullptr, 0, 50);
+		}
+	}
+
 	std::string publicShots;
 	std::vector<SFileNode> levelNodes;
+	int repairs = 0, cleanings = 0, purchases = 0, builds = 0, upgrades = 0, materialOrders = 0;
 };
 } // namespace
 
-TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfBuildsTheTutorialsInnQuitsFromTheLevelAndIsKept)
+TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheButtonsAndIsKept)
 {
 	levelNodes = sceneFileNodes(stage + "/assets/levels/level1/Level.oscn");
 	ASSERT_NE(nullptr, nodeNamed(levelNodes, "Place2"));
 	ASSERT_TRUE(mapKeys({XK_ediaeresis, XK_Lstroke})) << "no free keycodes";
-	pid_t game = start({"ALSOFT_DRIVERS=null"}, output);
+	fasterThanRealTime = true;
+	pid_t game = start({"ALSOFT_DRIVERS=null", GAME_SPEED, "QB_E2E_LOG=1"}, output);
 	ASSERT_GT(game, 0);
 	Window window = 0;
 	playThrough(window);
@@ -201,24 +358,12 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfBuildsTheTutorialsInnQuitsF
 		<< "the menu";
 	shoot(window, "main-menu");
 
-	// Play: the loading scene and its bar filling, then the objectives.
-	bool barSeen = false;
-	ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); },
-		[&]
-		{
-			barSeen = barSeen || isLoadingBar(designPixel(window, 214, 535));
-			return isIntroNavy(designPixel(window, 40, 40));
-		},
+	// Play: the loading scene (its bar, on a game this fast, may fill between two looks), then the
+	// objectives.
+	ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); }, [&] { return isIntroNavy(designPixel(window, 40, 40)); },
 		std::chrono::milliseconds(3000)))
 		<< "no loading scene";
-	ASSERT_TRUE(waitUntil(
-		[&]
-		{
-			barSeen = barSeen || isLoadingBar(designPixel(window, 214, 535));
-			return panelShown(window);
-		}))
-		<< "no objectives panel";
-	EXPECT_TRUE(barSeen) << "the loading bar never showed";
+	ASSERT_TRUE(waitUntil([&] { return panelShown(window); })) << "no objectives panel";
 	shoot(window, "objectives");
 	ASSERT_TRUE(retryUntil([&] { click(window, 512, 591); }, [&] { return !panelShown(window); },
 		std::chrono::milliseconds(3000)))
@@ -275,19 +420,146 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfBuildsTheTutorialsInnQuitsF
 		<< "the inn is not built";
 	shoot(window, "level-in-play");
 
-	// Escape, the in-game menu's Quit, and Yes: the game ends with 0.
-	ASSERT_TRUE(waitUntil(
-		[&]
-		{
-			if (achievementShown(window))
-				click(window, 512, 466);
-			return !achievementShown(window);
-		}));
+	// Escape opens the in-game menu over the paused level; Resume goes back to it.
+	ASSERT_TRUE(waitUntil([&] { return !confirmLevelPopUps(window); }));
 	ASSERT_TRUE(
 		retryUntil([&] { pressKey(XK_Escape); }, [&] { return panelShown(window); }, std::chrono::milliseconds(3000)))
 		<< "no in-game menu";
 	shoot(window, "in-game-menu");
-	ASSERT_TRUE(retryUntil([&] { click(window, 512, 560); },
+	ASSERT_TRUE(retryUntil([&] { click(window, 512, 227); }, [&] { return !panelShown(window); },
+		std::chrono::milliseconds(3000)))
+		<< "the in-game menu stays";
+
+	// The level played to its end with the buttons, a move at a time as F8 tells the state; the
+	// results panel comes when the goals are met and nothing is broken or dirty.
+	const auto won = [&]
+	{ return profileText().find("Name=\"MaxUnlockedLevelIndex\" Value=\"0\"") != std::string::npos; };
+	const auto playStart = std::chrono::steady_clock::now();
+	double firstElapsed = -1, lastElapsed = 0;
+	std::chrono::steady_clock::time_point firstSeen;
+	SLevelLine level;
+	bool brokenShot = false;
+	while (!won() && std::chrono::steady_clock::now() - playStart < std::chrono::minutes(3))
+	{
+		if (confirmLevelPopUps(window))
+			continue;
+		level = askLevel();
+		if (!level.found)
+			break;
+		if (!level.paused)
+		{
+			if (firstElapsed < 0)
+			{
+				firstElapsed = level.elapsed;
+				firstSeen = std::chrono::steady_clock::now();
+			}
+			lastElapsed = level.elapsed;
+		}
+		const SBuildingLine* broken = nullptr;
+		for (const SBuildingLine& b : level.buildings)
+			if (b.owned && b.alert == 1 && !broken)
+				broken = &b;
+		if (broken && !brokenShot)
+		{
+			brokenShot = true;
+			pressBuilding(window, broken->name);
+			shoot(window, "level-broken");
+		}
+		if (!playOneMove(window, level))
+			poll(nullptr, 0, 300);
+	}
+	const double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - firstSeen).count();
+	std::printf("played: %d builds, %d upgrades, %d purchases, %d repairs, %d cleanings, %d material orders; "
+				"%.0f game seconds in %.1f real seconds (%.1f times real time)\n",
+		builds, upgrades, purchases, repairs, cleanings, materialOrders, (lastElapsed - firstElapsed) / 1000.0,
+		realSeconds, realSeconds > 0 ? (lastElapsed - firstElapsed) / 1000.0 / realSeconds : 0.0);
+	ASSERT_TRUE(won()) << "level 1 not won; money " << level.money << ", materials " << level.materials;
+	EXPECT_GE(builds, 1);
+	EXPECT_GE(upgrades, 1);
+	// Level 1 breaks an inn every minute or so and dirties a building as often.
+	EXPECT_GE(repairs, 1) << "no broken building repaired";
+	EXPECT_GE(cleanings, 1) << "no dirty building cleaned";
+
+	// The results panel; its OK leads to the first comic, paged through with clicks, then the map.
+	ASSERT_TRUE(waitUntil(
+		[&]
+		{
+			confirmLevelPopUps(window);
+			return panelShown(window) && !achievementOkShown(window);
+		}))
+		<< "no results panel";
+	// The total counts up from nothing; the picture is taken once it stands.
+	EXPECT_TRUE(waitUntil(
+		[&]
+		{
+			const std::vector<unsigned long> total = designArea(window, 330, 320, 260, 36);
+			poll(nullptr, 0, 700);
+			return designArea(window, 330, 320, 260, 36) == total;
+		}))
+		<< "the total never stands";
+	shoot(window, "results");
+	ASSERT_TRUE(retryUntil([&] { click(window, 512, 571); },
+		[&] { return isIntroNavy(designPixel(window, 40, 40)) && !isIntroNavy(designPixel(window, 512, 100)); },
+		std::chrono::milliseconds(3000)))
+		<< "no comic";
+	poll(nullptr, 0, 500);
+	shoot(window, "comic");
+	const std::vector<SFileNode> map = sceneFileNodes(stage + "/assets/scenes/MapScene.oscn");
+	const SFileNode* first = nodeNamed(map, "Location1");
+	const SFileNode* third = nodeNamed(map, "Location3");
+	ASSERT_TRUE(first && third);
+	const std::vector<SFileNode> comic = sceneFileNodes(stage + "/assets/scenes/comics/Comics1.oscn");
+	const SFileNode* back = nodeNamed(comic, "BackButton");
+	ASSERT_TRUE(back && back->width > 0);
+	const int backX = static_cast<int>(back->centreX()), backY = static_cast<int>(back->centreY());
+	// Each click on the picture ends a speech box or a page; after the last page the Back button.
+	int pages = 0;
+	ASSERT_TRUE(retryUntil([&] { ++pages, click(window, 512, 300); },
+		[&] { return isButtonTeal(designPixel(window, backX, backY)); }, std::chrono::milliseconds(700)))
+		<< "the comic shows no Back button";
+	shoot(window, "comic-end");
+	ASSERT_TRUE(retryUntil([&] { click(window, backX, backY); },
+		[&] { return isMapGrass(designPixel(window, 20, 300)); }, std::chrono::milliseconds(3000)))
+		<< "Back does not lead to the map";
+	EXPECT_GT(pages, 2) << "a comic of one click";
+
+	// The map: its tutorial's windows confirmed; the first location done, the third not yet.
+	confirmEveryTutorialBox(window, {{312, 240}, {520, 440}});
+	EXPECT_TRUE(waitUntil([&] { return locationShowsDone(window, *first); })) << "the map does not show level 1 done";
+	EXPECT_FALSE(locationShowsDone(window, *third));
+	shoot(window, "map");
+
+	// The shop shows the points the level earned; none of its upgrades is within them yet.
+	ASSERT_TRUE(retryUntil([&] { click(window, 512, 722); }, [&] { return isAwningRed(designPixel(window, 32, 20)); },
+		std::chrono::milliseconds(3000)))
+		<< "no shop";
+	// The upgrades that come free count as bought: the achievements they reach pop up first.
+	auto quietSince = std::chrono::steady_clock::now();
+	while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(2000))
+	{
+		if (achievementOkShown(window))
+		{
+			click(window, 512, 463);
+			quietSince = std::chrono::steady_clock::now();
+		}
+		if (confirmTutorialBoxes(window, {{312, 300}}))
+			quietSince = std::chrono::steady_clock::now();
+		poll(nullptr, 0, 50);
+	}
+	shoot(window, "shop");
+	const std::vector<unsigned long> points = designArea(window, 436, 700, 220, 36);
+	ASSERT_FALSE(points.empty());
+	EXPECT_GT(std::count_if(points.begin(), points.end(), [&](unsigned long p) { return p != points[0]; }), 20)
+		<< "no points shown";
+	ASSERT_TRUE(retryUntil([&] { click(window, 120, 722); }, [&] { return isMapGrass(designPixel(window, 20, 300)); },
+		std::chrono::milliseconds(3000)))
+		<< "not back on the map";
+
+	// Back to the menu, its Quit, and Yes: the game ends with 0.
+	ASSERT_TRUE(retryUntil([&] { click(window, 120, 722); },
+		[&] { return isPanelCream(designPixel(window, MENU_PANEL_X, MENU_PANEL_Y)); }, std::chrono::milliseconds(3000)))
+		<< "not back on the menu";
+	ASSERT_TRUE(retryUntil([&] { click(window, 820, 546); },
 		[&] { return isButtonTeal(designPixel(window, 352, 440)) && isButtonTeal(designPixel(window, 552, 440)); },
 		std::chrono::milliseconds(3000)))
 		<< "no quit confirmation";
@@ -301,16 +573,21 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfBuildsTheTutorialsInnQuitsF
 	EXPECT_EQ(0, WEXITSTATUS(status));
 
 	// A second start with the same folders: the player is kept, chosen, and greeted by the menu
-	// without the name entry.
+	// without the name entry; the map shows level 1 done.
 	EXPECT_EQ(std::vector<std::u16string>{u"Zo\u00EB \u0141ukasz"}, profileNames());
-	game = start({"ALSOFT_DRIVERS=null"}, output);
+	game = start({"ALSOFT_DRIVERS=null", GAME_SPEED}, output);
 	ASSERT_GT(game, 0);
 	playThrough(window);
 	if (HasFatalFailure())
 		return;
 	ASSERT_TRUE(waitUntil([&] { return isPanelCream(designPixel(window, 676, 590)); })) << "the menu's board";
-	EXPECT_FALSE(isFieldWhite(designPixel(window, NAME_FIELD_X, NAME_FIELD_Y))) << "asked for a name again";
+	shoot(window, "main-menu-again");
+	EXPECT_FALSE(nameEntryStands(window)) << "asked for a name again";
 	EXPECT_NE(std::string::npos, profileText().find("Active=")) << profileText();
+	ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); }, [&] { return isMapGrass(designPixel(window, 20, 300)); },
+		std::chrono::milliseconds(3000)))
+		<< "no map after the restart";
+	EXPECT_TRUE(waitUntil([&] { return locationShowsDone(window, *first); })) << "level 1 not done after the restart";
 	closeWindow(window);
 	status = waitForExit(game);
 	ASSERT_TRUE(WIFEXITED(status));

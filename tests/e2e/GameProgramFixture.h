@@ -410,7 +410,11 @@ protected:
 		// Shown for ten minutes unless clicked.
 		click(window, 512, 384);
 		ASSERT_TRUE(waitUntil([&] { return isIntroNavy(designPixel(window, 40, 40)); })) << "the start-up scene";
-		ASSERT_TRUE(waitUntil([&] { return isBarYellow(designPixel(window, 216, 574)); })) << "the bar moving";
+		// A game run faster than real time may pass the bar between two looks.
+		if (!fasterThanRealTime)
+		{
+			ASSERT_TRUE(waitUntil([&] { return isBarYellow(designPixel(window, 216, 574)); })) << "the bar moving";
+		}
 		// The menu, under the player list and the name entry at a first start.
 		ASSERT_TRUE(waitUntil([&] { return !isIntroNavy(designPixel(window, 40, 40)); })) << "the next scene";
 	}
@@ -538,6 +542,8 @@ protected:
 	std::map<KeySym, KeyCode> keys;
 	std::string stage;
 	std::vector<pid_t> started;
+	// Set by a test that starts the test build with QB_GAME_SPEED above 1.
+	bool fasterThanRealTime = false;
 };
 
 class PlayersProgram : public GameProgram

@@ -18,6 +18,8 @@
 #include "support/LogCapture.h"
 #include "widgets/ProgressBarNode.h"
 #include "widgets/SpawnerNode.h"
+#include "widgets/SpriteNode.h"
+#include "widgets/TextNode.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,107 @@ TEST(LevelAssets, AmbientNodesFlyAndLeaveThePressesToTheBuildingPlaces)
 		for (const fw::test::SLogLine& line : log.lines)
 			EXPECT_LT(line.level, fw::LOG_WARNING) << line.text;
 	}
+}
+
+// A fountain's reach, shown while it is selected, lies over the buildings it serves: a press on one
+// of them, broken or sound, selects that building and not the fountain again, whatever the reach's
+// picture covers.
+TEST(LevelAssets, TheSelectedFountainsReachLeavesThePressesToTheBuildingsInIt)
+{
+	const fs::path folder = fs::path("levels") / "level1";
+	CLevelRig rig(readAsset(folder / "Level.oscn"), readAsset(folder / "LevelConfiguration.xml"), false);
+	ASSERT_NE(nullptr, rig.level.get());
+	rig.buildings = makeBuildings(readAsset("levels/common/BuildingsConfiguration.xml").c_str());
+	rig.templates = fw::CRefHolder<fw::TemplateCollectionNode>(fw::nodeCast<fw::TemplateCollectionNode>(
+		loadScene(rig.factory.get(), readAsset("levels/common/TemplateCollection.oscn"), "TemplateCollection.oscn")
+			.get()));
+	ASSERT_NE(nullptr, rig.templates.get());
+	rig.manager->setTemplateCollection(rig.templates.get());
+	rig.setUpAndEnter();
+	GBuildingNode* fountain = nullptr;
+	GBuildingNode* inn = nullptr;
+	for (GBuildingNode* building : rig.buildingList())
+		if (building->getName() == "Place4")
+			fountain = building;
+		else if (building->getName() == "Place1")
+			inn = building;
+	ASSERT_TRUE(fountain && inn);
+	ASSERT_EQ(2, fountain->getType()->Type) << "Place4 holds the fountain";
+
+	// Each building's picture, which this rig draws without textures, as a square in its middle.
+	std::vector<fw::CRefHolder<CHitSquare>> pictures;
+	for (GBuildingNode* building : {fountain, inn})
+	{
+		pictures.push_back(fw::adoptRef(new CHitSquare(building)));
+		pictures.back()->setPosition(building->getBounds() / 2.f - fw::core::vector3df(30.f, 30.f, 0.f));
+	}
+	const auto press = [&](GBuildingNode* building)
+	{
+		// A frame: the places of the nodes as drawn.
+		fw::RenderList list;
+		rig.level->collectRenderables(list);
+		const fw::core::vector3df middle =
+			building->getAbsoluteTransformation().getTranslation() + building->getBounds() / 2.f;
+		const fw::s32 x = static_cast<fw::s32>(middle.X), y = static_cast<fw::s32>(middle.Y);
+		rig.manager->routeDown(fw::ROUTE_DOWN_SELF, fw::adoptRef(new fw::CEventInputMouseLeftDown(x, y)).get());
+		rig.manager->routeDown(fw::ROUTE_DOWN_SELF, fw::adoptRef(new fw::CEventInputMouseLeftUp(x, y)).get());
+		for (int i = 0; i < 40 && rig.level->getSelectedBuilding() != building; ++i)
+			rig.step(30);
+		return rig.level->getSelectedBuilding();
+	};
+	for (const fw::s32 alert : {GBuildingNode::ALERT_BROKEN, GBuildingNode::ALERT_NONE})
+	{
+		SCOPED_TRACE(alert);
+		inn->setAlertIcon(alert);
+		ASSERT_EQ(fountain, press(fountain));
+		// The reach shown as the screen shows it for the selection, its picture hit everywhere.
+		fountain->previewServeAreaTint(fountain->getType());
+		fw::BaseNode* reach = fountain->getServeAreaNode();
+		ASSERT_TRUE(reach && reach->isVisible());
+		const fw::CRefHolder<CHitSquare> reachPicture = fw::adoptRef(new CHitSquare(reach));
+		reachPicture->setBounds(reach->getBounds());
+		EXPECT_EQ(inn, press(inn));
+		reach->removeChild(reachPicture.get());
+	}
+}
+
+// A hotel's smile, the income bonus of what serves it: its face keeps its own colours beside the
+// text, which is drawn in the overlays' dark brown.
+TEST(LevelAssets, AHotelsSmileFaceIsNotDrawnInItsTextsColour)
+{
+	const fs::path folder = fs::path("levels") / "level1";
+	CLevelRig rig(readAsset(folder / "Level.oscn"), readAsset(folder / "LevelConfiguration.xml"), false);
+	ASSERT_NE(nullptr, rig.level.get());
+	rig.buildings = makeBuildings(readAsset("levels/common/BuildingsConfiguration.xml").c_str());
+	rig.templates = fw::CRefHolder<fw::TemplateCollectionNode>(fw::nodeCast<fw::TemplateCollectionNode>(
+		loadScene(rig.factory.get(), readAsset("levels/common/TemplateCollection.oscn"), "TemplateCollection.oscn")
+			.get()));
+	ASSERT_NE(nullptr, rig.templates.get());
+	rig.manager->setTemplateCollection(rig.templates.get());
+	rig.setUpAndEnter();
+	rig.step(30, 10);
+	GBuildingNode* inn = nullptr;
+	for (GBuildingNode* building : rig.buildingList())
+		if (building->getName() == "Place1")
+			inn = building;
+	ASSERT_TRUE(inn && inn->getSmileIcon());
+	ASSERT_TRUE(inn->getSmileIcon()->isVisible()) << "the fountain's bonus shows no smile";
+	// The face: the picture under the text, or the one beside it.
+	fw::BaseNode* face = nullptr;
+	const fw::core::array<fw::BaseNode*>& children = inn->getSmileIcon()->getChildren();
+	for (fw::u32 i = 0; i < children.size(); ++i)
+		if (fw::nodeCast<fw::SpriteNode>(children[i]))
+			face = children[i];
+	if (!face && inn->getSmileIcon()->getParent())
+		face = inn->getSmileIcon()->getParent()->findChildByNameId(id("SmileFace"), 1);
+	ASSERT_NE(nullptr, face);
+	EXPECT_TRUE(face->isVisible());
+	// A child takes its parent's colour: the face must not hang under the text.
+	EXPECT_NE(static_cast<fw::BaseNode*>(inn->getSmileIcon()), face->getParent()) << "the face takes the text's colour";
+	EXPECT_EQ(inn->getSmileIcon()->getParent(), face->getParent());
+	// Left of the text, as the template lays it out.
+	EXPECT_LT(face->getPosition().X, inn->getSmileIcon()->getPosition().X);
+	EXPECT_EQ(inn->getSmileIcon()->getPosition().Y, face->getPosition().Y);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -68,6 +68,7 @@ TEST_F(MainLoopTest, StepRules)
 		u32 lastTickAfter;
 		// The wait for messages that ends the pass: until the next frame is due.
 		std::vector<u32> waits;
+		u32 timeScale = 1;
 	};
 	const SCase cases[] = {
 		{"nothing due yet", 10, 10, 1000, 1009, {}, 1000, {1}},
@@ -86,12 +87,17 @@ TEST_F(MainLoopTest, StepRules)
 		{"across the clock's wrap", 10, 10, 0xFFFFFFFBu, 5, {"u10", "d"}, 5, {10}},
 		{"just before the wrap", 10, 10, 0xFFFFFFF0u, 0xFFFFFFF5u, {}, 0xFFFFFFF0u, {5}},
 		{"due across the wrap", 10, 10, 0xFFFFFFF8u, 0xFFFFFFFEu, {}, 0xFFFFFFF8u, {4}},
+		// A faster game: the same steps on the clock, each carrying more time.
+		{"time scale 8", 10, 10, 1000, 1025, {"u80", "u80", "d"}, 1020, {5}, 8},
+		{"time scale 8, part of a step", 5, 15, 1000, 1012, {"u96", "d"}, 1012, {5}, 8},
+		{"time scale 0 counts as 1", 10, 10, 1000, 1010, {"u10", "d"}, 1010, {10}, 0},
 	};
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.name);
 		device->setFrameInterval(c.frameInterval);
 		device->setUpdateStep(c.updateStep);
+		device->setTimeScale(c.timeScale);
 		passAt(c.lastTick, c.now);
 		EXPECT_EQ(c.events, trace);
 		EXPECT_EQ(c.lastTickAfter, device->getLastTick());

@@ -153,6 +153,8 @@ public:
 	void updateStars(fw::s32 level, fw::s32 hiddenStar);
 	fw::core::vector3df getNewStarPosition() const;
 	void showSmile();
+	// Moves the smile's face from under its text to beside it.
+	void takeSmileFace(fw::TextNode* smile);
 	void setWorkersText(fw::s32 count);
 	void layoutSmileAndWorkers();
 	void updateFeatureIcons();
@@ -249,6 +251,10 @@ private:
 	fw::CRefHolder<fw::BaseNode> m_starIcons;
 	fw::core::array<fw::SpriteNode*> m_starSprites;
 	fw::CRefHolder<fw::TextNode> m_smileIcon;
+	// The smile's face, taken from under the text to stand beside it: under the text it would be
+	// drawn in the text's colour.
+	fw::CRefHolder<fw::SpriteNode> m_smileFace;
+	fw::core::vector3df m_smileFaceOffset{0.f, 0.f, 0.f};
 	fw::CRefHolder<fw::BaseNode> m_forSaleNode;
 	fw::TextNode* m_priceText = nullptr;
 	fw::CRefHolder<fw::BaseNode> m_phoneIcon;

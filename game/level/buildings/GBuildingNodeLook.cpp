@@ -116,13 +116,18 @@ void GBuildingNode::instantiateTemplate()
 	if (smile)
 	{
 		m_smileHome = smile->getPosition();
+		takeSmileFace(smile);
 		if (level && level->isBuildingPlaceLuckinessOn())
 		{
 			m_smileIcon.assign(smile);
 			smile->setVisible(true);
 		}
 		else
+		{
 			smile->setVisible(false);
+			if (m_smileFace)
+				m_smileFace->setVisible(false);
+		}
 	}
 
 	if (!m_phoneIcon)
@@ -159,7 +164,11 @@ void GBuildingNode::instantiateTemplate()
 	{
 		m_serveAreaNode.assign(makeFromTemplate(serveAreaName, this));
 		if (m_serveAreaNode)
+		{
 			m_serveAreaNode->setVisible(false);
+			// The reach spans the buildings it serves: a press there is theirs, not this building's.
+			m_serveAreaNode->setCanBeHit(false);
+		}
 	}
 
 	m_starIcons.release();
@@ -274,6 +283,29 @@ fw::core::vector3df GBuildingNode::getNewStarPosition() const
 	return position;
 }
 
+void GBuildingNode::takeSmileFace(fw::TextNode* smile)
+{
+	static const fw::s32 faceName = nameId("SmileFace");
+	fw::BaseNode* parent = smile->getParent();
+	fw::SpriteNode* face =
+		smile->getChildren().empty() ? nullptr : fw::nodeCast<fw::SpriteNode>(smile->getChildren()[0]);
+	if (!parent || !face)
+	{
+		// Taken before, from this very text: the face stands beside it already.
+		if (m_smileFace && m_smileFace->getParent() != parent)
+			m_smileFace.release();
+		return;
+	}
+	const fw::CRefHolder<fw::SpriteNode> held(face);
+	m_smileFaceOffset = face->getPosition();
+	smile->removeChild(face);
+	face->setNameId(faceName);
+	face->setPosition(smile->getPosition() + m_smileFaceOffset);
+	face->setVisible(smile->isVisible());
+	parent->addChild(face);
+	m_smileFace.assign(face);
+}
+
 void GBuildingNode::showSmile()
 {
 	if (!m_smileIcon)
@@ -282,6 +314,8 @@ void GBuildingNode::showSmile()
 	if (std::fabs(m_incomeBonusPercent) <= 0.000001f || m_type->Type != 0 || destroyingNonHotel)
 	{
 		m_smileIcon->setVisible(false);
+		if (m_smileFace)
+			m_smileFace->setVisible(false);
 		layoutSmileAndWorkers();
 		return;
 	}
@@ -292,8 +326,9 @@ void GBuildingNode::showSmile()
 	text += fw::core::stringw(static_cast<fw::s32>(std::trunc(m_incomeBonusPercent)));
 	text += L"%";
 	m_smileIcon->setText(text);
-	const fw::core::array<fw::BaseNode*>& children = m_smileIcon->getChildren();
-	fw::SpriteNode* face = children.size() > 0 ? fw::nodeCast<fw::SpriteNode>(children[0]) : nullptr;
+	fw::SpriteNode* face = m_smileFace.get();
+	if (face)
+		face->setVisible(true);
 	if (face && getContentManager())
 	{
 		const char* file = m_incomeBonusPercent < 0.f ? "levels/common/Smiles/Red.png"
@@ -329,6 +364,8 @@ void GBuildingNode::layoutSmileAndWorkers()
 	const bool workers = m_workersText && m_workersText->isVisible();
 	if (smile)
 		m_smileIcon->setPosition(m_smileHome);
+	if (smile && m_smileFace)
+		m_smileFace->setPosition(m_smileHome + m_smileFaceOffset);
 	if (workers)
 		m_workersText->setPosition(smile ? m_workersHome : m_smileHome);
 }
@@ -413,7 +450,8 @@ void GBuildingNode::setAlertIcon(fw::s32 alert)
 void GBuildingNode::setBodyTint(fw::video::SColor color)
 {
 	static const char* const skipped[] = {"Selector", "RepairIcon", "DirtyIcon", "UnfinishedIcon", "PhoneIcon",
-		"ForSaleNode", "ServeArea", "SmileIcon", "StarIcons", "WorkersText", "Feature1Icon", "Feature2Icon"};
+		"ForSaleNode", "ServeArea", "SmileIcon", "SmileFace", "StarIcons", "WorkersText", "Feature1Icon",
+		"Feature2Icon"};
 	static fw::core::array<fw::s32> skippedIds;
 	if (skippedIds.empty())
 		for (const char* name : skipped)

@@ -12,11 +12,18 @@
 // With QB_HEARTBEAT_FILE set, the count of frames drawn is written to that file about once a
 // second (a new file renamed over the old, so a reader never sees half a number): a soak run
 // watching from outside tells a hang from a still screen by it.
+//
+// QB_GAME_SPEED (a whole factor, 1 by default) makes the game run that many times faster than
+// real time: every update the main loop posts carries that many times its step, so that screens,
+// the level, its works and the mini-games all keep pace with one another. A test plays a level of
+// several game minutes in less than one. With QB_E2E_LOG set, the log lines go to the standard
+// error, so that a failed run's output says what the game saw.
 
 #include "app/GGame.h"
 #include "app/GameProgram.h"
 #include "core/CEventInput.h"
 #include "core/CEventReceiver.h"
+#include "core/CLogger.h"
 #include "core/CRefHolder.h"
 #include "core/NodeCasts.h"
 #include "core/SceneNode.h"
@@ -219,6 +226,15 @@ void addTestKeys(GGame& game)
 	// The device holds the receivers from here on.
 	CRefHolder<CCompleteLevelKey> key = adoptRef(new CCompleteLevelKey(game));
 	device->addEventReceiver(key.get(), 0);
+	if (std::getenv("QB_E2E_LOG"))
+		CLogger::setSink([](s32 level, const c8* text, const c8* hint)
+			{ std::fprintf(stderr, "log%d: %s %s\n", level, text, hint ? hint : ""); });
+	if (const char* speed = std::getenv("QB_GAME_SPEED"))
+	{
+		const long factor = std::strtol(speed, nullptr, 10);
+		if (factor > 1 && factor <= 100)
+			device->setTimeScale(static_cast<u32>(factor));
+	}
 	const char* heartbeat = std::getenv("QB_HEARTBEAT_FILE");
 	if (heartbeat && *heartbeat)
 		device->addEventReceiver(adoptRef(new CFrameHeartbeat(heartbeat)).get(), 0);
