@@ -635,25 +635,31 @@ TEST_F(CampaignGame, AClickOnTheBackButtonAtTheComicsEndReturnsToTheMap)
 {
 	script(1, 1, "", "", "");
 	GMapScene* map = openMap();
-	GComicsScene* comic = open<GComicsScene>(map, "scenes/comics/Comics1.oscn");
-	ASSERT_NE(nullptr, comic);
-	for (int i = 0; i < 20 && comic->getCurrentPart() < static_cast<s32>(comic->getParts().size()); ++i)
+	// Every comic without a detour: its Back button must lie over the full-page button.
+	for (const char* file : {"scenes/comics/Comics1.oscn", "scenes/comics/Comics3.oscn", "scenes/comics/Comics15.oscn",
+			 "scenes/comics/Comics23.oscn", "scenes/comics/Comics31.oscn"})
 	{
-		press(comic, "Parts");
+		SCOPED_TRACE(file);
+		GComicsScene* comic = open<GComicsScene>(map, file);
+		ASSERT_NE(nullptr, comic);
+		for (int i = 0; i < 20 && comic->getCurrentPart() < static_cast<s32>(comic->getParts().size()); ++i)
+		{
+			press(comic, "Parts");
+			settle();
+		}
+		BaseNode* back = comic->getBackButton();
+		ASSERT_TRUE(back && back->isVisible());
 		settle();
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		const core::vector3df middle = back->getAbsoluteTransformation().getTranslation() + back->getBounds() / 2.f;
+		const s32 x = static_cast<s32>(middle.X), y = static_cast<s32>(middle.Y);
+		device->postEvent(adoptRef(new CEventInputMouseMove(x, y)).get());
+		device->postEvent(adoptRef(new CEventInputMouseLeftDown(x, y)).get());
+		step(10);
+		device->postEvent(adoptRef(new CEventInputMouseLeftUp(x, y)).get());
+		settle();
+		EXPECT_EQ(map, activeScene()) << "the comic stays after a click on Back";
 	}
-	BaseNode* back = comic->getBackButton();
-	ASSERT_TRUE(back && back->isVisible());
-	settle();
-	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-	const core::vector3df middle = back->getAbsoluteTransformation().getTranslation() + back->getBounds() / 2.f;
-	const s32 x = static_cast<s32>(middle.X), y = static_cast<s32>(middle.Y);
-	device->postEvent(adoptRef(new CEventInputMouseMove(x, y)).get());
-	device->postEvent(adoptRef(new CEventInputMouseLeftDown(x, y)).get());
-	step(10);
-	device->postEvent(adoptRef(new CEventInputMouseLeftUp(x, y)).get());
-	settle();
-	EXPECT_EQ(map, activeScene()) << "the comic stays after a click on Back";
 }
 
 TEST_F(CampaignGame, EscapeFromAComicBeforeLocationSevenStartsThatLevel)
