@@ -504,6 +504,17 @@ bool ControlNode::routeDown(s32 mode, CEvent* event)
 	return BaseNode::routeDown(mode, event);
 }
 
+bool ControlNode::onEvent(CEvent* event)
+{
+	if (event && event->getTypeId() == CEventNodeHovered::TypeId &&
+		static_cast<CEventNodeHovered*>(event)->getTarget() == this && !m_hovered)
+		return true;
+	if (event && event->getTypeId() == CEventNodeUnhovered::TypeId &&
+		static_cast<CEventNodeUnhovered*>(event)->getOnlyThis() == this && m_hovered)
+		return true;
+	return BaseNode::onEvent(event);
+}
+
 bool ControlNode::onAttached(CEventNodeAttached*)
 {
 	instantiateTemplate();

@@ -43,6 +43,11 @@ public:
 
 	// A disabled control passes no input to its children.
 	bool routeDown(s32 mode, CEvent* event) override;
+	// Takes its own hovered or unhovered notice away, unheard, when the hover has changed again
+	// since it was queued: the notice of the newer change is still to come. A manager delivers what
+	// a handler queues during its pass before what was queued earlier, so without this the older
+	// notice could come last and leave a listener with a hover the control no longer has.
+	bool onEvent(CEvent* event) override;
 	static const EventMap& getClassEventMap();
 
 	// Input and condition.

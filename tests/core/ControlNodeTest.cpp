@@ -75,6 +75,30 @@ std::string stateName(s32 id)
 	return CNameTableSingleton::Instance().lookup(id).c_str();
 }
 
+// Writes "+name" for each hover notice it hears and "-name" for each unhover notice.
+class CHoverLog : public CEventReceiver
+{
+public:
+	const EventMap& getEventMap() const override { return getClassEventMap(); }
+	static const EventMap& getClassEventMap()
+	{
+		static const EventMap& map = *new EventMap(makeEventMap(CEventReceiver::getClassEventMap(),
+			{eventMapEntry<&CHoverLog::onHovered>(), eventMapEntry<&CHoverLog::onUnhovered>()}));
+		return map;
+	}
+	bool onHovered(CEventNodeHovered* event)
+	{
+		seen.push_back("+" + std::string(event->getTarget()->getName().c_str()));
+		return false;
+	}
+	bool onUnhovered(CEventNodeUnhovered* event)
+	{
+		seen.push_back("-" + std::string(event->getOnlyThis()->getName().c_str()));
+		return false;
+	}
+	std::vector<std::string> seen;
+};
+
 // A scene with controls in a row, 100 wide, each built from the "Button" template.
 class ControlNodeInput : public ::testing::Test
 {
@@ -226,6 +250,25 @@ TEST_F(ControlNodeInput, HoverMovesBetweenSiblingsThroughTheParent)
 	send(new CEventInputMouseMove(250, 20));
 	EXPECT_TRUE(controls[2]->isHovered());
 	EXPECT_TRUE(scene->isHovered());
+}
+
+TEST_F(ControlNodeInput, AHoverNoticeThatArrivesAfterTheHoverChangedAgainIsDropped)
+{
+	CHoverLog log;
+	scene->setName("Scene");
+	scene->addPreListener(&log);
+	ControlNode* a = controls[0];
+	send(new CEventInputMouseMove(50, 20));
+	send(new CEventInputMouseMove(500, 500));
+	ASSERT_FALSE(a->isHovered());
+	// A manager that takes a move during its pass delivers what the move queued before what was
+	// queued earlier: the unhover notice comes first, the hover notice last.
+	std::vector<CTemplateSceneManager::SMessage> messages;
+	messages.swap(manager->messages);
+	for (auto message = messages.rbegin(); message != messages.rend(); ++message)
+		message->receiver->routeEvent(message->mode, message->event.get());
+	scene->removePreListener(&log);
+	EXPECT_EQ((std::vector<std::string>{"-Scene", "-A"}), log.seen) << "a hover notice outlived its control's hover";
 }
 
 TEST_F(ControlNodeInput, FocusOffersAndWantFocus)

@@ -464,7 +464,8 @@ TEST_F(CampaignProgram, TheMapShowsABalloonTheShopSellsAnUpgradeAndPlayOpensTheL
 	moveTo(window, 600, 620);
 	ASSERT_TRUE(waitUntil([&] { return !isPanelCream(designPixel(window, 430, 110)); })) << "the balloon stays";
 
-	// The shop; the street parade costs 20,000 of the 24,000 points.
+	// The shop; the player has 24,000 points, and the street parade, one of the two upgrades the
+	// third stop's balloon asks for (with the aqua park), costs 1,200 of them.
 	ASSERT_TRUE(retryUntil([&] { click(window, 512, 722); }, [&] { return isAwningRed(designPixel(window, 32, 20)); },
 		std::chrono::milliseconds(3000)))
 		<< "no shop";
@@ -488,7 +489,8 @@ TEST_F(CampaignProgram, TheMapShowsABalloonTheShopSellsAnUpgradeAndPlayOpensTheL
 		[&] { return profileText().find("Name=\"BoughtUpgrades\" Value=\"StreetParade\"") != std::string::npos; },
 		std::chrono::milliseconds(3000)))
 		<< "the purchase is not in profile.dat";
-	EXPECT_TRUE(waitUntil([&] { return designArea(window, 436, 700, 220, 36) != points; })) << "the points stay";
+	EXPECT_TRUE(waitUntil([&] { return designArea(window, 436, 700, 220, 36) != points; }))
+		<< "the points stay at 24,000";
 
 	// Back to the map, and Play opens the level loading scene.
 	ASSERT_TRUE(retryUntil([&] { click(window, 120, 722); }, [&] { return isMapGrass(designPixel(window, 20, 300)); },

@@ -833,6 +833,8 @@ TEST(LevelScene, BuildingsUnderANodeThatIsNoControlAreNotTheLevels)
 	rig.messages();
 	press(rig, rig.level.get());
 	EXPECT_EQ((Lines{"4098 - -"}), rig.messages());
+	// The notice of a hover the level has (a control drops one of a hover it lacks).
+	rig.level->setHovered(true);
 	const fw::CRefHolder<fw::CEvent> hovered =
 		fw::adoptRef<fw::CEvent>(new fw::CEventNodeHovered(nullptr, rig.level.get()));
 	EXPECT_FALSE(rig.level->onEvent(hovered.get()));

@@ -469,8 +469,9 @@ TEST_F(Lists, PressesKeysHoverAndCheckBoxesQueueTheirEvents)
 	EXPECT_EQ(1u, focused);
 	EXPECT_FALSE(key(list, RIGHT)) << "not a key of a vertical list";
 
-	// Hover: 64 for the item shown.
+	// Hover: 64 for the item shown (a control passes on the notice of a hover it has).
 	list->setTopItem(8);
+	static_cast<ControlNode*>(list->getElement(3))->setHovered(true);
 	events();
 	EXPECT_TRUE(bubble(list->getElement(3), new CEventNodeHovered(nullptr, list->getElement(3))));
 	EXPECT_EQ((std::vector<std::string>{"64 1"}), events());
