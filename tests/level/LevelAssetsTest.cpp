@@ -53,6 +53,21 @@ std::string readAsset(const fs::path& relative)
 	EXPECT_TRUE(in.good()) << relative;
 	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+fw::CRefHolder<fw::TemplateCollectionNode> loadLevelTemplates(fw::CNodeFactory* factory)
+{
+	return fw::CRefHolder<fw::TemplateCollectionNode>(fw::nodeCast<fw::TemplateCollectionNode>(
+		loadScene(factory, readAsset("levels/common/TemplateCollection.oscn"), "TemplateCollection.oscn").get()));
+}
+
+// The game's building types and the levels' template collection for a rig over a level of the assets.
+void dressWithTheGamesTypesAndLooks(CLevelRig& rig)
+{
+	rig.buildings = makeBuildings(readAsset("levels/common/BuildingsConfiguration.xml").c_str());
+	rig.templates = loadLevelTemplates(rig.factory.get());
+	ASSERT_NE(nullptr, rig.templates.get());
+	rig.manager->setTemplateCollection(rig.templates.get());
+}
 } // namespace
 
 TEST(LevelAssets, EveryLevelRunsTenMinutesCleanly)
@@ -64,12 +79,8 @@ TEST(LevelAssets, EveryLevelRunsTenMinutesCleanly)
 		fw::test::CLogCapture log;
 		CLevelRig rig(readAsset(folder / "Level.oscn"), readAsset(folder / "LevelConfiguration.xml"), false);
 		ASSERT_NE(nullptr, rig.level.get());
-		rig.buildings = makeBuildings(readAsset("levels/common/BuildingsConfiguration.xml").c_str());
-		rig.templates = fw::CRefHolder<fw::TemplateCollectionNode>(fw::nodeCast<fw::TemplateCollectionNode>(
-			loadScene(rig.factory.get(), readAsset("levels/common/TemplateCollection.oscn"), "TemplateCollection.oscn")
-				.get()));
-		ASSERT_NE(nullptr, rig.templates.get());
-		rig.manager->setTemplateCollection(rig.templates.get());
+		dressWithTheGamesTypesAndLooks(rig);
+		ASSERT_FALSE(::testing::Test::HasFatalFailure());
 		const fw::CRefHolder<GLevelPaths> paths = fw::adoptRef(new GLevelPaths);
 		paths->load(readerOver(readAsset(folder / "LevelPaths.xml")).get());
 		rig.setUpAndEnter();
@@ -102,12 +113,8 @@ TEST(LevelAssets, AmbientNodesFlyAndLeaveThePressesToTheBuildingPlaces)
 		fw::test::CLogCapture log;
 		CLevelRig rig(readAsset(folder / "Level.oscn"), readAsset(folder / "LevelConfiguration.xml"), false);
 		ASSERT_NE(nullptr, rig.level.get());
-		rig.buildings = makeBuildings(readAsset("levels/common/BuildingsConfiguration.xml").c_str());
-		rig.templates = fw::CRefHolder<fw::TemplateCollectionNode>(fw::nodeCast<fw::TemplateCollectionNode>(
-			loadScene(rig.factory.get(), readAsset("levels/common/TemplateCollection.oscn"), "TemplateCollection.oscn")
-				.get()));
-		ASSERT_NE(nullptr, rig.templates.get());
-		rig.manager->setTemplateCollection(rig.templates.get());
+		dressWithTheGamesTypesAndLooks(rig);
+		ASSERT_FALSE(::testing::Test::HasFatalFailure());
 		rig.setUpAndEnter();
 		fw::BaseNode* ambient = rig.level->findChildByNameId(id("Ambient"), 1);
 		ASSERT_NE(nullptr, ambient);
@@ -175,12 +182,8 @@ TEST(LevelAssets, TheSelectedFountainsReachLeavesThePressesToTheBuildingsInIt)
 	const fs::path folder = fs::path("levels") / "level1";
 	CLevelRig rig(readAsset(folder / "Level.oscn"), readAsset(folder / "LevelConfiguration.xml"), false);
 	ASSERT_NE(nullptr, rig.level.get());
-	rig.buildings = makeBuildings(readAsset("levels/common/BuildingsConfiguration.xml").c_str());
-	rig.templates = fw::CRefHolder<fw::TemplateCollectionNode>(fw::nodeCast<fw::TemplateCollectionNode>(
-		loadScene(rig.factory.get(), readAsset("levels/common/TemplateCollection.oscn"), "TemplateCollection.oscn")
-			.get()));
-	ASSERT_NE(nullptr, rig.templates.get());
-	rig.manager->setTemplateCollection(rig.templates.get());
+	dressWithTheGamesTypesAndLooks(rig);
+	ASSERT_FALSE(::testing::Test::HasFatalFailure());
 	rig.setUpAndEnter();
 	GBuildingNode* fountain = nullptr;
 	GBuildingNode* inn = nullptr;
@@ -236,12 +239,8 @@ TEST(LevelAssets, AHotelsSmileFaceIsNotDrawnInItsTextsColour)
 	const fs::path folder = fs::path("levels") / "level1";
 	CLevelRig rig(readAsset(folder / "Level.oscn"), readAsset(folder / "LevelConfiguration.xml"), false);
 	ASSERT_NE(nullptr, rig.level.get());
-	rig.buildings = makeBuildings(readAsset("levels/common/BuildingsConfiguration.xml").c_str());
-	rig.templates = fw::CRefHolder<fw::TemplateCollectionNode>(fw::nodeCast<fw::TemplateCollectionNode>(
-		loadScene(rig.factory.get(), readAsset("levels/common/TemplateCollection.oscn"), "TemplateCollection.oscn")
-			.get()));
-	ASSERT_NE(nullptr, rig.templates.get());
-	rig.manager->setTemplateCollection(rig.templates.get());
+	dressWithTheGamesTypesAndLooks(rig);
+	ASSERT_FALSE(::testing::Test::HasFatalFailure());
 	rig.setUpAndEnter();
 	rig.step(30, 10);
 	GBuildingNode* inn = nullptr;
@@ -276,12 +275,6 @@ TEST(LevelAssets, AHotelsSmileFaceIsNotDrawnInItsTextsColour)
 namespace
 {
 const char* const HEADINGS[] = {"RightUp", "RightDown", "LeftUp", "LeftDown"};
-
-fw::CRefHolder<fw::TemplateCollectionNode> loadLevelTemplates(fw::CNodeFactory* factory)
-{
-	return fw::CRefHolder<fw::TemplateCollectionNode>(fw::nodeCast<fw::TemplateCollectionNode>(
-		loadScene(factory, readAsset("levels/common/TemplateCollection.oscn"), "TemplateCollection.oscn").get()));
-}
 
 std::vector<std::string> withHeadings(const char* suffix)
 {
@@ -564,10 +557,8 @@ TEST(LevelAssets, WorksRunToTheirEndOnTheGamesTemplates)
 	const fs::path folder = fs::path("levels") / "level1";
 	fw::test::CLogCapture log;
 	CLevelRig rig(readAsset(folder / "Level.oscn"), readAsset(folder / "LevelConfiguration.xml"), false);
-	rig.buildings = makeBuildings(readAsset("levels/common/BuildingsConfiguration.xml").c_str());
-	rig.templates = loadLevelTemplates(rig.factory.get());
-	ASSERT_NE(nullptr, rig.templates.get());
-	rig.manager->setTemplateCollection(rig.templates.get());
+	dressWithTheGamesTypesAndLooks(rig);
+	ASSERT_FALSE(::testing::Test::HasFatalFailure());
 	const fw::CRefHolder<GLevelPaths> paths = fw::adoptRef(new GLevelPaths);
 	paths->load(readerOver(readAsset(folder / "LevelPaths.xml")).get());
 	rig.setUpAndEnter();
