@@ -9,7 +9,9 @@
 # plus a frame counter it writes to a file once a second) in a fresh XDG_DATA_HOME with
 # ALSOFT_DRIVERS=null. It clicks inside the window, moves the pointer, types keys (Escape, Enter,
 # letters) and takes the focus away and gives it back. Every minute it samples the resident size
-# (/proc/PID/status) and the frames drawn. It fails (status 1) when the game dies, when no frame
+# (/proc/PID/status), the frames drawn and the live objects (the event receivers alive: nodes, content,
+# timers; and the textures the video driver holds), all but the size from the game's heartbeat
+# line. It fails (status 1) when the game dies, when no frame
 # comes for 10 s, or when the resident size grows by more than 10% from the fifth minute to the
 # end (from the first minute for runs shorter than ten). Clicks keep off the Quit buttons of the
 # menus and the Yes of the quit question; should the game end normally all the same, it is started
@@ -182,8 +184,12 @@ elapsed() {
 
 # A hang is a window that draws no frame for 10 s (a game in the background still draws 5 a second).
 check_frames() {
-  local value=""
-  value=$(cat "$QB_HEARTBEAT_FILE" 2>/dev/null || true)
+  local value="" line=""
+  line=$(cat "$QB_HEARTBEAT_FILE" 2>/dev/null || true)
+  value=${line%% *}
+  case "$line" in
+    *' '*' '*) live_line=${line#* } ;;
+  esac
   case "$value" in
     '' | *[!0-9]*) ;;
     *)
@@ -260,15 +266,19 @@ sample_rss=()
 sample_peak=()
 sample_frames=()
 sample_restarts=()
+sample_receivers=()
+sample_textures=()
+live_line="0 0"
 
 print_table() {
   [ "${#sample_minutes[@]}" -gt 0 ] || return 0
-  printf '%7s %10s %10s %12s %10s %9s\n' minute "RSS MiB" "peak MiB" frames "frames/s" restarts
+  printf '%7s %10s %10s %12s %10s %9s %10s %9s\n' minute "RSS MiB" "peak MiB" frames "frames/s" restarts \
+    receivers textures
   local i previous=0
   for i in "${!sample_minutes[@]}"; do
-    printf '%7s %10s %10s %12s %10s %9s\n' "${sample_minutes[i]}" "$(mib "${sample_rss[i]}")" \
+    printf '%7s %10s %10s %12s %10s %9s %10s %9s\n' "${sample_minutes[i]}" "$(mib "${sample_rss[i]}")" \
       "$(mib "${sample_peak[i]}")" "${sample_frames[i]}" "$(((sample_frames[i] - previous) / 60))" \
-      "${sample_restarts[i]}"
+      "${sample_restarts[i]}" "${sample_receivers[i]}" "${sample_textures[i]}"
     previous=${sample_frames[i]}
   done
 }
@@ -287,7 +297,10 @@ take_sample() {
   sample_peak+=("${peak:-0}")
   sample_frames+=($((frames_before + frames_now)))
   sample_restarts+=($((restarts + killed)))
-  printf 'soak: minute %d: RSS %s MiB, %d frames\n' "$minute" "$(mib "${rss:-0}")" $((frames_before + frames_now))
+  sample_receivers+=("${live_line%% *}")
+  sample_textures+=("${live_line#* }")
+  printf 'soak: minute %d: RSS %s MiB, %d frames, %s receivers, %s textures\n' "$minute" "$(mib "${rss:-0}")" \
+    $((frames_before + frames_now)) "${live_line%% *}" "${live_line#* }"
 }
 
 clicks=0 moves=0 keystrokes=0 focus_changes=0 crashes=0 hangs=0 killed=0

@@ -107,6 +107,8 @@ void CEventReceiver::removePostListener(CEventReceiver* listener)
 	removeFirst(m_postListeners, listener);
 }
 
+std::atomic<u32> CEventReceiver::s_liveCount{0};
+
 const EventMap& CEventReceiver::getClassEventMap()
 {
 	static const EventMap map;

@@ -2,6 +2,7 @@
 
 #include "core/CEvent.h"
 
+#include <atomic>
 #include <initializer_list>
 #include <map>
 #include <utility>
@@ -82,7 +83,21 @@ EventMapEntry eventMapEntry()
 class CEventReceiver : public virtual IReferenceCounted
 {
 public:
-	CEventReceiver() = default;
+	CEventReceiver() { ++s_liveCount; }
+	CEventReceiver(const CEventReceiver& other) :
+		IReferenceCounted(),
+		m_eventMask(other.m_eventMask),
+		m_preListeners(other.m_preListeners),
+		m_postListeners(other.m_postListeners)
+	{
+		++s_liveCount;
+	}
+	CEventReceiver& operator=(const CEventReceiver&) = default;
+	~CEventReceiver() override { --s_liveCount; }
+
+	// Receivers alive in the process (nodes, content, timers, controllers): a long run watches it to
+	// tell a cache that settles from objects that are never released.
+	static u32 getLiveCount() { return s_liveCount.load(std::memory_order_relaxed); }
 
 	// Dispatches through the class's event map. A class that has no map of its own (the root's)
 	// declines, whatever its listeners would say.
@@ -123,6 +138,8 @@ protected:
 private:
 	typedef core::array<CEventReceiver*> ListenerList;
 	bool offerToListeners(const ListenerList& list, CEvent* event);
+
+	static std::atomic<u32> s_liveCount;
 
 	u32 m_eventMask = 0;
 	ListenerList m_preListeners;

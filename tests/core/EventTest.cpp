@@ -402,3 +402,25 @@ TEST(Event, ReceiverMayDispatchFromItsDestructor)
 	dying->drop(); // destroyed once, not again by the dispatch's hold
 	EXPECT_EQ(Trace({"handler"}), trace);
 }
+
+// The live count follows every receiver made, copied and destroyed, so that a long run can tell
+// objects never released from a cache that settles.
+TEST(Event, TheLiveCountFollowsReceiversMadeCopiedAndDestroyed)
+{
+	class CPlain : public CEventReceiver
+	{
+	};
+	const u32 before = CEventReceiver::getLiveCount();
+	{
+		CRefHolder<CPlain> first = adoptRef(new CPlain);
+		first->setEventMask(7);
+		EXPECT_EQ(before + 1, CEventReceiver::getLiveCount());
+		CRefHolder<CPlain> copy = adoptRef(new CPlain(*first));
+		EXPECT_EQ(before + 2, CEventReceiver::getLiveCount());
+		EXPECT_EQ(7u, copy->getEventMask());
+		EXPECT_EQ(1, copy->getReferenceCount()) << "a copy starts with its own reference";
+		*copy = *first;
+		EXPECT_EQ(before + 2, CEventReceiver::getLiveCount());
+	}
+	EXPECT_EQ(before, CEventReceiver::getLiveCount());
+}

@@ -101,6 +101,7 @@ inline bool isSwitchGreen(SRgb c)
 // Design points of the player list, the name entry and the options, as their scene files lay them.
 const int NAME_FIELD_X = 512, NAME_FIELD_Y = 364;
 const int NAME_OK_X = 412, NAME_OK_Y = 450;
+const int NAME_PANEL_X = 310;
 const int LIST_PANEL_X = 250, LIST_PANEL_Y = 70;
 const int LIST_PLAY_X = 512, LIST_PLAY_Y = 626;
 const int LIST_NEW_X = 336, LIST_NEW_Y = 626;
@@ -470,8 +471,14 @@ protected:
 	// in, its Cancel button passes where OK is read).
 	bool nameEntryStands(Window window)
 	{
+		// The field alone is not enough: a white cloud of the menu's sky can drift over its pixel, so
+		// the entry's own board must show on both sides of the field as well.
 		const auto look = [&]
-		{ return isFieldWhite(designPixel(window, NAME_FIELD_X, NAME_FIELD_Y)) && !isNameOkEnabled(window); };
+		{
+			return isFieldWhite(designPixel(window, NAME_FIELD_X, NAME_FIELD_Y)) &&
+				isPanelCream(designPixel(window, NAME_PANEL_X, NAME_FIELD_Y - 34)) &&
+				isPanelCream(designPixel(window, NAME_PANEL_X, NAME_FIELD_Y + 126)) && !isNameOkEnabled(window);
+		};
 		if (!look())
 			return false;
 		poll(nullptr, 0, 200);

@@ -10,8 +10,10 @@
 // shipped program has no such keys.
 //
 // With QB_HEARTBEAT_FILE set, the count of frames drawn is written to that file about once a
-// second (a new file renamed over the old, so a reader never sees half a number): a soak run
-// watching from outside tells a hang from a still screen by it.
+// second (a new file renamed over the old, so a reader never sees half a line): a soak run
+// watching from outside tells a hang from a still screen by it. The same line carries the live
+// objects: the event receivers alive (nodes, content, timers) and the textures the video driver
+// holds, so that a long run tells a cache that settles from objects never released.
 //
 // QB_GAME_SPEED (a whole factor, 1 by default) makes the game run that many times faster than
 // real time: every update the main loop posts carries that many times its step, so that screens,
@@ -197,7 +199,10 @@ public:
 		m_written = now;
 		if (std::FILE* file = std::fopen(m_temporary.c_str(), "w"))
 		{
-			const bool written = std::fprintf(file, "%llu\n", m_frames) > 0;
+			CDeviceStub* device = CEngineDeviceSingleton::Instance().getDevice();
+			video::IVideoDriver* driver = device ? device->getVideoDriver() : nullptr;
+			const bool written = std::fprintf(file, "%llu %u %u\n", m_frames, CEventReceiver::getLiveCount(),
+									 driver ? driver->getTextureCount() : 0u) > 0;
 			if (std::fclose(file) == 0 && written)
 				std::rename(m_temporary.c_str(), m_path.c_str());
 		}
