@@ -10,8 +10,8 @@
 # ALSOFT_DRIVERS=null. It clicks inside the window, moves the pointer, types keys (Escape, Enter,
 # letters) and takes the focus away and gives it back. Every minute it samples the resident size
 # (/proc/PID/status), the frames drawn and the live objects (the event receivers alive: nodes, content,
-# timers; and the textures the video driver holds), all but the size from the game's heartbeat
-# line. It fails (status 1) when the game dies, when no frame
+# timers; the device textures alive and their size), all but the resident size from the game's
+# heartbeat line. It fails (status 1) when the game dies, when no frame
 # comes for 10 s, or when the resident size grows by more than 10% from the fifth minute to the
 # end (from the first minute for runs shorter than ten). Clicks keep off the Quit buttons of the
 # menus and the Yes of the quit question; should the game end normally all the same, it is started
@@ -188,7 +188,7 @@ check_frames() {
   line=$(cat "$QB_HEARTBEAT_FILE" 2>/dev/null || true)
   value=${line%% *}
   case "$line" in
-    *' '*' '*) live_line=${line#* } ;;
+    *' '*' '*' '*) live_line=${line#* } ;;
   esac
   case "$value" in
     '' | *[!0-9]*) ;;
@@ -268,17 +268,19 @@ sample_frames=()
 sample_restarts=()
 sample_receivers=()
 sample_textures=()
-live_line="0 0"
+sample_texture_kib=()
+live_line="0 0 0"
 
 print_table() {
   [ "${#sample_minutes[@]}" -gt 0 ] || return 0
-  printf '%7s %10s %10s %12s %10s %9s %10s %9s\n' minute "RSS MiB" "peak MiB" frames "frames/s" restarts \
-    receivers textures
+  printf '%7s %10s %10s %12s %10s %9s %10s %9s %9s\n' minute "RSS MiB" "peak MiB" frames "frames/s" restarts \
+    receivers textures "tex. MiB"
   local i previous=0
   for i in "${!sample_minutes[@]}"; do
-    printf '%7s %10s %10s %12s %10s %9s %10s %9s\n' "${sample_minutes[i]}" "$(mib "${sample_rss[i]}")" \
+    printf '%7s %10s %10s %12s %10s %9s %10s %9s %9s\n' "${sample_minutes[i]}" "$(mib "${sample_rss[i]}")" \
       "$(mib "${sample_peak[i]}")" "${sample_frames[i]}" "$(((sample_frames[i] - previous) / 60))" \
-      "${sample_restarts[i]}" "${sample_receivers[i]}" "${sample_textures[i]}"
+      "${sample_restarts[i]}" "${sample_receivers[i]}" "${sample_textures[i]}" \
+      "$(mib "${sample_texture_kib[i]}")"
     previous=${sample_frames[i]}
   done
 }
@@ -297,10 +299,13 @@ take_sample() {
   sample_peak+=("${peak:-0}")
   sample_frames+=($((frames_before + frames_now)))
   sample_restarts+=($((restarts + killed)))
-  sample_receivers+=("${live_line%% *}")
-  sample_textures+=("${live_line#* }")
-  printf 'soak: minute %d: RSS %s MiB, %d frames, %s receivers, %s textures\n' "$minute" "$(mib "${rss:-0}")" \
-    $((frames_before + frames_now)) "${live_line%% *}" "${live_line#* }"
+  local receivers textures texture_kib
+  read -r receivers textures texture_kib <<<"$live_line"
+  sample_receivers+=("$receivers")
+  sample_textures+=("$textures")
+  sample_texture_kib+=("$texture_kib")
+  printf 'soak: minute %d: RSS %s MiB, %d frames, %s receivers, %s textures of %s MiB\n' "$minute" \
+    "$(mib "${rss:-0}")" $((frames_before + frames_now)) "$receivers" "$textures" "$(mib "$texture_kib")"
 }
 
 clicks=0 moves=0 keystrokes=0 focus_changes=0 crashes=0 hangs=0 killed=0

@@ -7,11 +7,16 @@
 
 namespace fw
 {
+std::atomic<u32> CDeviceTexture::s_liveCount{0};
+std::atomic<u64> CDeviceTexture::s_liveTexels{0};
+
 CDeviceTexture::CDeviceTexture(video::IVideoDriver* driver, video::ITexture* texture, const CImage* image) :
 	m_driver(driver), m_texture(texture)
 {
 	if (texture)
 		m_size = texture->getSize();
+	++s_liveCount;
+	s_liveTexels += static_cast<u64>(m_size.Width) * m_size.Height;
 	if (!image || image->isEmpty())
 		return;
 	m_originalSize = image->getDimension();
@@ -35,6 +40,12 @@ CDeviceTexture::CDeviceTexture(video::IVideoDriver* driver, video::ITexture* tex
 			std::memcpy(&pixel, pixels + i * 2, 2);
 			m_alpha[i] = (pixel & 0x8000) ? 255 : 0;
 		}
+}
+
+CDeviceTexture::~CDeviceTexture()
+{
+	--s_liveCount;
+	s_liveTexels -= static_cast<u64>(m_size.Width) * m_size.Height;
 }
 
 bool CDeviceTexture::isPixelOpaque(s32 x, s32 y, u8 threshold) const

@@ -7,6 +7,8 @@
 #include <dimension2d.h>
 #include <irrArray.h>
 
+#include <atomic>
+
 namespace fw
 {
 class CImage;
@@ -19,6 +21,14 @@ class CDeviceTexture : public virtual IReferenceCounted
 public:
 	// Takes a reference to the engine texture; the driver is not referenced.
 	CDeviceTexture(video::IVideoDriver* driver, video::ITexture* texture, const CImage* image);
+	CDeviceTexture(const CDeviceTexture&) = delete;
+	CDeviceTexture& operator=(const CDeviceTexture&) = delete;
+	~CDeviceTexture() override;
+
+	// Device textures alive in the process and their texels: a long run watches them to tell
+	// pictures kept for screens long left from a cache that settles.
+	static u32 getLiveCount() { return s_liveCount.load(std::memory_order_relaxed); }
+	static u64 getLiveTexels() { return s_liveTexels.load(std::memory_order_relaxed); }
 
 	video::ITexture* getTexture() const { return m_texture.get(); }
 	// The driver that made the texture; the texture must go before it.
@@ -31,6 +41,9 @@ public:
 	bool isPixelOpaque(s32 x, s32 y, u8 threshold) const;
 
 private:
+	static std::atomic<u32> s_liveCount;
+	static std::atomic<u64> s_liveTexels;
+
 	video::IVideoDriver* m_driver;
 	CRefHolder<video::ITexture> m_texture;
 	core::dimension2d<u32> m_originalSize;

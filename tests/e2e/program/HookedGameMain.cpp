@@ -12,8 +12,8 @@
 // With QB_HEARTBEAT_FILE set, the count of frames drawn is written to that file about once a
 // second (a new file renamed over the old, so a reader never sees half a line): a soak run
 // watching from outside tells a hang from a still screen by it. The same line carries the live
-// objects: the event receivers alive (nodes, content, timers) and the textures the video driver
-// holds, so that a long run tells a cache that settles from objects never released.
+// objects: the event receivers alive (nodes, content, timers), the device textures alive and their
+// size in KiB at four bytes a texel, so that a long run tells a cache that settles from objects never released.
 //
 // QB_GAME_SPEED (a whole factor, 1 by default) makes the game run that many times faster than
 // real time: every update the main loop posts carries that many times its step, so that screens,
@@ -23,6 +23,7 @@
 
 #include "app/GGame.h"
 #include "app/GameProgram.h"
+#include "content/CDeviceTexture.h"
 #include "core/CEventInput.h"
 #include "core/CEventReceiver.h"
 #include "core/CLogger.h"
@@ -199,10 +200,9 @@ public:
 		m_written = now;
 		if (std::FILE* file = std::fopen(m_temporary.c_str(), "w"))
 		{
-			CDeviceStub* device = CEngineDeviceSingleton::Instance().getDevice();
-			video::IVideoDriver* driver = device ? device->getVideoDriver() : nullptr;
-			const bool written = std::fprintf(file, "%llu %u %u\n", m_frames, CEventReceiver::getLiveCount(),
-									 driver ? driver->getTextureCount() : 0u) > 0;
+			const bool written = std::fprintf(file, "%llu %u %u %llu\n", m_frames, CEventReceiver::getLiveCount(),
+									 CDeviceTexture::getLiveCount(),
+									 static_cast<unsigned long long>(CDeviceTexture::getLiveTexels() * 4 / 1024)) > 0;
 			if (std::fclose(file) == 0 && written)
 				std::rename(m_temporary.c_str(), m_path.c_str());
 		}
