@@ -9,11 +9,12 @@
 # plus a frame counter it writes to a file once a second) in a fresh XDG_DATA_HOME with
 # ALSOFT_DRIVERS=null. It clicks inside the window, moves the pointer, types keys (Escape, Enter,
 # letters) and takes the focus away and gives it back. Every minute it samples the resident size
-# (/proc/PID/status), the frames drawn and the live objects (the event receivers alive: nodes, content,
-# timers; the device textures alive and their size), all but the resident size from the game's
-# heartbeat line. It fails (status 1) when the game dies, when no frame
-# comes for 10 s, or when the resident size grows by more than 10% from the fifth minute to the
-# end (from the first minute for runs shorter than ten). Clicks keep off the Quit buttons of the
+# (/proc/PID/status), the frames drawn and the live objects (the event receivers alive: nodes,
+# content, timers; the device textures alive and their size), all but the resident size from the
+# game's heartbeat line. It fails (status 1) when the game dies, when no frame comes for 10 s, or
+# when the resident size grows by more than 10% from the fifth minute to the end (the smallest
+# sample of minutes 5-9 against the smallest of the last five: see the summary below; from the
+# first minute to the last for runs shorter than ten). Clicks keep off the Quit buttons of the
 # menus and the Yes of the quit question; should the game end normally all the same, it is started
 # again and the restart is counted and reported. So is a kill from outside (SIGTERM, SIGKILL,
 # SIGINT, SIGHUP), which the game never raises itself; any other death is a crash.
@@ -333,16 +334,31 @@ if [ "$minute" -lt "$minutes" ]; then
   take_sample "$minute"
 fi
 
-# The resident size from the fifth minute to the end; a short run from the first minute.
+# The resident size from the fifth minute to the end; a short run from the first minute. The size
+# follows the screen on show (a comic's or the map's pictures take some 25 MiB more than the main
+# menu's), so a run of ten minutes or more compares like with like: the smallest sample of minutes
+# 5 to 9 against the smallest of the last five minutes. Memory that is never released raises both
+# the lows and the highs; a screen that happens to be on show at one sample raises neither.
 if [ "$minutes" -ge 10 ]; then
   base_minute=5
+  window=5
 else
   base_minute=1
+  window=1
 fi
+smallest() {
+  local from=$1 count=$2 i least=""
+  for ((i = from; i < from + count && i < ${#sample_rss[@]}; i++)); do
+    if [ -z "$least" ] || [ "${sample_rss[i]}" -lt "$least" ]; then least=${sample_rss[i]}; fi
+  done
+  echo "$least"
+}
 base_index=$((base_minute - 1))
 last_index=$((${#sample_rss[@]} - 1))
-base_rss=${sample_rss[base_index]}
-last_rss=${sample_rss[last_index]}
+end_index=$((last_index - window + 1))
+if [ "$end_index" -lt "$base_index" ]; then end_index=$base_index; fi
+base_rss=$(smallest "$base_index" "$window")
+last_rss=$(smallest "$end_index" "$window")
 growth=$(((last_rss - base_rss) * 1000 / base_rss))
 
 print_table
@@ -353,9 +369,15 @@ fi
 sign=""
 if [ "$growth" -lt 0 ]; then sign="-"; fi
 magnitude=$((growth < 0 ? -growth : growth))
-printf '  RSS at minute %d: %s MiB; at the end (minute %d): %s MiB; growth %s%d.%d%%\n' "$base_minute" \
-  "$(mib "$base_rss")" "${sample_minutes[last_index]}" "$(mib "$last_rss")" "$sign" $((magnitude / 10)) \
-  $((magnitude % 10))
+printf '  RSS at minute %d: %s MiB; at the end (minute %d): %s MiB\n' "$base_minute" \
+  "$(mib "${sample_rss[base_index]}")" "${sample_minutes[last_index]}" "$(mib "${sample_rss[last_index]}")"
+if [ "$window" -gt 1 ]; then
+  printf '  smallest RSS of minutes %d-%d: %s MiB; of minutes %d-%d: %s MiB; growth %s%d.%d%%\n' "$base_minute" \
+    $((base_minute + window - 1)) "$(mib "$base_rss")" "${sample_minutes[end_index]}" \
+    "${sample_minutes[last_index]}" "$(mib "$last_rss")" "$sign" $((magnitude / 10)) $((magnitude % 10))
+else
+  printf '  growth %s%d.%d%%\n' "$sign" $((magnitude / 10)) $((magnitude % 10))
+fi
 printf '  frames: %d; crashes: %d; hangs: %d\n' $((frames_before + frames_now)) "$crashes" "$hangs"
 printf '  input: %d clicks, %d pointer moves, %d keys, %d focus changes\n' "$clicks" "$moves" "$keystrokes" \
   "$focus_changes"

@@ -8,6 +8,7 @@
 #include "platform/CFileSystem.h"
 #include "platform/CVirtualFile.h"
 #include "platform/Paths.h"
+#include "platform/os/FreeMemory.h"
 
 #include <algorithm>
 #include <string>
@@ -231,6 +232,7 @@ void CContentManager::removeContent(CContent* content)
 
 void CContentManager::releaseUnused()
 {
+	bool released = false;
 	for (auto& type : m_cache)
 	{
 		ContentCacheMap& cache = type.second;
@@ -246,10 +248,13 @@ void CContentManager::releaseUnused()
 			const u32 nameId = entry->first;
 			cache.erase(entry);
 			content->drop();
+			released = true;
 			// The destruction may have released other entries of this type.
 			entry = cache.upper_bound(nameId);
 		}
 	}
+	if (released)
+		os::returnFreeMemory();
 }
 
 void CContentManager::clear()

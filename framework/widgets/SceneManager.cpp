@@ -1,5 +1,6 @@
 #include "widgets/SceneManager.h"
 
+#include "content/CContentManager.h"
 #include "content/video/CQuadBatch.h"
 #include "core/CEventInput.h"
 #include "core/CEventNode.h"
@@ -224,6 +225,7 @@ void SceneManager::flushRemovals()
 {
 	core::array<BaseNode*> removals;
 	removals.swap(m_pendingRemovals);
+	bool sceneRemoved = false;
 	for (u32 i = 0; i < removals.size(); ++i)
 	{
 		BaseNode* node = removals[i];
@@ -239,9 +241,16 @@ void SceneManager::flushRemovals()
 			releaseSceneTimerManager(scene);
 			scene->setPreviousScene(nullptr);
 			forgetSwitchingScene(scene);
+			sceneRemoved = true;
 		}
 		node->drop();
 	}
+	// Once a scene has come in or gone, what nothing holds any more leaves the cache: the pictures
+	// of closed screens, and the decoded images the new screen's textures were made from, do not
+	// stay resident until the next visit to a menu.
+	if ((sceneRemoved || m_switchEnded) && m_services.content)
+		m_services.content->releaseUnused();
+	m_switchEnded = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -547,6 +556,7 @@ bool SceneManager::onStateChangeComplete(CEventNodeStateChangeComplete* event)
 		return false;
 	const CRefHolder<SceneManager> self(this);
 	removeSwitch(node);
+	m_switchEnded = true;
 	if (!outgoing)
 	{
 		const CRefHolder<CEvent> end =

@@ -163,6 +163,8 @@ private:
 	void takeBackFocus(SceneNode* scene);
 
 	SServices m_services;
+	// A scene finished coming in or going out since the last pass: unused content is released.
+	bool m_switchEnded = false;
 	CRefHolder<TemplateCollectionNode> m_templateCollection;
 	// Held; each registered with the device while its scene is in the tree.
 	std::map<const SceneNode*, CTimerManager*> m_sceneTimerManagers;

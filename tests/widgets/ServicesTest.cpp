@@ -110,3 +110,56 @@ TEST_F(NodeServices, ASoundNodeWithoutASoundManagerSaysSoOnce)
 	EXPECT_EQ(nullptr, node->getCue());
 }
 } // namespace
+
+namespace
+{
+// Once a scene has come in or gone, content nothing holds leaves the cache (the decoded images the
+// new screen's textures were made from, the pictures of a closed screen); what a scene on the stack
+// or on screen holds stays.
+TEST_F(NodeServices, ContentNothingHoldsLeavesTheCacheAsAScreenComesInOrGoes)
+{
+	const ContentReference oldName(content.get(), "pictures/old.pic");
+	const ContentReference newName(content.get(), "pictures/new.pic");
+	const auto addIdle = [&](const char* name)
+	{
+		const ContentReference idle(content.get(), name);
+		const CRefHolder<BaseNode> picture = adoptRef(new BaseNode(idle, nullptr, nullptr));
+		EXPECT_TRUE(content->addContent(idle, picture.get()));
+		return idle;
+	};
+	const auto cached = [&](const ContentReference& name)
+	{ return content->findContent(CONTENT_TYPE_SCENE_NODE, name) != nullptr; };
+	for (const ContentReference* name : {&oldName, &newName})
+	{
+		const CRefHolder<BaseNode> picture = adoptRef(new BaseNode(*name, nullptr, nullptr));
+		ASSERT_TRUE(content->addContent(*name, picture.get()));
+	}
+	scene->setUserData(content->findContent(CONTENT_TYPE_SCENE_NODE, oldName));
+	const CRefHolder<SceneNode> next = adoptRef(new SceneNode(ContentReference(), nullptr, nullptr));
+	next->setUserData(content->findContent(CONTENT_TYPE_SCENE_NODE, newName));
+	const ContentReference first = addIdle("pictures/first.pic");
+	EXPECT_TRUE(cached(first)) << "nothing has come in yet";
+
+	ASSERT_TRUE(manager->setActiveScene(scene.get()));
+	manager->processMessageQueue();
+	EXPECT_FALSE(cached(first)) << "unused content stays after a scene came in";
+
+	// Pushed over the first scene, which stays on the stack with what it holds.
+	const ContentReference second = addIdle("pictures/second.pic");
+	ASSERT_TRUE(scene->openScene(next.get(), false));
+	manager->processMessageQueue();
+	EXPECT_FALSE(cached(second)) << "unused content stays after a scene was pushed";
+	EXPECT_TRUE(cached(oldName)) << "the content of a scene under the pushed one went";
+	EXPECT_TRUE(cached(newName)) << "the content of the scene on screen went";
+
+	// Back: the pushed scene closes; what it held goes once nothing else holds it.
+	const ContentReference third = addIdle("pictures/third.pic");
+	next->setUserData(nullptr);
+	ASSERT_TRUE(next->goBack(0));
+	manager->processMessageQueue();
+	EXPECT_FALSE(cached(third));
+	EXPECT_FALSE(cached(newName)) << "the closed scene's content stays";
+	EXPECT_TRUE(cached(oldName));
+	scene->setUserData(nullptr);
+}
+} // namespace
