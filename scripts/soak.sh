@@ -6,9 +6,10 @@
 #                                 the profile must survive each kill whole
 #
 # The soak runs the test build of the program (build/tests/quillbrook_hooked: the staged program
-# plus a frame counter it writes to a file once a second) in a fresh XDG_DATA_HOME with
-# ALSOFT_DRIVERS=null. It clicks inside the window, moves the pointer, types keys (Escape, Enter,
-# letters) and takes the focus away and gives it back. Every minute it samples the resident size
+# plus a frame counter it writes to a file once a second) in a fresh XDG_DATA_HOME, holding a
+# player who has played the first eight locations (see below), with ALSOFT_DRIVERS=null. It clicks
+# inside the window, moves the pointer, types keys (Escape, Enter, letters) and takes the focus
+# away and gives it back. Every minute it samples the resident size
 # (/proc/PID/status), the frames drawn and the live objects (the event receivers alive: nodes,
 # content, timers; the device textures alive and their size), all but the resident size from the
 # game's heartbeat line. It fails (status 1) when the game dies, when no frame comes for 10 s, or
@@ -88,6 +89,20 @@ cp "$build/tests/quillbrook_hooked" "$stage/quillbrook"
 cp "$build/stage/assets.oca" "$build/stage/icon.ico" "$stage/"
 ln -s "$build/stage/assets" "$stage/assets"
 export XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime"
+
+# The first start finds a player who has played the first eight locations (the eighth a mini-game)
+# with the tutorials off, so that the random input spends its time on the map, the levels, the
+# shop, the comics and the mini-games rather than at a name entry it rarely fills. The name entry
+# is still reached through Change player and New player. The game writes the file back its own way.
+mkdir -p "$work/data/Fennlark/Quillbrook"
+{
+  printf '<?xml version="1.0"?>\n<Profiles>\n\t<CommonProfile>\n\t\t<Properties />\n\t</CommonProfile>\n'
+  printf '\t<Profile Name="Soak" Active="true">\n\t\t<Parameters>\n'
+  printf '\t\t\t<int Name="MaxUnlockedLevelIndex" Value="7" />\n\t\t\t<int Name="LevelIndex" Value="8" />\n'
+  printf '\t\t\t<string Name="Scores" Value="1500;1500;1500;1500;1500;1500;1500;1500" />\n'
+  printf '\t\t\t<string Name="Times" Value="200000;200000;200000;200000;200000;200000;200000;200000" />\n'
+  printf '\t\t\t<bool Name="ShowTutorialOn" Value="false" />\n\t\t</Parameters>\n\t</Profile>\n</Profiles>\n'
+} >"$work/data/Fennlark/Quillbrook/profile.dat"
 export QB_HEARTBEAT_FILE="$work/heartbeat"
 log="$work/game.log"
 
