@@ -64,6 +64,7 @@ GTutorialController::GTutorialController(fw::BaseNode* owner, fw::BaseNode* temp
 	m_skipButton = fw::nodeCast<fw::ButtonNode>(m_window->findChildByNameId(fw::nameId("SkipTutorialButton"), 0));
 	if (m_skipButton)
 		m_skipHighlight = m_skipButton->findChildByNameId(fw::nameId("bg"), 0);
+	m_confirmButton = m_window->findChildByNameId(fw::nameId("Button"), 0);
 	m_hints = fw::adoptRef(new GTutorialHintList);
 }
 
@@ -177,6 +178,9 @@ void GTutorialController::showWindowFor(const GTutorialHint& hint)
 	}
 	m_window->setPosition(fw::core::vector3df(hint.Position.X, hint.Position.Y, WINDOW_Z));
 	m_window->setVisible(true);
+	// A press of it ends only a message-box hint: on any other it would be a button that does nothing.
+	if (m_confirmButton)
+		m_confirmButton->setVisible(hint.MessageBox);
 	if (!wasVisible)
 	{
 		levelservices::playCue(m_owner, "TutorialWindow");
@@ -229,6 +233,7 @@ void GTutorialController::removeNodes()
 		detach(m_window);
 		m_text = nullptr;
 		m_skipButton = nullptr;
+		m_confirmButton = nullptr;
 		m_skipHighlight = nullptr;
 	}
 }

@@ -65,6 +65,8 @@ private:
 	fw::CRefHolder<fw::BaseNode> m_window;
 	fw::TextNode* m_text = nullptr;
 	fw::ButtonNode* m_skipButton = nullptr;
+	// The window's "Button": shown for message-box hints only, the hints a press of it ends.
+	fw::BaseNode* m_confirmButton = nullptr;
 	fw::BaseNode* m_skipHighlight = nullptr;
 	bool m_confirmed = false;
 	bool m_currentIsTip = false;

@@ -178,8 +178,10 @@ TEST_F(TutorialController, MessageBoxHintsWaitForTheirOwnButtonPress)
 	GTutorialController* controller = rig.load(tutorial(
 		R"(<Hint MessageBox="true"><Text Value="a"/><Actions><Action Type="GeneratePauseRequest"/></Actions></Hint>)"
 		R"(<Hint MessageBox="true"><Text Value="b"/></Hint><Hint><Text Value="c"/></Hint>)"));
+	const auto confirmShown = [&] { return window()->findChildByNameId(id("Button"), 0)->isVisible(); };
 	controller->start();
 	EXPECT_EQ((std::vector<std::string>{"pause"}), rig.level->take());
+	EXPECT_TRUE(confirmShown());
 	EXPECT_FALSE(press("Button")) << "the press goes on to the window's button";
 	EXPECT_EQ((std::vector<std::string>{"resume"}), rig.level->take());
 	controller->update(0);
@@ -187,9 +189,11 @@ TEST_F(TutorialController, MessageBoxHintsWaitForTheirOwnButtonPress)
 	EXPECT_EQ((std::vector<std::string>{"resume"}), rig.level->take()) << "the pause action's end";
 	controller->update(0);
 	EXPECT_EQ(1, controller->getCurrentHint()) << "the first press confirmed only the first hint";
+	EXPECT_TRUE(confirmShown());
 	press("Button");
 	controller->update(0);
 	EXPECT_EQ(2, controller->getCurrentHint());
+	EXPECT_FALSE(confirmShown()) << "a hint no press ends shows a button that does nothing";
 	rig.unlistenLevel();
 }
 
