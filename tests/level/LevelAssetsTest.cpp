@@ -68,6 +68,23 @@ void dressWithTheGamesTypesAndLooks(CLevelRig& rig)
 	ASSERT_NE(nullptr, rig.templates.get());
 	rig.manager->setTemplateCollection(rig.templates.get());
 }
+
+// A rig over a level of the assets, dressed as above and entered.
+void enterDressed(CLevelRig& rig)
+{
+	ASSERT_NE(nullptr, rig.level.get());
+	dressWithTheGamesTypesAndLooks(rig);
+	if (!::testing::Test::HasFatalFailure())
+		rig.setUpAndEnter();
+}
+
+GBuildingNode* buildingNamed(CLevelRig& rig, const char* name)
+{
+	for (GBuildingNode* building : rig.buildingList())
+		if (building->getName() == name)
+			return building;
+	return nullptr;
+}
 } // namespace
 
 TEST(LevelAssets, EveryLevelRunsTenMinutesCleanly)
@@ -112,10 +129,8 @@ TEST(LevelAssets, AmbientNodesFlyAndLeaveThePressesToTheBuildingPlaces)
 		const fs::path folder = fs::path("levels") / name;
 		fw::test::CLogCapture log;
 		CLevelRig rig(readAsset(folder / "Level.oscn"), readAsset(folder / "LevelConfiguration.xml"), false);
-		ASSERT_NE(nullptr, rig.level.get());
-		dressWithTheGamesTypesAndLooks(rig);
+		enterDressed(rig);
 		ASSERT_FALSE(::testing::Test::HasFatalFailure());
-		rig.setUpAndEnter();
 		fw::BaseNode* ambient = rig.level->findChildByNameId(id("Ambient"), 1);
 		ASSERT_NE(nullptr, ambient);
 		fw::SpawnerNode* balloons = fw::nodeCast<fw::SpawnerNode>(ambient->findChildByNameId(id("BalloonSpawner"), 1));
@@ -181,17 +196,10 @@ TEST(LevelAssets, TheSelectedFountainsReachLeavesThePressesToTheBuildingsInIt)
 {
 	const fs::path folder = fs::path("levels") / "level1";
 	CLevelRig rig(readAsset(folder / "Level.oscn"), readAsset(folder / "LevelConfiguration.xml"), false);
-	ASSERT_NE(nullptr, rig.level.get());
-	dressWithTheGamesTypesAndLooks(rig);
+	enterDressed(rig);
 	ASSERT_FALSE(::testing::Test::HasFatalFailure());
-	rig.setUpAndEnter();
-	GBuildingNode* fountain = nullptr;
-	GBuildingNode* inn = nullptr;
-	for (GBuildingNode* building : rig.buildingList())
-		if (building->getName() == "Place4")
-			fountain = building;
-		else if (building->getName() == "Place1")
-			inn = building;
+	GBuildingNode* fountain = buildingNamed(rig, "Place4");
+	GBuildingNode* inn = buildingNamed(rig, "Place1");
 	ASSERT_TRUE(fountain && inn);
 	ASSERT_EQ(2, fountain->getType()->Type) << "Place4 holds the fountain";
 
@@ -238,15 +246,10 @@ TEST(LevelAssets, AHotelsSmileFaceIsNotDrawnInItsTextsColour)
 {
 	const fs::path folder = fs::path("levels") / "level1";
 	CLevelRig rig(readAsset(folder / "Level.oscn"), readAsset(folder / "LevelConfiguration.xml"), false);
-	ASSERT_NE(nullptr, rig.level.get());
-	dressWithTheGamesTypesAndLooks(rig);
+	enterDressed(rig);
 	ASSERT_FALSE(::testing::Test::HasFatalFailure());
-	rig.setUpAndEnter();
 	rig.step(30, 10);
-	GBuildingNode* inn = nullptr;
-	for (GBuildingNode* building : rig.buildingList())
-		if (building->getName() == "Place1")
-			inn = building;
+	GBuildingNode* inn = buildingNamed(rig, "Place1");
 	ASSERT_TRUE(inn && inn->getSmileIcon());
 	ASSERT_TRUE(inn->getSmileIcon()->isVisible()) << "the fountain's bonus shows no smile";
 	// The face: the picture under the text, or the one beside it.
