@@ -90,12 +90,14 @@ cp "$build/stage/assets.oca" "$build/stage/icon.ico" "$stage/"
 ln -s "$build/stage/assets" "$stage/assets"
 export XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime"
 
-# The first start finds a player who has played the first eight locations (the eighth a mini-game)
-# with the tutorials off, so that the random input spends its time on the map, the levels, the
-# shop, the comics and the mini-games rather than at a name entry it rarely fills. The name entry
-# is still reached through Change player and New player. The game writes the file back its own way.
+# A run of ten minutes or more starts with a player who has played the first eight locations (the
+# eighth a mini-game) with the tutorials off, so that the random input spends its time on the map,
+# the levels, the shop, the comics and the mini-games rather than at a name entry it rarely fills;
+# the name entry is still reached through Change player and New player. A shorter run (CI's) starts
+# from no player: its growth is measured from its first minute to its last, and a level reached in
+# between would weigh as growth the pictures of the screen on show.
 mkdir -p "$work/data/Fennlark/Quillbrook"
-{
+[ "$minutes" -lt 10 ] || {
   printf '<?xml version="1.0"?>\n<Profiles>\n\t<CommonProfile>\n\t\t<Properties />\n\t</CommonProfile>\n'
   printf '\t<Profile Name="Soak" Active="true">\n\t\t<Parameters>\n'
   printf '\t\t\t<int Name="MaxUnlockedLevelIndex" Value="7" />\n\t\t\t<int Name="LevelIndex" Value="8" />\n'
