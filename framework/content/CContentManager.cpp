@@ -230,7 +230,7 @@ void CContentManager::removeContent(CContent* content)
 	cached->drop();
 }
 
-void CContentManager::releaseUnused()
+bool CContentManager::releaseUnused()
 {
 	bool released = false;
 	for (auto& type : m_cache)
@@ -255,6 +255,7 @@ void CContentManager::releaseUnused()
 	}
 	if (released)
 		os::returnFreeMemory();
+	return released;
 }
 
 void CContentManager::clear()

@@ -62,8 +62,9 @@ public:
 	virtual bool addContent(CContent* content);
 	// Drops whatever the cache holds under the content's type and name.
 	virtual void removeContent(CContent* content);
-	// One pass, types in tag order: drops every entry that nothing but the cache holds.
-	virtual void releaseUnused();
+	// One pass, types in tag order: drops every entry that nothing but the cache holds, then hands the
+	// freed heap back to the system. True when an entry went.
+	virtual bool releaseUnused();
 	// Drops every entry; objects held elsewhere survive but are no longer found.
 	virtual void clear();
 

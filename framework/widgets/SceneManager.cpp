@@ -10,6 +10,7 @@
 #include "platform/CDeviceStub.h"
 #include "platform/CTimerManager.h"
 #include "platform/ICursorControl.h"
+#include "platform/os/FreeMemory.h"
 #include "widgets/CEventScene.h"
 #include "widgets/MessageBoxNode.h"
 #include "widgets/TemplateCollectionNode.h"
@@ -247,9 +248,12 @@ void SceneManager::flushRemovals()
 	}
 	// Once a scene has come in or gone, what nothing holds any more leaves the cache: the pictures
 	// of closed screens, and the decoded images the new screen's textures were made from, do not
-	// stay resident until the next visit to a menu.
-	if ((sceneRemoved || m_switchEnded) && m_services.content)
-		m_services.content->releaseUnused();
+	// stay resident until the next visit to a menu. A scene that went freed its nodes even when its
+	// content had gone before it (a level's tree outlives the pictures it drew): those pages go back
+	// too, or the menu after a level keeps them until some later screen releases content.
+	const bool released = (sceneRemoved || m_switchEnded) && m_services.content && m_services.content->releaseUnused();
+	if (sceneRemoved && !released)
+		os::returnFreeMemory();
 	m_switchEnded = false;
 }
 

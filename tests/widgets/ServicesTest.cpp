@@ -7,6 +7,7 @@
 #include "platform/CRandomGenerator.h"
 #include "platform/CSoundCue.h"
 #include "platform/CSoundManager.h"
+#include "platform/os/FreeMemory.h"
 #include "widgets/SoundNode.h"
 
 #include <gtest/gtest.h>
@@ -161,5 +162,37 @@ TEST_F(NodeServices, ContentNothingHoldsLeavesTheCacheAsAScreenComesInOrGoes)
 	EXPECT_FALSE(cached(newName)) << "the closed scene's content stays";
 	EXPECT_TRUE(cached(oldName));
 	scene->setUserData(nullptr);
+}
+} // namespace
+
+namespace
+{
+// A scene that leaves the tree frees its nodes even when it released no content (its pictures went
+// before it, or it had none): the free heap goes back to the system all the same, whether the scene
+// was replaced or closed over the one under it.
+TEST_F(NodeServices, AScreenThatGoesHandsTheFreedHeapBackWhenItReleasedNoContent)
+{
+	struct SCase
+	{
+		const char* name;
+		bool pushed;
+	};
+	const SCase cases[] = {{"replaced", false}, {"closed over the scene under it", true}};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const CRefHolder<SceneNode> first = adoptRef(new SceneNode(ContentReference(), nullptr, nullptr));
+		const CRefHolder<SceneNode> second = adoptRef(new SceneNode(ContentReference(), nullptr, nullptr));
+		ASSERT_TRUE(manager->setActiveScene(first.get()));
+		ASSERT_TRUE(!c.pushed || first->openScene(second.get(), false));
+		manager->processMessageQueue();
+		const unsigned long returns = os::getFreeMemoryReturns();
+
+		ASSERT_TRUE(c.pushed ? second->goBack(0) : manager->setActiveScene(second.get()));
+		manager->processMessageQueue();
+
+		EXPECT_GT(os::getFreeMemoryReturns(), returns);
+		EXPECT_EQ(nullptr, (c.pushed ? second : first)->getParent()) << "the scene is still in the tree";
+	}
 }
 } // namespace

@@ -1,5 +1,10 @@
 #include "platform/os/FreeMemory.h"
 
+// Before the test below: __GLIBC__ comes from the C library's own headers, and without one of them
+// included first the test fails and the function compiles to nothing.
+#include <atomic>
+#include <cstddef>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -8,11 +13,22 @@ namespace fw
 {
 namespace os
 {
+namespace
+{
+std::atomic<unsigned long> returns{0};
+}
+
 void returnFreeMemory()
 {
+	++returns;
 #if defined(__GLIBC__)
 	malloc_trim(0);
 #endif
+}
+
+unsigned long getFreeMemoryReturns()
+{
+	return returns.load();
 }
 } // namespace os
 } // namespace fw
