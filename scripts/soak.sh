@@ -11,8 +11,10 @@
 # inside the window, moves the pointer, types keys (Escape, Enter, letters) and takes the focus
 # away and gives it back. Every minute it samples the resident size
 # (/proc/PID/status), the frames drawn and the live objects (the event receivers alive: nodes,
-# content, timers; the device textures alive and their size), all but the resident size from the
-# game's heartbeat line. It fails (status 1) when the game dies, when no frame comes for 10 s, or
+# content, timers; the device textures alive and their size) and the heap the game has allocated
+# and not freed, all but the resident size from the game's heartbeat line. The heap in use beside
+# the resident size tells memory the game holds from free memory not handed back; the verdict
+# is the resident size's. It fails (status 1) when the game dies, when no frame comes for 10 s, or
 # when the resident size grows by more than 10% from the fifth minute to the end (the smallest
 # sample of minutes 5-9 against the smallest of the last five: see the summary below; from the
 # first minute to the last for runs shorter than ten). Clicks keep off the Quit buttons of the
@@ -206,7 +208,7 @@ check_frames() {
   line=$(cat "$QB_HEARTBEAT_FILE" 2>/dev/null || true)
   value=${line%% *}
   case "$line" in
-    *' '*' '*' '*) live_line=${line#* } ;;
+    *' '*' '*' '*' '*) live_line=${line#* } ;;
   esac
   case "$value" in
     '' | *[!0-9]*) ;;
@@ -287,18 +289,19 @@ sample_restarts=()
 sample_receivers=()
 sample_textures=()
 sample_texture_kib=()
-live_line="0 0 0"
+sample_heap_kib=()
+live_line="0 0 0 0"
 
 print_table() {
   [ "${#sample_minutes[@]}" -gt 0 ] || return 0
-  printf '%7s %10s %10s %12s %10s %9s %10s %9s %9s\n' minute "RSS MiB" "peak MiB" frames "frames/s" restarts \
-    receivers textures "tex. MiB"
+  printf '%7s %10s %10s %10s %12s %10s %9s %10s %9s %9s\n' minute "RSS MiB" "peak MiB" "heap MiB" frames \
+    "frames/s" restarts receivers textures "tex. MiB"
   local i previous=0
   for i in "${!sample_minutes[@]}"; do
-    printf '%7s %10s %10s %12s %10s %9s %10s %9s %9s\n' "${sample_minutes[i]}" "$(mib "${sample_rss[i]}")" \
-      "$(mib "${sample_peak[i]}")" "${sample_frames[i]}" "$(((sample_frames[i] - previous) / 60))" \
-      "${sample_restarts[i]}" "${sample_receivers[i]}" "${sample_textures[i]}" \
-      "$(mib "${sample_texture_kib[i]}")"
+    printf '%7s %10s %10s %10s %12s %10s %9s %10s %9s %9s\n' "${sample_minutes[i]}" "$(mib "${sample_rss[i]}")" \
+      "$(mib "${sample_peak[i]}")" "$(mib "${sample_heap_kib[i]}")" "${sample_frames[i]}" \
+      "$(((sample_frames[i] - previous) / 60))" "${sample_restarts[i]}" "${sample_receivers[i]}" \
+      "${sample_textures[i]}" "$(mib "${sample_texture_kib[i]}")"
     previous=${sample_frames[i]}
   done
 }
@@ -317,13 +320,15 @@ take_sample() {
   sample_peak+=("${peak:-0}")
   sample_frames+=($((frames_before + frames_now)))
   sample_restarts+=($((restarts + killed)))
-  local receivers textures texture_kib
-  read -r receivers textures texture_kib <<<"$live_line"
+  local receivers textures texture_kib heap_kib
+  read -r receivers textures texture_kib heap_kib <<<"$live_line"
   sample_receivers+=("$receivers")
   sample_textures+=("$textures")
   sample_texture_kib+=("$texture_kib")
-  printf 'soak: minute %d: RSS %s MiB, %d frames, %s receivers, %s textures of %s MiB\n' "$minute" \
-    "$(mib "${rss:-0}")" $((frames_before + frames_now)) "$receivers" "$textures" "$(mib "$texture_kib")"
+  sample_heap_kib+=("$heap_kib")
+  printf 'soak: minute %d: RSS %s MiB, heap in use %s MiB, %d frames, %s receivers, %s textures of %s MiB\n' \
+    "$minute" "$(mib "${rss:-0}")" "$(mib "$heap_kib")" $((frames_before + frames_now)) "$receivers" "$textures" \
+    "$(mib "$texture_kib")"
 }
 
 clicks=0 moves=0 keystrokes=0 focus_changes=0 crashes=0 hangs=0 killed=0
@@ -395,6 +400,8 @@ if [ "$window" -gt 1 ]; then
 else
   printf '  growth %s%d.%d%%\n' "$sign" $((magnitude / 10)) $((magnitude % 10))
 fi
+printf '  heap in use at minute %d: %s MiB; at the end: %s MiB\n' "$base_minute" \
+  "$(mib "${sample_heap_kib[base_index]}")" "$(mib "${sample_heap_kib[last_index]}")"
 printf '  frames: %d; crashes: %d; hangs: %d\n' $((frames_before + frames_now)) "$crashes" "$hangs"
 printf '  input: %d clicks, %d pointer moves, %d keys, %d focus changes\n' "$clicks" "$moves" "$keystrokes" \
   "$focus_changes"

@@ -13,7 +13,9 @@
 // second (a new file renamed over the old, so a reader never sees half a line): a soak run
 // watching from outside tells a hang from a still screen by it. The same line carries the live
 // objects: the event receivers alive (nodes, content, timers), the device textures alive and their
-// size in KiB at four bytes a texel, so that a long run tells a cache that settles from objects never released.
+// size in KiB at four bytes a texel, so that a long run tells a cache that settles from objects never released;
+// and the heap the program has allocated and not freed, in KiB, which tells memory held from free
+// memory the C library has not handed back.
 //
 // QB_GAME_SPEED (a whole factor, 1 by default) makes the game run that many times faster than
 // real time: every update the main loop posts carries that many times its step, so that screens,
@@ -45,6 +47,10 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 using namespace fw;
 
 namespace
@@ -62,6 +68,18 @@ GMiniGameScene* findMiniGame(GGame& game)
 		if (GMiniGameScene* miniGame = nodeCast<GMiniGameScene>(scene))
 			return miniGame;
 	return nullptr;
+}
+
+// Blocks allocated and not freed, from the heap and mapped on their own; 0 where the C library
+// does not say.
+unsigned long long heapInUseKiB()
+{
+#if defined(__GLIBC__)
+	const struct mallinfo2 info = mallinfo2();
+	return static_cast<unsigned long long>((info.uordblks + info.hblkhd) / 1024);
+#else
+	return 0;
+#endif
 }
 
 void printMiniGame(GGame& game)
@@ -200,9 +218,10 @@ public:
 		m_written = now;
 		if (std::FILE* file = std::fopen(m_temporary.c_str(), "w"))
 		{
-			const bool written = std::fprintf(file, "%llu %u %u %llu\n", m_frames, CEventReceiver::getLiveCount(),
-									 CDeviceTexture::getLiveCount(),
-									 static_cast<unsigned long long>(CDeviceTexture::getLiveTexels() * 4 / 1024)) > 0;
+			const bool written =
+				std::fprintf(file, "%llu %u %u %llu %llu\n", m_frames, CEventReceiver::getLiveCount(),
+					CDeviceTexture::getLiveCount(),
+					static_cast<unsigned long long>(CDeviceTexture::getLiveTexels() * 4 / 1024), heapInUseKiB()) > 0;
 			if (std::fclose(file) == 0 && written)
 				std::rename(m_temporary.c_str(), m_path.c_str());
 		}
