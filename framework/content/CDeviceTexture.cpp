@@ -1,6 +1,7 @@
 #include "content/CDeviceTexture.h"
 
 #include "content/CImage.h"
+#include "content/video/TextureWithoutCopy.h"
 #include "core/CLogger.h"
 
 #include <cstring>
@@ -10,10 +11,11 @@ namespace fw
 std::atomic<u32> CDeviceTexture::s_liveCount{0};
 std::atomic<u64> CDeviceTexture::s_liveTexels{0};
 
-CDeviceTexture::CDeviceTexture(video::IVideoDriver* driver, video::ITexture* texture, const CImage* image) :
-	m_driver(driver), m_texture(texture)
+CDeviceTexture::CDeviceTexture(video::IVideoDriver* driver, video::ITexture* texture, const CImage* image,
+	const core::dimension2d<u32>& size) :
+	m_driver(driver), m_texture(texture), m_size(size)
 {
-	if (texture)
+	if (texture && (!m_size.Width || !m_size.Height))
 		m_size = texture->getSize();
 	++s_liveCount;
 	s_liveTexels += static_cast<u64>(m_size.Width) * m_size.Height;
@@ -105,7 +107,12 @@ CDeviceTexture* createDeviceTexture(video::IVideoDriver* driver, CImage* image)
 		image->copyToUnscaled(upload->getData(), size.Width, size.Height, upload->getColorFormat(), upload->getPitch());
 	}
 
-	video::ITexture* texture = driver->addTexture("fw-texture", upload->getEngineImage());
+	core::dimension2d<u32> madeSize;
+	video::ITexture* texture = video2d::addTextureWithoutCopy(driver, upload->getEngineImage());
+	if (texture)
+		madeSize = size;
+	else
+		texture = driver->addTexture("fw-texture", upload->getEngineImage());
 	if (!texture)
 		return nullptr;
 	// The driver's texture list lets go: the device texture holds the only reference, so the
@@ -115,6 +122,6 @@ CDeviceTexture* createDeviceTexture(video::IVideoDriver* driver, CImage* image)
 	// The null driver answers with a texture of no size.
 	if (!held->getSize().Width || !held->getSize().Height)
 		return nullptr;
-	return new CDeviceTexture(driver, held.get(), image);
+	return new CDeviceTexture(driver, held.get(), image, madeSize);
 }
 } // namespace fw

@@ -19,8 +19,11 @@ class CImage;
 class CDeviceTexture : public virtual IReferenceCounted
 {
 public:
-	// Takes a reference to the engine texture; the driver is not referenced.
-	CDeviceTexture(video::IVideoDriver* driver, video::ITexture* texture, const CImage* image);
+	// Takes a reference to the engine texture; the driver is not referenced. The texture's own size
+	// is the engine texture's unless given (a texture made without the engine's copy of its image
+	// reports the stand-in's size to the engine).
+	CDeviceTexture(video::IVideoDriver* driver, video::ITexture* texture, const CImage* image,
+		const core::dimension2d<u32>& size = core::dimension2d<u32>());
 	CDeviceTexture(const CDeviceTexture&) = delete;
 	CDeviceTexture& operator=(const CDeviceTexture&) = delete;
 	~CDeviceTexture() override;
@@ -53,7 +56,8 @@ private:
 };
 
 // The driver's texture of the image, never scaled: where the driver cannot use the image's size,
-// the texture has the next powers of two and the image in its top-left corner, the rest zero.
+// the texture has the next powers of two and the image in its top-left corner, the rest zero. On
+// the OpenGL driver the engine keeps no copy of the image (video2d::addTextureWithoutCopy).
 // Count 1 for the caller; null when the driver makes no texture of it (the null driver, an image
 // larger than the driver's textures, which is logged).
 CDeviceTexture* createDeviceTexture(video::IVideoDriver* driver, CImage* image);
