@@ -26,21 +26,24 @@ CDeviceTexture::CDeviceTexture(video::IVideoDriver* driver, video::ITexture* tex
 	if (format != video::ECF_A8R8G8B8 && format != video::ECF_A1R5G5B5)
 		return;
 	const u32 count = m_originalSize.Width * m_originalSize.Height;
-	m_alpha.set_used(count);
+	m_opaque.set_used((count + 31) / 32);
+	std::memset(m_opaque.pointer(), 0, m_opaque.size() * sizeof(u32));
 	const u8* pixels = static_cast<const u8*>(image->getData());
 	if (format == video::ECF_A8R8G8B8)
 		for (u32 i = 0; i < count; ++i)
 		{
 			u32 pixel;
 			std::memcpy(&pixel, pixels + i * 4, 4);
-			m_alpha[i] = static_cast<u8>(pixel >> 24);
+			if ((pixel >> 24) > HIT_ALPHA_THRESHOLD)
+				m_opaque[i / 32] |= 1u << (i % 32);
 		}
 	else
 		for (u32 i = 0; i < count; ++i)
 		{
 			u16 pixel;
 			std::memcpy(&pixel, pixels + i * 2, 2);
-			m_alpha[i] = (pixel & 0x8000) ? 255 : 0;
+			if (pixel & 0x8000)
+				m_opaque[i / 32] |= 1u << (i % 32);
 		}
 }
 
@@ -50,13 +53,14 @@ CDeviceTexture::~CDeviceTexture()
 	s_liveTexels -= static_cast<u64>(m_size.Width) * m_size.Height;
 }
 
-bool CDeviceTexture::isPixelOpaque(s32 x, s32 y, u8 threshold) const
+bool CDeviceTexture::isPixelOpaque(s32 x, s32 y) const
 {
 	if (x < 0 || y < 0 || static_cast<u32>(x) >= m_originalSize.Width || static_cast<u32>(y) >= m_originalSize.Height)
 		return false;
-	if (m_alpha.empty())
-		return 255 > threshold;
-	return m_alpha[static_cast<u32>(y) * m_originalSize.Width + static_cast<u32>(x)] > threshold;
+	if (m_opaque.empty())
+		return true;
+	const u32 i = static_cast<u32>(y) * m_originalSize.Width + static_cast<u32>(x);
+	return (m_opaque[i / 32] >> (i % 32)) & 1u;
 }
 
 namespace

@@ -14,8 +14,8 @@ namespace fw
 class CImage;
 
 // A texture of a video driver made from an image, with what the engine's texture does not keep:
-// the size of the image (the texture may be padded to powers of two) and the image's alpha for
-// per-pixel hit tests.
+// the size of the image (the texture may be padded to powers of two) and, for per-pixel hit tests,
+// which of the image's pixels are opaque: one bit a pixel.
 class CDeviceTexture : public virtual IReferenceCounted
 {
 public:
@@ -40,8 +40,10 @@ public:
 	const core::dimension2d<u32>& getOriginalSize() const { return m_originalSize; }
 	// The texture's own size: the image's, or the next powers of two where the driver needs them.
 	const core::dimension2d<u32>& getSize() const { return m_size; }
-	// Inside the image and with an alpha above the threshold.
-	bool isPixelOpaque(s32 x, s32 y, u8 threshold) const;
+	// A pixel counts as opaque for hit tests with an alpha above this (of 255).
+	static constexpr u8 HIT_ALPHA_THRESHOLD = 20;
+	// Inside the image and with an alpha above HIT_ALPHA_THRESHOLD.
+	bool isPixelOpaque(s32 x, s32 y) const;
 
 private:
 	static std::atomic<u32> s_liveCount;
@@ -51,8 +53,9 @@ private:
 	CRefHolder<video::ITexture> m_texture;
 	core::dimension2d<u32> m_originalSize;
 	core::dimension2d<u32> m_size;
-	// One alpha byte a pixel; empty when the image's format has no alpha.
-	core::array<u8> m_alpha;
+	// Bit x % 32 of word x / 32 for pixel x of the rows laid end to end; empty when the image's
+	// format has no alpha (every pixel opaque).
+	core::array<u32> m_opaque;
 };
 
 // The driver's texture of the image, never scaled: where the driver cannot use the image's size,

@@ -38,8 +38,7 @@ video::ITexture* addTextureWithoutCopy(video::IVideoDriver* driver, video::IImag
 	const core::dimension2d<u32> size = image->getDimension();
 	if (!size.Width || !size.Height || !storedAsArgb(driver, image->getColorFormat()))
 		return nullptr;
-	if (!driver->queryFeature(video::EVDF_TEXTURE_NPOT) &&
-		size != size.getOptimalSize(true, false, true))
+	if (!driver->queryFeature(video::EVDF_TEXTURE_NPOT) && size != size.getOptimalSize(true, false, true))
 		return nullptr;
 
 	// An image of the texture's own layout: the decoded one, or the engine's conversion of it (the
@@ -78,8 +77,8 @@ video::ITexture* addTextureWithoutCopy(video::IVideoDriver* driver, video::IImag
 	// The engine has the driver make a texture's mipmaps where the driver can (as here, below);
 	// those it would make itself are not made here.
 	const bool mipmaps = texture->hasMipMaps();
-	const bool usable = glGetError() == GL_NO_ERROR && unit == GL_TEXTURE0 && bound != 0 && width == 1 &&
-		height == 1 && texture->getColorFormat() == video::ECF_A8R8G8B8 &&
+	const bool usable = glGetError() == GL_NO_ERROR && unit == GL_TEXTURE0 && bound != 0 && width == 1 && height == 1 &&
+		texture->getColorFormat() == video::ECF_A8R8G8B8 &&
 		(!mipmaps || driver->queryFeature(video::EVDF_MIP_MAP_AUTO_UPDATE));
 	if (usable)
 	{
