@@ -9,6 +9,8 @@
 // library it shares with every program of the framework.
 //
 // QB_SOUND in the environment is given to both programs as ALSOFT_DRIVERS (null by default).
+// QB_GAME_PROGRAM names another build of the game to measure (an older one, to compare), run
+// beside the staged assets.
 
 #include <benchmark/benchmark.h>
 
@@ -270,7 +272,8 @@ bool measureGame(Display* display, const fs::path& root, SMemory& memory)
 	fs::create_directories(root / "runtime");
 	fs::permissions(root / "runtime", fs::perms::owner_all);
 	const fs::path staged = QB_STAGE_DIR;
-	fs::copy_file(staged / "quillbrook", stage / "quillbrook");
+	const char* other = std::getenv("QB_GAME_PROGRAM");
+	fs::copy_file(other && *other ? fs::path(other) : staged / "quillbrook", stage / "quillbrook");
 	fs::copy_file(staged / "assets.oca", stage / "assets.oca");
 	std::error_code noIcon;
 	fs::copy_file(staged / "icon.ico", stage / "icon.ico", noIcon);
