@@ -1,6 +1,7 @@
 #include "content/CDeviceTexture.h"
 
 #include "content/CImage.h"
+#include "content/video/TextureWithoutCopy.h"
 #include "core/CLogger.h"
 
 #include <cstring>
@@ -10,10 +11,11 @@ namespace fw
 std::atomic<u32> CDeviceTexture::s_liveCount{0};
 std::atomic<u64> CDeviceTexture::s_liveTexels{0};
 
-CDeviceTexture::CDeviceTexture(video::IVideoDriver* driver, video::ITexture* texture, const CImage* image) :
-	m_driver(driver), m_texture(texture)
+CDeviceTexture::CDeviceTexture(video::IVideoDriver* driver, video::ITexture* texture, const CImage* image,
+	const core::dimension2d<u32>& size) :
+	m_driver(driver), m_texture(texture), m_size(size)
 {
-	if (texture)
+	if (texture && (!m_size.Width || !m_size.Height))
 		m_size = texture->getSize();
 	++s_liveCount;
 	s_liveTexels += static_cast<u64>(m_size.Width) * m_size.Height;
@@ -24,21 +26,24 @@ CDeviceTexture::CDeviceTexture(video::IVideoDriver* driver, video::ITexture* tex
 	if (format != video::ECF_A8R8G8B8 && format != video::ECF_A1R5G5B5)
 		return;
 	const u32 count = m_originalSize.Width * m_originalSize.Height;
-	m_alpha.set_used(count);
+	m_opaque.set_used((count + 31) / 32);
+	std::memset(m_opaque.pointer(), 0, m_opaque.size() * sizeof(u32));
 	const u8* pixels = static_cast<const u8*>(image->getData());
 	if (format == video::ECF_A8R8G8B8)
 		for (u32 i = 0; i < count; ++i)
 		{
 			u32 pixel;
 			std::memcpy(&pixel, pixels + i * 4, 4);
-			m_alpha[i] = static_cast<u8>(pixel >> 24);
+			if ((pixel >> 24) > HIT_ALPHA_THRESHOLD)
+				m_opaque[i / 32] |= 1u << (i % 32);
 		}
 	else
 		for (u32 i = 0; i < count; ++i)
 		{
 			u16 pixel;
 			std::memcpy(&pixel, pixels + i * 2, 2);
-			m_alpha[i] = (pixel & 0x8000) ? 255 : 0;
+			if (pixel & 0x8000)
+				m_opaque[i / 32] |= 1u << (i % 32);
 		}
 }
 
@@ -48,13 +53,14 @@ CDeviceTexture::~CDeviceTexture()
 	s_liveTexels -= static_cast<u64>(m_size.Width) * m_size.Height;
 }
 
-bool CDeviceTexture::isPixelOpaque(s32 x, s32 y, u8 threshold) const
+bool CDeviceTexture::isPixelOpaque(s32 x, s32 y) const
 {
 	if (x < 0 || y < 0 || static_cast<u32>(x) >= m_originalSize.Width || static_cast<u32>(y) >= m_originalSize.Height)
 		return false;
-	if (m_alpha.empty())
-		return 255 > threshold;
-	return m_alpha[static_cast<u32>(y) * m_originalSize.Width + static_cast<u32>(x)] > threshold;
+	if (m_opaque.empty())
+		return true;
+	const u32 i = static_cast<u32>(y) * m_originalSize.Width + static_cast<u32>(x);
+	return (m_opaque[i / 32] >> (i % 32)) & 1u;
 }
 
 namespace
@@ -105,7 +111,12 @@ CDeviceTexture* createDeviceTexture(video::IVideoDriver* driver, CImage* image)
 		image->copyToUnscaled(upload->getData(), size.Width, size.Height, upload->getColorFormat(), upload->getPitch());
 	}
 
-	video::ITexture* texture = driver->addTexture("fw-texture", upload->getEngineImage());
+	core::dimension2d<u32> madeSize;
+	video::ITexture* texture = video2d::addTextureWithoutCopy(driver, upload->getEngineImage());
+	if (texture)
+		madeSize = size;
+	else
+		texture = driver->addTexture("fw-texture", upload->getEngineImage());
 	if (!texture)
 		return nullptr;
 	// The driver's texture list lets go: the device texture holds the only reference, so the
@@ -115,6 +126,6 @@ CDeviceTexture* createDeviceTexture(video::IVideoDriver* driver, CImage* image)
 	// The null driver answers with a texture of no size.
 	if (!held->getSize().Width || !held->getSize().Height)
 		return nullptr;
-	return new CDeviceTexture(driver, held.get(), image);
+	return new CDeviceTexture(driver, held.get(), image, madeSize);
 }
 } // namespace fw

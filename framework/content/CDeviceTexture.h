@@ -14,13 +14,16 @@ namespace fw
 class CImage;
 
 // A texture of a video driver made from an image, with what the engine's texture does not keep:
-// the size of the image (the texture may be padded to powers of two) and the image's alpha for
-// per-pixel hit tests.
+// the size of the image (the texture may be padded to powers of two) and, for per-pixel hit tests,
+// which of the image's pixels are opaque: one bit a pixel.
 class CDeviceTexture : public virtual IReferenceCounted
 {
 public:
-	// Takes a reference to the engine texture; the driver is not referenced.
-	CDeviceTexture(video::IVideoDriver* driver, video::ITexture* texture, const CImage* image);
+	// Takes a reference to the engine texture; the driver is not referenced. The texture's own size
+	// is the engine texture's unless given (a texture made without the engine's copy of its image
+	// reports the stand-in's size to the engine).
+	CDeviceTexture(video::IVideoDriver* driver, video::ITexture* texture, const CImage* image,
+		const core::dimension2d<u32>& size = core::dimension2d<u32>());
 	CDeviceTexture(const CDeviceTexture&) = delete;
 	CDeviceTexture& operator=(const CDeviceTexture&) = delete;
 	~CDeviceTexture() override;
@@ -37,8 +40,10 @@ public:
 	const core::dimension2d<u32>& getOriginalSize() const { return m_originalSize; }
 	// The texture's own size: the image's, or the next powers of two where the driver needs them.
 	const core::dimension2d<u32>& getSize() const { return m_size; }
-	// Inside the image and with an alpha above the threshold.
-	bool isPixelOpaque(s32 x, s32 y, u8 threshold) const;
+	// A pixel counts as opaque for hit tests with an alpha above this (of 255).
+	static constexpr u8 HIT_ALPHA_THRESHOLD = 20;
+	// Inside the image and with an alpha above HIT_ALPHA_THRESHOLD.
+	bool isPixelOpaque(s32 x, s32 y) const;
 
 private:
 	static std::atomic<u32> s_liveCount;
@@ -48,12 +53,14 @@ private:
 	CRefHolder<video::ITexture> m_texture;
 	core::dimension2d<u32> m_originalSize;
 	core::dimension2d<u32> m_size;
-	// One alpha byte a pixel; empty when the image's format has no alpha.
-	core::array<u8> m_alpha;
+	// Bit x % 32 of word x / 32 for pixel x of the rows laid end to end; empty when the image's
+	// format has no alpha (every pixel opaque).
+	core::array<u32> m_opaque;
 };
 
 // The driver's texture of the image, never scaled: where the driver cannot use the image's size,
-// the texture has the next powers of two and the image in its top-left corner, the rest zero.
+// the texture has the next powers of two and the image in its top-left corner, the rest zero. On
+// the OpenGL driver the engine keeps no copy of the image (video2d::addTextureWithoutCopy).
 // Count 1 for the caller; null when the driver makes no texture of it (the null driver, an image
 // larger than the driver's textures, which is logged).
 CDeviceTexture* createDeviceTexture(video::IVideoDriver* driver, CImage* image);

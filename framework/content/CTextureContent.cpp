@@ -45,9 +45,9 @@ core::vector2df CTextureContent::getTextureCoords(f32 x, f32 y) const
 	return core::vector2df(x / static_cast<f32>(m_size.Width), y / static_cast<f32>(m_size.Height));
 }
 
-bool CTextureContent::isPixelOpaque(s32 x, s32 y, u8 threshold) const
+bool CTextureContent::isPixelOpaque(s32 x, s32 y) const
 {
-	return m_texture && m_texture->isPixelOpaque(x, y, threshold);
+	return m_texture && m_texture->isPixelOpaque(x, y);
 }
 
 void CTextureContent::releaseDeviceTextures(video::IVideoDriver* driver)

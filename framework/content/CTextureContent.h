@@ -39,8 +39,9 @@ public:
 	// A pixel position of the image in texture coordinates: divided by the texture's own size, the
 	// size the coordinates are applied to, so padded and unpadded textures agree.
 	core::vector2df getTextureCoords(f32 x, f32 y) const;
-	// Inside the image and with an alpha above the threshold; false without a device texture.
-	bool isPixelOpaque(s32 x, s32 y, u8 threshold) const;
+	// Inside the image and with an alpha above CDeviceTexture::HIT_ALPHA_THRESHOLD; false without a
+	// device texture.
+	bool isPixelOpaque(s32 x, s32 y) const;
 
 	// Takes the device textures that driver made from every texture content alive, cached or not,
 	// so that none outlives its driver.

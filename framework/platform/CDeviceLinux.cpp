@@ -13,6 +13,7 @@
 #include "platform/DeviceSettings.h"
 #include "platform/EngineDevice.h"
 #include "platform/os/Folders.h"
+#include "platform/os/FreeMemory.h"
 #include "platform/os/OpenUrl.h"
 
 #include <irrlicht.h>
@@ -602,6 +603,7 @@ void CDeviceLinux::releaseVideoDriver()
 
 CDeviceStub* createDevice(const SDeviceCreationParameters& params, IMonotonicClock* clock)
 {
+	os::mapLargeBlocks();
 	CDeviceLinux* device = new CDeviceLinux(params, clock);
 	if (!device->getVideoDriver() && params.VideoDriver != DEVICE_DRIVER_NULL)
 	{

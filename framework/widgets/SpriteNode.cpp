@@ -171,7 +171,7 @@ bool SpriteNode::hitTest(const core::vector3df& point) const
 	// The quad as drawn is what the player sees and points at.
 	if (!spriteTexelAt(m_localQuad, texture->getSize(), core::vector2df(local.X, local.Y), x, y))
 		return false;
-	return texture->isPixelOpaque(x, y, HIT_ALPHA_THRESHOLD);
+	return texture->isPixelOpaque(x, y);
 }
 
 void SpriteNode::copyFrom(const BaseNode* source, ISceneManager* sceneManager)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/CAtlasTexture.h"
+#include "content/CDeviceTexture.h"
 #include "content/video/CQuadBatch.h"
 #include "core/BaseNode.h"
 #include "widgets/SpriteGeometry.h"
@@ -17,8 +18,9 @@ public:
 	FW_NODE_CLASS(SpriteNode, BaseNode, NODE_TYPE_SPRITE, L"SpriteNode")
 	static const PropertyTable& getClassPropertyTable();
 
-	// Alpha a texel and the tint must exceed for a hit.
-	static constexpr u8 HIT_ALPHA_THRESHOLD = 20;
+	// Alpha a texel and the tint must exceed for a hit (the texture keeps only whether each texel
+	// does).
+	static constexpr u8 HIT_ALPHA_THRESHOLD = CDeviceTexture::HIT_ALPHA_THRESHOLD;
 
 	SpriteNode(const ContentReference& reference, BaseNode* parent, ISceneManager* sceneManager);
 	~SpriteNode() override;

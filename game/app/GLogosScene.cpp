@@ -64,6 +64,9 @@ bool GLogosScene::onSceneSwitchCompleted(CEventSceneTransitionEnd* event)
 	GBaseSceneNode::onSceneSwitchCompleted(event);
 	if (event->getTo() == this)
 		showNextLogo();
+	// Covered by the intro for good: the last logo, which nothing shows again, leaves memory.
+	else if (event->getFrom() == this && m_finished && m_firstSprite)
+		m_firstSprite->setAtlasTexture(nullptr);
 	return true;
 }
 

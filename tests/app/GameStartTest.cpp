@@ -131,6 +131,9 @@ TEST_F(LogosGame, EachLogoStaysForItsTimeWithTheSwapStates)
 	// One more second, then the intro opens over the logos.
 	ASSERT_TRUE(advanceUntil([this] { return nodeCast<GIntroScene>(activeScene()) != nullptr; }, 1200));
 	EXPECT_EQ(logosScene, activeScene()->getPreviousScene());
+	// Once the intro has come in, the logo under it, never shown again, lets its picture go.
+	EXPECT_EQ(core::stringc("logos/Quillbrook.png"), pictureOf(first)) << "kept while the intro slides in";
+	ASSERT_TRUE(advanceUntil([&] { return pictureOf(first) == core::stringc("none"); }, 3000));
 }
 
 TEST_F(LogosGame, AClickSkipsOnlyASkippableLogoAndIsAlwaysConsumed)

@@ -77,18 +77,61 @@ TEST_F(DeviceTextureTest, OpacityIsAskedOfTheImageNotTheTexture)
 	const CRefHolder<CDeviceTexture> texture = adoptRef(createDeviceTexture(driver.get(), image.get()));
 	ASSERT_TRUE(texture);
 	// The first column is transparent, the rest opaque.
-	EXPECT_FALSE(texture->isPixelOpaque(0, 5, 0));
-	EXPECT_TRUE(texture->isPixelOpaque(1, 5, 0));
-	EXPECT_TRUE(texture->isPixelOpaque(99, 59, 254));
-	EXPECT_FALSE(texture->isPixelOpaque(99, 59, 255));
+	EXPECT_FALSE(texture->isPixelOpaque(0, 5));
+	EXPECT_TRUE(texture->isPixelOpaque(1, 5));
+	EXPECT_TRUE(texture->isPixelOpaque(99, 59));
 	// Inside the padded texture, outside the image.
-	EXPECT_FALSE(texture->isPixelOpaque(100, 5, 0));
-	EXPECT_FALSE(texture->isPixelOpaque(5, 60, 0));
-	EXPECT_FALSE(texture->isPixelOpaque(-1, 5, 0));
+	EXPECT_FALSE(texture->isPixelOpaque(100, 5));
+	EXPECT_FALSE(texture->isPixelOpaque(5, 60));
+	EXPECT_FALSE(texture->isPixelOpaque(-1, 5));
+	EXPECT_FALSE(texture->isPixelOpaque(5, -1));
 
 	const CRefHolder<CImage> opaque = adoptRef(new CImage(ContentReference(), video::ECF_R8G8B8, image.get()));
 	const CRefHolder<CDeviceTexture> withoutAlpha = adoptRef(createDeviceTexture(driver.get(), opaque.get()));
-	EXPECT_TRUE(withoutAlpha->isPixelOpaque(0, 5, 254));
+	EXPECT_TRUE(withoutAlpha->isPixelOpaque(0, 5));
+	EXPECT_FALSE(withoutAlpha->isPixelOpaque(100, 5));
+}
+
+// The texture keeps one bit a pixel: every pixel of images whose rows end inside a word, on a word's
+// edge or span several words answers as its alpha against the threshold does.
+TEST_F(DeviceTextureTest, EveryPixelIsOpaqueExactlyWhenItsAlphaIsAboveTheHitThreshold)
+{
+	struct SCase
+	{
+		video::ECOLOR_FORMAT format;
+		u32 width, height;
+	};
+	const SCase cases[] = {
+		{video::ECF_A8R8G8B8, 1, 1},
+		{video::ECF_A8R8G8B8, 37, 9},
+		{video::ECF_A8R8G8B8, 32, 4},
+		{video::ECF_A8R8G8B8, 100, 60},
+		{video::ECF_A1R5G5B5, 33, 7},
+		{video::ECF_R8G8B8, 37, 9},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << c.format << " " << c.width << " x " << c.height);
+		const CRefHolder<CImage> picture =
+			adoptRef(new CImage(ContentReference(), c.format, core::dimension2du(c.width, c.height)));
+		// Alphas around the threshold and far from it, in no order a row's layout would hide.
+		const u32 alphas[] = {0, 255, CDeviceTexture::HIT_ALPHA_THRESHOLD, 21u, 128, 1, 19, 254};
+		for (u32 y = 0; y < c.height; ++y)
+			for (u32 x = 0; x < c.width; ++x)
+				picture->setPixel(x, y, video::SColor(alphas[(x * 3 + y * 5) % 8], 90, 20, 200));
+		const CRefHolder<CDeviceTexture> texture = adoptRef(createDeviceTexture(driver.get(), picture.get()));
+		ASSERT_TRUE(texture);
+		for (u32 y = 0; y < c.height; ++y)
+			for (u32 x = 0; x < c.width; ++x)
+			{
+				const bool expected = c.format == video::ECF_R8G8B8 ||
+					picture->getPixel(x, y).getAlpha() > CDeviceTexture::HIT_ALPHA_THRESHOLD;
+				ASSERT_EQ(expected, texture->isPixelOpaque(static_cast<s32>(x), static_cast<s32>(y)))
+					<< "at " << x << ", " << y;
+			}
+		EXPECT_FALSE(texture->isPixelOpaque(static_cast<s32>(c.width), 0));
+		EXPECT_FALSE(texture->isPixelOpaque(0, static_cast<s32>(c.height)));
+	}
 }
 
 TEST_F(DeviceTextureTest, TheTextureIsHeldOnlyByWhoeverUsesIt)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <unistd.h>
 #include <vector>
 
@@ -67,5 +68,48 @@ TEST(FreeMemory, TheFreedPagesOfTheHeapLeaveTheResidentSize)
 	// Most of the 32 MiB freed; some pages may hold the allocator's own bookkeeping.
 	EXPECT_GE(before - after, static_cast<long>(block * count / 2))
 		<< "resident " << before / 1024 << " KiB before, " << after / 1024 << " KiB after";
+}
+// Bytes in blocks that have a mapping of their own.
+size_t mappedBytes()
+{
+	return mallinfo2().hblkhd;
+}
+
+// Where the blocks are written, so that the compiler keeps every allocation and free.
+void* volatile s_lastBlock = nullptr;
+
+void* touched(size_t bytes)
+{
+	void* block = std::malloc(bytes);
+	if (block)
+		std::memset(block, 1, bytes);
+	s_lastBlock = block;
+	return block;
+}
+
+TEST(FreeMemory, LargeBlocksKeepMappingsOfTheirOwnAfterLargerOnesAreFreed)
+{
+#if defined(QB_OWN_ALLOCATOR) || !defined(__GLIBC__)
+	GTEST_SKIP() << "the C library's allocator is not the one in use";
+#endif
+	os::mapLargeBlocks();
+	// A freed block of 8 MiB would have moved the C library's threshold above the blocks below.
+	std::free(touched(8 << 20));
+	const size_t sizes[] = {128 << 10, 512 << 10, 3 << 20};
+	for (size_t size : sizes)
+	{
+		SCOPED_TRACE(size);
+		const size_t before = mappedBytes();
+		void* block = touched(size);
+		ASSERT_NE(nullptr, block);
+		EXPECT_GE(mappedBytes(), before + size) << "the block came from the heap";
+		std::free(block);
+		EXPECT_EQ(before, mappedBytes()) << "the mapping outlived its block";
+	}
+	// Small blocks still come from the heap.
+	const size_t before = mappedBytes();
+	void* small = touched(16 << 10);
+	EXPECT_EQ(before, mappedBytes());
+	std::free(small);
 }
 } // namespace

@@ -300,4 +300,109 @@ TEST_F(Video2DWindowTest, TexturesDrawTheSamePixelsAfterTheDriverIsRecreated)
 	device->removeEventReceiver(manager.get());
 	device->removeEventReceiver(processors.get());
 }
+
+// A texture content holding an engine texture the test made itself.
+struct SEngineTextureContent : video2d::ITextureContent
+{
+	video::ITexture* getEngineTexture() const override { return texture; }
+	video::ITexture* texture = nullptr;
+};
+
+// Colours and alpha that change from texel to texel, so that any difference in sampling, filtering
+// or mipmaps shows in the drawn pixels.
+// With white, only the alpha changes (as on a font's page).
+CRefHolder<CImage> busyImage(video::ECOLOR_FORMAT format, u32 width, u32 height, bool white = false)
+{
+	CRefHolder<CImage> image = adoptRef(new CImage(ContentReference(), format, core::dimension2du(width, height)));
+	for (u32 y = 0; y < height; ++y)
+		for (u32 x = 0; x < width; ++x)
+			image->setPixel(x, y,
+				white
+					? video::SColor((x * 37 + y * 11) & 0xFF, 255, 255, 255)
+					: video::SColor((x * 37 + y * 11) & 0xFF, (x * 13) & 0xFF, (y * 29) & 0xFF, ((x ^ y) * 7) & 0xFF));
+	return image;
+}
+
+TEST_F(Video2DWindowTest, TexturesWithoutTheEnginesImageCopyDrawTheEnginesPixels)
+{
+	struct SCase
+	{
+		const char* name;
+		video::ECOLOR_FORMAT format;
+		u32 width, height;
+		// The drawn quad's side against the image's.
+		f32 scale;
+		bool bilinear, trilinear;
+		bool white = false;
+		u32 material = video2d::MATERIAL_2D_MODULATE;
+	};
+	const SCase cases[] = {
+		{"one to one", video::ECF_A8R8G8B8, 100, 60, 1.f, false, false},
+		{"one to one, filtered", video::ECF_A8R8G8B8, 100, 60, 1.f, true, false},
+		{"magnified", video::ECF_A8R8G8B8, 37, 23, 3.5f, true, false},
+		// Smaller than the image: the mipmaps the driver made from the upload are sampled.
+		{"minified", video::ECF_A8R8G8B8, 256, 200, 0.3f, true, false},
+		{"minified, trilinear", video::ECF_A8R8G8B8, 256, 200, 0.45f, false, true},
+		{"minified, nearest", video::ECF_A8R8G8B8, 256, 200, 0.3f, false, false},
+		{"no alpha, converted", video::ECF_R8G8B8, 90, 70, 0.7f, true, false},
+		{"added", video::ECF_A8R8G8B8, 100, 60, 1.f, true, false, false, video2d::MATERIAL_2D_ADD},
+		// White with its alpha only, as a font's page.
+		{"white, one to one", video::ECF_A8R8G8B8, 100, 60, 1.f, false, false, true},
+		{"white, magnified", video::ECF_A8R8G8B8, 37, 23, 3.5f, true, false, true},
+		{"white, minified", video::ECF_A8R8G8B8, 256, 200, 0.3f, true, false, true},
+		{"white, minified, trilinear", video::ECF_A8R8G8B8, 256, 200, 0.45f, false, true, true},
+		{"white, added", video::ECF_A8R8G8B8, 100, 60, 0.8f, true, false, true, video2d::MATERIAL_2D_ADD},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const CRefHolder<CImage> image = busyImage(c.format, c.width, c.height, c.white);
+		const CRefHolder<CDeviceTexture> lean = adoptRef(createDeviceTexture(driver(), image.get()));
+		ASSERT_TRUE(lean);
+		// The engine keeps no more than a one-pixel stand-in; the sizes are the image's.
+		EXPECT_EQ(core::dimension2du(1, 1), lean->getTexture()->getSize());
+		EXPECT_EQ(core::dimension2du(c.width, c.height), lean->getSize());
+		EXPECT_EQ(core::dimension2du(c.width, c.height), lean->getOriginalSize());
+		const CRefHolder<CTextureContent> leanContent =
+			adoptRef(new CTextureContent(ContentReference(), "lean", lean.get()));
+
+		// The engine's own texture of the same image, with its copy.
+		video::ITexture* made = driver()->addTexture("engine", image->getEngineImage());
+		ASSERT_NE(nullptr, made);
+		const CRefHolder<video::ITexture> engine(made);
+		driver()->removeTexture(made);
+		ASSERT_EQ(core::dimension2du(c.width, c.height), engine->getSize());
+		SEngineTextureContent engineContent;
+		engineContent.texture = engine.get();
+
+		const f32 width = c.width * c.scale, height = c.height * c.scale;
+		const auto draw = [&](video2d::ITextureContent* texture)
+		{
+			video2d::SMaterial material = spriteMaterial(texture, c.material);
+			material.TextureLayer[0].BilinearFilter = c.bilinear;
+			material.TextureLayer[0].TrilinearFilter = c.trilinear;
+			std::vector<video::SColor> frame;
+			if (!driver()->beginScene(true, true, BACKGROUND))
+				return frame;
+			CQuadBatch* batch = getQuadBatch(driver());
+			batch->begin();
+			batch->addTexturedQuad(&material, core::vector2df(10.f, 10.f), core::vector2df(10.f + width, 10.f),
+				core::vector2df(10.f + width, 10.f + height), core::vector2df(10.f, 10.f + height),
+				core::vector2df(0.f, 0.f), core::vector2df(1.f, 0.f), core::vector2df(1.f, 1.f),
+				core::vector2df(0.f, 1.f), 0.f, video::SColor(230, 90, 160, 40));
+			batch->end();
+			const core::dimension2du screen = driver()->getScreenSize();
+			frame = readFrame(static_cast<s32>(screen.Width), static_cast<s32>(screen.Height));
+			driver()->endScene();
+			return frame;
+		};
+		const std::vector<video::SColor> expected = draw(&engineContent);
+		const std::vector<video::SColor> seen = draw(leanContent.get());
+		ASSERT_FALSE(expected.empty());
+		const size_t centre = static_cast<size_t>(height / 2 + 10) * driver()->getScreenSize().Width +
+			static_cast<size_t>(width / 2 + 10);
+		EXPECT_NE(BACKGROUND, expected[centre]);
+		EXPECT_TRUE(expected == seen) << "the texture made without the engine's copy draws other pixels";
+	}
+}
 } // namespace

@@ -30,5 +30,13 @@ unsigned long getFreeMemoryReturns()
 {
 	return returns.load();
 }
+
+void mapLargeBlocks()
+{
+#if defined(__GLIBC__)
+	// Setting the threshold also stops the library from moving it (and the trim threshold).
+	mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 } // namespace os
 } // namespace fw

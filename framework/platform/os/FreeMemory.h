@@ -12,5 +12,11 @@ namespace os
 void returnFreeMemory();
 // The calls so far: a test sees that a release asked for the pages back.
 unsigned long getFreeMemoryReturns();
+// From here on every block of 128 KiB or more gets a mapping of its own, which goes back to the
+// system when the block is freed, whatever blocks were freed before: without it the C library
+// moves that threshold up to the largest block freed so far (a decoded picture of some MiB), and
+// the pictures, sounds and buffers that follow come from the heap, whose freed pages stay resident
+// between trims and whose holes keep the heap from shrinking. Called when a device is made.
+void mapLargeBlocks();
 } // namespace os
 } // namespace fw
