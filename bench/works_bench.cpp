@@ -5,10 +5,13 @@
 // buildings, bring letters and rain every few seconds. Each step is one 20 ms level step; the
 // drawing pass that starts new cars' clocks follows every step or once a second of level time.
 // Reported: level time per second of stepping ("x real time", to stay above 1000), the heap
-// allocations per step, the works running per step and the works started.
+// allocations per step, the works running per step and the works started; of the drawing passes,
+// the entries each adds, and, counted outside the timing once the ten minutes are over, the visible
+// nodes a pass enters and the hidden children it comes to.
 #include "core/CNodeFactory.h"
 #include "core/CRefHolder.h"
 #include "core/CXMLReader.h"
+#include "core/ControlNode.h"
 #include "core/NodeCasts.h"
 #include "core/SRenderEntry.h"
 #include "core/SceneFile.h"
@@ -214,6 +217,26 @@ public:
 	const GBuildingConfiguration* placeType = nullptr;
 };
 
+// What a drawing pass goes over: the visible nodes it enters (template roots included) and the
+// hidden children it comes to, which it passes by unless they have a hook.
+struct SWalkCensus
+{
+	double entered = 0.0;
+	double hidden = 0.0;
+	void count(fw::BaseNode* node)
+	{
+		++entered;
+		if (fw::ControlNode* control = dynamic_cast<fw::ControlNode*>(node))
+			if (fw::ControlNode* root = control->getTemplateRoot())
+				root->isVisible() ? count(root) : void(++hidden);
+		if (node->getChildrenClipped())
+			return;
+		const fw::core::array<fw::BaseNode*>& children = node->getChildren();
+		for (fw::u32 i = 0; i < children.size(); ++i)
+			children[i]->isVisible() ? count(children[i]) : void(++hidden);
+	}
+};
+
 constexpr fw::u32 WORKS = 10;
 // Ten minutes of 20 ms steps.
 constexpr fw::u32 STEPS = 10 * 60 * 1000 / GGameLevelScene::INTERVAL;
@@ -226,6 +249,10 @@ void BM_WorksLevelTenMinutes(benchmark::State& state)
 	double works = 0.0;
 	double started = 0.0;
 	double vehicles = 0.0;
+	double passes = 0.0;
+	double entries = 0.0;
+	double censuses = 0.0;
+	SWalkCensus census;
 	for (auto _ : state)
 	{
 		state.PauseTiming();
@@ -250,6 +277,8 @@ void BM_WorksLevelTenMinutes(benchmark::State& state)
 				{
 					list.set_used(0);
 					generated.level->collectRenderables(list);
+					++passes;
+					entries += list.size();
 				}
 				works += generated.level->getWorks().size();
 				vehicles +=
@@ -258,6 +287,8 @@ void BM_WorksLevelTenMinutes(benchmark::State& state)
 			allocations += static_cast<double>(g_allocations.load(std::memory_order_relaxed) - before);
 			steps += STEPS;
 			state.PauseTiming();
+			census.count(generated.level.get());
+			++censuses;
 		}
 		state.ResumeTiming();
 	}
@@ -265,6 +296,10 @@ void BM_WorksLevelTenMinutes(benchmark::State& state)
 	state.counters["cargo nodes/step"] = vehicles / steps;
 	state.counters["works started"] = started / static_cast<double>(state.iterations());
 	state.counters["allocs/step"] = allocations / steps;
+	// The sprites have no art here (no content manager): they add no entries, but are entered alike.
+	state.counters["entries/pass"] = entries / passes;
+	state.counters["visible nodes/pass"] = census.entered / censuses;
+	state.counters["hidden children/pass"] = census.hidden / censuses;
 	state.counters["x real time"] =
 		benchmark::Counter(steps * GGameLevelScene::INTERVAL * 1e-3, benchmark::Counter::kIsRate);
 }

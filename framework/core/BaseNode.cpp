@@ -115,6 +115,12 @@ private:
 	u32 m_size;
 };
 
+// The marks of the places below that one (of 32).
+u32 marksBelow(u32 place)
+{
+	return place >= 32 ? ~u32(0) : (u32(1) << place) - 1;
+}
+
 s32 indexOfChild(const core::array<BaseNode*>& children, const BaseNode* child)
 {
 	for (u32 i = 0; i < children.size(); ++i)
@@ -154,6 +160,8 @@ public:
 
 	// The child at that place in the list as the walk found it.
 	BaseNode* child(u32 index) const { return m_copy ? m_copy[index] : m_children[index]; }
+	// Whether the node's list has changed since the walk began: its places are no longer the walk's.
+	bool listChanged() const { return m_copy != nullptr; }
 
 	// Called before the parent's list of children changes: walks over it keep its present order.
 	static void listChanging(const BaseNode* parent)
@@ -387,7 +395,9 @@ void BaseNode::copyFrom(const BaseNode* source, ISceneManager*)
 	if (!source || source == this)
 		return;
 	m_absoluteTransformation = source->m_absoluteTransformation;
+	// The visibility is copied as a stored value, past setVisible.
 	copyPropertyTableValues(this, source);
+	updateIdleMark();
 	source->copyChildrenAndStatesTo(this);
 }
 
@@ -477,10 +487,20 @@ void BaseNode::linkChild(BaseNode* child, bool atEnd, BaseNode* after)
 		CChildWalk::listChanging(this);
 		// Positions are taken after the removal: the child may have been listed here already.
 		const s32 afterIndex = atEnd || !after ? -1 : indexOfChild(m_children, after);
+		u32 place = m_children.size();
 		if (atEnd || (after && afterIndex < 0))
 			m_children.push_back(child);
 		else
-			m_children.insert(child, static_cast<u32>(afterIndex + 1));
+		{
+			place = static_cast<u32>(afterIndex + 1);
+			m_children.insert(child, place);
+		}
+		if (place < IDLE_MARKED)
+		{
+			const u32 below = marksBelow(place);
+			m_idleChildren = (m_idleChildren & below) | ((m_idleChildren & ~below) << 1) |
+				(static_cast<u32>(child->isIdle()) << place);
+		}
 	}
 	child->m_parent = this;
 	// The absolute values were those under the old parent.
@@ -506,6 +526,12 @@ bool BaseNode::removeChild(BaseNode* child)
 	{
 		CChildWalk::listChanging(this);
 		m_children.erase(static_cast<u32>(index));
+		// The places after it move down one; the one moved into the last marked place is unknown.
+		if (static_cast<u32>(index) < IDLE_MARKED)
+		{
+			const u32 below = marksBelow(static_cast<u32>(index));
+			m_idleChildren = (m_idleChildren & below) | ((m_idleChildren >> 1) & ~below);
+		}
 	}
 	const auto internal = std::find(m_internalChildren.begin(), m_internalChildren.end(), child);
 	if (internal != m_internalChildren.end())
@@ -521,6 +547,7 @@ void BaseNode::removeAllChildren()
 	core::array<BaseNode*> children;
 	CChildWalk::listChanging(this);
 	children.swap(m_children);
+	m_idleChildren = 0;
 	for (u32 i = 0; i < children.size(); ++i)
 	{
 		unlinkChild(children[i]);
@@ -673,6 +700,23 @@ void BaseNode::refreshAbsoluteValues()
 void BaseNode::onCollected()
 {
 	m_noCollectedHook = true;
+	if (!m_visible)
+		updateIdleMark();
+}
+
+void BaseNode::updateIdleMark()
+{
+	if (!m_parent)
+		return;
+	const core::array<BaseNode*>& siblings = m_parent->m_children;
+	const u32 marked = std::min(siblings.size(), IDLE_MARKED);
+	for (u32 i = 0; i < marked; ++i)
+		if (siblings[i] == this)
+		{
+			const u32 mark = u32(1) << i;
+			m_parent->m_idleChildren = isIdle() ? m_parent->m_idleChildren | mark : m_parent->m_idleChildren & ~mark;
+			return;
+		}
 }
 
 void BaseNode::appendRenderables(RenderList&)
@@ -692,12 +736,42 @@ void BaseNode::collectChildRenderables(RenderList& list)
 	collectEachChild(list);
 }
 
+void BaseNode::prefetchWalkedLines(const BaseNode* node)
+{
+	// The line of its class's table pointer, and its walk line.
+	__builtin_prefetch(node);
+	__builtin_prefetch(&node->m_visible);
+}
+
 void BaseNode::collectListedChildren(RenderList& list)
 {
 	const u32 count = m_children.size();
 	const CChildWalk walk(this, m_children);
+	const u32 marked = std::min(count, IDLE_MARKED);
+	const u32 markedPlaces = marksBelow(marked);
+	// The children to enter are asked for at once, so that their loads overlap instead of each
+	// waiting for the walk of the one before.
+	BaseNode* const* children = m_children.const_pointer();
+	for (u32 todo = markedPlaces & ~m_idleChildren; todo; todo &= todo - 1)
+		prefetchWalkedLines(children[__builtin_ctz(todo)]);
+	for (u32 i = marked; i < count; ++i)
+		prefetchWalkedLines(children[i]);
+
 	for (u32 i = 0; i < count; ++i)
 	{
+		// The next marked place not idle, the marks read afresh: an earlier child may have shown or
+		// hidden a later one. Once the list has changed, its places are no longer the walk's, and
+		// each child answers for itself.
+		if (i < marked && !walk.listChanged())
+		{
+			const u32 todo = markedPlaces & ~m_idleChildren & ~marksBelow(i);
+			if (!todo)
+			{
+				i = marked - 1;
+				continue;
+			}
+			i = static_cast<u32>(__builtin_ctz(todo));
+		}
 		BaseNode* child = walk.child(i);
 		// A hidden child without a hook has nothing to do: it is not entered.
 		if (child->m_parent == this && (child->m_visible || !child->m_noCollectedHook))

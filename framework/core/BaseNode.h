@@ -257,7 +257,14 @@ public:
 	video::SColor getTintColor() const { return m_tintColor; }
 	void setTintColor(video::SColor color);
 	bool isVisible() const { return m_visible; }
-	void setVisible(bool visible) { m_visible = visible; }
+	void setVisible(bool visible)
+	{
+		if (visible != m_visible)
+		{
+			m_visible = visible;
+			updateIdleMark();
+		}
+	}
 	bool getCanBeHit() const { return m_canBeHit; }
 	void setCanBeHit(bool canBeHit) { m_canBeHit = canBeHit; }
 	bool getChildrenClipped() const { return m_childrenClipped; }
@@ -347,6 +354,12 @@ private:
 	BaseNode& operator=(const BaseNode&) = delete;
 
 	void collectListedChildren(RenderList& list);
+	// Asks for the lines that entering the node reads, ahead of the walk.
+	static void prefetchWalkedLines(const BaseNode* node);
+	// Hidden and known to have no collected hook: a walk has nothing to do with the node.
+	bool isIdle() const { return !m_visible && m_noCollectedHook; }
+	// Brings this node's mark in its parent's idle children up to date.
+	void updateIdleMark();
 	// Brings the absolute transformation and colour up to date when either is dirty.
 	void refreshAbsoluteValues();
 
@@ -362,6 +375,30 @@ private:
 	void loadFileChild(const core::stringc& fileName, const SLoadContext& context);
 	void readStates(IXMLReader* reader);
 
+	// What a collection walk reads of every node it enters, on a cache line of its own: a walk over a
+	// large level is bound by loads from node to node, and these are the ones every entered node
+	// costs beside its class's own. The visibility and the two flags after it are stored values.
+	alignas(64) bool m_visible = true;
+	bool m_canBeHit = true;
+	bool m_childrenClipped = false;
+	bool m_internal = false;
+	bool m_transient = false;
+	bool m_transformationDirty = true;
+	bool m_colorDirty = true;
+	// Learnt from the first call of the base's hooks: the class has no hook to call.
+	bool m_noCollectedHook = false;
+	bool m_noOwnEntries = false;
+	// Bit i set: the child at place i (of the first IDLE_MARKED) is idle, so that walks pass it by
+	// without loading it. A set bit is always true; a clear one may be stale (the walk then asks the
+	// child itself), as for a child moved up from beyond the marked places.
+	static constexpr u32 IDLE_MARKED = 32;
+	u32 m_idleChildren = 0;
+	BaseNode* m_parent = nullptr;
+	core::array<BaseNode*> m_children;
+	// The innermost collection walk over this node's children; walks nest when collection comes
+	// back to the same node.
+	CChildWalk* m_childWalk = nullptr;
+
 	core::matrix4 m_absoluteTransformation;
 	// The stored values side by side, so that a clone copies them as one block of bytes.
 	s32 m_nameId = -1;
@@ -371,22 +408,6 @@ private:
 	core::vector3df m_bounds = core::vector3df(100.f, 100.f, 0.f);
 	core::vector2df m_pivotPoint = core::vector2df(0.f, 0.f);
 	video::SColor m_tintColor = video::SColor(0xFFFFFFFF);
-	bool m_visible = true;
-	bool m_canBeHit = true;
-	bool m_childrenClipped = false;
-	bool m_internal = false;
-	bool m_transient = false;
-	// What a collection walk reads of every node, together after the visibility.
-	bool m_transformationDirty = true;
-	bool m_colorDirty = true;
-	// Learnt from the first call of the base's hooks: the class has no hook to call.
-	bool m_noCollectedHook = false;
-	bool m_noOwnEntries = false;
-	BaseNode* m_parent = nullptr;
-	core::array<BaseNode*> m_children;
-	// The innermost collection walk over this node's children; walks nest when collection comes
-	// back to the same node.
-	CChildWalk* m_childWalk = nullptr;
 	// Not set until first computed.
 	video::SColor m_absoluteColor = video::SColor(0);
 	// Linked while internal: held like the listed children, walked by their owners alone.

@@ -750,6 +750,234 @@ TEST(BaseNodeRender, HiddenNodesWithAHookAreToldEveryPassAndPlainOnesAreNotEnter
 	}
 }
 
+namespace
+{
+// Nodes of a walk compared with a plain one: each writes what the walk does with it into a log.
+class CLoggingHookNode : public BaseNode
+{
+public:
+	CLoggingHookNode(BaseNode* parent, std::vector<std::string>* log) :
+		BaseNode(ContentReference(), parent, nullptr), m_log(log)
+	{
+	}
+	// What the hook does, for the walk and for the plain walk alike.
+	void hook()
+	{
+		m_log->push_back("hook " + std::string(getName().c_str()));
+		if (action)
+		{
+			const std::function<void()> once = action;
+			action = nullptr;
+			once();
+		}
+	}
+	std::function<void()> action;
+
+protected:
+	void onCollected() override { hook(); }
+
+private:
+	std::vector<std::string>* m_log;
+};
+
+class CLoggingEntryNode : public BaseNode
+{
+public:
+	CLoggingEntryNode(BaseNode* parent, std::vector<std::string>* log) :
+		BaseNode(ContentReference(), parent, nullptr), m_log(log)
+	{
+	}
+	void entry(RenderList& list)
+	{
+		m_log->push_back("entry " + std::string(getName().c_str()));
+		list.push_back(SRenderEntry{this, 0.f, 0});
+	}
+
+protected:
+	void appendRenderables(RenderList& list) override { entry(list); }
+
+private:
+	std::vector<std::string>* m_log;
+};
+
+// The walk as stated: every listed child present when the walk over its parent begins, still a
+// child when reached, is told it is collected; a visible one adds its entries and its children's.
+void plainWalk(BaseNode* node, RenderList& list)
+{
+	if (CLoggingHookNode* hooked = dynamic_cast<CLoggingHookNode*>(node))
+		hooked->hook();
+	if (!node->isVisible())
+		return;
+	if (CLoggingEntryNode* drawing = dynamic_cast<CLoggingEntryNode*>(node))
+		drawing->entry(list);
+	std::vector<CRefHolder<BaseNode>> children(node->getChildren().size());
+	for (u32 i = 0; i < node->getChildren().size(); ++i)
+		children[i] = CRefHolder<BaseNode>(node->getChildren()[i]);
+	for (const CRefHolder<BaseNode>& child : children)
+		if (child->getParent() == node)
+			plainWalk(child.get(), list);
+}
+
+// A root of forty children, more than walks keep marks for, of five kinds in turn: hooked with a
+// drawing child, drawing, a hidden plain node with a drawing child, hidden hooked, hidden drawing.
+struct SWalkTree
+{
+	SWalkTree()
+	{
+		root = adoptRef(new BaseNode(ContentReference(), nullptr, nullptr));
+		for (int i = 0; i < 40; ++i)
+		{
+			BaseNode* child = make(i % 5 == 0 || i % 5 == 3 ? 'h'
+					: i % 5 == 2                            ? 'b'
+															: 'd',
+				root.get(), "c" + std::to_string(i));
+			child->setVisible(i % 5 < 2);
+			if (i % 5 == 0 || i % 5 == 2)
+				make('d', child, "c" + std::to_string(i) + ".g");
+		}
+	}
+	BaseNode* make(char kind, BaseNode* parent, const std::string& name)
+	{
+		BaseNode* node = kind == 'h' ? static_cast<BaseNode*>(new CLoggingHookNode(parent, &log))
+			: kind == 'd'            ? static_cast<BaseNode*>(new CLoggingEntryNode(parent, &log))
+									 : new BaseNode(ContentReference(), parent, nullptr);
+		node->setName(name.c_str());
+		node->drop();
+		return node;
+	}
+	BaseNode* operator[](const char* name) const
+	{
+		return root->findChildByNameId(CNameTableSingleton::Instance().intern(name), -1);
+	}
+	std::vector<std::string> walk(bool plain)
+	{
+		log.clear();
+		RenderList list;
+		if (plain)
+			plainWalk(root.get(), list);
+		else
+			root->collectRenderables(list);
+		for (u32 i = 0; i < list.size(); ++i)
+			log.push_back("listed " + std::string(list[i].node->getName().c_str()));
+		return log;
+	}
+	NodeRef root;
+	std::vector<std::string> log;
+};
+} // namespace
+
+// Walks pass idle children (hidden, known to have no hook) by marks their parent keeps. Whatever
+// changes between walks or during one, by setters, the tree calls or a copy, a walk does exactly
+// what the plain walk does: the same hooks and entries in the same order.
+TEST(BaseNodeRender, WalksPassingIdleChildrenDoWhatAPlainWalkDoes)
+{
+	typedef std::function<void(SWalkTree&)> Change;
+	const struct
+	{
+		const char* name;
+		Change between;
+		// Run by the hook of c0 (first place), c15, c35 (beyond the marked places) or c13 (hidden).
+		const char* by;
+		Change during;
+	} cases[] = {
+		{"nothing changes", nullptr, nullptr, nullptr},
+		{"idle nodes shown, visible ones hidden",
+			[](SWalkTree& t)
+			{
+				t["c2"]->setVisible(true);
+				t["c4"]->setVisible(true);
+				t["c39"]->setVisible(true);
+				t["c1"]->setVisible(false);
+				t["c36"]->setVisible(false);
+			},
+			nullptr, nullptr},
+		{"children taken off, inserted and added",
+			[](SWalkTree& t)
+			{
+				t.root->removeChild(t["c1"]);
+				t.root->removeChild(t["c33"]);
+				t.root->insertChild(t.make('d', t.root.get(), "x"), nullptr);
+				t.make('d', t.root.get(), "y");
+				t.root->insertChild(t["c0.g"], t["c9"]);
+				t["c4"]->setVisible(true);
+			},
+			nullptr, nullptr},
+		{"an idle node moved to another parent and shown",
+			[](SWalkTree& t)
+			{
+				BaseNode* moved = t["c4"];
+				t["c5"]->addChild(moved);
+				moved->setVisible(true);
+				t["c7"]->setParent(t.root.get());
+			},
+			nullptr, nullptr},
+		{"an idle node given a visible one's values", [](SWalkTree& t) { t["c9"]->copyFrom(t["c6"], nullptr); },
+			nullptr, nullptr},
+		{"all children taken off and given again",
+			[](SWalkTree& t)
+			{
+				std::vector<NodeRef> kept;
+				for (const char* name : {"c2", "c1", "c6", "c11", "c16"})
+					kept.emplace_back(t[name]);
+				t.root->removeAllChildren();
+				for (const NodeRef& node : kept)
+					t.root->addChild(node.get());
+				kept[0]->setVisible(true);
+			},
+			nullptr, nullptr},
+		{"a later idle sibling shown", nullptr, "c0", [](SWalkTree& t) { t["c4"]->setVisible(true); }},
+		{"a later visible sibling hidden", nullptr, "c0", [](SWalkTree& t) { t["c6"]->setVisible(false); }},
+		{"an idle sibling beyond the marks shown", nullptr, "c15", [](SWalkTree& t) { t["c39"]->setVisible(true); }},
+		{"a later sibling taken off and idle ones shown", nullptr, "c15",
+			[](SWalkTree& t)
+			{
+				t.root->removeChild(t["c16"]);
+				t["c17"]->setVisible(true);
+				t["c24"]->setVisible(true);
+			}},
+		{"a child inserted before a later idle one shown", nullptr, "c0",
+			[](SWalkTree& t)
+			{
+				t.root->insertChild(t.make('d', t.root.get(), "z"), t["c3"]);
+				t["c4"]->setVisible(true);
+			}},
+		{"an earlier idle sibling shown, a later one of the hidden hook", nullptr, "c13",
+			[](SWalkTree& t)
+			{
+				t["c2"]->setVisible(true);
+				t["c14"]->setVisible(true);
+			}},
+		{"a hidden node of another parent shown and moved on", nullptr, "c35",
+			[](SWalkTree& t)
+			{
+				t["c37"]->setVisible(true);
+				t["c0"]->addChild(t["c38"]);
+				t["c38"]->setVisible(true);
+			}},
+	};
+	for (const auto& c : cases)
+	{
+		SWalkTree walked;
+		SWalkTree plain;
+		for (int pass = 0; pass < 4; ++pass)
+		{
+			// The first pass learns which nodes have no hook; the change comes after it.
+			if (pass == 1 && c.between)
+			{
+				c.between(walked);
+				c.between(plain);
+			}
+			if (pass == 2 && c.by)
+			{
+				SWalkTree* trees[] = {&walked, &plain};
+				for (SWalkTree* tree : trees)
+					dynamic_cast<CLoggingHookNode*>((*tree)[c.by])->action = [tree, &c] { c.during(*tree); };
+			}
+			EXPECT_EQ(plain.walk(true), walked.walk(false)) << c.name << ", pass " << pass;
+		}
+	}
+}
+
 TEST(BaseNodeTransform, UnrotatedNodesGetTheRotationsZerosSignsIncluded)
 {
 	const f32 angles[][3] = {{0.f, 0.f, 0.f}, {-0.f, 0.f, 0.f}, {0.f, -0.f, 0.f}, {0.f, 0.f, -0.f}, {-0.f, -0.f, 0.f},
