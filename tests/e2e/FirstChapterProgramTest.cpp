@@ -3,10 +3,11 @@
 // inn built through the screen's buttons, the in-game menu, level 1 won with the screen's buttons
 // alone (building, upgrading, buying, repairing, cleaning, materials), the results panel, the
 // comic, the map and the shop, the main menu's Quit, and a second start that finds the player and
-// the level done kept. F8 asks the test build what the level holds (money, materials, each
-// building's kind, alert and work), which a player reads off the screen; every action is a click or
-// a key. The game runs eight times faster than real time (QB_GAME_SPEED), so that the level's
-// minutes pass in well under one.
+// the level done kept; then level 2 quit from the in-game menu, and a third start that still finds
+// them. F8 asks the test build what the level holds (money, materials, each building's kind, alert
+// and work), which a player reads off the screen; every action is a click or a key. The game runs
+// eight times faster than real time (QB_GAME_SPEED), so that the level's minutes pass in well under
+// one.
 //
 // QB_SHOTS_DIR names a folder that receives the screenshots of the run (none by default).
 
@@ -588,6 +589,49 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 		std::chrono::milliseconds(3000)))
 		<< "no map after the restart";
 	EXPECT_TRUE(waitUntil([&] { return locationShowsDone(window, *first); })) << "level 1 not done after the restart";
+
+	// Level 2 from the map's Play, left through the in-game menu's Exit and the quit question's Yes:
+	// the game ends with 0 from the middle of a level, and a third start still finds level 1 done.
+	ASSERT_TRUE(retryUntil([&] { click(window, 904, 722); }, [&] { return isIntroNavy(designPixel(window, 40, 40)); },
+		std::chrono::milliseconds(3000)))
+		<< "no loading scene for level 2";
+	ASSERT_TRUE(waitUntil([&] { return panelShown(window); })) << "no objectives panel for level 2";
+	ASSERT_TRUE(retryUntil([&] { click(window, 512, 591); }, [&] { return !panelShown(window); },
+		std::chrono::milliseconds(3000)))
+		<< "level 2's objectives panel stays";
+	ASSERT_TRUE(
+		retryUntil([&] { pressKey(XK_Escape); }, [&] { return panelShown(window); }, std::chrono::milliseconds(3000)))
+		<< "no in-game menu in level 2";
+	// The question stands over the menu that asked it: its No button covers the menu's board.
+	ASSERT_TRUE(retryUntil([&] { click(window, 512, 557); },
+		[&]
+		{
+			return isButtonTeal(designPixel(window, 352, 440)) && isButtonTeal(designPixel(window, 552, 440)) &&
+				isButtonTeal(designPixel(window, 620, 440));
+		},
+		std::chrono::milliseconds(3000)))
+		<< "the in-game menu's Exit asks nothing, or asks under the menu";
+	shoot(window, "in-game-quit");
+	ASSERT_TRUE(retryUntil([&] { click(window, 412, 440); }, [&] { return waitpid(game, &status, WNOHANG) == game; },
+		std::chrono::milliseconds(5000)))
+		<< "the game did not end on Yes in the level";
+	started.erase(std::remove(started.begin(), started.end(), game), started.end());
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(0, WEXITSTATUS(status));
+
+	EXPECT_EQ(std::vector<std::u16string>{u"Zo\u00EB \u0141ukasz"}, profileNames());
+	game = start({"ALSOFT_DRIVERS=null", GAME_SPEED}, output);
+	ASSERT_GT(game, 0);
+	playThrough(window);
+	if (HasFatalFailure())
+		return;
+	ASSERT_TRUE(waitUntil([&] { return isPanelCream(designPixel(window, 676, 590)); })) << "the menu's board";
+	EXPECT_FALSE(nameEntryStands(window)) << "asked for a name after the quit from the level";
+	ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); }, [&] { return isMapGrass(designPixel(window, 20, 300)); },
+		std::chrono::milliseconds(3000)))
+		<< "no map after the third start";
+	EXPECT_TRUE(waitUntil([&] { return locationShowsDone(window, *first); }))
+		<< "level 1 not done after the third start";
 	closeWindow(window);
 	status = waitForExit(game);
 	ASSERT_TRUE(WIFEXITED(status));
