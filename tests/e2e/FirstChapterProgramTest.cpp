@@ -602,6 +602,14 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 	ASSERT_TRUE(
 		retryUntil([&] { pressKey(XK_Escape); }, [&] { return panelShown(window); }, std::chrono::milliseconds(3000)))
 		<< "no in-game menu in level 2";
+	// Its Options open over it whole: where the menu has its own Options button, the options' board.
+	ASSERT_TRUE(retryUntil([&] { click(window, 512, 359); },
+		[&] { return isPanelCream(designPixel(window, 512, 359)); }, std::chrono::milliseconds(3000)))
+		<< "the in-game menu's Options do not open, or open under the menu";
+	shoot(window, "in-game-options");
+	ASSERT_TRUE(retryUntil([&] { pressKey(XK_Escape); }, [&] { return isButtonTeal(designPixel(window, 512, 359)); },
+		std::chrono::milliseconds(3000)))
+		<< "Escape does not lead from the options back to the in-game menu";
 	// The question stands over the menu that asked it: its No button covers the menu's board.
 	ASSERT_TRUE(retryUntil([&] { click(window, 512, 557); },
 		[&]
