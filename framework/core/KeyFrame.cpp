@@ -304,6 +304,14 @@ void KeyFrame::readElements(IXMLReader* reader, IContentManager* contentManager,
 			const core::stringw& name = child->getNodeName();
 			if (name == PROPERTIES_ELEMENT)
 			{
+				// Every key holds values of the properties the one list names: a second list would
+				// leave the keys read before it holding values of other types.
+				if (m_properties)
+				{
+					logFormat(LOG_WARNING, "Key-frame item: a second Properties element is ignored");
+					skipXmlElement(child);
+					return;
+				}
 				m_properties = adoptRef(new CPropertyContainer(contentManager));
 				m_properties->readFromXml(child, false, PROPERTIES_ELEMENT);
 				valueAttributes.clear();

@@ -292,6 +292,20 @@ TEST_F(KeyFrames, ReadsAndWritesItsElement)
 	load("<Animator Type=\"KeyFrame\"><KeyFrame t=\"5\" /></Animator>");
 	EXPECT_EQ(1u, item->getKeys().size());
 	EXPECT_EQ("<StartAnimator Type=\"KeyFrame\">\r\n</StartAnimator>\r\n", itemText(item, L"StartAnimator"));
+
+	// A second list of properties is ignored: every key holds values of the first list's types, and
+	// what is written reads back the same.
+	load("<Animator Type=\"KeyFrame\"><Properties><vector3d Name=\"Position\" Value=\"0;0;0\" /></Properties>"
+		 "<KeyFrame t=\"0\" Value0=\"1024;0;0\" /><Properties><color Name=\"TintColor\" Value=\"00ffffff\" />"
+		 "</Properties><KeyFrame t=\"180\" Value0=\"0;5;0\" /></Animator>");
+	ASSERT_EQ(1u, item->getProperties()->getItemCount());
+	EXPECT_EQ("Position", std::string(item->getProperties()->getNameAt(0).c_str()));
+	ASSERT_EQ(2u, item->getKeys().size());
+	const std::string saved = itemText(item);
+	EXPECT_NE(std::string::npos, saved.find("Value0=\"1024.000000;0.000000;0.000000\"")) << saved;
+	EXPECT_NE(std::string::npos, saved.find("Value0=\"0.000000;5.000000;0.000000\"")) << saved;
+	load(saved);
+	EXPECT_EQ(saved, itemText(item));
 }
 
 // Every key value stays with its property through a save and a reload, also where the item holds a
