@@ -565,30 +565,49 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 		std::chrono::milliseconds(3000)))
 		<< "no quit confirmation";
 	shoot(window, "quit-confirmation");
+	// Yes on the quit question ends the game with 0.
 	int status = 0;
-	ASSERT_TRUE(retryUntil([&] { click(window, 412, 440); }, [&] { return waitpid(game, &status, WNOHANG) == game; },
-		std::chrono::milliseconds(5000)))
-		<< "the game did not end on Yes";
-	started.erase(std::remove(started.begin(), started.end(), game), started.end());
-	ASSERT_TRUE(WIFEXITED(status));
-	EXPECT_EQ(0, WEXITSTATUS(status));
-
-	// A second start with the same folders: the player is kept, chosen, and greeted by the menu
-	// without the name entry; the map shows level 1 done.
-	EXPECT_EQ(std::vector<std::u16string>{u"Zo\u00EB \u0141ukasz"}, profileNames());
-	game = start({"ALSOFT_DRIVERS=null", GAME_SPEED}, output);
-	ASSERT_GT(game, 0);
-	playThrough(window);
+	const auto yesEndsTheGame = [&](const char* where)
+	{
+		ASSERT_TRUE(retryUntil([&] { click(window, 412, 440); },
+			[&] { return waitpid(game, &status, WNOHANG) == game; }, std::chrono::milliseconds(5000)))
+			<< "the game did not end on Yes" << where;
+		started.erase(std::remove(started.begin(), started.end(), game), started.end());
+		ASSERT_TRUE(WIFEXITED(status));
+		EXPECT_EQ(0, WEXITSTATUS(status));
+	};
+	yesEndsTheGame("");
 	if (HasFatalFailure())
 		return;
-	ASSERT_TRUE(waitUntil([&] { return isPanelCream(designPixel(window, 676, 590)); })) << "the menu's board";
-	shoot(window, "main-menu-again");
-	EXPECT_FALSE(nameEntryStands(window)) << "asked for a name again";
-	EXPECT_NE(std::string::npos, profileText().find("Active=")) << profileText();
-	ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); }, [&] { return isMapGrass(designPixel(window, 20, 300)); },
-		std::chrono::milliseconds(3000)))
-		<< "no map after the restart";
-	EXPECT_TRUE(waitUntil([&] { return locationShowsDone(window, *first); })) << "level 1 not done after the restart";
+
+	// Another start with the same folders: the player is kept and greeted by the menu without the
+	// name entry, and the map shows level 1 done.
+	const auto startAgainToTheMap = [&](const char* nameEntry, const char* when, const std::function<void()>& onTheMenu)
+	{
+		EXPECT_EQ(std::vector<std::u16string>{u"Zo\u00EB \u0141ukasz"}, profileNames());
+		game = start({"ALSOFT_DRIVERS=null", GAME_SPEED}, output);
+		ASSERT_GT(game, 0);
+		playThrough(window);
+		if (HasFatalFailure())
+			return;
+		ASSERT_TRUE(waitUntil([&] { return isPanelCream(designPixel(window, 676, 590)); })) << "the menu's board";
+		onTheMenu();
+		EXPECT_FALSE(nameEntryStands(window)) << nameEntry;
+		ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); },
+			[&] { return isMapGrass(designPixel(window, 20, 300)); }, std::chrono::milliseconds(3000)))
+			<< "no map " << when;
+		EXPECT_TRUE(waitUntil([&] { return locationShowsDone(window, *first); })) << "level 1 not done " << when;
+	};
+
+	// The second start also finds the player chosen.
+	startAgainToTheMap("asked for a name again", "after the restart",
+		[&]
+		{
+			shoot(window, "main-menu-again");
+			EXPECT_NE(std::string::npos, profileText().find("Active=")) << profileText();
+		});
+	if (HasFatalFailure())
+		return;
 
 	// Level 2 from the map's Play, left through the in-game menu's Exit and the quit question's Yes:
 	// the game ends with 0 from the middle of a level, and a third start still finds level 1 done.
@@ -620,26 +639,13 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 		std::chrono::milliseconds(3000)))
 		<< "the in-game menu's Exit asks nothing, or asks under the menu";
 	shoot(window, "in-game-quit");
-	ASSERT_TRUE(retryUntil([&] { click(window, 412, 440); }, [&] { return waitpid(game, &status, WNOHANG) == game; },
-		std::chrono::milliseconds(5000)))
-		<< "the game did not end on Yes in the level";
-	started.erase(std::remove(started.begin(), started.end(), game), started.end());
-	ASSERT_TRUE(WIFEXITED(status));
-	EXPECT_EQ(0, WEXITSTATUS(status));
-
-	EXPECT_EQ(std::vector<std::u16string>{u"Zo\u00EB \u0141ukasz"}, profileNames());
-	game = start({"ALSOFT_DRIVERS=null", GAME_SPEED}, output);
-	ASSERT_GT(game, 0);
-	playThrough(window);
+	yesEndsTheGame(" in the level");
 	if (HasFatalFailure())
 		return;
-	ASSERT_TRUE(waitUntil([&] { return isPanelCream(designPixel(window, 676, 590)); })) << "the menu's board";
-	EXPECT_FALSE(nameEntryStands(window)) << "asked for a name after the quit from the level";
-	ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); }, [&] { return isMapGrass(designPixel(window, 20, 300)); },
-		std::chrono::milliseconds(3000)))
-		<< "no map after the third start";
-	EXPECT_TRUE(waitUntil([&] { return locationShowsDone(window, *first); }))
-		<< "level 1 not done after the third start";
+
+	startAgainToTheMap("asked for a name after the quit from the level", "after the third start", [] {});
+	if (HasFatalFailure())
+		return;
 	closeWindow(window);
 	status = waitForExit(game);
 	ASSERT_TRUE(WIFEXITED(status));
