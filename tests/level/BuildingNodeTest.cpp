@@ -487,7 +487,10 @@ TEST(BuildingNodeLook, SmileTable)
 		fw::f32 bonus;
 		const wchar_t* text;
 	};
-	const SCase cases[] = {{14.9f, L"+14%"}, {15.f, L"+15%"}, {-0.5f, L"0%"}, {-5.f, L"-5%"}, {0.0000005f, nullptr}};
+	// Each text again after another and after the smile was hidden: a recalculation that leaves the
+	// bonus as it was changes nothing, one that changes it shows the new value.
+	const SCase cases[] = {{14.9f, L"+14%"}, {15.f, L"+15%"}, {-0.5f, L"0%"}, {-5.f, L"-5%"}, {0.0000005f, nullptr},
+		{-5.f, L"-5%"}, {-5.f, L"-5%"}, {0.5f, L"+0%"}, {-0.5f, L"0%"}, {15.f, L"+15%"}};
 	for (const SCase& c : cases)
 	{
 		rig.config->getModifierValues().PRIncomeBonus = c.bonus;

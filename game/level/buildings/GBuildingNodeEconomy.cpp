@@ -193,7 +193,9 @@ void GBuildingNode::computeServeAreaBonus()
 	if (m_levelScene)
 	{
 		// During a recalculation only the buildings whose serve area reaches this one are walked.
-		fw::core::array<GBuildingNode*> candidates;
+		// One list for every building of a recalculation, instead of one allocated for each.
+		static thread_local fw::core::array<GBuildingNode*> candidates;
+		candidates.set_used(0);
 		const GServeAreaIndex* index = m_levelScene->getServeAreaIndex();
 		if (index)
 			index->findServeAreasOver(own, candidates);
@@ -209,7 +211,7 @@ void GBuildingNode::computeServeAreaBonus()
 				continue;
 			bool typeCounted = false;
 			for (fw::u32 j = 0; j < m_bonusSources.size() && !typeCounted; ++j)
-				typeCounted = m_bonusSources[j]->m_type->Name == type->Name;
+				typeCounted = m_bonusSources[j]->m_type.get() == type || m_bonusSources[j]->m_type->Name == type->Name;
 			if (typeCounted)
 				continue;
 			m_incomeBonusPercent += bonus;

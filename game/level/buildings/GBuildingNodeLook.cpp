@@ -106,8 +106,10 @@ void GBuildingNode::instantiateTemplate()
 		setOwned(m_isOwned);
 	}
 
-	// Smile: looked for again with every look.
+	// Smile: looked for again with every look, and shown afresh (a new text may take the old one's
+	// place in memory).
 	m_smileIcon.release();
+	m_smileShownFace = -1;
 	fw::TextNode* smile = textChild(this, smileName);
 	if (!smile)
 		smile = textChild(root, smileName);
@@ -320,21 +322,36 @@ void GBuildingNode::showSmile()
 		return;
 	}
 	m_smileIcon->setVisible(true);
-	fw::core::stringw text;
-	if (m_incomeBonusPercent > 0.f)
-		text += L"+";
-	text += fw::core::stringw(static_cast<fw::s32>(std::trunc(m_incomeBonusPercent)));
-	text += L"%";
-	m_smileIcon->setText(text);
 	fw::SpriteNode* face = m_smileFace.get();
 	if (face)
 		face->setVisible(true);
-	if (face && getContentManager())
+	// A small positive bonus shows as "+0%": the sign comes from the bonus, the number truncated. The
+	// face tells the sign apart (red below zero, green from 15%, blue between).
+	const fw::s32 percent = static_cast<fw::s32>(std::trunc(m_incomeBonusPercent));
+	fw::s32 faceIndex = m_incomeBonusPercent < 0.f ? 0 : 2;
+	if (m_incomeBonusPercent >= 15.f)
+		faceIndex = 1;
+	if (getContentManager())
+		faceIndex |= 4;
+	if (m_smileShownOn[0] != m_smileIcon.get() || m_smileShownOn[1] != face || m_smileShownPercent != percent ||
+		m_smileShownFace != faceIndex)
 	{
-		const char* file = m_incomeBonusPercent < 0.f ? "levels/common/Smiles/Red.png"
-			: m_incomeBonusPercent >= 15.f            ? "levels/common/Smiles/Green.png"
-													  : "levels/common/Smiles/Blue.png";
-		face->setAtlasTexture(dynamic_cast<fw::CAtlasTexture*>(atlasTexture(this, file).get()));
+		fw::core::stringw text;
+		if (m_incomeBonusPercent > 0.f)
+			text += L"+";
+		text += fw::core::stringw(percent);
+		text += L"%";
+		m_smileIcon->setText(text);
+		if (face && getContentManager())
+		{
+			static const char* const faces[3] = {"levels/common/Smiles/Red.png", "levels/common/Smiles/Green.png",
+				"levels/common/Smiles/Blue.png"};
+			face->setAtlasTexture(dynamic_cast<fw::CAtlasTexture*>(atlasTexture(this, faces[faceIndex & 3]).get()));
+		}
+		m_smileShownOn[0] = m_smileIcon.get();
+		m_smileShownOn[1] = face;
+		m_smileShownPercent = percent;
+		m_smileShownFace = faceIndex;
 	}
 	layoutSmileAndWorkers();
 }
