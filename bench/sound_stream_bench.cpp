@@ -1,6 +1,8 @@
 // Streams 1, 4 and 8 looping Ogg Vorbis files on OpenAL Soft's null backend while the main thread
 // is busy, and reports the update thread's refill passes: the longest and the mean pass (target:
 // every pass well within the 10 ms period) and the sources that ran dry (target: none).
+// BM_FirstPlayOfAWholeSound times the first play of the game's largest sound held whole, which
+// opens its file again and decodes it into OpenAL (target: well within a 20 ms frame).
 
 #include "core/CRefHolder.h"
 #include "platform/CFileSystem.h"
@@ -76,6 +78,37 @@ void BM_StreamLoopingOggs(benchmark::State& state)
 		if (sound->getState() != ISound::STATE_PLAYING)
 			state.SkipWithError("a looping stream stopped");
 }
+
+void BM_FirstPlayOfAWholeSound(benchmark::State& state)
+{
+	if (!nullBackend)
+	{
+		state.SkipWithError("ALSOFT_DRIVERS could not be set");
+		return;
+	}
+	const CRefHolder<CFileSystem> files = adoptRef(createFileSystem());
+	const CRefHolder<COpenALAudioDriver> driver = adoptRef(createOpenALAudioDriver(files.get()));
+	if (!driver)
+	{
+		state.SkipWithError("no OpenAL device");
+		return;
+	}
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		const CRefHolder<ISound> sound = adoptRef(driver->createSound(QB_BENCH_WHOLE_SOUND, ContentReference()));
+		state.ResumeTiming();
+		if (!sound || !sound->play())
+		{
+			state.SkipWithError("the sound does not play: " QB_BENCH_WHOLE_SOUND);
+			return;
+		}
+		state.PauseTiming();
+		sound->stop();
+		state.ResumeTiming();
+	}
+}
 } // namespace
 
+BENCHMARK(BM_FirstPlayOfAWholeSound)->Iterations(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_StreamLoopingOggs)->Arg(1)->Arg(4)->Arg(8)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();

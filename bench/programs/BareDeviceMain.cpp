@@ -18,12 +18,15 @@ int main()
 	CDeviceLinux* device = dynamic_cast<CDeviceLinux*>(made.get());
 	if (!device)
 		return 1;
-	// The game's own parameters (GGame::fillDeviceParameters with a new player's settings).
+	// The game's own parameters (GGame::fillDeviceParameters with a new player's settings: full
+	// screen at the desktop's resolution, as the game's window and back buffer are, and vertical sync).
 	SDeviceCreationParameters params;
 	params.VideoDriver = DEVICE_DRIVER_OPENGL;
 	params.WindowSize = core::dimension2d<s32>(1024, 768);
 	params.ColorBits = 32;
 	params.DepthBits = 16;
+	params.FullScreen = true;
+	params.VSync = true;
 	params.DesktopResolution = true;
 	if (!device->reinitialize(params) || !device->getVideoDriver())
 		return 1;

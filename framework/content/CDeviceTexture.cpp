@@ -29,13 +29,17 @@ CDeviceTexture::CDeviceTexture(video::IVideoDriver* driver, video::ITexture* tex
 	m_opaque.set_used((count + 31) / 32);
 	std::memset(m_opaque.pointer(), 0, m_opaque.size() * sizeof(u32));
 	const u8* pixels = static_cast<const u8*>(image->getData());
+	u32 opaque = 0;
 	if (format == video::ECF_A8R8G8B8)
 		for (u32 i = 0; i < count; ++i)
 		{
 			u32 pixel;
 			std::memcpy(&pixel, pixels + i * 4, 4);
 			if ((pixel >> 24) > HIT_ALPHA_THRESHOLD)
+			{
 				m_opaque[i / 32] |= 1u << (i % 32);
+				++opaque;
+			}
 		}
 	else
 		for (u32 i = 0; i < count; ++i)
@@ -43,8 +47,14 @@ CDeviceTexture::CDeviceTexture(video::IVideoDriver* driver, video::ITexture* tex
 			u16 pixel;
 			std::memcpy(&pixel, pixels + i * 2, 2);
 			if (pixel & 0x8000)
+			{
 				m_opaque[i / 32] |= 1u << (i % 32);
+				++opaque;
+			}
 		}
+	// A picture opaque everywhere (a background) needs no mask: without one every pixel is.
+	if (opaque == count)
+		m_opaque.clear();
 }
 
 CDeviceTexture::~CDeviceTexture()

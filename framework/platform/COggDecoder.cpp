@@ -101,11 +101,26 @@ COggDecoder::COggDecoder(io::IReadFile* file) : m_file(file)
 		else
 			logWarning("Ogg Vorbis stream of unusable length", name.c_str());
 	}
-	if (m_frameCount == 0)
+	// Closed until it is read: the state of an open stream (some 70 KB) is held only by sounds that
+	// play, not by those that wait in their cues.
+	m_open = false;
+	ov_clear(&m_stream);
+}
+
+bool COggDecoder::open()
+{
+	if (m_open)
+		return true;
+	if (m_frameCount == 0 || m_unreadable || !m_file->seek(0))
+		return false;
+	if (ov_open_callbacks(m_file.get(), &m_stream, nullptr, 0, CALLBACKS) != 0)
 	{
-		m_open = false;
-		ov_clear(&m_stream);
+		logWarning("Ogg Vorbis stream that no longer opens", m_fileName.c_str());
+		m_unreadable = true;
+		return false;
 	}
+	m_open = true;
+	return true;
 }
 
 bool COggDecoder::takeFormat(const core::stringc& name)
@@ -156,12 +171,13 @@ COggDecoder::~COggDecoder()
 
 bool COggDecoder::rewind()
 {
-	return m_open && ov_pcm_seek(&m_stream, 0) == 0;
+	return open() && ov_pcm_seek(&m_stream, 0) == 0;
 }
 
 u32 COggDecoder::read(void* block, u32 frames)
 {
-	if (!m_open || !block)
+	// A closed stream opens at its first frame (vorbisfile can leave a chained one at its last link).
+	if (!block || (!m_open && !rewind()))
 		return 0;
 	const u32 bytesPerFrame = getBytesPerFrame();
 	const u64 wanted = static_cast<u64>(bytesPerFrame) * frames;

@@ -1,7 +1,7 @@
 #include "platform/COpenALAudioDriver.h"
 
 #include "core/CLogger.h"
-#include "platform/CSoundData.h"
+#include "platform/CFileSystem.h"
 #include "platform/CSoundDecodersManager.h"
 #include "platform/CStaticSound.h"
 #include "platform/CStreamedSound.h"
@@ -135,10 +135,13 @@ ISound* COpenALAudioDriver::createSound(io::IReadFile* file, const ContentRefere
 		return nullptr;
 	if (decoder->getDecodedSize() > m_streamingThreshold)
 		return new CStreamedSound(key, this, decoder.get(), FRAMES_PER_BUFFER);
-	const CRefHolder<CSoundData> data = adoptRef(new CSoundData(decoder.get()));
-	if (!data->hasSamples())
-		return nullptr;
-	const CRefHolder<CSoundBuffer> buffer = adoptRef(new CSoundBuffer(data.get()));
+	// Decoded on its first play: most of the cues loaded at start-up wait for a screen still to come.
+	// A file that opens again by its name is let go until then, so that they hold no open file.
+	const io::path& name = file->getFileName();
+	const CRefHolder<io::IReadFile> again =
+		adoptRef(m_fileSystem && !name.empty() ? m_fileSystem->createAndOpenFile(name) : nullptr);
+	const CRefHolder<CSoundBuffer> buffer =
+		adoptRef(again ? new CSoundBuffer(m_fileSystem.get(), name) : new CSoundBuffer(decoder.get()));
 	return new CStaticSound(key, buffer.get());
 }
 

@@ -38,7 +38,9 @@ struct SStreamingStats
 class COpenALAudioDriver : public CNullAudioDriver, public CThread
 {
 public:
-	static const u32 FRAMES_PER_BUFFER = 44100;
+	// A quarter of a second at 44.1 kHz: the three buffers hold 0.75 s ahead of a thread that
+	// refills every 10 ms, and a stream holds 130 KB (stereo) in them and its staging block, not 700.
+	static const u32 FRAMES_PER_BUFFER = 11025;
 	static const u32 PASS_PERIOD_MS = 10;
 
 	explicit COpenALAudioDriver(CFileSystem* fileSystem);

@@ -6,8 +6,8 @@
 
 namespace fw
 {
-// A sound decoded whole into one buffer that every copy shares; each copy plays on a source of
-// its own, made on its first play.
+// A sound decoded whole into one buffer that every copy shares, on the first play of any of them;
+// each copy plays on a source of its own, made on its first play.
 class CStaticSound : public ISound
 {
 public:

@@ -92,33 +92,50 @@ TEST_F(DeviceTextureTest, OpacityIsAskedOfTheImageNotTheTexture)
 	EXPECT_FALSE(withoutAlpha->isPixelOpaque(100, 5));
 }
 
-// The texture keeps one bit a pixel: every pixel of images whose rows end inside a word, on a word's
-// edge or span several words answers as its alpha against the threshold does.
+// The texture keeps one bit a pixel (none for a picture opaque everywhere): every pixel of images
+// whose rows end inside a word, on a word's edge or span several words answers as its alpha against
+// the threshold does, also where only the last pixel is transparent.
 TEST_F(DeviceTextureTest, EveryPixelIsOpaqueExactlyWhenItsAlphaIsAboveTheHitThreshold)
 {
+	enum EAlphas
+	{
+		MIXED,
+		OPAQUE,
+		LAST_TRANSPARENT
+	};
 	struct SCase
 	{
 		video::ECOLOR_FORMAT format;
 		u32 width, height;
+		EAlphas alphas;
 	};
 	const SCase cases[] = {
-		{video::ECF_A8R8G8B8, 1, 1},
-		{video::ECF_A8R8G8B8, 37, 9},
-		{video::ECF_A8R8G8B8, 32, 4},
-		{video::ECF_A8R8G8B8, 100, 60},
-		{video::ECF_A1R5G5B5, 33, 7},
-		{video::ECF_R8G8B8, 37, 9},
+		{video::ECF_A8R8G8B8, 1, 1, MIXED},
+		{video::ECF_A8R8G8B8, 37, 9, MIXED},
+		{video::ECF_A8R8G8B8, 32, 4, MIXED},
+		{video::ECF_A8R8G8B8, 100, 60, MIXED},
+		{video::ECF_A1R5G5B5, 33, 7, MIXED},
+		{video::ECF_R8G8B8, 37, 9, MIXED},
+		{video::ECF_A8R8G8B8, 37, 9, OPAQUE},
+		{video::ECF_A8R8G8B8, 37, 9, LAST_TRANSPARENT},
+		{video::ECF_A1R5G5B5, 33, 7, OPAQUE},
+		{video::ECF_A1R5G5B5, 33, 7, LAST_TRANSPARENT},
 	};
 	for (const SCase& c : cases)
 	{
-		SCOPED_TRACE(testing::Message() << c.format << " " << c.width << " x " << c.height);
+		SCOPED_TRACE(testing::Message() << c.format << " " << c.width << " x " << c.height << " alphas " << c.alphas);
 		const CRefHolder<CImage> picture =
 			adoptRef(new CImage(ContentReference(), c.format, core::dimension2du(c.width, c.height)));
 		// Alphas around the threshold and far from it, in no order a row's layout would hide.
-		const u32 alphas[] = {0, 255, CDeviceTexture::HIT_ALPHA_THRESHOLD, 21u, 128, 1, 19, 254};
+		const u32 mixed[] = {0, 255, CDeviceTexture::HIT_ALPHA_THRESHOLD, 21u, 128, 1, 19, 254};
+		const u32 opaque[] = {255, 21u, 128, 254};
 		for (u32 y = 0; y < c.height; ++y)
 			for (u32 x = 0; x < c.width; ++x)
-				picture->setPixel(x, y, video::SColor(alphas[(x * 3 + y * 5) % 8], 90, 20, 200));
+				picture->setPixel(x, y,
+					video::SColor(c.alphas == MIXED ? mixed[(x * 3 + y * 5) % 8] : opaque[(x * 3 + y * 5) % 4], 90, 20,
+						200));
+		if (c.alphas == LAST_TRANSPARENT)
+			picture->setPixel(c.width - 1, c.height - 1, video::SColor(0, 90, 20, 200));
 		const CRefHolder<CDeviceTexture> texture = adoptRef(createDeviceTexture(driver.get(), picture.get()));
 		ASSERT_TRUE(texture);
 		for (u32 y = 0; y < c.height; ++y)

@@ -297,6 +297,16 @@ TEST(SoundDecoderOgg, ChainedLinksMustShareTheirFormat)
 		EXPECT_EQ(static_cast<size_t>(decoder->getFrameCount()) * decoder->getBytesPerFrame(),
 			readAll(decoder.get()).size())
 			<< c.what;
+		// Read with no rewind first, a new decoder starts at the first link too.
+		const CRefHolder<CAudioDecoder> unread = decode(bytes, "chained.ogg");
+		std::vector<u8> block((static_cast<size_t>(unread->getFrameCount()) + 50) * unread->getBytesPerFrame());
+		u32 frames = 0;
+		while (const u32 got = unread->read(block.data() + frames * unread->getBytesPerFrame(), 50))
+			frames += got;
+		EXPECT_EQ(static_cast<u32>(c.first.frames + c.second.frames), frames) << c.what;
+		EXPECT_TRUE(std::string(reinterpret_cast<const char*>(block.data()), frames * unread->getBytesPerFrame()) ==
+			readAll(decoder.get()))
+			<< c.what;
 	}
 }
 

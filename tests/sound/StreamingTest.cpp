@@ -2,11 +2,14 @@
 
 #include "platform/CStaticSound.h"
 #include "platform/CStreamedSound.h"
+#include "support/LogCapture.h"
 
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 namespace fw
 {
@@ -80,6 +83,46 @@ TEST(SoundDriver, StreamingThreshold)
 
 // Copies of a static sound play at once, each on its own source, from one buffer; resuming a
 // sound that plays never restarts it.
+// A whole sound read from a file is decoded on its first play from the file opened again by its
+// name, so that the sounds waiting in their cues hold no open file; a file gone by then leaves the
+// sound silent, with one line in the log.
+TEST(SoundDriver, WholeSoundFromAFileOpensItAgainOnItsFirstPlay)
+{
+	SDriverFixture f;
+	ASSERT_TRUE(f.driver);
+	const std::string path = ::testing::TempDir() + "whole sound.v1.wav";
+	for (const bool removed : {false, true})
+	{
+		std::ofstream(path, std::ios::binary) << countingWav(2, 4410);
+		const CRefHolder<io::IReadFile> file = adoptRef(f.files->createAndOpenFile(path.c_str()));
+		ASSERT_TRUE(file);
+		const CRefHolder<ISound> sound =
+			adoptRef(f.driver->createSound(file.get(), ContentReference(nullptr, "whole sound.v1.wav")));
+		CStaticSound* whole = dynamic_cast<CStaticSound*>(sound.get());
+		ASSERT_TRUE(whole);
+		EXPECT_FALSE(whole->getBuffer()->isFilled());
+		if (removed)
+			std::remove(path.c_str());
+		test::CLogCapture log;
+		EXPECT_TRUE(whole->play());
+		EXPECT_TRUE(whole->getBuffer()->isFilled());
+		const u32 buffer = whole->getBuffer()->getBufferId();
+		if (removed)
+		{
+			EXPECT_EQ(0u, buffer);
+			EXPECT_EQ(1u, log.countContaining("Sound that did not decode whole")) << log.all();
+			continue;
+		}
+		ASSERT_NE(0u, buffer);
+		EXPECT_TRUE(log.lines.empty()) << log.all();
+		ALint size = 0;
+		alGetBufferi(buffer, AL_SIZE, &size);
+		EXPECT_EQ(4410 * 2 * 2, size);
+		EXPECT_EQ(static_cast<ALint>(buffer), sourceInt(whole->getSource(), AL_BUFFER));
+	}
+	std::remove(path.c_str());
+}
+
 TEST(SoundDriver, StaticCopiesShareOneBuffer)
 {
 	SDriverFixture f;
@@ -94,7 +137,10 @@ TEST(SoundDriver, StaticCopiesShareOneBuffer)
 	EXPECT_EQ(original->getBuffer(), a->getBuffer());
 	EXPECT_EQ(original->getBuffer(), b->getBuffer());
 	EXPECT_EQ(0u, a->getSource());
+	// Decoded by the first play of any copy, once for all of them.
+	EXPECT_FALSE(original->getBuffer()->isFilled());
 	ASSERT_TRUE(a->play());
+	EXPECT_TRUE(original->getBuffer()->isFilled());
 	ASSERT_TRUE(b->play());
 	EXPECT_NE(a->getSource(), b->getSource());
 	EXPECT_EQ(2, a->getState());
