@@ -85,26 +85,57 @@ bool CEventReceiver::routeEvent(s32 mode, CEvent* event)
 	}
 }
 
+CEventReceiver& CEventReceiver::operator=(const CEventReceiver& other)
+{
+	if (this == &other)
+		return *this;
+	m_eventMask = other.m_eventMask;
+	if (other.m_listeners)
+		listeners() = *other.m_listeners;
+	else if (m_listeners)
+	{
+		// Cleared, not freed: a dispatch running on this receiver may be walking them.
+		m_listeners->pre.clear();
+		m_listeners->post.clear();
+	}
+	return *this;
+}
+
+const CEventReceiver::ListenerList& CEventReceiver::noListeners()
+{
+	static const ListenerList empty;
+	return empty;
+}
+
+CEventReceiver::SListeners& CEventReceiver::listeners()
+{
+	if (!m_listeners)
+		m_listeners.reset(new SListeners);
+	return *m_listeners;
+}
+
 void CEventReceiver::addPreListener(CEventReceiver* listener)
 {
 	if (listener)
-		m_preListeners.push_back(listener);
+		listeners().pre.push_back(listener);
 }
 
 void CEventReceiver::removePreListener(CEventReceiver* listener)
 {
-	removeFirst(m_preListeners, listener);
+	if (m_listeners)
+		removeFirst(m_listeners->pre, listener);
 }
 
 void CEventReceiver::addPostListener(CEventReceiver* listener)
 {
 	if (listener)
-		m_postListeners.push_back(listener);
+		listeners().post.push_back(listener);
 }
 
 void CEventReceiver::removePostListener(CEventReceiver* listener)
 {
-	removeFirst(m_postListeners, listener);
+	if (m_listeners)
+		removeFirst(m_listeners->post, listener);
 }
 
 std::atomic<u32> CEventReceiver::s_liveCount{0};
@@ -122,17 +153,17 @@ bool CEventReceiver::dispatchEvent(const EventMap& map, CEvent* event)
 	// A handler may drop the last outside reference to this receiver.
 	const CHoldForCall self(this);
 
-	if (!m_preListeners.empty() && offerToListeners(m_preListeners, event))
+	if (m_listeners && !m_listeners->pre.empty() && offerToListeners(m_listeners->pre, event))
 		return true;
 
-	const bool hadPostListeners = !m_postListeners.empty();
+	const bool hadPostListeners = m_listeners && !m_listeners->post.empty();
 	const EventMap::const_iterator handler = map.find(event->getTypeId());
 	if (handler != map.end() && handler->second(this, event))
 		return true;
 
 	if (!hadPostListeners)
 		return false;
-	return offerToListeners(m_postListeners, event);
+	return offerToListeners(m_listeners->post, event);
 }
 
 bool CEventReceiver::offerToListeners(const ListenerList& list, CEvent* event)

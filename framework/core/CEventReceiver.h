@@ -5,6 +5,7 @@
 #include <atomic>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace fw
@@ -86,13 +87,12 @@ public:
 	CEventReceiver() { ++s_liveCount; }
 	CEventReceiver(const CEventReceiver& other) :
 		IReferenceCounted(),
-		m_eventMask(other.m_eventMask),
-		m_preListeners(other.m_preListeners),
-		m_postListeners(other.m_postListeners)
+		m_listeners(other.m_listeners ? new SListeners(*other.m_listeners) : nullptr),
+		m_eventMask(other.m_eventMask)
 	{
 		++s_liveCount;
 	}
-	CEventReceiver& operator=(const CEventReceiver&) = default;
+	CEventReceiver& operator=(const CEventReceiver& other);
 	~CEventReceiver() override { --s_liveCount; }
 
 	// Receivers alive in the process (nodes, content, timers, controllers): a long run watches it to
@@ -121,8 +121,14 @@ public:
 	void addPostListener(CEventReceiver* listener);
 	void removePostListener(CEventReceiver* listener);
 
-	const core::array<CEventReceiver*>& getPreListeners() const { return m_preListeners; }
-	const core::array<CEventReceiver*>& getPostListeners() const { return m_postListeners; }
+	const core::array<CEventReceiver*>& getPreListeners() const
+	{
+		return m_listeners ? m_listeners->pre : noListeners();
+	}
+	const core::array<CEventReceiver*>& getPostListeners() const
+	{
+		return m_listeners ? m_listeners->post : noListeners();
+	}
 
 	// The map of the receiver's class; the root's, empty, for a class without one.
 	virtual const EventMap& getEventMap() const { return getClassEventMap(); }
@@ -137,12 +143,22 @@ protected:
 
 private:
 	typedef core::array<CEventReceiver*> ListenerList;
+	// Few receivers have listeners, and every node, content item and timer is one: the lists are
+	// made with the first listener and kept until the receiver goes, so that a walk over one of
+	// them never outlives it while the receiver is held.
+	struct SListeners
+	{
+		ListenerList pre;
+		ListenerList post;
+	};
+	static const ListenerList& noListeners();
+	SListeners& listeners();
 	bool offerToListeners(const ListenerList& list, CEvent* event);
 
 	static std::atomic<u32> s_liveCount;
 
+	// Before the mask, so that a derived class's first 4-byte value fills the space after it.
+	std::unique_ptr<SListeners> m_listeners;
 	u32 m_eventMask = 0;
-	ListenerList m_preListeners;
-	ListenerList m_postListeners;
 };
 } // namespace fw
