@@ -846,12 +846,12 @@ void BaseNode::collectChildRenderables(RenderList& list)
 	collectEachChild(list);
 }
 
-void BaseNode::prefetchWalkedLines(const BaseNode* node)
+void BaseNode::prefetchWalkedLines(const BaseNode* node, bool kept)
 {
-	// The line of its class's table pointer, its walk line and the place a kept pass reads.
-	__builtin_prefetch(node);
+	// The line of its class's table pointer, and its walk line.
+	if (!kept)
+		__builtin_prefetch(node);
 	__builtin_prefetch(&node->m_visible);
-	__builtin_prefetch(&node->m_keptOffset);
 }
 
 void BaseNode::collectListedChildren(RenderList& list)
@@ -863,10 +863,11 @@ void BaseNode::collectListedChildren(RenderList& list)
 	// The children to enter are asked for at once, so that their loads overlap instead of each
 	// waiting for the walk of the one before.
 	BaseNode* const* children = m_children.const_pointer();
+	const bool kept = CKeptEntries::activeFor(list) != nullptr;
 	for (u32 todo = markedPlaces & ~m_idleChildren; todo; todo &= todo - 1)
-		prefetchWalkedLines(children[__builtin_ctz(todo)]);
+		prefetchWalkedLines(children[__builtin_ctz(todo)], kept);
 	for (u32 i = marked; i < count; ++i)
-		prefetchWalkedLines(children[i]);
+		prefetchWalkedLines(children[i], kept);
 
 	for (u32 i = 0; i < count; ++i)
 	{

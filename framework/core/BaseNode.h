@@ -380,8 +380,9 @@ private:
 			node->m_mustWalk = true;
 	}
 
-	// Asks for the lines that entering the node reads, ahead of the walk.
-	static void prefetchWalkedLines(const BaseNode* node);
+	// Asks for the lines that entering the node reads, ahead of the walk; in a kept pass, where most
+	// children are kept without being entered, their walk lines alone.
+	static void prefetchWalkedLines(const BaseNode* node, bool kept);
 	// Hidden and known to have no collected hook: a walk has nothing to do with the node.
 	bool isIdle() const { return !m_visible && m_noCollectedHook; }
 	// Brings this node's mark in its parent's idle children up to date.
@@ -425,17 +426,18 @@ private:
 	u32 m_idleChildren = 0;
 	BaseNode* m_parent = nullptr;
 	core::array<BaseNode*> m_children;
-	// The innermost collection walk over this node's children; walks nest when collection comes
-	// back to the same node.
-	CChildWalk* m_childWalk = nullptr;
-
 	// Where the last kept pass that collected the node under its parent put the subtree's entries: from
 	// the parent's first entry on, and how many (a place beyond 16 bits is not kept). Valid while
 	// m_keptPass, the number of that pass, is the one the parent's children were last collected in
-	// (m_keptChildPass); a node taken elsewhere or not collected since (hidden) no longer matches.
+	// (m_keptChildPass); a node taken elsewhere or not collected since (hidden) no longer matches. On
+	// the walk line: a kept subtree costs its root's line alone.
+	u32 m_keptPass = 0;
 	u16 m_keptOffset = 0;
 	u16 m_keptCount = 0;
-	u32 m_keptPass = 0;
+
+	// The innermost collection walk over this node's children; walks nest when collection comes
+	// back to the same node.
+	CChildWalk* m_childWalk = nullptr;
 	u32 m_keptChildPass = 0;
 
 	core::matrix4 m_absoluteTransformation;
