@@ -413,7 +413,7 @@ void BaseNode::copyFrom(const BaseNode* source, ISceneManager*)
 	// The visibility is copied as a stored value, past setVisible.
 	copyPropertyTableValues(this, source);
 	updateIdleMark();
-	markForWalk();
+	markParentsForWalk();
 	source->copyChildrenAndStatesTo(this);
 }
 

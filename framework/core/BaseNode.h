@@ -267,7 +267,7 @@ public:
 		{
 			m_visible = visible;
 			updateIdleMark();
-			markForWalk();
+			markParentsForWalk();
 		}
 	}
 	bool getCanBeHit() const { return m_canBeHit; }
@@ -371,9 +371,15 @@ private:
 	void collectKeeping(CKeptEntries& pass);
 	// Marks the node as one the next kept pass must enter (its entries, or values a walk refreshes,
 	// changed), and its ancestors up to the first already marked: passes clear marks from the top
-	// down, so a marked node's ancestors are marked too. The parent is marked whatever the node's own
-	// mark: a hidden node keeps its mark through the passes that do not enter it.
+	// down, so a visible marked node's ancestors are marked too.
 	void markForWalk()
+	{
+		if (!m_mustWalk)
+			markParentsForWalk();
+	}
+	// The same from the parent on whatever the node's own mark, for a node that shows: a hidden node
+	// keeps its mark through the passes that do not enter it.
+	void markParentsForWalk()
 	{
 		m_mustWalk = true;
 		for (BaseNode* node = m_parent; node && !node->m_mustWalk; node = node->m_parent)
