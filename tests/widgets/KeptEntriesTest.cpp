@@ -183,8 +183,8 @@ void describeValues(BaseNode* node, std::vector<std::string>& values)
 	if (!node->isVisible())
 		return;
 	const core::matrix4& m = node->getAbsoluteTransformation();
-	std::string value = std::string(node->getName().c_str()) + " colour " +
-		std::to_string(node->getAbsoluteColor().color) + " matrix";
+	std::string value =
+		std::string(node->getName().c_str()) + " colour " + std::to_string(node->getAbsoluteColor().color) + " matrix";
 	for (u32 i = 0; i < 16; ++i)
 		value += " " + std::to_string(m[i]);
 	values.push_back(value);
@@ -225,9 +225,7 @@ const SChange CHANGES[] = {
 	{"shown or hidden", [](STree&, BaseNode* node, BaseNode*, u32) { node->setVisible(!node->isVisible()); }},
 	{"tinted, alpha kept",
 		[](STree&, BaseNode* node, BaseNode*, u32 value)
-		{
-			node->setTintColor(video::SColor(node->getTintColor().getAlpha(), value % 256, 40, 90));
-		}},
+		{ node->setTintColor(video::SColor(node->getTintColor().getAlpha(), value % 256, 40, 90)); }},
 	{"made clear or opaque",
 		[](STree&, BaseNode* node, BaseNode*, u32 value)
 		{
@@ -253,8 +251,7 @@ const SChange CHANGES[] = {
 				break;
 			}
 		}},
-	{"given a new child",
-		[](STree& tree, BaseNode* node, BaseNode*, u32 value) { tree.make(kindFrom(value), node); }},
+	{"given a new child", [](STree& tree, BaseNode* node, BaseNode*, u32 value) { tree.make(kindFrom(value), node); }},
 	{"taken off",
 		[](STree&, BaseNode* node, BaseNode*, u32)
 		{
@@ -323,10 +320,10 @@ const SChange CHANGES[] = {
 				break;
 			}
 		}},
-	{"clipped or not", [](STree&, BaseNode* node, BaseNode*, u32)
-		{ node->setChildrenClipped(!node->getChildrenClipped()); }},
-	{"given another node's values", [](STree&, BaseNode* node, BaseNode* other, u32)
-		{ node->copyFrom(other, nullptr); }},
+	{"clipped or not",
+		[](STree&, BaseNode* node, BaseNode*, u32) { node->setChildrenClipped(!node->getChildrenClipped()); }},
+	{"given another node's values",
+		[](STree&, BaseNode* node, BaseNode* other, u32) { node->copyFrom(other, nullptr); }},
 	{"silently given one more entry or one less",
 		[](STree&, BaseNode* node, BaseNode*, u32)
 		{
@@ -419,8 +416,8 @@ TEST_F(KeptEntries, PassesGiveWhatPlainWalksGive)
 					const SChange& change = HOOK_CHANGES[numbers() % (sizeof(HOOK_CHANGES) / sizeof(HOOK_CHANGES[0]))];
 					const u32 at = numbers() % keptNodes.size();
 					const u32 value = numbers();
-					changes.push_back(std::string("during the pass, ") + change.name + " (" +
-						keptNodes[at]->getName().c_str() + ")");
+					changes.push_back(
+						std::string("during the pass, ") + change.name + " (" + keptNodes[at]->getName().c_str() + ")");
 					STree* trees[] = {&kept, &plain};
 					const std::vector<BaseNode*>* lists[] = {&keptNodes, &plainNodes};
 					for (int t = 0; t < 2; ++t)
@@ -445,7 +442,8 @@ TEST_F(KeptEntries, PassesGiveWhatPlainWalksGive)
 					partPass.collect(keptNodes[at], partKept);
 					plainNodes[at]->collectRenderables(partPlain);
 					ASSERT_EQ(describe(partPlain), describe(partKept))
-						<< "seed " << seed << ", step " << step << ", the part from " << keptNodes[at]->getName().c_str();
+						<< "seed " << seed << ", step " << step << ", the part from "
+						<< keptNodes[at]->getName().c_str();
 				}
 			}
 
