@@ -8,6 +8,7 @@
 // allocations per step, the works running per step and the works started; of the drawing passes,
 // the entries each adds, and, counted outside the timing once the ten minutes are over, the visible
 // nodes a pass enters and the hidden children it comes to.
+#include "core/CKeptEntries.h"
 #include "core/CNodeFactory.h"
 #include "core/CRefHolder.h"
 #include "core/CXMLReader.h"
@@ -217,8 +218,9 @@ public:
 	const GBuildingConfiguration* placeType = nullptr;
 };
 
-// What a drawing pass goes over: the visible nodes it enters (template roots included) and the
-// hidden children it comes to, which it passes by unless they have a hook.
+// What a plain drawing pass would go over: the visible nodes it enters (template roots included) and
+// the hidden children it comes to, which it passes by unless they have a hook. A kept pass enters
+// only those in which something changed since the last pass (counted by the pass itself).
 struct SWalkCensus
 {
 	double entered = 0.0;
@@ -252,6 +254,8 @@ void BM_WorksLevelTenMinutes(benchmark::State& state)
 	double passes = 0.0;
 	double entries = 0.0;
 	double censuses = 0.0;
+	double entered = 0.0;
+	double keptSubtrees = 0.0;
 	SWalkCensus census;
 	for (auto _ : state)
 	{
@@ -264,6 +268,8 @@ void BM_WorksLevelTenMinutes(benchmark::State& state)
 				return;
 			}
 			fw::RenderList list;
+			// As the scene manager draws: subtrees unchanged since the last pass are not entered.
+			fw::CKeptEntries kept;
 			state.ResumeTiming();
 			const long before = g_allocations.load(std::memory_order_relaxed);
 			for (fw::u32 i = 0; i < STEPS; ++i)
@@ -276,7 +282,7 @@ void BM_WorksLevelTenMinutes(benchmark::State& state)
 				if (i % drawEvery == 0)
 				{
 					list.set_used(0);
-					generated.level->collectRenderables(list);
+					kept.collect(generated.level.get(), list);
 					++passes;
 					entries += list.size();
 				}
@@ -285,6 +291,8 @@ void BM_WorksLevelTenMinutes(benchmark::State& state)
 					generated.level->getCargosNode() ? generated.level->getCargosNode()->getChildren().size() : 0;
 			}
 			allocations += static_cast<double>(g_allocations.load(std::memory_order_relaxed) - before);
+			entered += kept.getEnteredNodes();
+			keptSubtrees += kept.getKeptSubtrees();
 			steps += STEPS;
 			state.PauseTiming();
 			census.count(generated.level.get());
@@ -298,7 +306,9 @@ void BM_WorksLevelTenMinutes(benchmark::State& state)
 	state.counters["allocs/step"] = allocations / steps;
 	// The sprites have no art here (no content manager): they add no entries, but are entered alike.
 	state.counters["entries/pass"] = entries / passes;
-	state.counters["visible nodes/pass"] = census.entered / censuses;
+	state.counters["visible nodes"] = census.entered / censuses;
+	state.counters["entered nodes/pass"] = entered / passes;
+	state.counters["kept subtrees/pass"] = keptSubtrees / passes;
 	state.counters["hidden children/pass"] = census.hidden / censuses;
 	state.counters["x real time"] =
 		benchmark::Counter(steps * GGameLevelScene::INTERVAL * 1e-3, benchmark::Counter::kIsRate);

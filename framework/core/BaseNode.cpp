@@ -1,6 +1,7 @@
 #include "core/BaseNode.h"
 
 #include "core/CAnimatorState.h"
+#include "core/CKeptEntries.h"
 #include "core/CLogger.h"
 #include "core/CNameTable.h"
 #include "core/CNodeFactory.h"
@@ -16,6 +17,7 @@
 #include "core/XMLElements.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -299,18 +301,21 @@ void BaseNode::setName(const core::stringc& name)
 
 void BaseNode::setPosition(const core::vector3df& position)
 {
+	markForWalk();
 	m_position = position;
 	m_transformationDirty = true;
 }
 
 void BaseNode::setRotation(const core::vector3df& rotation)
 {
+	markForWalk();
 	m_rotation = rotation;
 	m_transformationDirty = true;
 }
 
 void BaseNode::setScale(const core::vector3df& scale)
 {
+	markForWalk();
 	m_scale = scale;
 	m_transformationDirty = true;
 }
@@ -330,6 +335,7 @@ void BaseNode::setBoundsProperty(const core::vector3df& bounds)
 
 void BaseNode::setPivotPoint(const core::vector2df& pivotPoint)
 {
+	markForWalk();
 	m_pivotPoint = pivotPoint;
 	// The pivot moves the node as much as Position does.
 	m_transformationDirty = true;
@@ -337,8 +343,17 @@ void BaseNode::setPivotPoint(const core::vector2df& pivotPoint)
 
 void BaseNode::setTintColor(video::SColor color)
 {
+	markForWalk();
 	m_tintColor = color;
 	m_colorDirty = true;
+}
+
+void BaseNode::setChildrenClipped(bool clipped)
+{
+	if (clipped == m_childrenClipped)
+		return;
+	m_childrenClipped = clipped;
+	markForWalk();
 }
 
 void BaseNode::writeProperties(CPropertyContainer* container) const
@@ -398,6 +413,7 @@ void BaseNode::copyFrom(const BaseNode* source, ISceneManager*)
 	// The visibility is copied as a stored value, past setVisible.
 	copyPropertyTableValues(this, source);
 	updateIdleMark();
+	markParentsForWalk();
 	source->copyChildrenAndStatesTo(this);
 }
 
@@ -506,6 +522,8 @@ void BaseNode::linkChild(BaseNode* child, bool atEnd, BaseNode* after)
 	// The absolute values were those under the old parent.
 	child->m_transformationDirty = true;
 	child->m_colorDirty = true;
+	child->markForWalk();
+	markForWalk();
 	child->attachToScene(m_sceneManager, m_scene);
 }
 
@@ -536,6 +554,7 @@ bool BaseNode::removeChild(BaseNode* child)
 	const auto internal = std::find(m_internalChildren.begin(), m_internalChildren.end(), child);
 	if (internal != m_internalChildren.end())
 		m_internalChildren.erase(internal);
+	markForWalk();
 	unlinkChild(child);
 	CChildWalk::release(this, child);
 	return true;
@@ -548,6 +567,7 @@ void BaseNode::removeAllChildren()
 	CChildWalk::listChanging(this);
 	children.swap(m_children);
 	m_idleChildren = 0;
+	markForWalk();
 	for (u32 i = 0; i < children.size(); ++i)
 	{
 		unlinkChild(children[i]);
@@ -639,6 +659,8 @@ core::matrix4 BaseNode::getRelativeTransformation() const
 
 void BaseNode::updateAbsoluteTransformation()
 {
+	// Entries hold the depth: a node whose depth moves adds its entries again.
+	const f32 depth = m_absoluteTransformation[14];
 	const core::matrix4 relative = getRelativeTransformation();
 	if (!m_parent)
 		m_absoluteTransformation = relative;
@@ -663,6 +685,8 @@ void BaseNode::updateAbsoluteTransformation()
 			r[14] = a[14] + b[14];
 		}
 	}
+	if (m_absoluteTransformation[14] != depth)
+		markForWalk();
 	for (u32 i = 0; i < m_children.size(); ++i)
 		m_children[i]->updateAbsoluteTransformation();
 	m_transformationDirty = false;
@@ -670,7 +694,11 @@ void BaseNode::updateAbsoluteTransformation()
 
 void BaseNode::updateAbsoluteColor()
 {
+	// Drawing nodes add entries only while their absolute colour is not fully clear.
+	const bool clear = m_absoluteColor.getAlpha() == 0;
 	m_absoluteColor = m_parent ? modulateColor(m_parent->m_absoluteColor, m_tintColor) : m_tintColor;
+	if ((m_absoluteColor.getAlpha() == 0) != clear)
+		markForWalk();
 	for (u32 i = 0; i < m_children.size(); ++i)
 		m_children[i]->updateAbsoluteColor();
 	m_colorDirty = false;
@@ -678,6 +706,11 @@ void BaseNode::updateAbsoluteColor()
 
 void BaseNode::collectRenderables(RenderList& list)
 {
+	if (CKeptEntries* pass = CKeptEntries::activeFor(list))
+	{
+		collectKeeping(*pass);
+		return;
+	}
 	if (!m_noCollectedHook)
 		onCollected();
 	if (!m_visible)
@@ -687,6 +720,83 @@ void BaseNode::collectRenderables(RenderList& list)
 	if (!m_noOwnEntries)
 		appendRenderables(list);
 	collectChildRenderables(list);
+}
+
+void BaseNode::collectKeeping(CKeptEntries& pass)
+{
+	CKeptEntries::SFrame& parent = *pass.m_frame;
+	if (!m_noCollectedHook)
+	{
+		onCollected();
+		// A hook is called every pass: the parent is entered every pass.
+		if (!m_noCollectedHook)
+			parent.keeps = false;
+	}
+	if (!m_visible)
+		return;
+	RenderList& list = *pass.m_list;
+	const u32 begin = list.size();
+	// The place of the subtree's entries in the last pass, taken under this parent.
+	const bool placeKnown = parent.childPass != 0 && m_keptPass == parent.childPass &&
+		(parent.node ? parent.node == m_parent : pass.wasRoot(this));
+	const u32 previousBegin = placeKnown ? parent.previousBegin + m_keptOffset : 0;
+	if (placeKnown && !m_mustWalk && previousBegin + m_keptCount <= pass.m_previous.size())
+	{
+		const u32 count = m_keptCount;
+		const u32 end = begin + count;
+		if (list.allocated_size() < end)
+			list.reallocate(std::max(end, list.allocated_size() * 2));
+		list.set_used(end);
+		if (count)
+			std::memcpy(list.pointer() + begin, pass.m_previous.const_pointer() + previousBegin,
+				count * sizeof(SRenderEntry));
+		pass.keepPlace(this, parent, begin, count);
+		++pass.m_keptSubtrees;
+		pass.m_keptEntries += count;
+		return;
+	}
+
+	++pass.m_enteredNodes;
+	if (!m_keepsEntries)
+		m_keepsEntries = keepsEntries() ? 1 : 2;
+	// Cleared before the walk: a change made while the subtree is walked marks it for the next pass.
+	// A refresh that moves the depths or clears the colour marks the nodes whose entries it changes,
+	// this one included, which the walk enters now.
+	if (m_transformationDirty || m_colorDirty)
+		refreshAbsoluteValues();
+	m_mustWalk = false;
+	CKeptEntries::SFrame frame{this, begin, previousBegin, placeKnown ? m_keptChildPass : 0,
+		m_keepsEntries == 1 && m_noCollectedHook};
+	if (!m_noOwnEntries)
+		appendRenderables(list);
+	pass.m_frame = &frame;
+	collectChildRenderables(list);
+	pass.m_frame = &parent;
+	m_keptChildPass = pass.m_pass;
+	pass.keepPlace(this, parent, begin, list.size() - begin);
+	if (!frame.keeps)
+	{
+		m_mustWalk = true;
+		parent.keeps = false;
+	}
+}
+
+void CKeptEntries::keepPlace(BaseNode* node, const SFrame& parent, u32 begin, u32 count) const
+{
+	// Under a node other than its parent the place would be taken for one under the parent.
+	if (parent.node && parent.node != node->m_parent)
+		return;
+	const u32 offset = begin - parent.begin;
+	// Twice in one pass: which place the next pass would find is not known.
+	const bool known = node->m_keptPass != m_pass && offset <= 0xFFFF && count <= 0xFFFF;
+	node->m_keptPass = known ? m_pass : 0;
+	node->m_keptOffset = static_cast<u16>(offset);
+	node->m_keptCount = static_cast<u16>(count);
+}
+
+bool BaseNode::keepsEntries() const
+{
+	return typeid(*this) == typeid(BaseNode);
 }
 
 void BaseNode::refreshAbsoluteValues()
@@ -736,10 +846,11 @@ void BaseNode::collectChildRenderables(RenderList& list)
 	collectEachChild(list);
 }
 
-void BaseNode::prefetchWalkedLines(const BaseNode* node)
+void BaseNode::prefetchWalkedLines(const BaseNode* node, bool kept)
 {
 	// The line of its class's table pointer, and its walk line.
-	__builtin_prefetch(node);
+	if (!kept)
+		__builtin_prefetch(node);
 	__builtin_prefetch(&node->m_visible);
 }
 
@@ -752,10 +863,11 @@ void BaseNode::collectListedChildren(RenderList& list)
 	// The children to enter are asked for at once, so that their loads overlap instead of each
 	// waiting for the walk of the one before.
 	BaseNode* const* children = m_children.const_pointer();
+	const bool kept = CKeptEntries::activeFor(list) != nullptr;
 	for (u32 todo = markedPlaces & ~m_idleChildren; todo; todo &= todo - 1)
-		prefetchWalkedLines(children[__builtin_ctz(todo)]);
+		prefetchWalkedLines(children[__builtin_ctz(todo)], kept);
 	for (u32 i = marked; i < count; ++i)
-		prefetchWalkedLines(children[i]);
+		prefetchWalkedLines(children[i], kept);
 
 	for (u32 i = 0; i < count; ++i)
 	{

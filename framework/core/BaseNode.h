@@ -19,12 +19,14 @@
 #include <vector3d.h>
 
 #include <map>
+#include <typeinfo>
 #include <vector>
 
 namespace fw
 {
 class CAnimatorState;
 class CChildWalk;
+class CKeptEntries;
 class CNodeFactory;
 class CPropertyContainer;
 class ISceneManager;
@@ -128,7 +130,9 @@ public:
 
 	// Adds this subtree's drawing entries: first tells the node it is being collected (onCollected),
 	// then nothing more when hidden; otherwise refreshes a dirty transformation and colour, then lets
-	// the node add its own entries and its children theirs.
+	// the node add its own entries and its children theirs. Inside a pass of CKeptEntries over the
+	// list, a subtree in which nothing changed since that object's last pass adds the entries it
+	// added then, without being entered.
 	void collectRenderables(RenderList& list);
 	// Draws the children of a ChildrenClipped node clipped to its rectangle, flushing the frame's
 	// batch before and after; nothing otherwise. Drawing nodes draw themselves here.
@@ -263,12 +267,13 @@ public:
 		{
 			m_visible = visible;
 			updateIdleMark();
+			markParentsForWalk();
 		}
 	}
 	bool getCanBeHit() const { return m_canBeHit; }
 	void setCanBeHit(bool canBeHit) { m_canBeHit = canBeHit; }
 	bool getChildrenClipped() const { return m_childrenClipped; }
-	void setChildrenClipped(bool clipped) { m_childrenClipped = clipped; }
+	void setChildrenClipped(bool clipped);
 	// An internal node (a template root) is kept out of its parent's children list and is never
 	// written or copied as a child.
 	bool isInternal() const { return m_internal; }
@@ -329,6 +334,14 @@ protected:
 	// The children's entries: a ChildrenClipped node with children adds one entry for its clipped
 	// group (render collects the children then); any other node lets each child add itself.
 	virtual void collectChildRenderables(RenderList& list);
+	// Whether passes of CKeptEntries may keep the entries of this node's subtree: only a class whose
+	// appendRenderables and collectChildRenderables (its own or inherited) add what the node's values
+	// give, and which calls entriesChanged whenever a value of its own changes them, answers yes, for
+	// its own class alone (typeid(*this) == typeid(ThatClass)): a class derived from it may add
+	// entries in ways it does not know of. Asked once a node.
+	virtual bool keepsEntries() const;
+	// Values of a subclass that its entries depend on have changed: the next pass enters the node.
+	void entriesChanged() { markForWalk(); }
 	// Each child, first to last, adds itself; a child that an earlier one took away is skipped.
 	void collectEachChild(RenderList& list)
 	{
@@ -354,8 +367,28 @@ private:
 	BaseNode& operator=(const BaseNode&) = delete;
 
 	void collectListedChildren(RenderList& list);
-	// Asks for the lines that entering the node reads, ahead of the walk.
-	static void prefetchWalkedLines(const BaseNode* node);
+	// collectRenderables inside a pass of CKeptEntries.
+	void collectKeeping(CKeptEntries& pass);
+	// Marks the node as one the next kept pass must enter (its entries, or values a walk refreshes,
+	// changed), and its ancestors up to the first already marked: passes clear marks from the top
+	// down, so a visible marked node's ancestors are marked too.
+	void markForWalk()
+	{
+		if (!m_mustWalk)
+			markParentsForWalk();
+	}
+	// The same from the parent on whatever the node's own mark, for a node that shows: a hidden node
+	// keeps its mark through the passes that do not enter it.
+	void markParentsForWalk()
+	{
+		m_mustWalk = true;
+		for (BaseNode* node = m_parent; node && !node->m_mustWalk; node = node->m_parent)
+			node->m_mustWalk = true;
+	}
+
+	// Asks for the lines that entering the node reads, ahead of the walk; in a kept pass, where most
+	// children are kept without being entered, their walk lines alone.
+	static void prefetchWalkedLines(const BaseNode* node, bool kept);
 	// Hidden and known to have no collected hook: a walk has nothing to do with the node.
 	bool isIdle() const { return !m_visible && m_noCollectedHook; }
 	// Brings this node's mark in its parent's idle children up to date.
@@ -388,6 +421,10 @@ private:
 	// Learnt from the first call of the base's hooks: the class has no hook to call.
 	bool m_noCollectedHook = false;
 	bool m_noOwnEntries = false;
+	// Something changed since the last kept pass entered the node; a new node was never collected.
+	bool m_mustWalk = true;
+	// keepsEntries, learnt: 0 not yet asked, 1 yes, 2 no.
+	u8 m_keepsEntries = 0;
 	// Bit i set: the child at place i (of the first IDLE_MARKED) is idle, so that walks pass it by
 	// without loading it. A set bit is always true; a clear one may be stale (the walk then asks the
 	// child itself), as for a child moved up from beyond the marked places.
@@ -395,9 +432,19 @@ private:
 	u32 m_idleChildren = 0;
 	BaseNode* m_parent = nullptr;
 	core::array<BaseNode*> m_children;
+	// Where the last kept pass that collected the node under its parent put the subtree's entries: from
+	// the parent's first entry on, and how many (a place beyond 16 bits is not kept). Valid while
+	// m_keptPass, the number of that pass, is the one the parent's children were last collected in
+	// (m_keptChildPass); a node taken elsewhere or not collected since (hidden) no longer matches. On
+	// the walk line: a kept subtree costs its root's line alone.
+	u32 m_keptPass = 0;
+	u16 m_keptOffset = 0;
+	u16 m_keptCount = 0;
+
 	// The innermost collection walk over this node's children; walks nest when collection comes
 	// back to the same node.
 	CChildWalk* m_childWalk = nullptr;
+	u32 m_keptChildPass = 0;
 
 	core::matrix4 m_absoluteTransformation;
 	// The stored values side by side, so that a clone copies them as one block of bytes.
@@ -410,18 +457,20 @@ private:
 	video::SColor m_tintColor = video::SColor(0xFFFFFFFF);
 	// Not set until first computed.
 	video::SColor m_absoluteColor = video::SColor(0);
-	// Linked while internal: held like the listed children, walked by their owners alone.
-	std::vector<BaseNode*> m_internalChildren;
-	std::map<s32, CAnimatorState*> m_states;
+	// Beside the other 4-byte values: the node's size counts for large scenes.
 	s32 m_currentStateId = -1;
-	CAnimatorState* m_currentState = nullptr;
-	std::map<s32, s32> m_pendingChildren;
 	// enterState calls running on this node, one inside the other: a next state entered from a state
 	// that ended at once, a fallback, or a handler that switches the node again.
 	s32 m_stateEntryDepth = 0;
+	// Linked while internal: held like the listed children, walked by their owners alone.
+	std::vector<BaseNode*> m_internalChildren;
+	std::map<s32, CAnimatorState*> m_states;
+	CAnimatorState* m_currentState = nullptr;
+	std::map<s32, s32> m_pendingChildren;
 	ISceneManager* m_sceneManager;
 	SceneNode* m_scene = nullptr;
 	CRefHolder<IReferenceCounted> m_userData;
 	friend class CChildWalk;
+	friend class CKeptEntries;
 };
 } // namespace fw

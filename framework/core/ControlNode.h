@@ -131,6 +131,9 @@ public:
 protected:
 	// The template root, then the children (never clipped); nothing of the control's own.
 	void collectChildRenderables(RenderList& list) override;
+	// Its entries are those of its template root and children, which tell their changes; the root
+	// comes and goes as an internal child.
+	bool keepsEntries() const override { return typeid(*this) == typeid(ControlNode); }
 
 	// Queues the event for this control, to bubble up from it when delivered.
 	void queueForSelf(CEvent* event);

@@ -43,6 +43,10 @@ public:
 	// The direct children (and the template root's) leave the state, finishing it.
 	void stopStateInChildren(s32 stateId);
 
+protected:
+	// It collects as a control does.
+	bool keepsEntries() const override { return typeid(*this) == typeid(SceneNode); }
+
 private:
 	ITimerManager* m_timerManager = nullptr;
 	CRefHolder<SceneNode> m_previousScene;

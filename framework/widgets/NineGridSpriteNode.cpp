@@ -50,6 +50,7 @@ void NineGridSpriteNode::setAtlasTexture(CAtlasTexture* atlasTexture)
 	m_atlasTexture.assign(atlasTexture);
 	// The layer must not keep a texture that the dropped image may have been the last to hold.
 	m_material.TextureLayer[0].Texture = atlasTexture ? atlasTexture->getTexture() : nullptr;
+	entriesChanged();
 }
 
 void NineGridSpriteNode::updateCells()

@@ -40,6 +40,8 @@ public:
 
 protected:
 	void appendRenderables(RenderList& list) override;
+	// Its entry follows its atlas texture, whose setter tells.
+	bool keepsEntries() const override { return typeid(*this) == typeid(NineGridSpriteNode); }
 	// The children add themselves, clipped or not: a grid draws no clipped group.
 	void collectChildRenderables(RenderList& list) override { collectEachChild(list); }
 

@@ -61,6 +61,10 @@ public:
 	BaseNode* getSlidingArea() const { return m_slidingArea.get(); }
 	BaseNode* getKnob() const { return m_knob.get(); }
 
+protected:
+	// It collects as a control does; the knob is laid out through its setters.
+	bool keepsEntries() const override { return typeid(*this) == typeid(ProgressBarNode); }
+
 private:
 	CRefHolder<BaseNode> m_slidingArea;
 	CRefHolder<BaseNode> m_knob;

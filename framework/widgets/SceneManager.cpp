@@ -693,9 +693,11 @@ void SceneManager::drawAll(const SRenderContext& context)
 	std::vector<CRefHolder<BaseNode>> scenes;
 	for (u32 i = 0; i < getChildren().size(); ++i)
 		scenes.emplace_back(getChildren()[i]);
+	m_keptEntries.begin(list);
 	for (const CRefHolder<BaseNode>& scene : scenes)
 		if (scene->getParent() == this)
-			scene->collectRenderables(list);
+			m_keptEntries.collect(scene.get());
+	m_keptEntries.end();
 	if (m_sortingEnabled && list.size() >= 2)
 		list.sort();
 	CQuadBatch* batch = context.quadBatch;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BaseNode.h"
+#include "core/CKeptEntries.h"
 #include "core/CTimer.h"
 #include "core/ISceneManager.h"
 
@@ -172,6 +173,8 @@ private:
 	core::array<SSceneSwitch> m_switches;
 	bool m_sortingEnabled = false;
 	RenderList m_renderList;
+	// The frames' passes: scenes in which nothing changed since the last frame are not walked again.
+	CKeptEntries m_keptEntries;
 
 	CTimerManager* m_attachedTimerManager = nullptr;
 	// Held, so that a node destroyed meanwhile is not mistaken for another at its address.

@@ -63,6 +63,8 @@ public:
 
 protected:
 	void appendRenderables(RenderList& list) override;
+	// Its entry follows its atlas texture, whose setter tells.
+	bool keepsEntries() const override { return typeid(*this) == typeid(SpriteNode); }
 	// The children add themselves, clipped or not: a sprite draws no clipped group.
 	void collectChildRenderables(RenderList& list) override { collectEachChild(list); }
 

@@ -114,6 +114,7 @@ void TextNode::setText(const core::stringw& text)
 	if (text == m_text)
 		return;
 	m_text = text;
+	entriesChanged();
 	breakLines();
 	layoutGlyphs();
 }
@@ -123,6 +124,7 @@ void TextNode::setFont(FontBase* font)
 	if (font == m_font.get())
 		return;
 	m_font.assign(font);
+	entriesChanged();
 	layoutGlyphs();
 }
 
@@ -231,6 +233,7 @@ void TextNode::eraseAt(s32 position)
 	m_text.erase(at);
 	if (count == 2)
 		m_text.erase(at);
+	entriesChanged();
 	breakLines();
 	layoutGlyphs();
 }
@@ -244,6 +247,7 @@ void TextNode::insertAt(wchar_t character, s32 position)
 	edited.append(character);
 	edited.append(m_text.subString(static_cast<u32>(position), static_cast<u32>(length - position)));
 	m_text = edited;
+	entriesChanged();
 	breakLines();
 	layoutGlyphs();
 }

@@ -87,6 +87,8 @@ public:
 
 protected:
 	void appendRenderables(RenderList& list) override;
+	// Its entry follows its font and whether it has text, whose changes tell.
+	bool keepsEntries() const override { return typeid(*this) == typeid(TextNode); }
 	// The children add themselves, clipped or not: a text draws no clipped group.
 	void collectChildRenderables(RenderList& list) override { collectEachChild(list); }
 

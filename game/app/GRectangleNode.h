@@ -29,6 +29,8 @@ public:
 protected:
 	// An entry only while the node's absolute colour is not fully transparent.
 	void appendRenderables(fw::RenderList& list) override;
+	// Its entry follows its absolute alpha alone.
+	bool keepsEntries() const override { return typeid(*this) == typeid(GRectangleNode); }
 
 private:
 	fw::video::SColor m_borderColor = 0;

@@ -210,6 +210,10 @@ public:
 	// Puts the building, its children and its template root into the state (no fallback).
 	void enterBuildingState(fw::s32 stateId);
 
+protected:
+	// It collects as a control does; its looks change its nodes through their setters.
+	bool keepsEntries() const override { return typeid(*this) == typeid(GBuildingNode); }
+
 private:
 	// The record's index for feature icons: record 0 the first icon, every other the second.
 	fw::BaseNode* featureIconOf(fw::u32 index) const

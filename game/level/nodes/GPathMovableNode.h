@@ -69,6 +69,8 @@ public:
 	static fw::s32 nameIdStop();
 
 protected:
+	// It adds nothing of its own; it moves through setPosition.
+	bool keepsEntries() const override { return typeid(*this) == typeid(GPathMovableNode); }
 	// For facings of a class's own that choose their state differently.
 	void setDirectionStateId(fw::s32 id) { m_directionStateId = id; }
 

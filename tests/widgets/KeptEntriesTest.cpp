@@ -1,0 +1,496 @@
+// Kept collection passes against plain walks: two trees built alike take the same changes; one is
+// collected by a pass that keeps unchanged subtrees' entries, the other plainly, and every pass must
+// give the same entries in the same order and leave the same absolute values.
+
+#include "DisplayTestSupport.h"
+
+#include "core/CKeptEntries.h"
+#include "core/ControlNode.h"
+#include "widgets/NineGridSpriteNode.h"
+#include "widgets/SpriteNode.h"
+#include "widgets/TextNode.h"
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace fw;
+using namespace fw::displaytest;
+
+namespace
+{
+// A hook that counts its calls and may run one change while a pass goes on.
+class CHookedNode : public BaseNode
+{
+public:
+	CHookedNode(BaseNode* parent) : BaseNode(ContentReference(), parent, nullptr) {}
+	int calls = 0;
+	std::function<void()> action;
+
+protected:
+	void onCollected() override
+	{
+		++calls;
+		if (action)
+		{
+			const std::function<void()> once = action;
+			action = nullptr;
+			once();
+		}
+	}
+};
+
+// A sprite of a class that adds one more entry while a value of its own says so, and tells nobody
+// when it changes: a class the passes know nothing of.
+class CSilentSprite : public SpriteNode
+{
+public:
+	CSilentSprite(BaseNode* parent) : SpriteNode(ContentReference(), parent, nullptr) {}
+	bool extra = false;
+
+protected:
+	void appendRenderables(RenderList& list) override
+	{
+		SpriteNode::appendRenderables(list);
+		if (extra)
+			list.push_back(SRenderEntry{this, getAbsoluteTransformation()[14], 7});
+	}
+};
+
+enum ENodeKind
+{
+	KIND_GROUP,
+	KIND_SPRITE,
+	KIND_TEXT,
+	KIND_GRID,
+	KIND_CONTROL,
+	KIND_HOOKED,
+	KIND_SILENT
+};
+
+// Nodes whose ancestors every pass enters are few, as in a game's scenes: most subtrees can be kept.
+int kindFrom(u32 value)
+{
+	const u32 drawn = value % 40;
+	return drawn == 0 ? KIND_HOOKED : drawn == 1 ? KIND_SILENT : static_cast<int>(drawn % KIND_HOOKED);
+}
+
+// One of the two trees. Nodes are named in the order they are made, so that the trees' nodes and
+// entries answer to each other by name.
+struct STree
+{
+	STree(CAtlasTexture* card, CAtlasTexture* panel, FontBase* font) : card(card), panel(panel), font(font)
+	{
+		root = adoptRef(new BaseNode(ContentReference(), nullptr, nullptr));
+		root->setName("root");
+	}
+
+	BaseNode* make(int kind, BaseNode* parent)
+	{
+		BaseNode* node = nullptr;
+		switch (kind)
+		{
+		case KIND_SPRITE:
+		{
+			SpriteNode* sprite = new SpriteNode(ContentReference(), parent, nullptr);
+			sprite->setAtlasTexture(card);
+			node = sprite;
+			break;
+		}
+		case KIND_TEXT:
+		{
+			TextNode* text = new TextNode(ContentReference(), parent, nullptr);
+			text->setFont(font);
+			text->setText(L"kept");
+			node = text;
+			break;
+		}
+		case KIND_GRID:
+		{
+			NineGridSpriteNode* grid = new NineGridSpriteNode(ContentReference(), parent, nullptr);
+			grid->setAtlasTexture(panel);
+			node = grid;
+			break;
+		}
+		case KIND_CONTROL:
+			node = new ControlNode(ContentReference(), parent, nullptr);
+			break;
+		case KIND_HOOKED:
+			node = new CHookedNode(parent);
+			break;
+		case KIND_SILENT:
+		{
+			CSilentSprite* silent = new CSilentSprite(parent);
+			silent->setAtlasTexture(card);
+			node = silent;
+			break;
+		}
+		default:
+			node = new BaseNode(ContentReference(), parent, nullptr);
+			break;
+		}
+		node->setName(("n" + std::to_string(made++)).c_str());
+		node->setPosition(core::vector3df(static_cast<f32>(made % 7), static_cast<f32>(made % 5), 0.f));
+		node->drop();
+		return node;
+	}
+
+	// Every node below the root (hidden ones and those of clipped groups included), depth first.
+	std::vector<BaseNode*> nodes() const
+	{
+		std::vector<BaseNode*> all;
+		gather(root.get(), all);
+		return all;
+	}
+	static void gather(BaseNode* node, std::vector<BaseNode*>& all)
+	{
+		for (u32 i = 0; i < node->getChildren().size(); ++i)
+		{
+			all.push_back(node->getChildren()[i]);
+			gather(node->getChildren()[i], all);
+		}
+	}
+
+	CAtlasTexture* card;
+	CAtlasTexture* panel;
+	FontBase* font;
+	CRefHolder<BaseNode> root;
+	int made = 0;
+};
+
+// An entry as the other tree's can be compared with it.
+std::string describe(const SRenderEntry& entry)
+{
+	return std::string(entry.node->getName().c_str()) + " at " + std::to_string(entry.depth) + " key " +
+		std::to_string(entry.key);
+}
+
+std::vector<std::string> describe(const RenderList& list)
+{
+	std::vector<std::string> described;
+	for (u32 i = 0; i < list.size(); ++i)
+		described.push_back(describe(list[i]));
+	return described;
+}
+
+// The absolute values of every node a walk reaches (visible, outside clipped groups), and the
+// hooks' counts.
+void describeValues(BaseNode* node, std::vector<std::string>& values)
+{
+	if (const CHookedNode* hooked = dynamic_cast<CHookedNode*>(node))
+		values.push_back(std::string(node->getName().c_str()) + " hooked " + std::to_string(hooked->calls));
+	if (!node->isVisible())
+		return;
+	const core::matrix4& m = node->getAbsoluteTransformation();
+	std::string value =
+		std::string(node->getName().c_str()) + " colour " + std::to_string(node->getAbsoluteColor().color) + " matrix";
+	for (u32 i = 0; i < 16; ++i)
+		value += " " + std::to_string(m[i]);
+	values.push_back(value);
+	if (node->getChildrenClipped())
+		return;
+	for (u32 i = 0; i < node->getChildren().size(); ++i)
+		describeValues(node->getChildren()[i], values);
+}
+
+// A change made to both trees alike: the node picked by index among the tree's nodes, its values
+// drawn from the same numbers.
+typedef std::function<void(STree&, BaseNode* node, BaseNode* other, u32 value)> Change;
+
+struct SChange
+{
+	const char* name;
+	Change change;
+};
+
+BaseNode* asParentFor(BaseNode* node, BaseNode* candidate)
+{
+	return candidate == node || node->isAncestorOf(candidate) ? nullptr : candidate;
+}
+
+const SChange CHANGES[] = {
+	{"moved in the plane",
+		[](STree&, BaseNode* node, BaseNode*, u32 value)
+		{
+			const core::vector3df& at = node->getPosition();
+			node->setPosition(core::vector3df(static_cast<f32>(value % 50), static_cast<f32>(value % 30), at.Z));
+		}},
+	{"moved in depth",
+		[](STree&, BaseNode* node, BaseNode*, u32 value)
+		{
+			const core::vector3df& at = node->getPosition();
+			node->setPosition(core::vector3df(at.X, at.Y, static_cast<f32>(value % 4) - 1.f));
+		}},
+	{"shown or hidden", [](STree&, BaseNode* node, BaseNode*, u32) { node->setVisible(!node->isVisible()); }},
+	{"tinted, alpha kept",
+		[](STree&, BaseNode* node, BaseNode*, u32 value)
+		{ node->setTintColor(video::SColor(node->getTintColor().getAlpha(), value % 256, 40, 90)); }},
+	{"made clear or opaque",
+		[](STree&, BaseNode* node, BaseNode*, u32 value)
+		{
+			const u32 alphas[] = {0, 0, 128, 255};
+			node->setTintColor(video::SColor(alphas[value % 4], 255, 255, 255));
+		}},
+	{"rotated, turned or scaled",
+		[](STree&, BaseNode* node, BaseNode*, u32 value)
+		{
+			switch (value % 4)
+			{
+			case 0:
+				node->setRotation(core::vector3df(0.f, 0.f, static_cast<f32>(value % 90)));
+				break;
+			case 1:
+				node->setRotation(core::vector3df(static_cast<f32>(value % 60), 0.f, 0.f));
+				break;
+			case 2:
+				node->setScale(core::vector3df(1.f + static_cast<f32>(value % 3), 1.f, 1.f));
+				break;
+			default:
+				node->setPivotPoint(core::vector2df(static_cast<f32>(value % 20), static_cast<f32>(value % 9)));
+				break;
+			}
+		}},
+	{"given a new child", [](STree& tree, BaseNode* node, BaseNode*, u32 value) { tree.make(kindFrom(value), node); }},
+	{"taken off",
+		[](STree&, BaseNode* node, BaseNode*, u32)
+		{
+			if (node->getParent())
+				node->getParent()->removeChild(node);
+		}},
+	{"moved to another parent",
+		[](STree& tree, BaseNode* node, BaseNode* other, u32 value)
+		{
+			BaseNode* parent = value % 3 == 0 ? tree.root.get() : asParentFor(node, other);
+			if (parent)
+				parent->addChild(node);
+		}},
+	{"put after another sibling",
+		[](STree&, BaseNode* node, BaseNode*, u32 value)
+		{
+			BaseNode* parent = node->getParent();
+			if (!parent)
+				return;
+			const core::array<BaseNode*>& siblings = parent->getChildren();
+			BaseNode* after = value % 4 == 0 ? nullptr : siblings[value % siblings.size()];
+			if (after != node)
+				parent->insertChild(node, after);
+		}},
+	{"all children taken off and given back reversed",
+		[](STree&, BaseNode* node, BaseNode*, u32)
+		{
+			std::vector<CRefHolder<BaseNode>> children;
+			for (u32 i = 0; i < node->getChildren().size(); ++i)
+				children.emplace_back(node->getChildren()[i]);
+			node->removeAllChildren();
+			for (auto child = children.rbegin(); child != children.rend(); ++child)
+				node->addChild(child->get());
+		}},
+	{"given another image or none",
+		[](STree& tree, BaseNode* node, BaseNode*, u32 value)
+		{
+			CAtlasTexture* images[] = {nullptr, tree.card, tree.panel};
+			if (SpriteNode* sprite = nodeCast<SpriteNode>(node))
+				sprite->setAtlasTexture(images[value % 3]);
+			if (NineGridSpriteNode* grid = nodeCast<NineGridSpriteNode>(node))
+				grid->setAtlasTexture(images[value % 3]);
+		}},
+	{"given another text or font",
+		[](STree& tree, BaseNode* node, BaseNode*, u32 value)
+		{
+			TextNode* text = nodeCast<TextNode>(node);
+			if (!text)
+				return;
+			switch (value % 5)
+			{
+			case 0:
+				text->setText(L"");
+				break;
+			case 1:
+				text->setText(L"ab");
+				break;
+			case 2:
+				text->setFont(text->getFont() ? nullptr : tree.font);
+				break;
+			case 3:
+				text->eraseAt(0);
+				break;
+			default:
+				text->insertAt(L'x', 0);
+				break;
+			}
+		}},
+	{"clipped or not",
+		[](STree&, BaseNode* node, BaseNode*, u32) { node->setChildrenClipped(!node->getChildrenClipped()); }},
+	{"given another node's values",
+		[](STree&, BaseNode* node, BaseNode* other, u32) { node->copyFrom(other, nullptr); }},
+	{"silently given one more entry or one less",
+		[](STree&, BaseNode* node, BaseNode*, u32)
+		{
+			if (CSilentSprite* silent = dynamic_cast<CSilentSprite*>(node))
+				silent->extra = !silent->extra;
+		}},
+};
+
+// Changes made by a hook while the pass runs, to nodes before and after it.
+const SChange HOOK_CHANGES[] = {CHANGES[0], CHANGES[1], CHANGES[2], CHANGES[4], CHANGES[6], CHANGES[7], CHANGES[11]};
+
+class KeptEntries : public DisplayContent
+{
+protected:
+	KeptEntries() : cardImage(card()), panelImage(atlasTexture("Panel.png")), mono(font("fonts/Mono.ofnt")) {}
+
+	// Both trees alike: a few levels of every kind of node, some hidden.
+	void build(STree& tree, u32 seed)
+	{
+		std::mt19937 numbers(seed);
+		std::vector<BaseNode*> parents{tree.root.get()};
+		for (int i = 0; i < 90; ++i)
+		{
+			BaseNode* parent = parents[numbers() % parents.size()];
+			BaseNode* node = tree.make(kindFrom(numbers()), parent);
+			if (numbers() % 6 == 0)
+				node->setVisible(false);
+			parents.push_back(node);
+		}
+	}
+
+	CRefHolder<CAtlasTexture> cardImage;
+	CRefHolder<CAtlasTexture> panelImage;
+	CRefHolder<BitmapFont> mono;
+};
+} // namespace
+
+// Whatever changes between passes or during one (by a hook), a kept pass gives what a plain walk
+// gives: the same entries in the same order, the same hooks called, and every node it reaches with
+// its absolute transformation and colour up to date. A second kept pass over a part of the tree, run
+// now and then, must neither be misled by the first nor mislead it.
+TEST_F(KeptEntries, PassesGiveWhatPlainWalksGive)
+{
+	ASSERT_TRUE(cardImage && panelImage && mono);
+	for (u32 seed = 1; seed <= 12; ++seed)
+	{
+		STree kept(cardImage.get(), panelImage.get(), mono.get());
+		STree plain(cardImage.get(), panelImage.get(), mono.get());
+		build(kept, seed);
+		build(plain, seed);
+		CKeptEntries pass;
+		CKeptEntries partPass;
+		std::mt19937 numbers(seed * 7919);
+		RenderList keptList;
+		std::vector<std::string> changes;
+		double keptSubtrees = 0.0;
+		for (int step = 0; step < 60; ++step)
+		{
+			// A few changes, none at all now and then: most subtrees then stay as they were.
+			const u32 count = step % 4 == 3 ? 0 : 1 + numbers() % 3;
+			for (u32 i = 0; i < count; ++i)
+			{
+				const std::vector<BaseNode*> keptNodes = kept.nodes();
+				const std::vector<BaseNode*> plainNodes = plain.nodes();
+				ASSERT_EQ(keptNodes.size(), plainNodes.size());
+				if (keptNodes.empty())
+					break;
+				const SChange& change = CHANGES[numbers() % (sizeof(CHANGES) / sizeof(CHANGES[0]))];
+				const u32 at = numbers() % keptNodes.size();
+				const u32 other = numbers() % keptNodes.size();
+				const u32 value = numbers();
+				changes.push_back(std::string(change.name) + " (" + keptNodes[at]->getName().c_str() + ")");
+				CRefHolder<BaseNode> keptNode(keptNodes[at]);
+				CRefHolder<BaseNode> plainNode(plainNodes[at]);
+				change.change(kept, keptNode.get(), keptNodes[other], value);
+				change.change(plain, plainNode.get(), plainNodes[other], value);
+			}
+			// Now and then a hook changes a node during the pass.
+			if (step % 5 == 1)
+			{
+				const std::vector<BaseNode*> keptNodes = kept.nodes();
+				const std::vector<BaseNode*> plainNodes = plain.nodes();
+				std::vector<u32> hooked;
+				for (u32 i = 0; i < keptNodes.size(); ++i)
+					if (dynamic_cast<CHookedNode*>(keptNodes[i]))
+						hooked.push_back(i);
+				if (!hooked.empty())
+				{
+					const u32 by = hooked[numbers() % hooked.size()];
+					const SChange& change = HOOK_CHANGES[numbers() % (sizeof(HOOK_CHANGES) / sizeof(HOOK_CHANGES[0]))];
+					const u32 at = numbers() % keptNodes.size();
+					const u32 value = numbers();
+					changes.push_back(
+						std::string("during the pass, ") + change.name + " (" + keptNodes[at]->getName().c_str() + ")");
+					STree* trees[] = {&kept, &plain};
+					const std::vector<BaseNode*>* lists[] = {&keptNodes, &plainNodes};
+					for (int t = 0; t < 2; ++t)
+					{
+						STree* tree = trees[t];
+						CRefHolder<BaseNode> node((*lists[t])[at]);
+						dynamic_cast<CHookedNode*>((*lists[t])[by])->action = [tree, node, &change, value]
+						{ change.change(*tree, node.get(), tree->root.get(), value); };
+					}
+				}
+			}
+			// Now and then another pass over a part of the tree comes first.
+			if (step % 3 == 2)
+			{
+				const std::vector<BaseNode*> keptNodes = kept.nodes();
+				const std::vector<BaseNode*> plainNodes = plain.nodes();
+				if (!keptNodes.empty())
+				{
+					const u32 at = numbers() % keptNodes.size();
+					RenderList partKept;
+					RenderList partPlain;
+					partPass.collect(keptNodes[at], partKept);
+					plainNodes[at]->collectRenderables(partPlain);
+					ASSERT_EQ(describe(partPlain), describe(partKept))
+						<< "seed " << seed << ", step " << step << ", the part from "
+						<< keptNodes[at]->getName().c_str();
+				}
+			}
+
+			keptList.set_used(0);
+			pass.collect(kept.root.get(), keptList);
+			RenderList plainList;
+			plain.root->collectRenderables(plainList);
+			std::vector<std::string> keptValues;
+			std::vector<std::string> plainValues;
+			describeValues(kept.root.get(), keptValues);
+			describeValues(plain.root.get(), plainValues);
+			std::string history;
+			for (const std::string& change : changes)
+				history += "\n  " + change;
+			ASSERT_EQ(describe(plainList), describe(keptList)) << "seed " << seed << ", step " << step << history;
+			ASSERT_EQ(plainValues, keptValues) << "seed " << seed << ", step " << step << history;
+			changes.clear();
+			if (step == 59)
+				keptSubtrees = pass.getKeptSubtrees();
+		}
+		// The passes must have kept something, or they test nothing.
+		EXPECT_GT(keptSubtrees, 0.0) << "seed " << seed;
+	}
+}
+
+// Without a pass, collection is the plain walk: a clipped group's children are collected into a list
+// of their own by the group's render, and a list that is not the pass's is walked plainly even
+// while a pass runs.
+TEST_F(KeptEntries, OnlyThePasssOwnListIsKept)
+{
+	STree tree(cardImage.get(), panelImage.get(), mono.get());
+	BaseNode* group = tree.make(KIND_GROUP, tree.root.get());
+	BaseNode* sprite = tree.make(KIND_SPRITE, group);
+	CKeptEntries pass;
+	RenderList first;
+	pass.collect(tree.root.get(), first);
+	ASSERT_EQ(1u, first.size());
+	EXPECT_EQ(sprite, first[0].node);
+
+	RenderList list;
+	RenderList other;
+	pass.begin(list);
+	sprite->setVisible(false);
+	// Walked plainly: hidden now.
+	tree.root->collectRenderables(other);
+	EXPECT_EQ(0u, other.size());
+	pass.collect(tree.root.get());
+	pass.end();
+	EXPECT_EQ(0u, list.size());
+}
