@@ -34,21 +34,29 @@ double busyFor(std::chrono::milliseconds length)
 	return sum;
 }
 
-void BM_StreamLoopingOggs(benchmark::State& state)
+// The OpenAL driver on the null back end, over a file system of its own; null (the benchmark
+// skipped with the reason) when either is not to be had.
+CRefHolder<COpenALAudioDriver> openNullDriver(benchmark::State& state, CRefHolder<CFileSystem>& files)
 {
-	const int streams = static_cast<int>(state.range(0));
 	if (!nullBackend)
 	{
 		state.SkipWithError("ALSOFT_DRIVERS could not be set");
-		return;
+		return CRefHolder<COpenALAudioDriver>();
 	}
-	const CRefHolder<CFileSystem> files = adoptRef(createFileSystem());
-	const CRefHolder<COpenALAudioDriver> driver = adoptRef(createOpenALAudioDriver(files.get()));
+	files = adoptRef(createFileSystem());
+	CRefHolder<COpenALAudioDriver> driver = adoptRef(createOpenALAudioDriver(files.get()));
 	if (!driver)
-	{
 		state.SkipWithError("no OpenAL device");
+	return driver;
+}
+
+void BM_StreamLoopingOggs(benchmark::State& state)
+{
+	const int streams = static_cast<int>(state.range(0));
+	CRefHolder<CFileSystem> files;
+	const CRefHolder<COpenALAudioDriver> driver = openNullDriver(state, files);
+	if (!driver)
 		return;
-	}
 	driver->setStreamingThreshold(0);
 	std::vector<CRefHolder<ISound>> sounds;
 	for (int i = 0; i < streams; ++i)
@@ -81,18 +89,10 @@ void BM_StreamLoopingOggs(benchmark::State& state)
 
 void BM_FirstPlayOfAWholeSound(benchmark::State& state)
 {
-	if (!nullBackend)
-	{
-		state.SkipWithError("ALSOFT_DRIVERS could not be set");
-		return;
-	}
-	const CRefHolder<CFileSystem> files = adoptRef(createFileSystem());
-	const CRefHolder<COpenALAudioDriver> driver = adoptRef(createOpenALAudioDriver(files.get()));
+	CRefHolder<CFileSystem> files;
+	const CRefHolder<COpenALAudioDriver> driver = openNullDriver(state, files);
 	if (!driver)
-	{
-		state.SkipWithError("no OpenAL device");
 		return;
-	}
 	for (auto _ : state)
 	{
 		state.PauseTiming();
