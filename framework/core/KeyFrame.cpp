@@ -394,7 +394,13 @@ void KeyFrame::writeElements(IXMLWriter* writer, const core::stringw&) const
 	core::array<core::stringw> values;
 	for (const KeyFrameKey& key : m_keys)
 	{
-		if (key.values.empty())
+		// Only a key with a value of a written property: one without would read back as a key
+		// without values, which is not written, so a saved scene would not read back as it was
+		// written (keys whose only values are of a type nobody knows).
+		bool hasValue = false;
+		for (size_t w = 0; w < written.size() && !hasValue; ++w)
+			hasValue = written[w] < key.values.size() && key.values[written[w]];
+		if (!hasValue)
 			continue;
 		names.clear();
 		values.clear();

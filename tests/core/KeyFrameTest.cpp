@@ -363,6 +363,15 @@ TEST_F(KeyFrames, KeyValuesStayWithTheirPropertiesThroughASave)
 		EXPECT_EQ("6.000000;7.000000", value("PivotPoint"));
 	}
 
+	// Keys whose only values are of a type nobody knows have nothing to write: left out, the item
+	// reads back as it was written.
+	load("<Animator Type=\"KeyFrame\"><Properties><wobble Name=\"Texture\" Value=\"a\" /></Properties>"
+		 "<KeyFrame t=\"0\" Value0=\"b\" /><KeyFrame t=\"300\" i=\"0\" Value0=\"c\" /></Animator>");
+	const std::string unknownOnly = itemText(item);
+	EXPECT_EQ("<Animator Type=\"KeyFrame\">\r\n</Animator>\r\n", unknownOnly);
+	load(unknownOnly);
+	EXPECT_EQ(unknownOnly, itemText(item));
+
 	// A known type whose value comes out empty (an atlas texture nothing can load here) keeps its
 	// place: the float after it still animates.
 	load("<Animator Type=\"KeyFrame\"><Properties><float Name=\"Speed\" Value=\"1\" />"
