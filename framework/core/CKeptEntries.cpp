@@ -54,4 +54,17 @@ void CKeptEntries::end()
 	m_list = nullptr;
 	m_frame = nullptr;
 }
+
+void CKeptEntries::keepPlace(BaseNode* node, const SFrame& parent, u32 begin, u32 count) const
+{
+	// Under a node other than its parent the place would be taken for one under the parent.
+	if (parent.node && parent.node != node->m_parent)
+		return;
+	const u32 offset = begin - parent.begin;
+	// Twice in one pass: which place the next pass would find is not known.
+	const bool known = node->m_keptPass != m_pass && offset <= 0xFFFF && count <= 0xFFFF;
+	node->m_keptPass = known ? m_pass : 0;
+	node->m_keptOffset = static_cast<u16>(offset);
+	node->m_keptCount = static_cast<u16>(count);
+}
 } // namespace fw

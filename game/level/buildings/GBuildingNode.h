@@ -260,9 +260,8 @@ private:
 	fw::CRefHolder<fw::SpriteNode> m_smileFace;
 	fw::core::vector3df m_smileFaceOffset{0.f, 0.f, 0.f};
 	// What the smile shows now, so that a recalculation that leaves a building's bonus as it was
-	// builds no text and looks up no face: the nodes it was shown on, the percent and the face (-1:
-	// to be shown afresh).
-	const void* m_smileShownOn[2] = {nullptr, nullptr};
+	// builds no text and looks up no face: the percent and the face (-1: to be shown afresh, as
+	// after the look has found its smile again).
 	fw::s32 m_smileShownPercent = 0;
 	fw::s32 m_smileShownFace = -1;
 	fw::CRefHolder<fw::BaseNode> m_forSaleNode;

@@ -331,10 +331,7 @@ void GBuildingNode::showSmile()
 	fw::s32 faceIndex = m_incomeBonusPercent < 0.f ? 0 : 2;
 	if (m_incomeBonusPercent >= 15.f)
 		faceIndex = 1;
-	if (getContentManager())
-		faceIndex |= 4;
-	if (m_smileShownOn[0] != m_smileIcon.get() || m_smileShownOn[1] != face || m_smileShownPercent != percent ||
-		m_smileShownFace != faceIndex)
+	if (m_smileShownPercent != percent || m_smileShownFace != faceIndex)
 	{
 		fw::core::stringw text;
 		if (m_incomeBonusPercent > 0.f)
@@ -346,10 +343,8 @@ void GBuildingNode::showSmile()
 		{
 			static const char* const faces[3] = {"levels/common/Smiles/Red.png", "levels/common/Smiles/Green.png",
 				"levels/common/Smiles/Blue.png"};
-			face->setAtlasTexture(dynamic_cast<fw::CAtlasTexture*>(atlasTexture(this, faces[faceIndex & 3]).get()));
+			face->setAtlasTexture(dynamic_cast<fw::CAtlasTexture*>(atlasTexture(this, faces[faceIndex]).get()));
 		}
-		m_smileShownOn[0] = m_smileIcon.get();
-		m_smileShownOn[1] = face;
 		m_smileShownPercent = percent;
 		m_smileShownFace = faceIndex;
 	}
