@@ -436,7 +436,7 @@ void BaseNode::copyChildrenAndStatesTo(BaseNode* target) const
 			continue;
 		child->clone(target, target->m_sceneManager);
 	}
-	for (const auto& entry : m_states)
+	for (const auto& entry : getStates())
 	{
 		CAnimatorState* copy = entry.second->clone(target, target->m_sceneManager);
 		target->addState(copy);
@@ -1043,8 +1043,11 @@ bool BaseNode::onStateEnded(CEventNodeStateEnded* event)
 	const BaseNode* child = event->getNode();
 	if (!child || child->m_parent != this)
 		return false;
-	const auto pending = m_pendingChildren.find(event->getStateId());
-	if (pending == m_pendingChildren.end() || pending->second <= 0)
+	if (!m_stateMaps)
+		return false;
+	std::map<s32, s32>& pendingChildren = m_stateMaps->pendingChildren;
+	const auto pending = pendingChildren.find(event->getStateId());
+	if (pending == pendingChildren.end() || pending->second <= 0)
 		return false;
 	if (--pending->second > 0)
 		return false;
@@ -1076,7 +1079,7 @@ void BaseNode::setState(s32 stateId, StateFallback fallback)
 		onEvent(complete.get());
 		return;
 	}
-	m_pendingChildren[stateId] = static_cast<s32>(m_children.size());
+	setPendingChildCount(stateId, static_cast<s32>(m_children.size()));
 	const CChildSnapshot children(m_children);
 	for (u32 i = 0; i < children.size(); ++i)
 		if (children[i]->m_parent == this)
@@ -1148,17 +1151,25 @@ ITimerManager* BaseNode::getSceneTimerManager() const
 
 CAnimatorState* BaseNode::findState(s32 stateId) const
 {
-	const auto found = m_states.find(stateId);
-	return found == m_states.end() ? nullptr : found->second;
+	if (!m_stateMaps)
+		return nullptr;
+	const auto found = m_stateMaps->states.find(stateId);
+	return found == m_stateMaps->states.end() ? nullptr : found->second;
+}
+
+const std::map<s32, CAnimatorState*>& BaseNode::getStates() const
+{
+	static const std::map<s32, CAnimatorState*> none;
+	return m_stateMaps ? m_stateMaps->states : none;
 }
 
 bool BaseNode::addState(CAnimatorState* state)
 {
-	if (!state || m_states.count(state->getNameId()) > 0)
+	if (!state || findState(state->getNameId()))
 		return false;
 	state->grab();
 	state->setTarget(this);
-	m_states[state->getNameId()] = state;
+	stateMaps().states[state->getNameId()] = state;
 	return true;
 }
 
@@ -1173,8 +1184,8 @@ void BaseNode::stopAllStates(bool finish)
 {
 	// Held: what leaving sets off may clear or replace the states.
 	std::vector<CRefHolder<CAnimatorState>> states;
-	states.reserve(m_states.size());
-	for (const auto& entry : m_states)
+	states.reserve(getStates().size());
+	for (const auto& entry : getStates())
 		states.emplace_back(entry.second);
 	for (const CRefHolder<CAnimatorState>& state : states)
 		if (state->getTarget() == this)
@@ -1184,7 +1195,8 @@ void BaseNode::stopAllStates(bool finish)
 void BaseNode::clearStates()
 {
 	std::map<s32, CAnimatorState*> states;
-	states.swap(m_states);
+	if (m_stateMaps)
+		states.swap(m_stateMaps->states);
 	m_currentStateId = -1;
 	m_currentState = nullptr;
 	// Unbound first: a state still held elsewhere (a call under way) must not reach this node.
@@ -1197,8 +1209,10 @@ void BaseNode::clearStates()
 
 s32 BaseNode::getPendingChildCount(s32 stateId) const
 {
-	const auto found = m_pendingChildren.find(stateId);
-	return found == m_pendingChildren.end() ? -1 : found->second;
+	if (!m_stateMaps)
+		return -1;
+	const auto found = m_stateMaps->pendingChildren.find(stateId);
+	return found == m_stateMaps->pendingChildren.end() ? -1 : found->second;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1340,7 +1354,7 @@ void BaseNode::saveToXml(IXMLWriter* writer) const
 	if (container->getItemCount() > 0)
 		container->writeToXml(writer, false, PROPERTIES_ELEMENT, true);
 
-	if (!m_states.empty())
+	if (!getStates().empty())
 	{
 		writer->writeElement(STATES_ELEMENT, false);
 		writer->writeLineBreak();
@@ -1350,7 +1364,7 @@ void BaseNode::saveToXml(IXMLWriter* writer) const
 			defaults->addString(DEFAULT_STATE_PROPERTY, currentName);
 		if (defaults->getItemCount() > 0)
 			defaults->writeToXml(writer, false, PROPERTIES_ELEMENT, true);
-		for (const auto& entry : m_states)
+		for (const auto& entry : getStates())
 			entry.second->saveToXml(writer);
 		writer->writeClosingTag(STATES_ELEMENT);
 		writer->writeLineBreak();

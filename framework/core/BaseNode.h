@@ -19,6 +19,7 @@
 #include <vector3d.h>
 
 #include <map>
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
@@ -305,7 +306,7 @@ public:
 	// The state object of the last entry; it stays current after it has ended.
 	CAnimatorState* getCurrentState() const { return m_currentState; }
 	CAnimatorState* findState(s32 stateId) const;
-	const std::map<s32, CAnimatorState*>& getStates() const { return m_states; }
+	const std::map<s32, CAnimatorState*>& getStates() const;
 	// Binds the state to this node and keeps it under its name; false, leaving it unbound, when the
 	// node already has a state of that name.
 	bool addState(CAnimatorState* state);
@@ -351,7 +352,7 @@ protected:
 	}
 
 	// The number of children (and internal children) whose end of the state a change still waits for.
-	void setPendingChildCount(s32 stateId, s32 count) { m_pendingChildren[stateId] = count; }
+	void setPendingChildCount(s32 stateId, s32 count) { stateMaps().pendingChildren[stateId] = count; }
 	// Finishes a clone made by a subclass's clone: copies this node into it and initialises it.
 	BaseNode* finishClone(BaseNode* copy, BaseNode* parent, ISceneManager* sceneManager) const;
 	// A clone of class T (constructible as every node is), with this node's content reference.
@@ -464,9 +465,21 @@ private:
 	s32 m_stateEntryDepth = 0;
 	// Linked while internal: held like the listed children, walked by their owners alone.
 	std::vector<BaseNode*> m_internalChildren;
-	std::map<s32, CAnimatorState*> m_states;
 	CAnimatorState* m_currentState = nullptr;
-	std::map<s32, s32> m_pendingChildren;
+	// The states by name and the children a state change still waits for, made with the first of
+	// either: most nodes have neither, and two empty maps would cost every node 96 bytes.
+	struct SStateMaps
+	{
+		std::map<s32, CAnimatorState*> states;
+		std::map<s32, s32> pendingChildren;
+	};
+	std::unique_ptr<SStateMaps> m_stateMaps;
+	SStateMaps& stateMaps()
+	{
+		if (!m_stateMaps)
+			m_stateMaps.reset(new SStateMaps);
+		return *m_stateMaps;
+	}
 	ISceneManager* m_sceneManager;
 	SceneNode* m_scene = nullptr;
 	CRefHolder<IReferenceCounted> m_userData;
