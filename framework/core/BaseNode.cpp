@@ -247,6 +247,18 @@ BaseNode::~BaseNode()
 	m_userData.release();
 }
 
+namespace
+{
+// The stored value would not change, to the bit: a setter given the value it holds (an animation
+// between equal keys, a layout run again) leaves the node as it is, unmarked. The sign of a zero
+// counts, since the transformation keeps it.
+template <class T>
+bool isSameValue(const T& stored, const T& value)
+{
+	return std::memcmp(&stored, &value, sizeof(T)) == 0;
+}
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Properties: the table, its setters and getters, and the exchange with property containers.
 
@@ -301,6 +313,8 @@ void BaseNode::setName(const core::stringc& name)
 
 void BaseNode::setPosition(const core::vector3df& position)
 {
+	if (isSameValue(m_position, position))
+		return;
 	markForWalk();
 	m_position = position;
 	m_transformationDirty = true;
@@ -308,6 +322,8 @@ void BaseNode::setPosition(const core::vector3df& position)
 
 void BaseNode::setRotation(const core::vector3df& rotation)
 {
+	if (isSameValue(m_rotation, rotation))
+		return;
 	markForWalk();
 	m_rotation = rotation;
 	m_transformationDirty = true;
@@ -315,6 +331,8 @@ void BaseNode::setRotation(const core::vector3df& rotation)
 
 void BaseNode::setScale(const core::vector3df& scale)
 {
+	if (isSameValue(m_scale, scale))
+		return;
 	markForWalk();
 	m_scale = scale;
 	m_transformationDirty = true;
@@ -335,6 +353,8 @@ void BaseNode::setBoundsProperty(const core::vector3df& bounds)
 
 void BaseNode::setPivotPoint(const core::vector2df& pivotPoint)
 {
+	if (isSameValue(m_pivotPoint, pivotPoint))
+		return;
 	markForWalk();
 	m_pivotPoint = pivotPoint;
 	// The pivot moves the node as much as Position does.
@@ -343,6 +363,8 @@ void BaseNode::setPivotPoint(const core::vector2df& pivotPoint)
 
 void BaseNode::setTintColor(video::SColor color)
 {
+	if (color == m_tintColor)
+		return;
 	markForWalk();
 	m_tintColor = color;
 	m_colorDirty = true;
@@ -412,6 +434,10 @@ void BaseNode::copyFrom(const BaseNode* source, ISceneManager*)
 	m_absoluteTransformation = source->m_absoluteTransformation;
 	// The visibility is copied as a stored value, past setVisible.
 	copyPropertyTableValues(this, source);
+	// Worked out again under this node's own parent: the setters leave a value they already hold
+	// unmarked, and the absolute values taken over are the source's.
+	m_transformationDirty = true;
+	m_colorDirty = true;
 	updateIdleMark();
 	markParentsForWalk();
 	source->copyChildrenAndStatesTo(this);

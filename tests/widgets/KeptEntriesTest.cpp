@@ -494,3 +494,67 @@ TEST_F(KeptEntries, OnlyThePasssOwnListIsKept)
 	pass.end();
 	EXPECT_EQ(0u, list.size());
 }
+
+// A setter given the value the node holds (an animation between equal keys, a layout run again)
+// leaves the node unmarked: the next pass enters nothing. A value that does change is entered with
+// the nodes above it.
+TEST_F(KeptEntries, SettersGivenTheValueHeldMarkNothing)
+{
+	STree tree(cardImage.get(), panelImage.get(), mono.get());
+	BaseNode* group = tree.make(KIND_GROUP, tree.root.get());
+	BaseNode* sprite = tree.make(KIND_SPRITE, group);
+	sprite->setRotation(core::vector3df(0.f, 0.f, 30.f));
+	sprite->setScale(core::vector3df(2.f, 1.f, 1.f));
+	sprite->setPivotPoint(core::vector2df(3.f, 4.f));
+	sprite->setTintColor(video::SColor(200, 10, 20, 30));
+	CKeptEntries pass;
+	RenderList list;
+	pass.collect(tree.root.get(), list);
+	const double entered = pass.getEnteredNodes();
+
+	const std::function<void()> sameValues[] = {
+		[sprite] { sprite->setPosition(core::vector3df(sprite->getPosition())); },
+		[sprite] { sprite->setRotation(core::vector3df(0.f, 0.f, 30.f)); },
+		[sprite] { sprite->setScale(core::vector3df(2.f, 1.f, 1.f)); },
+		[sprite] { sprite->setPivotPoint(core::vector2df(3.f, 4.f)); },
+		[sprite] { sprite->setTintColor(video::SColor(200, 10, 20, 30)); },
+	};
+	for (const std::function<void()>& set : sameValues)
+		set();
+	list.set_used(0);
+	pass.collect(tree.root.get(), list);
+	EXPECT_EQ(entered, pass.getEnteredNodes());
+	EXPECT_FALSE(sprite->isTransformationDirty());
+	EXPECT_FALSE(sprite->isColorDirty());
+
+	// A zero of the other sign is another value: the transformation keeps the sign.
+	sprite->setRotation(core::vector3df(-0.f, 0.f, 30.f));
+	list.set_used(0);
+	pass.collect(tree.root.get(), list);
+	EXPECT_EQ(entered + 3.0, pass.getEnteredNodes());
+	ASSERT_EQ(1u, list.size());
+}
+
+// A node given another's values takes its absolute values from its own parent, even when every value
+// it is given is one it already held.
+TEST_F(KeptEntries, ValuesTakenFromAnotherNodeAreWorkedOutUnderTheNodesOwnParent)
+{
+	STree tree(cardImage.get(), panelImage.get(), mono.get());
+	BaseNode* left = tree.make(KIND_GROUP, tree.root.get());
+	BaseNode* right = tree.make(KIND_GROUP, tree.root.get());
+	left->setPosition(core::vector3df(100.f, 0.f, 0.f));
+	right->setPosition(core::vector3df(0.f, 200.f, 0.f));
+	BaseNode* source = tree.make(KIND_SPRITE, left);
+	BaseNode* copy = tree.make(KIND_SPRITE, right);
+	for (BaseNode* node : {source, copy})
+		node->setPosition(core::vector3df(10.f, 20.f, 0.f));
+	CKeptEntries pass;
+	RenderList list;
+	pass.collect(tree.root.get(), list);
+	ASSERT_EQ(110.f, source->getAbsoluteTransformation().getTranslation().X);
+
+	copy->copyFrom(source, nullptr);
+	list.set_used(0);
+	pass.collect(tree.root.get(), list);
+	EXPECT_EQ(core::vector3df(10.f, 220.f, 0.f), copy->getAbsoluteTransformation().getTranslation());
+}
