@@ -250,8 +250,9 @@ BaseNode::~BaseNode()
 namespace
 {
 // The stored value would not change, to the bit: a setter given the value it holds (an animation
-// between equal keys, a layout run again) leaves the node as it is, unmarked. The sign of a zero
-// counts, since the transformation keeps it.
+// between equal keys, a layout run again) still marks the absolute values for update, but no walk
+// need come to the node for it, since working them out again would give the same. The sign of a
+// zero counts, since the transformation keeps it.
 template <class T>
 bool isSameValue(const T& stored, const T& value)
 {
@@ -313,49 +314,47 @@ void BaseNode::setName(const core::stringc& name)
 
 void BaseNode::setPosition(const core::vector3df& position)
 {
-	if (isSameValue(m_position, position))
-		return;
-	markForWalk();
+	if (!isSameValue(m_position, position))
+		markForWalk();
 	m_position = position;
 	m_transformationDirty = true;
 }
 
 void BaseNode::setRotation(const core::vector3df& rotation)
 {
-	if (isSameValue(m_rotation, rotation))
-		return;
-	markForWalk();
+	if (!isSameValue(m_rotation, rotation))
+		markForWalk();
 	m_rotation = rotation;
 	m_transformationDirty = true;
 }
 
 void BaseNode::setScale(const core::vector3df& scale)
 {
-	if (isSameValue(m_scale, scale))
-		return;
-	markForWalk();
+	if (!isSameValue(m_scale, scale))
+		markForWalk();
 	m_scale = scale;
 	m_transformationDirty = true;
 }
 
 void BaseNode::setBounds(const core::vector3df& bounds)
 {
-	m_bounds.X = bounds.X < 0.f ? 0.f : bounds.X;
-	m_bounds.Y = bounds.Y < 0.f ? 0.f : bounds.Y;
-	m_bounds.Z = 0.f;
+	setBoundsProperty(core::vector3df(bounds.X < 0.f ? 0.f : bounds.X, bounds.Y < 0.f ? 0.f : bounds.Y, 0.f));
 }
 
 // Animations store the value as it comes, without the clamping of setBounds.
 void BaseNode::setBoundsProperty(const core::vector3df& bounds)
 {
+	// What a node draws is laid out in its bounds (a sprite's quad, a grid's lines) when its
+	// transformation, marked for update beside, is worked out again: the walk must come to it.
+	if (!isSameValue(m_bounds, bounds))
+		markForWalk();
 	m_bounds = bounds;
 }
 
 void BaseNode::setPivotPoint(const core::vector2df& pivotPoint)
 {
-	if (isSameValue(m_pivotPoint, pivotPoint))
-		return;
-	markForWalk();
+	if (!isSameValue(m_pivotPoint, pivotPoint))
+		markForWalk();
 	m_pivotPoint = pivotPoint;
 	// The pivot moves the node as much as Position does.
 	m_transformationDirty = true;
@@ -363,9 +362,8 @@ void BaseNode::setPivotPoint(const core::vector2df& pivotPoint)
 
 void BaseNode::setTintColor(video::SColor color)
 {
-	if (color == m_tintColor)
-		return;
-	markForWalk();
+	if (color != m_tintColor)
+		markForWalk();
 	m_tintColor = color;
 	m_colorDirty = true;
 }
@@ -434,8 +432,8 @@ void BaseNode::copyFrom(const BaseNode* source, ISceneManager*)
 	m_absoluteTransformation = source->m_absoluteTransformation;
 	// The visibility is copied as a stored value, past setVisible.
 	copyPropertyTableValues(this, source);
-	// Worked out again under this node's own parent: the setters leave a value they already hold
-	// unmarked, and the absolute values taken over are the source's.
+	// The stored values are copied as they are, past the setters: the absolute values taken over are
+	// the source's, under its parent, and are worked out again under this node's own.
 	m_transformationDirty = true;
 	m_colorDirty = true;
 	updateIdleMark();

@@ -343,6 +343,13 @@ protected:
 	virtual bool keepsEntries() const;
 	// Values of a subclass that its entries depend on have changed: the next pass enters the node.
 	void entriesChanged() { markForWalk(); }
+	// Values of a subclass that updateAbsoluteColor derives something from have changed: the next
+	// pass works the absolute colour out again.
+	void colorInputsChanged()
+	{
+		m_colorDirty = true;
+		markForWalk();
+	}
 	// Each child, first to last, adds itself; a child that an earlier one took away is skipped.
 	void collectEachChild(RenderList& list)
 	{

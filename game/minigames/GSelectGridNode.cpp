@@ -59,13 +59,13 @@ const fw::PropertyTable& GSelectGridNode::getClassPropertyTable()
 void GSelectGridNode::setGridColor(fw::video::SColor color)
 {
 	m_gridColor = color;
-	setTintColor(getTintColor());
+	colorInputsChanged();
 }
 
 void GSelectGridNode::setFillColor(fw::video::SColor color)
 {
 	m_fillColor = color;
-	setTintColor(getTintColor());
+	colorInputsChanged();
 }
 
 void GSelectGridNode::buildLines()

@@ -151,3 +151,18 @@ TEST(SelectGrid, ColoursAreWrittenWhenSetAndTheCellSizeUnlessItIsZero)
 	EXPECT_EQ(1u, written(grid.get()).size());
 }
 } // namespace
+
+// A new grid colour reaches the lines at the next collection, as a new tint would.
+TEST(SelectGrid, ANewGridColourReachesTheLinesAtTheNextCollection)
+{
+	const fw::CRefHolder<GSelectGridNode> grid = makeGrid(vector3df(100.f, 80.f, 0.f), vector2df(40.f, 40.f));
+	fw::RenderList list;
+	grid->collectRenderables(list);
+	grid->setGridColor(fw::video::SColor(0xFFFF0000));
+	list.set_used(0);
+	grid->collectRenderables(list);
+	const fw::core::array<fw::video2d::S2DVertex>& lines = grid->getLineVertices();
+	ASSERT_FALSE(lines.empty());
+	for (fw::u32 i = 0; i < lines.size(); ++i)
+		ASSERT_EQ(fw::video::SColor(0xFFFF0000), lines[i].Color);
+}

@@ -496,8 +496,8 @@ TEST_F(KeptEntries, OnlyThePasssOwnListIsKept)
 }
 
 // A setter given the value the node holds (an animation between equal keys, a layout run again)
-// leaves the node unmarked: the next pass enters nothing. A value that does change is entered with
-// the nodes above it.
+// marks its absolute values for update, but the next pass need not enter the node: they would come
+// out the same. A value that does change is entered with the nodes above it.
 TEST_F(KeptEntries, SettersGivenTheValueHeldMarkNothing)
 {
 	STree tree(cardImage.get(), panelImage.get(), mono.get());
@@ -524,8 +524,8 @@ TEST_F(KeptEntries, SettersGivenTheValueHeldMarkNothing)
 	list.set_used(0);
 	pass.collect(tree.root.get(), list);
 	EXPECT_EQ(entered, pass.getEnteredNodes());
-	EXPECT_FALSE(sprite->isTransformationDirty());
-	EXPECT_FALSE(sprite->isColorDirty());
+	EXPECT_TRUE(sprite->isTransformationDirty());
+	EXPECT_TRUE(sprite->isColorDirty());
 
 	// A zero of the other sign is another value: the transformation keeps the sign.
 	sprite->setRotation(core::vector3df(-0.f, 0.f, 30.f));
@@ -557,4 +557,34 @@ TEST_F(KeptEntries, ValuesTakenFromAnotherNodeAreWorkedOutUnderTheNodesOwnParent
 	list.set_used(0);
 	pass.collect(tree.root.get(), list);
 	EXPECT_EQ(core::vector3df(10.f, 220.f, 0.f), copy->getAbsoluteTransformation().getTranslation());
+}
+
+// A sprite stretched over its bounds, given new bounds and its transformation marked for update
+// (as a progress bar lays its knob out: the bounds grow, the position stays), is drawn over its new
+// bounds after the next pass.
+TEST_F(KeptEntries, AStretchedSpritesQuadFollowsItsBounds)
+{
+	STree tree(cardImage.get(), panelImage.get(), mono.get());
+	BaseNode* group = tree.make(KIND_GROUP, tree.root.get());
+	SpriteNode* knob = nodeCast<SpriteNode>(tree.make(KIND_SPRITE, group));
+	ASSERT_TRUE(knob);
+	knob->setImageStretchX(1);
+	knob->setBounds(core::vector3df(40.f, 10.f, 0.f));
+	CKeptEntries pass;
+	RenderList list;
+	pass.collect(tree.root.get(), list);
+	const f32 left = knob->getQuad().Vertices[0].Pos.X;
+	f32 right = left;
+	for (u32 i = 0; i < 4; ++i)
+		right = std::max(right, knob->getQuad().Vertices[i].Pos.X);
+	ASSERT_EQ(40.f, right - left);
+
+	knob->setBounds(core::vector3df(90.f, 10.f, 0.f));
+	knob->setPosition(core::vector3df(knob->getPosition()));
+	list.set_used(0);
+	pass.collect(tree.root.get(), list);
+	right = left;
+	for (u32 i = 0; i < 4; ++i)
+		right = std::max(right, knob->getQuad().Vertices[i].Pos.X);
+	EXPECT_EQ(90.f, right - left);
 }
