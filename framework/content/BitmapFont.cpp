@@ -8,6 +8,7 @@
 #include "core/IXMLReader.h"
 #include "core/TextParsing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fw
@@ -87,12 +88,49 @@ void FontBase::readProperties(const CPropertyContainer* container)
 	}
 }
 
+namespace
+{
+template <class Key, class Value>
+const std::pair<Key, Value>* findSorted(const std::vector<std::pair<Key, Value>>& entries, Key key)
+{
+	const auto found = std::lower_bound(entries.begin(), entries.end(), key,
+		[](const std::pair<Key, Value>& entry, Key wanted) { return entry.first < wanted; });
+	return found != entries.end() && found->first == key ? &*found : nullptr;
+}
+
+u32 kerningKey(u32 first, u32 second)
+{
+	return (first << 16) | second;
+}
+} // namespace
+
+void FontBase::finishLoading()
+{
+	const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+	std::stable_sort(m_glyphIndex.begin(), m_glyphIndex.end(), byKey);
+	m_glyphIndex.erase(std::unique(m_glyphIndex.begin(), m_glyphIndex.end(),
+						   [](const std::pair<u16, s32>& a, const std::pair<u16, s32>& b)
+						   { return a.first == b.first; }),
+		m_glyphIndex.end());
+	m_glyphIndex.shrink_to_fit();
+	std::stable_sort(m_kerningPairs.begin(), m_kerningPairs.end(), byKey);
+	// The last of equal keys: kept by walking from the end.
+	std::vector<std::pair<u32, s32>> pairs;
+	pairs.reserve(m_kerningPairs.size());
+	for (size_t i = m_kerningPairs.size(); i-- > 0;)
+		if (pairs.empty() || pairs.back().first != m_kerningPairs[i].first)
+			pairs.push_back(m_kerningPairs[i]);
+	std::reverse(pairs.begin(), pairs.end());
+	m_kerningPairs.swap(pairs);
+	m_glyphs.reallocate(m_glyphs.size());
+}
+
 s32 FontBase::getGlyphIndex(u32 character) const
 {
 	if (character > MAX_KEY)
 		return m_defaultGlyph;
-	const auto found = m_glyphIndex.find(static_cast<u16>(character));
-	return found == m_glyphIndex.end() ? m_defaultGlyph : found->second;
+	const std::pair<u16, s32>* found = findSorted(m_glyphIndex, static_cast<u16>(character));
+	return found ? found->second : m_defaultGlyph;
 }
 
 const SGlyph* FontBase::findGlyph(u32 character) const
@@ -105,15 +143,15 @@ const SGlyph* FontBase::findGlyph(u32 character) const
 
 bool FontBase::hasGlyph(u32 character) const
 {
-	return character <= MAX_KEY && m_glyphIndex.count(static_cast<u16>(character)) > 0;
+	return character <= MAX_KEY && findSorted(m_glyphIndex, static_cast<u16>(character)) != nullptr;
 }
 
 s32 FontBase::getKerning(u32 first, u32 second) const
 {
 	if (first > MAX_KEY || second > MAX_KEY)
 		return 0;
-	const auto found = m_kerningPairs.find(std::make_pair(static_cast<u16>(first), static_cast<u16>(second)));
-	return found == m_kerningPairs.end() ? 0 : found->second;
+	const std::pair<u32, s32>* found = findSorted(m_kerningPairs, kerningKey(first, second));
+	return found ? found->second : 0;
 }
 
 core::vector2df FontBase::getGlyphSize(u32 character, bool sizeOnly) const
@@ -206,7 +244,7 @@ void BitmapFont::loadXml(IXMLReader* reader)
 				glyph.rect.LowerRightCorner.Y - glyph.rect.UpperLeftCorner.Y);
 			const core::stringw& character = reader->getAttributeValue(L"c");
 			const u16 key = static_cast<u16>(character.empty() ? 0 : static_cast<u32>(character[0]) & MAX_KEY);
-			m_glyphIndex.emplace(key, static_cast<s32>(m_glyphs.size()));
+			m_glyphIndex.emplace_back(key, static_cast<s32>(m_glyphs.size()));
 			m_glyphs.push_back(glyph);
 		}
 		else if (name == L"k")
@@ -214,17 +252,16 @@ void BitmapFont::loadXml(IXMLReader* reader)
 			const core::stringw& pair = reader->getAttributeValue(L"c");
 			if (pair.size() != 2)
 				continue;
-			m_kerningPairs[std::make_pair(static_cast<u16>(static_cast<u32>(pair[0]) & MAX_KEY),
-				static_cast<u16>(static_cast<u32>(pair[1]) & MAX_KEY))] =
-				readBoundedInt(reader->getAttributeValue(L"k"));
+			m_kerningPairs.emplace_back(kerningKey(static_cast<u32>(pair[0]) & MAX_KEY,
+											static_cast<u32>(pair[1]) & MAX_KEY),
+				readBoundedInt(reader->getAttributeValue(L"k")));
 		}
 	}
+	finishLoading();
 
-	const auto replacement = m_glyphIndex.find(static_cast<u16>(REPLACEMENT_CHARACTER));
-	const auto space = m_glyphIndex.find(static_cast<u16>(' '));
-	m_defaultGlyph = replacement != m_glyphIndex.end() ? replacement->second
-		: space != m_glyphIndex.end()                  ? space->second
-													   : 0;
+	const std::pair<u16, s32>* replacement = findSorted(m_glyphIndex, static_cast<u16>(REPLACEMENT_CHARACTER));
+	const std::pair<u16, s32>* space = findSorted(m_glyphIndex, static_cast<u16>(' '));
+	m_defaultGlyph = replacement ? replacement->second : space ? space->second : 0;
 	m_lineHeight = 0.f;
 	for (u32 i = 0; i < m_glyphs.size(); ++i)
 	{

@@ -3,8 +3,8 @@
 #include "content/CAtlasTexture.h"
 #include "core/IContentKinds.h"
 
-#include <map>
 #include <utility>
+#include <vector>
 
 namespace fw
 {
@@ -69,14 +69,20 @@ public:
 
 protected:
 	void clearGlyphs();
+	// Sorts the glyph index and kerning pairs read since the last call, for look-up: of the glyphs of
+	// one character the first read stays, of the pairs of two characters the last read.
+	void finishLoading();
 
 	core::vector2df m_globalKerning;
 	f32 m_originalSize = DEFAULT_ORIGINAL_SIZE;
 	f32 m_lineHeight = 0.f;
 	core::array<CAtlasTexture*> m_textures;
 	core::array<SGlyph> m_glyphs;
-	std::map<u16, s32> m_glyphIndex;
-	std::map<std::pair<u16, u16>, s32> m_kerningPairs;
+	// Sorted by character, searched by halves: a font has thousands of glyphs and pairs, and a tree
+	// node each took five times the memory.
+	std::vector<std::pair<u16, s32>> m_glyphIndex;
+	// The first character in the high half of the key, the second in the low half.
+	std::vector<std::pair<u32, s32>> m_kerningPairs;
 	s32 m_defaultGlyph = 0;
 
 private:

@@ -28,7 +28,9 @@ video2d::SMaterial makeTextMaterial()
 	video2d::SMaterial material;
 	material.MaterialType = video2d::MATERIAL_2D_MODULATE;
 	material.UsedLayers = 1;
-	material.TextureLayer[0].WrapMode = video2d::TEXTURE_WRAP_CLAMP_TO_BORDER;
+	// Glyphs lie inside their page, where clamping reads as clamping to the border does: the wrap of
+	// pictures, so that Mesa's software driver compiles no fragment program for text alone.
+	material.TextureLayer[0].WrapMode = video2d::TEXTURE_WRAP_CLAMP;
 	material.TextureLayer[0].BilinearFilter = 1;
 	material.TextureLayer[0].TrilinearFilter = 1;
 	material.TextureLayer[0].AnisotropicFilter = 0;

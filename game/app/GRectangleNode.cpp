@@ -2,9 +2,11 @@
 
 #include "content/video/CQuadBatch.h"
 #include "content/video/CVideoDriver2D.h"
+#include "content/video/ITextureContent.h"
 #include "content/video/IdentityMatrix.h"
 #include "core/PropertyAccessors.h"
 #include "core/TextParsing.h"
+#include "widgets/DrawingSupport.h"
 
 #include <cmath>
 
@@ -12,27 +14,21 @@ using namespace fw;
 
 namespace
 {
-const u32 MATERIAL_TRANSPARENT_VERTEX_ALPHA = video::EMT_TRANSPARENT_VERTEX_ALPHA;
-
+// The vertex colour over the driver's white texture (set when drawn) with normal blending: the
+// colour and alpha of a flat fill, in the very states pictures draw with, so that the driver
+// compiles nothing more for rectangles.
 video2d::SMaterial makeRectangleMaterial()
 {
-	video2d::SMaterial material;
-	material.MaterialType = MATERIAL_TRANSPARENT_VERTEX_ALPHA;
-	material.UsedLayers = 0;
-	material.GouraudShading = 0;
-	material.Lighting = 0;
-	material.ZBuffer = 0;
-	material.ZWriteEnable = 0;
-	// A mirroring scale keeps the fill.
-	material.BackfaceCulling = 0;
+	video2d::SMaterial material = makeQuadMaterial();
 	// Smoothed lines would spread the one-pixel outline over two rows at half strength.
 	material.AntiAliasing = 0;
 	return material;
 }
 
+// At the middle of the white texture, where a bilinear look-up reads its middle texel alone.
 video2d::S2DVertex corner(f32 x, f32 y, video::SColor color)
 {
-	return video2d::S2DVertex(x, y, 0.f, color, 0.f, 0.f);
+	return video2d::S2DVertex(x, y, 0.f, color, 0.5f, 0.5f);
 }
 } // namespace
 
@@ -69,8 +65,10 @@ void GRectangleNode::render(const SRenderContext& context, const core::rect<f32>
 {
 	video::IVideoDriver* driver = context.driver;
 	video2d::CVideoDriver2D* layer = video2d::CVideoDriver2D::get(driver);
-	if (!layer)
+	video2d::ITextureContent* white = layer ? layer->getWhiteTexture() : nullptr;
+	if (!white)
 		return;
+	m_material.TextureLayer[0].Texture = white;
 	const video::SColor border = modulateColor(m_borderColor, getAbsoluteColor());
 	const video::SColor fill = modulateColor(m_fillColor, getAbsoluteColor());
 	const f32 w = getBounds().X;

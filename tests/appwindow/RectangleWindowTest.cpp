@@ -69,8 +69,9 @@ TEST_F(RectangleWindow, FillAndOutlineAtFullAndHalfWidth)
 		SCOPED_TRACE(c.scaleX);
 		rectangle->setScale(core::vector3df(c.scaleX, 1.f, 1.f));
 		draw();
-		// The fill from (1, 1) to the bounds, in the node's frame.
-		EXPECT_TRUE(near(BLUE, readPixel(driver, static_cast<u32>(100 + (c.right - 100) / 2), 150)));
+		// The fill from (1, 1) to the bounds, in the node's frame: exactly its colour, which it takes
+		// from the middle texel of the white texture alone.
+		EXPECT_EQ(BLUE, readPixel(driver, static_cast<u32>(100 + (c.right - 100) / 2), 150));
 		EXPECT_TRUE(near(BLUE, readPixel(driver, static_cast<u32>(c.right - 3), 197)));
 		EXPECT_TRUE(near(BACKGROUND, readPixel(driver, static_cast<u32>(c.right + 3), 150))) << "nothing beyond";
 		EXPECT_TRUE(near(BACKGROUND, readPixel(driver, 150, 203)));

@@ -283,6 +283,23 @@ TEST(VideoLayerLifetimeTest, LayerAndWhatItHoldsGoWithTheDriver)
 	EXPECT_EQ(1, alive);
 }
 
+TEST_F(VideoLayerTest, WhiteTextureIsOneColumnOfThreeWhiteTexelsMadeOnceWithoutMipmaps)
+{
+	CVideoDriver2D* layer = CVideoDriver2D::get(driver.get());
+	driver->makeTextures = true;
+	driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, true);
+	video2d::ITextureContent* white = layer->getWhiteTexture();
+	ASSERT_NE(nullptr, white);
+	EXPECT_EQ(white, layer->getWhiteTexture()) << "made once";
+	EXPECT_EQ(1u, driver->keptTextureCount());
+	EXPECT_TRUE(driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS)) << "the driver's flag is given back";
+	const test::CTestTexture* texture = static_cast<const test::CTestTexture*>(white->getEngineTexture());
+	ASSERT_NE(nullptr, texture);
+	ASSERT_EQ(core::dimension2du(1, 3), texture->getSize());
+	for (u32 y = 0; y < 3; ++y)
+		EXPECT_EQ(video::SColor(0xFFFFFFFF), texture->getPixel(0, y)) << y;
+}
+
 TEST_F(VideoLayerTest, EngineMaterialTakesTheTexturesTheContentsHoldNow)
 {
 	CVideoDriver2D* layer = CVideoDriver2D::get(driver.get());

@@ -4,7 +4,9 @@
 #include "content/video/CQuadBatch.h"
 #include "content/video/ITextureContent.h"
 #include "content/video/IdentityMatrix.h"
+#include "content/video/TextureWithoutCopy.h"
 #include "core/CLogger.h"
+#include "core/CRefHolder.h"
 
 #include <map>
 
@@ -77,6 +79,18 @@ void CVideoDriver2D::onRendererDestroyed(video::IVideoDriver* driver, const C2DM
 	delete layer;
 }
 
+// The driver's list holds the engine texture for as long as the driver lives, and so the layer.
+class CVideoDriver2D::CWhiteTexture final : public ITextureContent
+{
+public:
+	explicit CWhiteTexture(video::ITexture* texture) : m_texture(texture) {}
+	~CWhiteTexture() = default;
+	video::ITexture* getEngineTexture() const override { return m_texture; }
+
+private:
+	video::ITexture* m_texture;
+};
+
 CVideoDriver2D::CVideoDriver2D(video::IVideoDriver* driver) : m_driver(driver)
 {
 }
@@ -84,6 +98,29 @@ CVideoDriver2D::CVideoDriver2D(video::IVideoDriver* driver) : m_driver(driver)
 CVideoDriver2D::~CVideoDriver2D()
 {
 	setQuadBatch(nullptr);
+	delete m_whiteTexture;
+}
+
+ITextureContent* CVideoDriver2D::getWhiteTexture()
+{
+	if (m_whiteTexture)
+		return m_whiteTexture;
+	const CRefHolder<video::IImage> image =
+		adoptRef(m_driver->createImage(video::ECF_A8R8G8B8, core::dimension2d<u32>(1, 3)));
+	if (!image)
+		return nullptr;
+	image->fill(video::SColor(0xFFFFFFFF));
+	// Without mipmaps, as the game's pictures: a level more would make a sampler state of its own.
+	const bool mipmaps = m_driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
+	m_driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+	video::ITexture* texture = addTextureWithoutCopy(m_driver, image.get());
+	if (!texture)
+		texture = m_driver->addTexture("fw-white", image.get());
+	m_driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipmaps);
+	if (!texture)
+		return nullptr;
+	m_whiteTexture = new CWhiteTexture(texture);
+	return m_whiteTexture;
 }
 
 bool CVideoDriver2D::addMaterialRenderers()

@@ -60,6 +60,14 @@ public:
 	CQuadBatch* getQuadBatch();
 	void setQuadBatch(CQuadBatch* batch);
 
+	// A white texture, made on first use and kept by the driver, for drawing a flat colour with the
+	// same modulating material as pictures: one texel wide and three tall, so that a bilinear look-up
+	// at its middle, (0.5, 0.5), reads white alone. Mesa's software driver compiles a fragment
+	// program for each set of states a draw uses, texture shape (width or height a power of two or
+	// not) included, and keeps them all: shaped as the game's pictures are (the street, the font
+	// pages), flat colours add no program of their own. Null when the driver makes no texture.
+	ITextureContent* getWhiteTexture();
+
 private:
 	explicit CVideoDriver2D(video::IVideoDriver* driver);
 	~CVideoDriver2D();
@@ -77,6 +85,8 @@ private:
 	const C2DMaterialRenderer* m_renderers[2] = {nullptr, nullptr};
 	s32 m_rendererNumbers[2] = {-1, -1};
 	CQuadBatch* m_quadBatch = nullptr;
+	class CWhiteTexture;
+	CWhiteTexture* m_whiteTexture = nullptr;
 	video::SMaterial m_engineMaterial;
 	core::array<video::S3DVertex> m_convertedVertices;
 	core::array<u16> m_sequentialIndices;
