@@ -114,14 +114,15 @@ void FontBase::finishLoading()
 		m_glyphIndex.end());
 	m_glyphIndex.shrink_to_fit();
 	std::stable_sort(m_kerningPairs.begin(), m_kerningPairs.end(), byKey);
-	// The last of equal keys: kept by walking from the end.
-	std::vector<std::pair<u32, s32>> pairs;
-	pairs.reserve(m_kerningPairs.size());
-	for (size_t i = m_kerningPairs.size(); i-- > 0;)
-		if (pairs.empty() || pairs.back().first != m_kerningPairs[i].first)
-			pairs.push_back(m_kerningPairs[i]);
-	std::reverse(pairs.begin(), pairs.end());
-	m_kerningPairs.swap(pairs);
+	// Of equal keys the last read: each one read later takes the place of the one before.
+	size_t kept = 0;
+	for (const std::pair<u32, s32>& pair : m_kerningPairs)
+		if (kept > 0 && m_kerningPairs[kept - 1].first == pair.first)
+			m_kerningPairs[kept - 1].second = pair.second;
+		else
+			m_kerningPairs[kept++] = pair;
+	m_kerningPairs.resize(kept);
+	m_kerningPairs.shrink_to_fit();
 	m_glyphs.reallocate(m_glyphs.size());
 }
 
