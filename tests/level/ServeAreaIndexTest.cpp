@@ -27,6 +27,9 @@ TEST(ServeAreaIndex, GridFindsWhatTheWalkOverAllRectanglesFinds)
 	// some have their corners swapped (a negative serve area), which the corner test still matches.
 	std::mt19937 random(77);
 	const auto coordinate = [&random](int range) { return static_cast<fw::s32>(random() % range) * 10 - 200; };
+	// One grid built again for each layout, as the level's index is: nothing of the layout before
+	// may stay behind in its cells.
+	GRectGrid grid;
 	for (int layout = 0; layout < 40; ++layout)
 	{
 		const int count = 1 + static_cast<int>(random() % 150);
@@ -38,8 +41,8 @@ TEST(ServeAreaIndex, GridFindsWhatTheWalkOverAllRectanglesFinds)
 			const fw::s32 h = static_cast<fw::s32>(random() % 30) * 10 - (layout % 7 == 0 ? 40 : 0);
 			rects.push_back(fw::core::rect<fw::s32>(x, y, x + w, y + h));
 		}
-		GRectGrid grid;
-		grid.build(rects);
+		std::vector<fw::core::rect<fw::s32>> given = rects;
+		grid.build(given);
 		std::vector<fw::u32> found;
 		for (int q = 0; q < 60; ++q)
 		{
@@ -57,7 +60,8 @@ TEST(ServeAreaIndex, GridFindsWhatTheWalkOverAllRectanglesFinds)
 	}
 
 	GRectGrid empty;
-	empty.build({});
+	std::vector<fw::core::rect<fw::s32>> none;
+	empty.build(none);
 	std::vector<fw::u32> found{7};
 	empty.query(fw::core::rect<fw::s32>(0, 0, 10, 10), found);
 	EXPECT_TRUE(found.empty());

@@ -137,7 +137,9 @@ public:
 	void setServerOf(fw::s32 typeName, GBuildingNode* server);
 	void claimServedBuildings();
 	fw::s32 countServedGuests(const GBuildingConfiguration* type) const;
-	void computeServeAreaBonus();
+	void computeServeAreaBonus() { computeServeAreaBonus(getSelfRect()); }
+	// The same with the own rectangle getSelfRect gives now, known to the caller.
+	void computeServeAreaBonus(const fw::core::rect<fw::s32>& own);
 	fw::f32 getIncomeBonusPercent() const { return m_incomeBonusPercent; }
 	const fw::core::array<GBuildingNode*>& getBonusSources() const { return m_bonusSources; }
 	// Null: the own type (the previous one while a hotel is under a work).

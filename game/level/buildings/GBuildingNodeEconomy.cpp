@@ -185,11 +185,10 @@ fw::s32 GBuildingNode::countServedGuests(const GBuildingConfiguration* type) con
 	return count;
 }
 
-void GBuildingNode::computeServeAreaBonus()
+void GBuildingNode::computeServeAreaBonus(const fw::core::rect<fw::s32>& own)
 {
 	m_incomeBonusPercent = 0.f;
 	m_bonusSources.set_used(0);
-	const fw::core::rect<fw::s32> own = getSelfRect();
 	if (m_levelScene)
 	{
 		// During a recalculation only the buildings whose serve area reaches this one are walked.

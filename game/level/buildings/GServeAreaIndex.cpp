@@ -32,10 +32,10 @@ void GRectGrid::clear()
 	m_columns = m_rows = 0;
 }
 
-void GRectGrid::build(const std::vector<fw::core::rect<fw::s32>>& rects)
+void GRectGrid::build(std::vector<fw::core::rect<fw::s32>>& rects)
 {
 	clear();
-	m_rects = rects;
+	m_rects.swap(rects);
 	if (m_rects.empty())
 		return;
 	// The cells cover the bounding boxes of all rectangles and are about their average size, with
@@ -147,9 +147,10 @@ void GServeAreaIndex::clear()
 void GServeAreaIndex::build(const fw::core::array<GBuildingNode*>& buildings)
 {
 	clear();
-	std::vector<fw::core::rect<fw::s32>> selfRects;
-	std::vector<fw::core::rect<fw::s32>> serveRects;
-	selfRects.reserve(buildings.size());
+	std::vector<fw::core::rect<fw::s32>>& selfRects = m_selfScratch;
+	std::vector<fw::core::rect<fw::s32>>& serveRects = m_serveScratch;
+	selfRects.clear();
+	serveRects.clear();
 	for (fw::u32 i = 0; i < buildings.size(); ++i)
 	{
 		GBuildingNode* building = buildings[i];

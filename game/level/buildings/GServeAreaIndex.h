@@ -16,8 +16,12 @@ class GBuildingNode;
 class GRectGrid
 {
 public:
-	void build(const std::vector<fw::core::rect<fw::s32>>& rects);
+	// Takes the rectangles over and hands back the list it held before, emptied, so that a caller
+	// building again and again reuses both lists instead of allocating them each time.
+	void build(std::vector<fw::core::rect<fw::s32>>& rects);
 	void clear();
+	// The rectangle built at the index.
+	const fw::core::rect<fw::s32>& rectAt(fw::u32 index) const { return m_rects[index]; }
 	// Indices (into the built list) of the rectangles that overlap the area, in ascending order.
 	void query(const fw::core::rect<fw::s32>& area, std::vector<fw::u32>& found) const;
 
@@ -58,6 +62,13 @@ public:
 	void clear();
 	bool isBuilt() const { return m_built; }
 
+	// The own rectangle of the building the index holds at `position` (buildings in the level's
+	// order, as built), or null when the building there is another one.
+	const fw::core::rect<fw::s32>* selfRectAt(fw::u32 position, const GBuildingNode* building) const
+	{
+		return position < m_buildings.size() && m_buildings[position] == building ? &m_selfRects.rectAt(position)
+																				  : nullptr;
+	}
 	// The buildings other than `self` whose own rectangle overlaps the area, in the level's order.
 	void findBuildingsIn(const fw::core::rect<fw::s32>& area, const GBuildingNode* self,
 		fw::core::array<GBuildingNode*>& found) const;
@@ -71,5 +82,8 @@ private:
 	std::vector<GBuildingNode*> m_sources;
 	GRectGrid m_selfRects;
 	GRectGrid m_serveRects;
+	// Lists filled by build and handed to the grids, which give their old ones back.
+	std::vector<fw::core::rect<fw::s32>> m_selfScratch;
+	std::vector<fw::core::rect<fw::s32>> m_serveScratch;
 	mutable std::vector<fw::u32> m_found;
 };

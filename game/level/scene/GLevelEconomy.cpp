@@ -96,8 +96,19 @@ void GLevelEconomy::recalculate(GLevelConfiguration* level, const IGLevelUpgrade
 	}
 	if (serveAreas)
 		serveAreas->build(buildings);
+	// The index holds the buildings in this order with the rectangles it was built from.
+	fw::u32 position = 0;
 	for (GBuildingNode* building : levelservices::items(buildings))
-		building->computeServeAreaBonus();
+	{
+		const fw::core::rect<fw::s32>* own = serveAreas ? serveAreas->selfRectAt(position, building) : nullptr;
+		if (own)
+		{
+			++position;
+			building->computeServeAreaBonus(*own);
+		}
+		else
+			building->computeServeAreaBonus();
+	}
 	for (GBuildingNode* building : levelservices::items(buildings))
 	{
 		const GBuildingConfiguration* type = building->getType();
