@@ -245,6 +245,7 @@ BaseNode::~BaseNode()
 	CChildWalk::parentGone(this);
 	clearStates();
 	m_userData.release();
+	unlistForRefresh();
 }
 
 namespace
@@ -258,7 +259,64 @@ bool isSameValue(const T& stored, const T& value)
 {
 	return std::memcmp(&stored, &value, sizeof(T)) == 0;
 }
+
+// The nodes whose absolute values wait for update (nodes live on the thread that draws them).
+std::vector<BaseNode*>& refreshList()
+{
+	static std::vector<BaseNode*>& list = *new std::vector<BaseNode*>;
+	return list;
+}
 } // namespace
+
+void BaseNode::transformationInputSet(bool changed)
+{
+	m_transformationDirty = true;
+	listForRefresh();
+	if (changed && CKeptEntries::s_active)
+		markForWalk();
+}
+
+void BaseNode::colorInputSet(bool changed)
+{
+	m_colorDirty = true;
+	listForRefresh();
+	if (changed && CKeptEntries::s_active)
+		markForWalk();
+}
+
+void BaseNode::listForRefreshNow()
+{
+	std::vector<BaseNode*>& list = refreshList();
+	list.push_back(this);
+	m_refreshSlot = static_cast<u32>(list.size());
+}
+
+void BaseNode::unlistForRefresh()
+{
+	if (!m_refreshSlot)
+		return;
+	std::vector<BaseNode*>& list = refreshList();
+	BaseNode* last = list.back();
+	list[m_refreshSlot - 1] = last;
+	last->m_refreshSlot = m_refreshSlot;
+	list.pop_back();
+	m_refreshSlot = 0;
+}
+
+void BaseNode::refreshListedNodes()
+{
+	// From the end: a node destroyed meanwhile leaves by moving the last one into its place. A node
+	// brought up to date before a dirty ancestor is brought up to date again with the ancestor's.
+	std::vector<BaseNode*>& list = refreshList();
+	while (!list.empty())
+	{
+		BaseNode* node = list.back();
+		list.pop_back();
+		node->m_refreshSlot = 0;
+		if (node->m_visible)
+			node->refreshAbsoluteValues();
+	}
+}
 
 // ---------------------------------------------------------------------------------------------
 // Properties: the table, its setters and getters, and the exchange with property containers.
@@ -314,26 +372,23 @@ void BaseNode::setName(const core::stringc& name)
 
 void BaseNode::setPosition(const core::vector3df& position)
 {
-	if (!isSameValue(m_position, position))
-		markForWalk();
+	const bool changed = !isSameValue(m_position, position);
 	m_position = position;
-	m_transformationDirty = true;
+	transformationInputSet(changed);
 }
 
 void BaseNode::setRotation(const core::vector3df& rotation)
 {
-	if (!isSameValue(m_rotation, rotation))
-		markForWalk();
+	const bool changed = !isSameValue(m_rotation, rotation);
 	m_rotation = rotation;
-	m_transformationDirty = true;
+	transformationInputSet(changed);
 }
 
 void BaseNode::setScale(const core::vector3df& scale)
 {
-	if (!isSameValue(m_scale, scale))
-		markForWalk();
+	const bool changed = !isSameValue(m_scale, scale);
 	m_scale = scale;
-	m_transformationDirty = true;
+	transformationInputSet(changed);
 }
 
 void BaseNode::setBounds(const core::vector3df& bounds)
@@ -345,27 +400,26 @@ void BaseNode::setBounds(const core::vector3df& bounds)
 void BaseNode::setBoundsProperty(const core::vector3df& bounds)
 {
 	// What a node draws is laid out in its bounds (a sprite's quad, a grid's lines) when its
-	// transformation, marked for update beside, is worked out again: the walk must come to it.
-	if (!isSameValue(m_bounds, bounds))
+	// transformation, marked for update beside, is worked out again; its entries do not depend on
+	// them. While a pass walks, a change is marked for the walk as the other values' are.
+	if (CKeptEntries::s_active && !isSameValue(m_bounds, bounds))
 		markForWalk();
 	m_bounds = bounds;
 }
 
 void BaseNode::setPivotPoint(const core::vector2df& pivotPoint)
 {
-	if (!isSameValue(m_pivotPoint, pivotPoint))
-		markForWalk();
+	const bool changed = !isSameValue(m_pivotPoint, pivotPoint);
 	m_pivotPoint = pivotPoint;
 	// The pivot moves the node as much as Position does.
-	m_transformationDirty = true;
+	transformationInputSet(changed);
 }
 
 void BaseNode::setTintColor(video::SColor color)
 {
-	if (color != m_tintColor)
-		markForWalk();
+	const bool changed = color != m_tintColor;
 	m_tintColor = color;
-	m_colorDirty = true;
+	colorInputSet(changed);
 }
 
 void BaseNode::setChildrenClipped(bool clipped)
@@ -436,6 +490,7 @@ void BaseNode::copyFrom(const BaseNode* source, ISceneManager*)
 	// the source's, under its parent, and are worked out again under this node's own.
 	m_transformationDirty = true;
 	m_colorDirty = true;
+	listForRefresh();
 	updateIdleMark();
 	markParentsForWalk();
 	source->copyChildrenAndStatesTo(this);
@@ -546,6 +601,7 @@ void BaseNode::linkChild(BaseNode* child, bool atEnd, BaseNode* after)
 	// The absolute values were those under the old parent.
 	child->m_transformationDirty = true;
 	child->m_colorDirty = true;
+	child->listForRefresh();
 	child->markForWalk();
 	markForWalk();
 	child->attachToScene(m_sceneManager, m_scene);
@@ -554,6 +610,11 @@ void BaseNode::linkChild(BaseNode* child, bool atEnd, BaseNode* after)
 void BaseNode::unlinkChild(BaseNode* child)
 {
 	child->m_parent = nullptr;
+	// Its place in the last pass was under this node: under another, or here again at another
+	// place, it is not known. Passes are numbered, not parents: a node moved between two nodes whose
+	// children were collected in the same pass would otherwise take its old place for one under
+	// the new parent.
+	child->m_keptPass = 0;
 	child->attachToScene(nullptr, nullptr);
 }
 
@@ -697,9 +758,13 @@ void BaseNode::updateAbsoluteTransformation()
 			m_absoluteTransformation = a;
 		else
 		{
-			// The 2-D product: only x, y and the depth are combined.
+			// The 2-D product: only x, y and the depth are combined. The other elements are those of
+			// the identity, whatever the node held before, so that the result does not depend on the
+			// order in which a node and its ancestors were brought up to date.
 			const core::matrix4& b = relative;
 			core::matrix4& r = m_absoluteTransformation;
+			r[2] = r[3] = r[6] = r[7] = r[8] = r[9] = r[11] = 0.f;
+			r[10] = r[15] = 1.f;
 			r[0] = a[0] * b[0] + a[4] * b[1];
 			r[1] = a[1] * b[0] + a[5] * b[1];
 			r[4] = a[0] * b[4] + a[4] * b[5];

@@ -348,6 +348,7 @@ protected:
 	void colorInputsChanged()
 	{
 		m_colorDirty = true;
+		listForRefresh();
 		markForWalk();
 	}
 	// Each child, first to last, adds itself; a child that an earlier one took away is skipped.
@@ -403,6 +404,24 @@ private:
 	void updateIdleMark();
 	// Brings the absolute transformation and colour up to date when either is dirty.
 	void refreshAbsoluteValues();
+	// A value the absolute transformation or colour is worked out from was set (changed or not): the
+	// dirty flag is set and the node listed, so that the next kept pass brings its absolute values up
+	// to date without entering the nodes above it. Such a change leaves the node's entries as they
+	// are, but for their depth and whether the node is clear, which the update checks and marks for
+	// the walk. Set while a pass walks (by a hook), a changed value is also marked for the walk, so
+	// that this very pass takes it in when it comes to the node later.
+	void transformationInputSet(bool changed);
+	void colorInputSet(bool changed);
+	void listForRefresh()
+	{
+		if (!m_refreshSlot)
+			listForRefreshNow();
+	}
+	void listForRefreshNow();
+	void unlistForRefresh();
+	// Brings the absolute values of the listed nodes that show up to date (a hidden one is brought up
+	// to date by the walk that enters it once it shows), emptying the list. Run as a kept pass begins.
+	static void refreshListedNodes();
 
 	// Animations store bounds as they come, without the clamping of setBounds.
 	void setBoundsProperty(const core::vector3df& bounds);
@@ -453,6 +472,8 @@ private:
 	// back to the same node.
 	CChildWalk* m_childWalk = nullptr;
 	u32 m_keptChildPass = 0;
+	// 1 + the node's place in the list of nodes whose absolute values wait for update; 0: not listed.
+	u32 m_refreshSlot = 0;
 
 	core::matrix4 m_absoluteTransformation;
 	// The stored values side by side, so that a clone copies them as one block of bytes.

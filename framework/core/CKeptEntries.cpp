@@ -18,6 +18,10 @@ thread_local CKeptEntries* CKeptEntries::s_active = nullptr;
 
 void CKeptEntries::begin(RenderList& list)
 {
+	// Values set since the last pass are worked out first: what they change of the entries (depths,
+	// clear nodes) marks the nodes for this pass's walk.
+	if (!s_active)
+		BaseNode::refreshListedNodes();
 	m_outer = s_active;
 	s_active = this;
 	m_list = &list;

@@ -368,7 +368,7 @@ protected:
 TEST_F(KeptEntries, PassesGiveWhatPlainWalksGive)
 {
 	ASSERT_TRUE(cardImage && panelImage && mono);
-	for (u32 seed = 1; seed <= 12; ++seed)
+	for (u32 seed = 1; seed <= 40; ++seed)
 	{
 		STree kept(cardImage.get(), panelImage.get(), mono.get());
 		STree plain(cardImage.get(), panelImage.get(), mono.get());
@@ -382,6 +382,9 @@ TEST_F(KeptEntries, PassesGiveWhatPlainWalksGive)
 		double keptSubtrees = 0.0;
 		for (int step = 0; step < 60; ++step)
 		{
+			// Nodes a hook changes live until the lists are compared: one taken off after it added its
+			// entries would leave them pointing at nothing.
+			std::vector<CRefHolder<BaseNode>> held;
 			// A few changes, none at all now and then: most subtrees then stay as they were.
 			const u32 count = step % 4 == 3 ? 0 : 1 + numbers() % 3;
 			for (u32 i = 0; i < count; ++i)
@@ -424,6 +427,7 @@ TEST_F(KeptEntries, PassesGiveWhatPlainWalksGive)
 					{
 						STree* tree = trees[t];
 						CRefHolder<BaseNode> node((*lists[t])[at]);
+						held.push_back(node);
 						dynamic_cast<CHookedNode*>((*lists[t])[by])->action = [tree, node, &change, value]
 						{ change.change(*tree, node.get(), tree->root.get(), value); };
 					}
@@ -495,13 +499,15 @@ TEST_F(KeptEntries, OnlyThePasssOwnListIsKept)
 	EXPECT_EQ(0u, list.size());
 }
 
-// A setter given the value the node holds (an animation between equal keys, a layout run again)
-// marks its absolute values for update, but the next pass need not enter the node: they would come
-// out the same. A value that does change is entered with the nodes above it.
-TEST_F(KeptEntries, SettersGivenTheValueHeldMarkNothing)
+// A value that leaves the node's entries as they are (a move in the plane, a turn, a tint that
+// keeps the alpha, or the value the node holds) is worked out by the next pass without entering the
+// node or the nodes above it; a move in depth or a clear tint changes the entries, and the pass
+// enters the nodes down to it.
+TEST_F(KeptEntries, ValuesThatLeaveTheEntriesAloneAreWorkedOutWithoutAWalk)
 {
 	STree tree(cardImage.get(), panelImage.get(), mono.get());
 	BaseNode* group = tree.make(KIND_GROUP, tree.root.get());
+	group->setPosition(core::vector3df(100.f, 50.f, 0.f));
 	BaseNode* sprite = tree.make(KIND_SPRITE, group);
 	sprite->setRotation(core::vector3df(0.f, 0.f, 30.f));
 	sprite->setScale(core::vector3df(2.f, 1.f, 1.f));
@@ -510,6 +516,7 @@ TEST_F(KeptEntries, SettersGivenTheValueHeldMarkNothing)
 	CKeptEntries pass;
 	RenderList list;
 	pass.collect(tree.root.get(), list);
+	ASSERT_EQ(1u, list.size());
 	const double entered = pass.getEnteredNodes();
 
 	const std::function<void()> sameValues[] = {
@@ -521,18 +528,76 @@ TEST_F(KeptEntries, SettersGivenTheValueHeldMarkNothing)
 	};
 	for (const std::function<void()>& set : sameValues)
 		set();
+	EXPECT_TRUE(sprite->isTransformationDirty());
+	EXPECT_TRUE(sprite->isColorDirty());
 	list.set_used(0);
 	pass.collect(tree.root.get(), list);
 	EXPECT_EQ(entered, pass.getEnteredNodes());
-	EXPECT_TRUE(sprite->isTransformationDirty());
-	EXPECT_TRUE(sprite->isColorDirty());
+	EXPECT_FALSE(sprite->isTransformationDirty());
+	EXPECT_FALSE(sprite->isColorDirty());
 
-	// A zero of the other sign is another value: the transformation keeps the sign.
-	sprite->setRotation(core::vector3df(-0.f, 0.f, 30.f));
+	sprite->setRotation(core::vector3df(-0.f, 0.f, 0.f));
+	sprite->setScale(core::vector3df(1.f, 1.f, 1.f));
+	sprite->setPivotPoint(core::vector2df(0.f, 0.f));
+	sprite->setPosition(core::vector3df(7.f, 9.f, 0.f));
+	sprite->setTintColor(video::SColor(200, 90, 80, 70));
+	list.set_used(0);
+	pass.collect(tree.root.get(), list);
+	EXPECT_EQ(entered, pass.getEnteredNodes());
+	ASSERT_EQ(1u, list.size());
+	EXPECT_EQ(core::vector3df(107.f, 59.f, 0.f), sprite->getAbsoluteTransformation().getTranslation());
+	EXPECT_EQ(video::SColor(200, 90, 80, 70), sprite->getAbsoluteColor());
+	const SpriteNode* drawn = nodeCast<SpriteNode>(sprite);
+	ASSERT_TRUE(drawn);
+	EXPECT_EQ(video::SColor(200, 90, 80, 70), drawn->getQuad().Vertices[0].Color);
+
+	// The parent moved: the child's values follow, still without a walk.
+	group->setPosition(core::vector3df(10.f, 20.f, 0.f));
+	list.set_used(0);
+	pass.collect(tree.root.get(), list);
+	EXPECT_EQ(entered, pass.getEnteredNodes());
+	EXPECT_EQ(core::vector3df(17.f, 29.f, 0.f), sprite->getAbsoluteTransformation().getTranslation());
+
+	// In depth: the entry's depth changes; the root, the group and the sprite are entered.
+	sprite->setPosition(core::vector3df(7.f, 9.f, 2.f));
 	list.set_used(0);
 	pass.collect(tree.root.get(), list);
 	EXPECT_EQ(entered + 3.0, pass.getEnteredNodes());
 	ASSERT_EQ(1u, list.size());
+	EXPECT_EQ(2.f, list[0].depth);
+
+	// Clear: the sprite adds no entry.
+	sprite->setTintColor(video::SColor(0, 90, 80, 70));
+	list.set_used(0);
+	pass.collect(tree.root.get(), list);
+	EXPECT_EQ(0u, list.size());
+}
+
+// A node taken from one parent to another, both collected in the last pass, is not drawn from the
+// place it had under the old one: the new parent's entries at that place are others'.
+TEST_F(KeptEntries, AMovedNodesOldPlaceIsNotTakenUnderItsNewParent)
+{
+	STree tree(cardImage.get(), panelImage.get(), mono.get());
+	BaseNode* left = tree.make(KIND_GROUP, tree.root.get());
+	BaseNode* right = tree.make(KIND_GROUP, tree.root.get());
+	tree.make(KIND_SPRITE, left);
+	BaseNode* moved = tree.make(KIND_SPRITE, right);
+	tree.make(KIND_SPRITE, moved);
+	CKeptEntries pass;
+	RenderList list;
+	pass.collect(tree.root.get(), list);
+	ASSERT_EQ(3u, list.size());
+
+	tree.root->insertChild(moved, nullptr);
+	list.set_used(0);
+	pass.collect(tree.root.get(), list);
+	RenderList plain;
+	tree.root->collectRenderables(plain);
+	EXPECT_EQ(describe(plain), describe(list));
+	EXPECT_EQ((std::vector<std::string>{"n3 at 0.000000 key " + std::to_string(list[0].key),
+				  "n4 at 0.000000 key " + std::to_string(list[1].key),
+				  "n2 at 0.000000 key " + std::to_string(list[2].key)}),
+		describe(list));
 }
 
 // A node given another's values takes its absolute values from its own parent, even when every value
