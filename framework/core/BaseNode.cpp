@@ -727,18 +727,18 @@ core::matrix4 BaseNode::getRelativeTransformation() const
 	else
 		matrix.setRotationRadians(m_rotation * DEGREES_TO_RADIANS);
 	matrix.setTranslation(m_position);
+	// Times the scale and then times the translation by the negated pivot, written out: the one
+	// scales the first three columns, the other moves the translation column along the first two.
 	if (differs(m_scale, UNIT_SCALE))
-	{
-		core::matrix4 scale;
-		scale.setScale(m_scale);
-		matrix *= scale;
-	}
+		for (u32 row = 0; row < 3; ++row)
+		{
+			matrix[row] *= m_scale.X;
+			matrix[4 + row] *= m_scale.Y;
+			matrix[8 + row] *= m_scale.Z;
+		}
 	if (m_pivotPoint.X != 0.f || m_pivotPoint.Y != 0.f)
-	{
-		core::matrix4 pivot;
-		pivot.setTranslation(core::vector3df(-m_pivotPoint.X, -m_pivotPoint.Y, 0.f));
-		matrix *= pivot;
-	}
+		for (u32 row = 0; row < 3; ++row)
+			matrix[12 + row] -= matrix[row] * m_pivotPoint.X + matrix[4 + row] * m_pivotPoint.Y;
 	return matrix;
 }
 
