@@ -268,20 +268,21 @@ std::vector<BaseNode*>& refreshList()
 }
 } // namespace
 
-void BaseNode::transformationInputSet(bool changed)
+inline void BaseNode::transformationInputSet(bool changed)
 {
 	m_transformationDirty = true;
 	listForRefresh();
-	if (changed && CKeptEntries::s_active)
-		markForWalk();
+	// A node marked already needs no pass asked about.
+	if (changed && !m_mustWalk && CKeptEntries::s_active)
+		markParentsForWalk();
 }
 
-void BaseNode::colorInputSet(bool changed)
+inline void BaseNode::colorInputSet(bool changed)
 {
 	m_colorDirty = true;
 	listForRefresh();
-	if (changed && CKeptEntries::s_active)
-		markForWalk();
+	if (changed && !m_mustWalk && CKeptEntries::s_active)
+		markParentsForWalk();
 }
 
 void BaseNode::listForRefreshNow()

@@ -472,10 +472,11 @@ private:
 	// back to the same node.
 	CChildWalk* m_childWalk = nullptr;
 	u32 m_keptChildPass = 0;
-	// 1 + the node's place in the list of nodes whose absolute values wait for update; 0: not listed.
-	u32 m_refreshSlot = 0;
 
 	core::matrix4 m_absoluteTransformation;
+	// 1 + the node's place in the list of nodes whose absolute values wait for update; 0: not listed.
+	// Beside the stored values the setters that list it write.
+	u32 m_refreshSlot = 0;
 	// The stored values side by side, so that a clone copies them as one block of bytes.
 	s32 m_nameId = -1;
 	core::vector3df m_position = core::vector3df(0.f, 0.f, 0.f);

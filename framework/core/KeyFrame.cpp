@@ -174,7 +174,7 @@ void KeyFrame::interpolateKeys(u32 key, u32 keyTime)
 	if (next.i != 0 || !target || !m_properties)
 		return;
 	const f32 fraction = static_cast<f32>(keyTime) / static_cast<f32>(next.t);
-	const CRefHolder<Base> self = holdForCall<Base>(this);
+	// The item itself is held by its callers.
 	const CRefHolder<BaseNode> heldTarget = holdForCall(target);
 	const CRefHolder<CPropertyContainer> properties(m_properties);
 	const PropertyTable& table = target->getPropertyTable();
@@ -196,6 +196,8 @@ void KeyFrame::interpolateKeys(u32 key, u32 keyTime)
 
 void KeyFrame::seek(u32 time, bool apply)
 {
+	// A setter may release this item.
+	const CRefHolder<Base> self = holdForCall<Base>(this);
 	m_currentKey = 0;
 	m_keyTime = time == 0 ? static_cast<u32>(m_timeShift) : time;
 	advanceKeys();
