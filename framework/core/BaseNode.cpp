@@ -155,7 +155,7 @@ public:
 		// After leaving the list: a destruction here may take children off other walked nodes.
 		if (m_changes)
 			for (BaseNode* child : m_changes->released)
-				child->drop();
+				dropOrHold(child);
 	}
 	CChildWalk(const CChildWalk&) = delete;
 	CChildWalk& operator=(const CChildWalk&) = delete;
@@ -196,6 +196,14 @@ public:
 		if (keeper)
 			keeper->changes().released.push_back(child);
 		else
+			dropOrHold(child);
+	}
+
+	// Drops a reference given up during a walk; while a drawing pass collects, the pass keeps it
+	// until it begins again, so that entries the node added before it left stay drawable.
+	static void dropOrHold(BaseNode* child)
+	{
+		if (!CKeptEntries::holdWhileCollecting(child))
 			child->drop();
 	}
 

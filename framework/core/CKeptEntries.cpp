@@ -16,8 +16,34 @@ std::atomic<u32> g_lastPassNumber{0};
 
 thread_local CKeptEntries* CKeptEntries::s_active = nullptr;
 
+CKeptEntries::~CKeptEntries()
+{
+	dropHeld();
+}
+
+bool CKeptEntries::holdWhileCollecting(BaseNode* node)
+{
+	CKeptEntries* outermost = s_active;
+	if (!outermost)
+		return false;
+	while (outermost->m_outer)
+		outermost = outermost->m_outer;
+	outermost->m_held.push_back(node);
+	return true;
+}
+
+void CKeptEntries::dropHeld()
+{
+	// Taken out first: a destruction may give up more nodes, held by a pass that runs then.
+	std::vector<BaseNode*> held;
+	held.swap(m_held);
+	for (BaseNode* node : held)
+		node->drop();
+}
+
 void CKeptEntries::begin(RenderList& list)
 {
+	dropHeld();
 	// Values set since the last pass are worked out first: what they change of the entries (depths,
 	// clear nodes) marks the nodes for this pass's walk.
 	if (!s_active)

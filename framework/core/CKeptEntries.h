@@ -20,6 +20,8 @@ class CKeptEntries
 {
 public:
 	CKeptEntries() = default;
+	// Drops the nodes it still holds.
+	~CKeptEntries();
 	CKeptEntries(const CKeptEntries&) = delete;
 	CKeptEntries& operator=(const CKeptEntries&) = delete;
 
@@ -44,6 +46,11 @@ public:
 	double getEnteredNodes() const { return m_enteredNodes; }
 	double getKeptSubtrees() const { return m_keptSubtrees; }
 	double getKeptEntries() const { return m_keptEntries; }
+
+	// Takes over a reference given up while a pass collects on this thread (a node taken off by a
+	// hook, which may have added entries already): the outermost pass holds it until it begins
+	// again, past the drawing of its list. False, taking nothing, when no pass collects.
+	static bool holdWhileCollecting(BaseNode* node);
 
 private:
 	friend class BaseNode;
@@ -77,6 +84,7 @@ private:
 	}
 	// Keeps where the node's subtree put its entries, under the parent.
 	void keepPlace(BaseNode* node, const SFrame& parent, u32 begin, u32 count) const;
+	void dropHeld();
 
 	static thread_local CKeptEntries* s_active;
 
@@ -93,6 +101,8 @@ private:
 	std::vector<const BaseNode*> m_lastRoots;
 	SFrame* m_frame = nullptr;
 	CKeptEntries* m_outer = nullptr;
+	// References given up while this pass collected, one each.
+	std::vector<BaseNode*> m_held;
 	double m_enteredNodes = 0.0;
 	double m_keptSubtrees = 0.0;
 	double m_keptEntries = 0.0;

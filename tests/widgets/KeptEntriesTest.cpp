@@ -58,6 +58,16 @@ protected:
 	}
 };
 
+// A sprite that counts the instances alive.
+class CCountedSprite : public SpriteNode
+{
+public:
+	explicit CCountedSprite(BaseNode* parent) : SpriteNode(ContentReference(), parent, nullptr) { ++alive; }
+	~CCountedSprite() override { --alive; }
+	static int alive;
+};
+int CCountedSprite::alive = 0;
+
 enum ENodeKind
 {
 	KIND_GROUP,
@@ -598,6 +608,32 @@ TEST_F(KeptEntries, AMovedNodesOldPlaceIsNotTakenUnderItsNewParent)
 				  "n4 at 0.000000 key " + std::to_string(list[1].key),
 				  "n2 at 0.000000 key " + std::to_string(list[2].key)}),
 		describe(list));
+}
+
+// A node a hook takes off while the pass collects, after it added its entry, stays alive until the
+// pass begins again: the list it was drawn from is drawn after the pass.
+TEST_F(KeptEntries, ANodeTakenOffByAHookLivesUntilItsEntriesAreDrawn)
+{
+	STree tree(cardImage.get(), panelImage.get(), mono.get());
+	CCountedSprite* sprite = new CCountedSprite(tree.root.get());
+	sprite->setAtlasTexture(cardImage.get());
+	sprite->drop();
+	CHookedNode* hook = new CHookedNode(tree.root.get());
+	hook->drop();
+	BaseNode* root = tree.root.get();
+	hook->action = [root, sprite] { root->removeChild(sprite); };
+	CKeptEntries pass;
+	RenderList list;
+	pass.collect(root, list);
+	ASSERT_EQ(1u, list.size());
+	EXPECT_EQ(sprite, list[0].node);
+	EXPECT_EQ(1, CCountedSprite::alive);
+	EXPECT_EQ(nullptr, sprite->getParent());
+
+	list.set_used(0);
+	pass.collect(root, list);
+	EXPECT_EQ(0u, list.size());
+	EXPECT_EQ(0, CCountedSprite::alive);
 }
 
 // A node given another's values takes its absolute values from its own parent, even when every value
