@@ -390,6 +390,9 @@ TEST_F(KeptEntries, PassesGiveWhatPlainWalksGive)
 		RenderList keptList;
 		std::vector<std::string> changes;
 		double keptSubtrees = 0.0;
+		// Hooks given a change, whose change holds a node until it runs: one that never runs (its hook
+		// hidden or taken off) would keep the node, and with it perhaps the hook, alive.
+		std::vector<CRefHolder<CHookedNode>> armed;
 		for (int step = 0; step < 60; ++step)
 		{
 			// Nodes a hook changes live until the lists are compared: one taken off after it added its
@@ -438,7 +441,8 @@ TEST_F(KeptEntries, PassesGiveWhatPlainWalksGive)
 						STree* tree = trees[t];
 						CRefHolder<BaseNode> node((*lists[t])[at]);
 						held.push_back(node);
-						dynamic_cast<CHookedNode*>((*lists[t])[by])->action = [tree, node, &change, value]
+						armed.emplace_back(dynamic_cast<CHookedNode*>((*lists[t])[by]));
+						armed.back()->action = [tree, node, &change, value]
 						{ change.change(*tree, node.get(), tree->root.get(), value); };
 					}
 				}
@@ -478,6 +482,8 @@ TEST_F(KeptEntries, PassesGiveWhatPlainWalksGive)
 			if (step == 59)
 				keptSubtrees = pass.getKeptSubtrees();
 		}
+		for (const CRefHolder<CHookedNode>& hook : armed)
+			hook->action = nullptr;
 		// The passes must have kept something, or they test nothing.
 		EXPECT_GT(keptSubtrees, 0.0) << "seed " << seed;
 	}
