@@ -276,19 +276,10 @@ std::vector<BaseNode*>& refreshList()
 }
 } // namespace
 
-inline void BaseNode::transformationInputSet(bool changed)
+inline void BaseNode::absoluteInputSet(bool changed)
 {
-	m_transformationDirty = true;
 	listForRefresh();
 	// A node marked already needs no pass asked about.
-	if (changed && !m_mustWalk && CKeptEntries::s_active)
-		markParentsForWalk();
-}
-
-inline void BaseNode::colorInputSet(bool changed)
-{
-	m_colorDirty = true;
-	listForRefresh();
 	if (changed && !m_mustWalk && CKeptEntries::s_active)
 		markParentsForWalk();
 }
@@ -383,21 +374,24 @@ void BaseNode::setPosition(const core::vector3df& position)
 {
 	const bool changed = !isSameValue(m_position, position);
 	m_position = position;
-	transformationInputSet(changed);
+	m_transformationDirty = true;
+	absoluteInputSet(changed);
 }
 
 void BaseNode::setRotation(const core::vector3df& rotation)
 {
 	const bool changed = !isSameValue(m_rotation, rotation);
 	m_rotation = rotation;
-	transformationInputSet(changed);
+	m_transformationDirty = true;
+	absoluteInputSet(changed);
 }
 
 void BaseNode::setScale(const core::vector3df& scale)
 {
 	const bool changed = !isSameValue(m_scale, scale);
 	m_scale = scale;
-	transformationInputSet(changed);
+	m_transformationDirty = true;
+	absoluteInputSet(changed);
 }
 
 void BaseNode::setBounds(const core::vector3df& bounds)
@@ -421,14 +415,16 @@ void BaseNode::setPivotPoint(const core::vector2df& pivotPoint)
 	const bool changed = !isSameValue(m_pivotPoint, pivotPoint);
 	m_pivotPoint = pivotPoint;
 	// The pivot moves the node as much as Position does.
-	transformationInputSet(changed);
+	m_transformationDirty = true;
+	absoluteInputSet(changed);
 }
 
 void BaseNode::setTintColor(video::SColor color)
 {
 	const bool changed = color != m_tintColor;
 	m_tintColor = color;
-	colorInputSet(changed);
+	m_colorDirty = true;
+	absoluteInputSet(changed);
 }
 
 void BaseNode::setChildrenClipped(bool clipped)

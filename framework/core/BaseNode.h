@@ -404,14 +404,13 @@ private:
 	void updateIdleMark();
 	// Brings the absolute transformation and colour up to date when either is dirty.
 	void refreshAbsoluteValues();
-	// A value the absolute transformation or colour is worked out from was set (changed or not): the
-	// dirty flag is set and the node listed, so that the next kept pass brings its absolute values up
+	// A value the absolute transformation or colour is worked out from was set (changed or not) and
+	// its dirty flag set: the node is listed, so that the next kept pass brings its absolute values up
 	// to date without entering the nodes above it. Such a change leaves the node's entries as they
 	// are, but for their depth and whether the node is clear, which the update checks and marks for
 	// the walk. Set while a pass walks (by a hook), a changed value is also marked for the walk, so
 	// that this very pass takes it in when it comes to the node later.
-	void transformationInputSet(bool changed);
-	void colorInputSet(bool changed);
+	void absoluteInputSet(bool changed);
 	void listForRefresh()
 	{
 		if (!m_refreshSlot)
