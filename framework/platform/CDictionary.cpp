@@ -100,7 +100,12 @@ core::stringw CDictionary::translate(const core::stringw& text) const
 		}
 		const s32 close = text.findNext(L'%', i + 1);
 		if (close < 0)
-			break;
+		{
+			// A per-cent sign that opens no key is part of the words ("earns 3% more").
+			result.append(text[i]);
+			++i;
+			continue;
+		}
 		const core::stringc key(text.subString(i + 1, close - (s32)i - 1));
 		result.append(getText(key));
 		i = (u32)close + 1;

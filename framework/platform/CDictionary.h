@@ -20,8 +20,8 @@ public:
 	// Files are opened through the file system, which is referenced.
 	explicit CDictionary(CFileSystem* fileSystem);
 
-	// Expands "%KEY%" to the key's text (not expanded again) and "%%" to "%". An opening '%'
-	// without a closing one drops the rest of the text.
+	// Expands "%KEY%" to the key's text (not expanded again) and "%%" to "%". A '%' with no
+	// closing one after it is kept as it stands, with the rest of the text.
 	virtual core::stringw translate(const core::stringw& text) const;
 	// The key's text, or the key between percent signs when it is not defined.
 	virtual core::stringw getText(const core::stringc& key) const;

@@ -1,10 +1,16 @@
 // Every dictionary key that the game names exists in the dictionary: the "%Key%" texts of the scene
 // files and configurations of assets/ (the campaign's levels among them) and of the game's code,
 // and the keys the code formats or looks up by name or keeps in tables for later. A missing key is
-// reported with the files that name it.
+// reported with the files that name it. Every text shipped there reads whole on screen.
+
+#include "LevelTestSupport.h"
+
+#include "platform/CDictionary.h"
+#include "platform/CFileSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +19,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -107,6 +114,53 @@ std::string relativeName(const fs::path& path, const fs::path& base)
 {
 	return fs::relative(path, base).generic_string();
 }
+
+// What a player reads of a text: a defined key between two per-cent signs is its text, "%%" one
+// per-cent sign, and every other character, a per-cent sign that opens no key included, stands as
+// it is. Words between two per-cent signs that name no key are reported in `wrong`.
+std::wstring reading(const fw::CDictionary& dictionary, const std::set<std::string>& keys, const std::wstring& text,
+	std::string& wrong)
+{
+	std::wstring out;
+	for (size_t i = 0; i < text.size(); ++i)
+	{
+		const size_t close = text[i] == L'%' ? text.find(L'%', i + 1) : std::wstring::npos;
+		if (close == std::wstring::npos)
+			out += text[i];
+		else if (close == i + 1)
+		{
+			out += L'%';
+			i = close;
+		}
+		else
+		{
+			const std::string key = leveltest::narrow(text.substr(i + 1, close - i - 1).c_str());
+			if (!keys.count(key))
+				wrong += " \"" + key + "\"";
+			out += dictionary.getText(key.c_str()).c_str();
+			i = close;
+		}
+	}
+	return out;
+}
+
+// The texts of a data file that may reach the screen: its attribute values and element texts that
+// hold a per-cent sign.
+void collectTextsWithPercentSigns(const fs::path& path, std::vector<std::wstring>& out)
+{
+	fw::CRefHolder<fw::IXMLReader> reader = leveltest::readerOver(readFile(path));
+	while (reader->read())
+	{
+		if (reader->getNodeType() == fw::XML_NODE_TEXT)
+			out.push_back(reader->getNodeData().c_str());
+		else if (reader->getNodeType() == fw::XML_NODE_ELEMENT)
+			for (fw::s32 i = 0; i < reader->getAttributeCount(); ++i)
+				out.push_back(reader->getAttributeValue(i).c_str());
+	}
+	out.erase(std::remove_if(out.begin(), out.end(),
+				  [](const std::wstring& text) { return text.find(L'%') == std::wstring::npos; }),
+		out.end());
+}
 } // namespace
 
 TEST(DictionaryKeys, EveryKeyThatAssetsAndCodeNameExists)
@@ -176,4 +230,44 @@ TEST(DictionaryKeys, CodeScanFindsKeysInCallsAndTablesButNotNamesOfNodes)
 	EXPECT_EQ((std::set<std::string>{"GuestsSign", "Hint_BuyTab", "Hint_NotACall", "InProgress_PBWorker",
 				  "InProgress_PBWorkers", "InProgress_Upgrade", "InProgress_UpgradeHint"}),
 		found);
+}
+
+// A per-cent sign in the words ("earns 3% more") shows as it is, and a text never reads its words
+// as a key: the dictionary's own texts, and every text of the data files (upgrade descriptions,
+// objectives, building features, scene texts).
+TEST(DictionaryKeys, EveryShippedTextReadsWholeOnScreen)
+{
+	fw::CRefHolder<fw::CFileSystem> files = fw::adoptRef(fw::createFileSystem());
+	fw::CRefHolder<fw::CDictionary> dictionary = fw::adoptRef(new fw::CDictionary(files.get()));
+	ASSERT_TRUE(dictionary->load((kAssets / "strings" / "Dictionary.xml").string().c_str()));
+	const std::set<std::string> keys = dictionaryKeys();
+	std::map<std::wstring, std::string> texts;
+	for (const std::string& key : keys)
+		texts[dictionary->getText(key.c_str()).c_str()] = "the dictionary's " + key;
+	for (const auto& entry : fs::recursive_directory_iterator(kAssets))
+	{
+		const fs::path& path = entry.path();
+		if (!entry.is_regular_file() || (path.extension() != ".oscn" && path.extension() != ".xml") ||
+			path.filename() == "Dictionary.xml")
+			continue;
+		std::vector<std::wstring> found;
+		collectTextsWithPercentSigns(path, found);
+		for (const std::wstring& text : found)
+			texts[text] = "assets/" + relativeName(path, kAssets);
+	}
+	size_t withPercentSigns = 0;
+	for (const auto& item : texts)
+	{
+		const std::wstring& text = item.first;
+		withPercentSigns += text.find(L'%') != std::wstring::npos;
+		std::string wrong;
+		const std::wstring expected = reading(*dictionary, keys, text, wrong);
+		const std::string shown = leveltest::narrow(text.c_str());
+		EXPECT_TRUE(wrong.empty()) << item.second << ": \"" << shown << "\" reads" << wrong
+								   << " as a key; write %% for a per-cent sign";
+		EXPECT_EQ(leveltest::narrow(expected.c_str()), leveltest::narrow(dictionary->translate(text.c_str())))
+			<< item.second << ": \"" << shown << "\"";
+	}
+	// The scene files name their texts by key.
+	EXPECT_GT(withPercentSigns, 100u);
 }

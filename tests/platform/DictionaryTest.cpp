@@ -115,7 +115,9 @@ TEST(Dictionary, TranslateExpandsKeysBetweenPercentSigns)
 	const SCase cases[] = {
 		{L"Hello %WORLD%, 100%% sure", "Hello Earth, 100% sure"},
 		{L"50%%", "50%"},
-		{L"A%B", "A"},
+		{L"A%B", "A%B"}, // a per-cent sign that opens no key is kept, and so is what follows it
+		{L"earns 3% more.", "earns 3% more."},
+		{L"%WORLD% earns 3% more", "Earth earns 3% more"},
 		{L"100%", "100%"},
 		{L"%", "%"},
 		{L"", ""},
