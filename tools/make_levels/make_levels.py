@@ -30,12 +30,13 @@ DISPLAY = {
     'CityMall': 'Ferris Wheel', 'Cafe': 'Fountain', 'PRAgency': 'Concert Hall',
     'AquaPark': 'Aqua Park', 'TruckStation': 'Catering Depot',
 }
-TOWNS = ['Ashford Mill', 'Briar Hollow', 'Copper Bay', 'Dovecote Hill', 'Elmstead', 'Fernwick',
-         'Gull Point', 'Hearthmoor', 'Ivy Crossing', 'Juniper Falls', 'Kestrel Row', 'Larkspur',
-         'Marigold Quay', 'Nettlebank', 'Oakhaven', 'Pebble Strand', 'Quarry End', 'Rookwood',
-         'Saltmarsh', 'Thistledown', 'Umber Vale', 'Violet Green', 'Willowmere', 'Yarrow Cross',
-         'Zephyr Heights', 'Amber Reach', 'Bellhaven', 'Cinder Lane', 'Driftwood Cove',
-         'Emberfield', 'Foxglove Park', 'Grand Quillbrook']
+# Each level's street, as the map's pin calls it: the level's description starts with it.
+STREETS = ["Quill Bridge", "Baker's Row", 'Chapel Hill', 'Lantern Square', 'Riverside', 'Willow Walk',
+           'Clocktower', 'Orchard End', 'Station Road', 'Copper Yard', 'Fountain Court', 'Kingfisher Quay',
+           'Parkside', "Weaver's Gate", 'Hilltop', 'Tannery Lane', 'Meadow Row', 'Bell Street', 'Saltmarsh',
+           'Foundry Hill', 'Canal Bend', 'Lighthouse Point', 'Garden Ward', 'Brookside', 'North Gate',
+           "Mayor's Mile", 'Festival Green', 'Sunset Terrace', 'Cathedral Close', 'Skyline', 'Crown Plaza',
+           'Quillbrook Centre']
 SETTING_WORDS = {0: 'under the autumn leaves', 1: 'a green valley', 2: 'by the water', 3: 'in the old town',
                  4: 'a snowy season'}
 
@@ -171,7 +172,7 @@ def plan(n):
         elif kind == 'features':
             # Two halls, each running its encore night: the serve button of a hall runs only that.
             add('<Objective Type="HaveConcurrentFeatures" BuildingTypes="PRAgency; PRAgency" '
-                'FeatureIndices="0, 0"/>', 'Hold encore nights in two concert halls at once')
+                'FeatureIndices="0, 0"/>', 'Hold encore nights in two Concert Halls at once')
         elif kind == 'workers':
             workers = 4 + n // 10 + 1
             add('<Objective Type="Workers" Value="%d"/>' % workers)
@@ -218,7 +219,7 @@ def plan(n):
 
 def configuration_text(p):
     n = p['n']
-    town = TOWNS[n - FIRST]
+    street = STREETS[n - FIRST]
     unlock = '\t\t<string Name="UnlockLevels" Value="level%d"/>\n' % (n + 1) if n < LAST else ''
     return ('<?xml version="1.0" encoding="utf-8"?>\n'
             '<!-- Written by tools/make_levels/make_levels.py. -->\n'
@@ -245,7 +246,7 @@ def configuration_text(p):
             '\t</Objectives>\n'
             '\t<RandomEvents>\n%s'
             '\t</RandomEvents>\n'
-            '</Level>\n') % (n, town, SETTING_WORDS[p['setting']], p['setting'], unlock, '; '.join(offered_types(n)),
+            '</Level>\n') % (n, street, SETTING_WORDS[p['setting']], p['setting'], unlock, '; '.join(offered_types(n)),
                              p['day'], p['init_money'], p['materials'], p['workers'],
                              ''.join('\t\t%s\n' % o for o in p['objectives']),
                              ''.join('\t\t%s\n' % e for e in p['events']))
