@@ -734,17 +734,14 @@ INK_TEXT = 'ff5a3a1e'
 CREAM_TEXT = 'fffff4dc'
 
 
-# The build buttons are labelled with the names the shop uses; one of them is too long for the card.
-SHORT_LABELS = {'PRAgency': 'GamePlay_BuildPRAgency'}
-
-
-def build_button(name, label):
+def build_button(name):
+    """A build-list item, labelled with the building's own name: the one its tooltip and panel show."""
     c = face_sprite(2, 'Face', ART + 'BuildButton.png', 119, 101)
     c += face_sprite(2, 'Icon', 'images/GameMenu/Icons/%s.png' % name, 72, 72, 0.05, dim='ff909090').replace(
         v3(0, 0, 0.05), v3(23.5, 6, 0.05))
     c += hover_sprite(2, ART + 'BigButtonHover.png', 119, 101)
     c += pressed_sprite(2, ART + 'BigButtonPressed.png', 119, 101)
-    c += text_node(2, 'Label', 4, 80, 111, 17, INK_TEXT, '%%%s%%' % label)
+    c += text_node(2, 'Label', 4, 80, 111, 17, INK_TEXT, '%%Building_%s%%' % name)
     return template('BuildButton' + name, 119, 101, c)
 
 
@@ -799,8 +796,7 @@ def templates():
     out += list_template('Game_BuildList', 760, 101, 124, 101, 'Game_BuildButtonLocked', image)
     out += template('Game_BuildButtonLocked', 119, 101, '')
     for name in BUILD_ITEMS:
-        kind = name[:-1] if name[-1] == '1' else name
-        out += build_button(name, SHORT_LABELS.get(kind, kind))
+        out += build_button(name)
     out += ('\t<!-- Purchase lists: text 0 of an item is its amount, text 1 its price; the offer\'s look\n'
             '\t     is the item\'s template. -->\n')
     texts = list_text(3, 62, 15, INK_TEXT) + list_text(3, 77, 15, 'ff1d6f66')
