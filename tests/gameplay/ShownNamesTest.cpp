@@ -102,8 +102,8 @@ SSceneNode readScene(const fs::path& relative)
 		const std::string element = narrow(reader->getNodeName());
 		if (reader->getNodeType() == fw::XML_NODE_ELEMENT)
 		{
-			const bool ownProperty = elements.size() >= 2 && elements.back() == "Properties" &&
-				elements[elements.size() - 2] == "SceneNode";
+			const bool ownProperty =
+				elements.size() >= 2 && elements.back() == "Properties" && elements[elements.size() - 2] == "SceneNode";
 			if (element == "SceneNode")
 			{
 				open.back()->children.push_back(std::make_unique<SSceneNode>());
@@ -327,7 +327,8 @@ TEST_F(ShownNames, GoalsAndTutorialsCallABuildingByItsName)
 				{
 					const gbuildlists::STable& list = gbuildlists::table(kind);
 					const fw::u32 index = std::stoul(narrow(tutorial->getAttributeValue(L"Indices")));
-					if (tutorial->getAttributeValue(L"List") != fw::core::stringw(BUILD_LISTS[kind]) || index >= list.count)
+					if (tutorial->getAttributeValue(L"List") != fw::core::stringw(BUILD_LISTS[kind]) ||
+						index >= list.count)
 						continue;
 					++pointers;
 					EXPECT_NE(std::string::npos, text.find(buildingName(id(list.entries[index].type)))) << text;
