@@ -35,13 +35,13 @@ void GInGameMenuScene::resume()
 
 void GInGameMenuScene::restart()
 {
-	leaveLevel(currentGame());
+	leaveLevel(currentGame(), getServices().sound);
 	goBack(1, nameIdNavBackFrom(), nameIdNavBackTo());
 }
 
 void GInGameMenuScene::toMainMenu()
 {
-	leaveLevel(currentGame());
+	leaveLevel(currentGame(), getServices().sound);
 	goBackToType(NODE_TYPE_GAME_MAIN_MENU_SCENE, nameIdNavBackFrom(), nameIdNavBackTo());
 }
 

@@ -226,7 +226,7 @@ void GLevelCompletedScene::onOk()
 		return;
 	m_left = true;
 	IGGame* game = currentGame();
-	leaveLevel(game);
+	leaveLevel(game, getServices().sound);
 
 	CProfile* player = activePlayer(getServices());
 	// The profile holds the indices after the level's completion step.

@@ -39,6 +39,7 @@
 #include <functional>
 #include <memory>
 #include <regex>
+#include <sstream>
 
 namespace gameplaytest
 {
@@ -86,6 +87,21 @@ inline const char* const FOUR_OBJECTIVES = "<Objective Type=\"Money\" Value=\"30
 inline const char* const TUTORIAL = "<Tutorial><Hint Tip=\"true\"><Position Value=\"300;300;0\"/>"
 									"<Text Value=\"%GamePlay_HotelsTab%\"/></Hint></Tutorial>";
 
+// The group the staged sound pack puts the cue in; -1 (the pack's default) when it names none.
+inline s32 packGroupOf(const std::string& cue)
+{
+	std::ifstream in(std::string(QB_STAGE_DIR) + "/assets/sounds/SoundPack.xml");
+	std::stringstream file;
+	file << in.rdbuf();
+	const std::string pack = file.str();
+	std::smatch element;
+	if (!std::regex_search(pack, element, std::regex("<SoundCue[^>]*\\sName=\"" + cue + "\"[^>]*>")))
+		return -1;
+	const std::string attributes = element[0];
+	std::smatch group;
+	return std::regex_search(attributes, group, std::regex("GroupID=\"(-?[0-9]+)\"")) ? std::stoi(group[1]) : -1;
+}
+
 // The id no class sends.
 class CUnusedMessage : public GGameMessage
 {
@@ -103,7 +119,7 @@ protected:
 		sounds = device->getSoundManager();
 		trace.clear();
 		for (const char* name : {"AlmostEnd", "TimeOver", "LevelCompleted", "TutorialWindow", "AchievementUnlocked",
-				 "GameMusicSetting1", "GameMusicSetting3", "MenuMusic"})
+				 "ObjectivesWindow", "ButtonClick", "GameMusicSetting1", "GameMusicSetting3", "MenuMusic"})
 		{
 			if (sounds->findCue(id(name)))
 			{
@@ -112,7 +128,7 @@ protected:
 			}
 			const CRefHolder<CSoundCue> cue = adoptRef(new CSoundCue(id(name)));
 			cue->addSound(adoptRef(new soundtest::CScriptedSound(name, &trace)).get());
-			cue->setGroupId(std::string(name) == "AlmostEnd" ? 2 : 0);
+			cue->setGroupId(packGroupOf(name));
 			sounds->registerCue(cue.get());
 		}
 		CProfileManager& profiles = CProfileManagerSingleton::Instance();

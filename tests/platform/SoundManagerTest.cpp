@@ -230,6 +230,26 @@ TEST(SoundManager, PauseAndResume)
 		EXPECT_EQ(std::string::npos, entry.find(":play")) << entry;
 }
 
+// An instance started into a paused group counts as playing but is not heard until its group
+// resumes; a paused group holds back none of another group's instances.
+TEST(SoundManager, APausedGroupsNewInstanceIsPlayingButNotHeard)
+{
+	SManagerFixture f;
+	f.addCue("level", 2);
+	f.addCue("click", 0);
+	f.manager->pauseGroup(true, 2);
+	ASSERT_TRUE(f.play("level"));
+	ASSERT_TRUE(f.play("click"));
+	EXPECT_TRUE(f.manager->isPlaying(f.id("level")));
+	EXPECT_EQ(0u, soundtest::audibleInstances(*f.manager, f.id("level")));
+	EXPECT_EQ(1u, soundtest::audibleInstances(*f.manager, f.id("click")));
+	f.manager->pauseGroup(false, 2);
+	EXPECT_EQ(1u, soundtest::audibleInstances(*f.manager, f.id("level")));
+	f.manager->stopGroup(-1);
+	EXPECT_EQ(0u, soundtest::audibleInstances(*f.manager, f.id("level")));
+	EXPECT_EQ(0u, soundtest::audibleInstances(*f.manager, f.id("click")));
+}
+
 // Stops during fades, and the only-if-not-playing refusal while an instance fades out.
 TEST(SoundManager, StopsDuringFades)
 {

@@ -6,6 +6,8 @@
 
 #include "core/CRefHolder.h"
 #include "platform/CMemoryFile.h"
+#include "platform/CSoundCue.h"
+#include "platform/CSoundManager.h"
 #include "platform/ISound.h"
 
 #include <cstring>
@@ -137,5 +139,16 @@ private:
 			trace->push_back(name + ":" + what);
 	}
 };
+
+// The instances of the cue a player hears now: started and not paused. The manager's isPlaying
+// also counts an instance that waits paused in its group.
+inline u32 audibleInstances(const CSoundManager& sounds, s32 nameId)
+{
+	u32 count = 0;
+	for (u32 i = 0; i < sounds.getPlayingCount(); ++i)
+		if (sounds.getPlaying(i)->getNameId() == nameId && sounds.getPlaying(i)->getState() == ISound::STATE_PLAYING)
+			++count;
+	return count;
+}
 } // namespace soundtest
 } // namespace fw

@@ -40,6 +40,44 @@ std::map<std::string, u32> soundsPerCue(CFileSystem* files, const std::string& p
 	return cues;
 }
 
+// The GroupID of each cue, as the pack file writes it (-1 when it writes none).
+std::map<std::string, s32> groupPerCue(CFileSystem* files, const std::string& pack)
+{
+	std::map<std::string, s32> cues;
+	const CRefHolder<IXMLReader> reader = adoptRef(files->createXMLReader(pack.c_str()));
+	EXPECT_TRUE(reader);
+	while (reader && reader->read())
+		if (reader->getNodeType() == XML_NODE_ELEMENT && reader->getNodeName() == L"SoundCue")
+			cues[core::stringc(reader->getAttributeValue(L"Name")).c_str()] =
+				reader->getAttributeValueAsInt(L"GroupID", -1);
+	return cues;
+}
+
+// Group 2 holds the running level's own sounds: the gameplay screen pauses it while a panel or a
+// menu covers the level. A cue of the interface, the menus, the comics or the mini-games in that
+// group would start paused under a panel, or after a level, and be heard late or never.
+TEST(StagedSounds, OnlyTheLevelsOwnSoundsShareTheGroupItsScreenPauses)
+{
+	const CRefHolder<CFileSystem> files = adoptRef(createFileSystem());
+	const std::map<std::string, s32> groups =
+		groupPerCue(files.get(), std::string(QB_STAGED_ASSETS_DIR) + "/sounds/SoundPack.xml");
+	const char* const elsewhere[] = {"ButtonClick", "ButtonOver", "ButtonMissed", "SoundVolumeChange", "TutorialWindow",
+		"AchievementUnlocked", "ObjectivesWindow", "ComicsText", "HOHint", "HintFinished", "ObjFound", "TimeOver",
+		"LevelCompleted", "MainMenuAmbient", "MainMenuCarOut", "MainMenuCarTo"};
+	for (const char* name : elsewhere)
+	{
+		ASSERT_TRUE(groups.count(name)) << name;
+		EXPECT_EQ(0, groups.at(name)) << name;
+	}
+	const char* const level[] = {"GameCar", "Income", "Rain", "MoneyLetter", "Bus", "Helicopter", "BuildingBuilt",
+		"HotelIdle", "AlmostEnd"};
+	for (const char* name : level)
+	{
+		ASSERT_TRUE(groups.count(name)) << name;
+		EXPECT_EQ(2, groups.at(name)) << name;
+	}
+}
+
 // Every cue of the front end's sound pack finds every one of its synthesized sounds, in the staged
 // asset folder and in an archive packed from it.
 TEST(StagedSounds, EveryCueFindsItsSounds)
