@@ -733,7 +733,9 @@ bool GGamePlayScene::update(u32 step)
 			updateWorkersTab();
 	}
 
-	if (m_tutorial && !m_tutorial->update(step))
+	// Before its start (when the objectives panel has closed) the tutorial stands still: an update
+	// would end hints that never began and begin the next one before the start begins it again.
+	if (m_tutorial && m_tutorialStarted && !m_tutorial->update(step))
 		endTutorial();
 
 	updateNotices(step);

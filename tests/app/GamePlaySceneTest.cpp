@@ -269,6 +269,59 @@ TEST_F(GamePlayGame, ATutorialPauseOutlivesAPanelOverTheScreen)
 	EXPECT_TRUE(levelTimers()->isRunning());
 }
 
+// Counts the pause and resume requests that reach the level, before the level sees them.
+class CPauseRequests : public CEventReceiver
+{
+public:
+	CPauseRequests() { setEventMask(EVENT_CATEGORY_GAME_MESSAGE); }
+	bool onEvent(CEvent* event) override
+	{
+		if (event && event->getTypeId() == GAME_MESSAGE_PAUSE_REQUEST)
+			seen.push_back(static_cast<GPauseRequestMessage*>(event)->pause ? "pause" : "resume");
+		return false;
+	}
+	std::vector<std::string> seen;
+};
+
+// A replay, or a player who skipped the hints: level 2's own tutorial with its tips alone. Nothing
+// of it moves on the screen's first tick or under the objectives panel; once the panel closes, its
+// first tip begins once: one pause, one window cue.
+TEST_F(GamePlayGame, TipsAloneWaitForTheTutorialsStartAndBeginTheFirstTipOnce)
+{
+	player->setBool("ShowTipsOn", true);
+	ASSERT_TRUE(loadScreen("levels/level2/", "levels/level2/Level.oscn"));
+	GTutorialController* tutorial = screen->getTutorialController();
+	ASSERT_NE(nullptr, tutorial);
+	const CRefHolder<CPauseRequests> requests = adoptRef(new CPauseRequests);
+	level->addPreListener(requests.get());
+	trace.clear();
+	ASSERT_TRUE(menu->openScene(screen.get(), false, id("NavFrom"), id("NavTo")));
+	ASSERT_EQ(screen.get(), activeScene());
+	// Its first tick may come before its opening has ended.
+	screen->update(20);
+	EXPECT_EQ(0, tutorial->getCurrentHint()) << "the tutorial moved before its start";
+	advance(1000);
+	ASSERT_TRUE(activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE));
+	EXPECT_EQ(0, tutorial->getCurrentHint()) << "the tutorial moved under the objectives panel";
+	EXPECT_TRUE(requests->seen.empty());
+	EXPECT_FALSE(level->isPaused());
+	EXPECT_EQ(0, plays("TutorialWindow"));
+
+	activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+	advance(1000);
+	ASSERT_EQ(screen.get(), activeScene());
+	ASSERT_TRUE(screen->isTutorialStarted());
+	EXPECT_TRUE(tutorial->isCurrentTip());
+	EXPECT_TRUE(tutorial->getWindow()->isVisible());
+	EXPECT_EQ(std::vector<std::string>{"pause"}, requests->seen);
+	EXPECT_TRUE(level->isPaused());
+	if (ownCues)
+	{
+		EXPECT_EQ(1, plays("TutorialWindow"));
+	}
+	level->removePreListener(requests.get());
+}
+
 TEST_F(GamePlayGame, EscapeAndTheWindowLosingFocusOpenTheInGameMenu)
 {
 	ASSERT_TRUE(loadScreen());
