@@ -712,6 +712,9 @@ bool GGamePlayScene::update(u32 step)
 		runPendingStep(pending);
 		return true;
 	}
+	// Achievements earned while the screen was covered show now that it is on top again.
+	if (!m_pendingAchievements.empty() && showNextAchievement())
+		return true;
 
 	if (m_levelScene && services.dictionary)
 	{
@@ -1612,7 +1615,9 @@ void GGamePlayScene::onLevelCompleted()
 
 bool GGamePlayScene::showNextAchievement()
 {
-	if (m_pendingAchievements.empty())
+	// Only over this screen once it has come in: over the in-game menu, another pop-up or a switch
+	// still running, the achievement waits in the queue for the update that finds the screen on top.
+	if (m_pendingAchievements.empty() || !isActiveScene() || !m_switchedIn)
 		return false;
 	const s32 index = m_pendingAchievements[0];
 	m_pendingAchievements.erase(0);

@@ -650,6 +650,52 @@ TEST_F(GamePlayGame, AFirstLevelBuildingAdvancesTheBuildingAchievementsButAnUpgr
 	EXPECT_EQ(after, achievements->getProgress(4));
 }
 
+// Achievements earned while the in-game menu or another pop-up covers the screen wait for the
+// screen: a pop-up opens only over the screen itself, one after another.
+TEST_F(GamePlayGame, AchievementsEarnedUnderAMenuOrAPopUpWaitForTheScreen)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GAchievementsProgress* achievements = game->getAchievements();
+	GBuildingNode* hotel = building("Place1");
+	ASSERT_TRUE(hotel->getType() && hotel->getType()->Level == 1);
+	const auto nearlyEarned = [&](u32 index)
+	{ achievements->addProgress(index, achievements->getTarget(index) - 1 - achievements->getProgress(index)); };
+	const auto built = [&] { screen->onEvent(adoptRef(new GConstructionDoneMessage(hotel, hotel->getType())).get()); };
+	const auto closeTop = [&]
+	{
+		activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		advance(1000);
+	};
+
+	// Under the in-game menu: queued; shown over the screen once the menu has gone.
+	press("MenuButton");
+	advance(1000);
+	ASSERT_EQ("InGameMenu", std::string(activeScene()->getName().c_str()));
+	nearlyEarned(4);
+	built();
+	advance(500);
+	EXPECT_EQ("InGameMenu", std::string(activeScene()->getName().c_str())) << "a pop-up over the menu";
+	EXPECT_EQ(1u, screen->getPendingAchievements().size());
+	closeTop();
+	SceneNode* first = activeScene();
+	ASSERT_TRUE(first->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE));
+	EXPECT_EQ(screen.get(), first->getPreviousScene());
+	EXPECT_TRUE(screen->getPendingAchievements().empty());
+
+	// Under that pop-up: the next waits for it to close, then comes over the screen.
+	nearlyEarned(5);
+	built();
+	advance(500);
+	EXPECT_EQ(first, activeScene()) << "a pop-up over a pop-up";
+	closeTop();
+	SceneNode* second = activeScene();
+	ASSERT_TRUE(second->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE));
+	EXPECT_EQ(screen.get(), second->getPreviousScene());
+	closeTop();
+	EXPECT_EQ(screen.get(), activeScene());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Completion.
 
