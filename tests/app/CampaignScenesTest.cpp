@@ -543,12 +543,17 @@ TEST_F(CampaignGame, APurchaseUpdatesPointsHighlightsAchievementsAndTheProfileFi
 	EXPECT_EQ(1u, shop->getAchievementPopUps());
 	EXPECT_NE(nullptr, nodeCast<GAchievementUnlockedScene>(activeScene()));
 	EXPECT_TRUE(shop->isVisible());
+	// The shop stays drawn under the pop-up, and comes back from it without a fade.
+	const BaseNode* shopRoot = shop->findChildByNameId(id("Scene"), 1);
+	ASSERT_NE(nullptr, shopRoot);
+	EXPECT_EQ(255u, shopRoot->getTintColor().getAlpha()) << "the shop faded out under the pop-up";
 	EXPECT_NE(std::string::npos, readProfile().find("Value=\"Memorial;Statue;Garden\""));
 	EXPECT_NE(std::string::npos,
 		readProfile().find(
 			"Name=\"AchievementsProgress\" Value=\"" + std::string(achievements->toText().c_str()) + "\""));
 	releaseKey(27);
 	EXPECT_EQ(shop, activeScene());
+	EXPECT_EQ(255u, shopRoot->getTintColor().getAlpha());
 
 	// Points that do not cover a price buy nothing; entering again pushes no second pop-up.
 	player->setString(PROFILE_SCORES, "1000");
