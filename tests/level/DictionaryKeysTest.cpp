@@ -107,12 +107,10 @@ std::string relativeName(const fs::path& path, const fs::path& base)
 {
 	return fs::relative(path, base).generic_string();
 }
-} // namespace
 
-TEST(DictionaryKeys, EveryKeyThatAssetsAndCodeNameExists)
+// Every key the assets and the game's code name, with the files that name it.
+std::map<std::string, std::set<std::string>> namedKeys(const std::set<std::string>& keys)
 {
-	const std::set<std::string> keys = dictionaryKeys();
-	ASSERT_GT(keys.size(), 50u);
 	std::map<std::string, std::set<std::string>> named;
 	for (const auto& entry : fs::recursive_directory_iterator(kAssets))
 	{
@@ -123,7 +121,6 @@ TEST(DictionaryKeys, EveryKeyThatAssetsAndCodeNameExists)
 		collectPercentKeys(readFile(path), "assets/" + relativeName(path, kAssets), named);
 	}
 	const std::set<std::string> names = sceneNames();
-	ASSERT_TRUE(fs::is_directory(kGame)) << kGame;
 	for (const auto& entry : fs::recursive_directory_iterator(kGame))
 	{
 		const fs::path& path = entry.path();
@@ -135,6 +132,16 @@ TEST(DictionaryKeys, EveryKeyThatAssetsAndCodeNameExists)
 		collectCodeKeys(text, where, named);
 		collectTableKeys(text, where, keys, names, named);
 	}
+	return named;
+}
+} // namespace
+
+TEST(DictionaryKeys, EveryKeyThatAssetsAndCodeNameExists)
+{
+	const std::set<std::string> keys = dictionaryKeys();
+	ASSERT_GT(keys.size(), 50u);
+	ASSERT_TRUE(fs::is_directory(kGame)) << kGame;
+	const std::map<std::string, std::set<std::string>> named = namedKeys(keys);
 	// The campaign's objectives are among them.
 	EXPECT_TRUE(named.count("Obj_Level1Money"));
 	EXPECT_TRUE(named.count("Obj_Income"));
@@ -149,6 +156,20 @@ TEST(DictionaryKeys, EveryKeyThatAssetsAndCodeNameExists)
 			missing += ")";
 		}
 	EXPECT_TRUE(missing.empty()) << "keys missing from assets/strings/Dictionary.xml:" << missing;
+}
+
+// A stand-in text stays only while something shows it: a "Placeholder_" key that nothing names is a
+// leftover that a translator would still be given.
+TEST(DictionaryKeys, NoPlaceholderTextOutlivesWhatShowedIt)
+{
+	const std::set<std::string> keys = dictionaryKeys();
+	ASSERT_TRUE(fs::is_directory(kGame)) << kGame;
+	const std::map<std::string, std::set<std::string>> named = namedKeys(keys);
+	std::string unused;
+	for (const std::string& key : keys)
+		if (key.rfind("Placeholder_", 0) == 0 && !named.count(key))
+			unused += " " + key;
+	EXPECT_TRUE(unused.empty()) << "placeholders nothing shows:" << unused;
 }
 
 // The scan itself: what it takes for a key in code, and what it leaves alone.
