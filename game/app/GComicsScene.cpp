@@ -241,12 +241,16 @@ void GComicsScene::close()
 bool GComicsScene::onNodePressed(CEventNodePressed* event)
 {
 	GBaseSceneNode::onNodePressed(event);
-	if (event->getNode() && event->getNode() == m_backButton)
+	// Past the last page the comic has ended: its "Click to go on" leads back to the map, as Back
+	// does.
+	if ((event->getNode() && event->getNode() == m_backButton) || m_currentPart >= static_cast<s32>(m_parts.size()))
 	{
 		close();
 		return true;
 	}
-	if (!m_partDisappearing)
+	// While a page still appears its first box has yet to show: a press now would show it early and
+	// the appearance's end would take it away unread.
+	if (!m_partDisappearing && !(hasCurrentPart() && m_currentTextBox < 0))
 		showNextText();
 	return true;
 }

@@ -712,6 +712,9 @@ bool GGamePlayScene::update(u32 step)
 		runPendingStep(pending);
 		return true;
 	}
+	// Achievements earned while the screen was covered show now that it is on top again.
+	if (!m_pendingAchievements.empty() && showNextAchievement())
+		return true;
 
 	if (m_levelScene && services.dictionary)
 	{
@@ -733,7 +736,9 @@ bool GGamePlayScene::update(u32 step)
 			updateWorkersTab();
 	}
 
-	if (m_tutorial && !m_tutorial->update(step))
+	// Before its start (when the objectives panel has closed) the tutorial stands still: an update
+	// would end hints that never began and begin the next one before the start begins it again.
+	if (m_tutorial && m_tutorialStarted && !m_tutorial->update(step))
 		endTutorial();
 
 	updateNotices(step);
@@ -1610,7 +1615,9 @@ void GGamePlayScene::onLevelCompleted()
 
 bool GGamePlayScene::showNextAchievement()
 {
-	if (m_pendingAchievements.empty())
+	// Only over this screen once it has come in: over the in-game menu, another pop-up or a switch
+	// still running, the achievement waits in the queue for the update that finds the screen on top.
+	if (m_pendingAchievements.empty() || !isActiveScene() || !m_switchedIn)
 		return false;
 	const s32 index = m_pendingAchievements[0];
 	m_pendingAchievements.erase(0);

@@ -83,7 +83,7 @@ void GLevelObjectivesScene::fillTexts()
 	{
 		m_welcomeText->setVisible(welcome);
 		if (welcome)
-			m_welcomeText->setText(formatText(services, "MainMenu_WelcomeTxt", activePlayerNameText(services)));
+			m_welcomeText->setText(formatText(services, "MainMenu_WelcomeNewTxt", activePlayerNameText(services)));
 	}
 	setNodeText(m_infoText, configuration->getDescription());
 	const s32 levelTime = configuration->getLevelTime();

@@ -543,12 +543,17 @@ TEST_F(CampaignGame, APurchaseUpdatesPointsHighlightsAchievementsAndTheProfileFi
 	EXPECT_EQ(1u, shop->getAchievementPopUps());
 	EXPECT_NE(nullptr, nodeCast<GAchievementUnlockedScene>(activeScene()));
 	EXPECT_TRUE(shop->isVisible());
+	// The shop stays drawn under the pop-up, and comes back from it without a fade.
+	const BaseNode* shopRoot = shop->findChildByNameId(id("Scene"), 1);
+	ASSERT_NE(nullptr, shopRoot);
+	EXPECT_EQ(255u, shopRoot->getTintColor().getAlpha()) << "the shop faded out under the pop-up";
 	EXPECT_NE(std::string::npos, readProfile().find("Value=\"Memorial;Statue;Garden\""));
 	EXPECT_NE(std::string::npos,
 		readProfile().find(
 			"Name=\"AchievementsProgress\" Value=\"" + std::string(achievements->toText().c_str()) + "\""));
 	releaseKey(27);
 	EXPECT_EQ(shop, activeScene());
+	EXPECT_EQ(255u, shopRoot->getTintColor().getAlpha());
 
 	// Points that do not cover a price buy nothing; entering again pushes no second pop-up.
 	player->setString(PROFILE_SCORES, "1000");
@@ -622,11 +627,54 @@ TEST_F(CampaignGame, AComicPagesThroughItsBoxesAndParts)
 	for (u32 page = 0; page < 2; ++page)
 		EXPECT_EQ("Unhide", stateOf(comic->getParts()[page]->findChildByNameId(id("Bg"), 1))) << page;
 	EXPECT_TRUE(comic->getBackButton()->isVisible());
-	// Presses past the end change nothing; the back button returns to the map.
-	EXPECT_TRUE(press(comic, "Parts"));
-	EXPECT_EQ(3, comic->getCurrentPart());
+	// The back button returns to the map.
 	EXPECT_TRUE(press(comic, comic->getBackButton()));
 	EXPECT_EQ(map, activeScene()) << "LevelIndex 1 starts nothing";
+}
+
+// At the end the page says "Click to go on": a press anywhere leads to the map as Back does.
+TEST_F(CampaignGame, APressPastAComicsLastPageLeadsToTheMap)
+{
+	script(1, 1, "", "", "");
+	GMapScene* map = openMap();
+	GComicsScene* comic = open<GComicsScene>(map, "scenes/comics/Comics1.oscn");
+	ASSERT_NE(nullptr, comic);
+	for (int i = 0; i < 20 && !comic->getBackButton()->isVisible(); ++i)
+		press(comic, "Parts");
+	ASSERT_TRUE(comic->getBackButton()->isVisible());
+	EXPECT_TRUE(press(comic, "Parts"));
+	EXPECT_EQ(map, activeScene()) << "a press at the comic's end leads nowhere";
+}
+
+// A press while a page still appears waits for its first box: that box shows and stays, and the
+// next press leads on from it.
+TEST_F(CampaignGame, APressWhileAPageAppearsLeavesItsFirstBoxToShow)
+{
+	script(1, 1, "", "", "");
+	GMapScene* map = openMap();
+	for (const char* file : {"scenes/comics/Comics1.oscn", "scenes/comics/Comics7.oscn"})
+	{
+		SCOPED_TRACE(file);
+		ASSERT_TRUE(map->openSceneFile(file, false, id("NavFrom"), id("NavTo")));
+		GComicsScene* comic = nullptr;
+		ASSERT_TRUE(advanceUntil(
+			[&]
+			{
+				comic = nodeCast<GComicsScene>(activeScene());
+				return comic && !comic->getParts().empty() && comic->getParts()[0]->isVisible();
+			},
+			3000));
+		ASSERT_EQ(-1, comic->getCurrentTextBox()) << "the page has appeared already";
+		comic->onEvent(adoptRef(new CEventNodePressed(comic->findChildByNameId(id("Parts"), -1))).get());
+		settle();
+		EXPECT_EQ(0, comic->getCurrentTextBox()) << "the first box went unread";
+		ASSERT_FALSE(comic->getTextBoxes().empty());
+		EXPECT_TRUE(comic->getTextBoxes()[0]->isVisible());
+		EXPECT_EQ(0, comic->getCurrentPart());
+		comic->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		settle();
+		ASSERT_EQ(map, activeScene());
+	}
 }
 
 // The Back button at the end of a comic is pressed with the mouse, as a player presses it, over

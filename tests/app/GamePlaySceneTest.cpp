@@ -269,6 +269,59 @@ TEST_F(GamePlayGame, ATutorialPauseOutlivesAPanelOverTheScreen)
 	EXPECT_TRUE(levelTimers()->isRunning());
 }
 
+// Counts the pause and resume requests that reach the level, before the level sees them.
+class CPauseRequests : public CEventReceiver
+{
+public:
+	CPauseRequests() { setEventMask(EVENT_CATEGORY_GAME_MESSAGE); }
+	bool onEvent(CEvent* event) override
+	{
+		if (event && event->getTypeId() == GAME_MESSAGE_PAUSE_REQUEST)
+			seen.push_back(static_cast<GPauseRequestMessage*>(event)->pause ? "pause" : "resume");
+		return false;
+	}
+	std::vector<std::string> seen;
+};
+
+// A replay, or a player who skipped the hints: level 2's own tutorial with its tips alone. Nothing
+// of it moves on the screen's first tick or under the objectives panel; once the panel closes, its
+// first tip begins once: one pause, one window cue.
+TEST_F(GamePlayGame, TipsAloneWaitForTheTutorialsStartAndBeginTheFirstTipOnce)
+{
+	player->setBool("ShowTipsOn", true);
+	ASSERT_TRUE(loadScreen("levels/level2/", "levels/level2/Level.oscn"));
+	GTutorialController* tutorial = screen->getTutorialController();
+	ASSERT_NE(nullptr, tutorial);
+	const CRefHolder<CPauseRequests> requests = adoptRef(new CPauseRequests);
+	level->addPreListener(requests.get());
+	trace.clear();
+	ASSERT_TRUE(menu->openScene(screen.get(), false, id("NavFrom"), id("NavTo")));
+	ASSERT_EQ(screen.get(), activeScene());
+	// Its first tick may come before its opening has ended.
+	screen->update(20);
+	EXPECT_EQ(0, tutorial->getCurrentHint()) << "the tutorial moved before its start";
+	advance(1000);
+	ASSERT_TRUE(activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE));
+	EXPECT_EQ(0, tutorial->getCurrentHint()) << "the tutorial moved under the objectives panel";
+	EXPECT_TRUE(requests->seen.empty());
+	EXPECT_FALSE(level->isPaused());
+	EXPECT_EQ(0, plays("TutorialWindow"));
+
+	activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+	advance(1000);
+	ASSERT_EQ(screen.get(), activeScene());
+	ASSERT_TRUE(screen->isTutorialStarted());
+	EXPECT_TRUE(tutorial->isCurrentTip());
+	EXPECT_TRUE(tutorial->getWindow()->isVisible());
+	EXPECT_EQ(std::vector<std::string>{"pause"}, requests->seen);
+	EXPECT_TRUE(level->isPaused());
+	if (ownCues)
+	{
+		EXPECT_EQ(1, plays("TutorialWindow"));
+	}
+	level->removePreListener(requests.get());
+}
+
 TEST_F(GamePlayGame, EscapeAndTheWindowLosingFocusOpenTheInGameMenu)
 {
 	ASSERT_TRUE(loadScreen());
@@ -595,6 +648,52 @@ TEST_F(GamePlayGame, AFirstLevelBuildingAdvancesTheBuildingAchievementsButAnUpgr
 	const s32 after = achievements->getProgress(4);
 	screen->onEvent(adoptRef(new GConstructionDoneMessage(hotel, upgraded)).get());
 	EXPECT_EQ(after, achievements->getProgress(4));
+}
+
+// Achievements earned while the in-game menu or another pop-up covers the screen wait for the
+// screen: a pop-up opens only over the screen itself, one after another.
+TEST_F(GamePlayGame, AchievementsEarnedUnderAMenuOrAPopUpWaitForTheScreen)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GAchievementsProgress* achievements = game->getAchievements();
+	GBuildingNode* hotel = building("Place1");
+	ASSERT_TRUE(hotel->getType() && hotel->getType()->Level == 1);
+	const auto nearlyEarned = [&](u32 index)
+	{ achievements->addProgress(index, achievements->getTarget(index) - 1 - achievements->getProgress(index)); };
+	const auto built = [&] { screen->onEvent(adoptRef(new GConstructionDoneMessage(hotel, hotel->getType())).get()); };
+	const auto closeTop = [&]
+	{
+		activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		advance(1000);
+	};
+
+	// Under the in-game menu: queued; shown over the screen once the menu has gone.
+	press("MenuButton");
+	advance(1000);
+	ASSERT_EQ("InGameMenu", std::string(activeScene()->getName().c_str()));
+	nearlyEarned(4);
+	built();
+	advance(500);
+	EXPECT_EQ("InGameMenu", std::string(activeScene()->getName().c_str())) << "a pop-up over the menu";
+	EXPECT_EQ(1u, screen->getPendingAchievements().size());
+	closeTop();
+	SceneNode* first = activeScene();
+	ASSERT_TRUE(first->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE));
+	EXPECT_EQ(screen.get(), first->getPreviousScene());
+	EXPECT_TRUE(screen->getPendingAchievements().empty());
+
+	// Under that pop-up: the next waits for it to close, then comes over the screen.
+	nearlyEarned(5);
+	built();
+	advance(500);
+	EXPECT_EQ(first, activeScene()) << "a pop-up over a pop-up";
+	closeTop();
+	SceneNode* second = activeScene();
+	ASSERT_TRUE(second->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE));
+	EXPECT_EQ(screen.get(), second->getPreviousScene());
+	closeTop();
+	EXPECT_EQ(screen.get(), activeScene());
 }
 
 // ---------------------------------------------------------------------------------------------

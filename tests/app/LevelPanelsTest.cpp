@@ -73,9 +73,9 @@ std::string nameOf(const SceneNode* scene)
 }
 
 // The dictionary's keys, each echoing itself around its argument.
-const char* const KEYS[] = {"GamePlay_LEVEL", "MainMenu_WelcomeTxt", "Obj_ExpertTimeTxt", "Obj_ExpertScoreTxt",
-	"Obj_ScoreTxt", "LevelCompleted_ComplScoreTxt", "LevelCompleted_BonusScoreTxt", "LevelCompleted_ScoreTxt",
-	"LevelCompleted_ExpertTimeTxt", "LevelCompleted_TimeTxt", "LevelCompleted_Done"};
+const char* const KEYS[] = {"GamePlay_LEVEL", "MainMenu_WelcomeTxt", "MainMenu_WelcomeNewTxt", "Obj_ExpertTimeTxt",
+	"Obj_ExpertScoreTxt", "Obj_ScoreTxt", "LevelCompleted_ComplScoreTxt", "LevelCompleted_BonusScoreTxt",
+	"LevelCompleted_ScoreTxt", "LevelCompleted_ExpertTimeTxt", "LevelCompleted_TimeTxt", "LevelCompleted_Done"};
 
 const char* const PLAIN_SCENE = "<SceneNode Type=\"SceneNode\"><Properties><string Name=\"Name\" Value=\"%s\"/>"
 								"</Properties></SceneNode>";
@@ -435,7 +435,8 @@ TEST_F(PanelsGame, TheObjectivesWelcomeANewPlayerAndShowOnlyTheExpertScoreOnTheF
 		EXPECT_EQ(row.welcome, panel->getWelcomeText()->isVisible());
 		if (row.welcome)
 		{
-			EXPECT_EQ("MainMenu_WelcomeTxt(Ann)", textOf(panel->getWelcomeText()));
+			EXPECT_EQ("MainMenu_WelcomeNewTxt(Ann)", textOf(panel->getWelcomeText()))
+				<< "a new player is welcomed back";
 		}
 		EXPECT_EQ("- Obj_ExpertTimeTxt(06:00)", textOf(panel->getExpertTimeText()));
 		EXPECT_EQ("- Obj_ExpertScoreTxt(30,000)", textOf(panel->getExpertScoreText()));

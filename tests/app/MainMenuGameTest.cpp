@@ -185,7 +185,7 @@ TEST_F(MenuGame, TheMenuGreetsThePlayerWithTheStreetAndItsMusic)
 {
 	ASSERT_NE(nullptr, menu);
 	ASSERT_NE(nullptr, menu->getWelcomeText());
-	EXPECT_EQ("Welcome back, Ann!", text(menu->getWelcomeText()->getDisplayText()));
+	EXPECT_EQ("Welcome, Ann!", text(menu->getWelcomeText()->getDisplayText())) << "a new player";
 	EXPECT_TRUE(playing("MenuMusic"));
 	EXPECT_TRUE(playing("MainMenuAmbient"));
 	EXPECT_NE(nullptr, menu->getLevelPaths()->findPath(id("Bike"), *menu->getServices().random));
@@ -208,12 +208,12 @@ TEST_F(MenuGame, ANameShowsAsTypedAndTheGreetingFollowsThePlayer)
 		const wchar_t* name;
 		const char* shown;
 	} names[] = {
-		{L"Bea", "Welcome back, Bea!"},
-		{L"100%", "Welcome back, 100%!"},
-		{L"%TitleName%", "Welcome back, %TitleName%!"},
-		{L"#p and %%", "Welcome back, #p and %%!"},
+		{L"Bea", "Welcome, Bea!"},
+		{L"100%", "Welcome, 100%!"},
+		{L"%TitleName%", "Welcome, %TitleName%!"},
+		{L"#p and %%", "Welcome, #p and %%!"},
 		// As older files may hold it: shown without the line break around it.
-		{L" Cy\n", "Welcome back, Cy!"},
+		{L" Cy\n", "Welcome, Cy!"},
 	};
 	CProfileManager& profiles = CProfileManagerSingleton::Instance();
 	for (const auto& n : names)
@@ -226,6 +226,11 @@ TEST_F(MenuGame, ANameShowsAsTypedAndTheGreetingFollowsThePlayer)
 		ASSERT_EQ(menu, activeScene());
 		EXPECT_EQ(n.shown, text(menu->getWelcomeText()->getDisplayText()));
 	}
+	// Once a level is finished, the player has been here before.
+	profiles.getActiveProfile()->setInt(PROFILE_LEVEL_INDEX, 1);
+	ASSERT_TRUE(press(menu, "CreditsButton"));
+	releaseKey(ESCAPE);
+	EXPECT_EQ("Welcome back, Cy!", text(menu->getWelcomeText()->getDisplayText()));
 }
 
 TEST_F(MenuGame, TheButtonsOpenTheirScenesOverTheMenu)

@@ -161,12 +161,10 @@ void collectTextsWithPercentSigns(const fs::path& path, std::vector<std::wstring
 				  [](const std::wstring& text) { return text.find(L'%') == std::wstring::npos; }),
 		out.end());
 }
-} // namespace
 
-TEST(DictionaryKeys, EveryKeyThatAssetsAndCodeNameExists)
+// Every key the assets and the game's code name, with the files that name it.
+std::map<std::string, std::set<std::string>> namedKeys(const std::set<std::string>& keys)
 {
-	const std::set<std::string> keys = dictionaryKeys();
-	ASSERT_GT(keys.size(), 50u);
 	std::map<std::string, std::set<std::string>> named;
 	for (const auto& entry : fs::recursive_directory_iterator(kAssets))
 	{
@@ -177,7 +175,6 @@ TEST(DictionaryKeys, EveryKeyThatAssetsAndCodeNameExists)
 		collectPercentKeys(readFile(path), "assets/" + relativeName(path, kAssets), named);
 	}
 	const std::set<std::string> names = sceneNames();
-	ASSERT_TRUE(fs::is_directory(kGame)) << kGame;
 	for (const auto& entry : fs::recursive_directory_iterator(kGame))
 	{
 		const fs::path& path = entry.path();
@@ -189,6 +186,16 @@ TEST(DictionaryKeys, EveryKeyThatAssetsAndCodeNameExists)
 		collectCodeKeys(text, where, named);
 		collectTableKeys(text, where, keys, names, named);
 	}
+	return named;
+}
+} // namespace
+
+TEST(DictionaryKeys, EveryKeyThatAssetsAndCodeNameExists)
+{
+	const std::set<std::string> keys = dictionaryKeys();
+	ASSERT_GT(keys.size(), 50u);
+	ASSERT_TRUE(fs::is_directory(kGame)) << kGame;
+	const std::map<std::string, std::set<std::string>> named = namedKeys(keys);
 	// The campaign's objectives are among them.
 	EXPECT_TRUE(named.count("Obj_Level1Money"));
 	EXPECT_TRUE(named.count("Obj_Income"));
@@ -203,6 +210,20 @@ TEST(DictionaryKeys, EveryKeyThatAssetsAndCodeNameExists)
 			missing += ")";
 		}
 	EXPECT_TRUE(missing.empty()) << "keys missing from assets/strings/Dictionary.xml:" << missing;
+}
+
+// A stand-in text stays only while something shows it: a "Placeholder_" key that nothing names is a
+// leftover that a translator would still be given.
+TEST(DictionaryKeys, NoPlaceholderTextOutlivesWhatShowedIt)
+{
+	const std::set<std::string> keys = dictionaryKeys();
+	ASSERT_TRUE(fs::is_directory(kGame)) << kGame;
+	const std::map<std::string, std::set<std::string>> named = namedKeys(keys);
+	std::string unused;
+	for (const std::string& key : keys)
+		if (key.rfind("Placeholder_", 0) == 0 && !named.count(key))
+			unused += " " + key;
+	EXPECT_TRUE(unused.empty()) << "placeholders nothing shows:" << unused;
 }
 
 // The scan itself: what it takes for a key in code, and what it leaves alone.
