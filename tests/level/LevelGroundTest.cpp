@@ -122,7 +122,8 @@ TEST(LevelGround, VehiclesDriveOnTheStreetsAndStopClearOfEveryBuildingPlace)
 		EXPECT_FALSE(map.streets.empty()) << "no street is drawn";
 		for (const SBox& street : map.streets)
 			for (const auto& place : map.places)
-				EXPECT_FALSE(street.overlaps(place.second)) << "a street at " << street.text() << " over " << place.first;
+				EXPECT_FALSE(street.overlaps(place.second))
+					<< "a street at " << street.text() << " over " << place.first;
 
 		size_t driven = 0;
 		const fw::core::array<fw::s32> groups = map.paths->getGroupIds();
@@ -163,7 +164,8 @@ TEST(LevelGround, VehiclesDriveOnTheStreetsAndStopClearOfEveryBuildingPlace)
 						if (carried && onScreen && !onAStreet(map.streets, x, y))
 						{
 							carried = false;
-							ADD_FAILURE() << "a vehicle of " << name << " at " << x << "," << y << " drives off the streets";
+							ADD_FAILURE()
+								<< "a vehicle of " << name << " at " << x << "," << y << " drives off the streets";
 						}
 					}
 				}
@@ -197,6 +199,7 @@ TEST(LevelGround, EachLevelLiesOnTheGroundOfItsSetting)
 		EXPECT_EQ(std::string("../common/Ground/") + grounds[setting] + ".png", found[1].str());
 	}
 	for (const char* ground : grounds)
-		EXPECT_TRUE(fs::exists(fs::path(QB_ASSETS_DIR) / "images/levels/common/Ground" / (std::string(ground) + ".svg")))
+		EXPECT_TRUE(
+			fs::exists(fs::path(QB_ASSETS_DIR) / "images/levels/common/Ground" / (std::string(ground) + ".svg")))
 			<< ground;
 }

@@ -320,20 +320,21 @@ TEST_F(LevelEffectsWindowTest, EachLevelShowsTheGroundOfItsSettingAndItsStreets)
 	{
 		const char* level;
 		const char* look;
-		// A block of open ground: right of the last column, between the first two rows.
+		// The top of a block of open ground right of the last column: above the first row for the
+		// shore's lake, below it elsewhere.
+		s32 top;
 		bool (*isGround)(const video::SColor&);
 	};
 	const SCase cases[] = {
-		{"level1", "green meadow",
+		{"level1", "green meadow", 170,
 			[](const video::SColor& c) { return c.getGreen() > c.getRed() + 25 && c.getGreen() > c.getBlue() + 50; }},
-		{"level2", "shore grass",
-			[](const video::SColor& c) { return c.getGreen() > c.getRed() + 15 && c.getGreen() > c.getBlue() + 40; }},
-		{"level3", "snow",
+		{"level2", "lake water", 20, [](const video::SColor& c) { return c.getBlue() > c.getRed() + 60; }},
+		{"level3", "snow", 170,
 			[](const video::SColor& c) { return c.getRed() > 215 && c.getGreen() > 220 && c.getBlue() >= c.getRed(); }},
-		{"level7", "sandstone",
+		{"level7", "sandstone", 170,
 			[](const video::SColor& c)
 			{ return c.getRed() > 190 && c.getRed() > c.getBlue() + 30 && c.getGreen() < c.getRed(); }},
-		{"level35", "autumn grass",
+		{"level35", "autumn grass", 170,
 			[](const video::SColor& c)
 			{ return c.getRed() + 15 > c.getGreen() && c.getBlue() + 50 < c.getRed() && c.getRed() < 200; }},
 	};
@@ -343,7 +344,7 @@ TEST_F(LevelEffectsWindowTest, EachLevelShowsTheGroundOfItsSettingAndItsStreets)
 		CStagedLevel staged(manager.get(), fileSystem.get(), factory.get(), std::string("levels/") + test.level);
 		ASSERT_TRUE(staged.entered);
 		const std::vector<video::SColor> frame = staged.draw(driver(), std::string(test.level) + "_ground");
-		const video::SColor ground = meanOf(frame, 940, 170, 48, 24);
+		const video::SColor ground = meanOf(frame, 940, test.top, 48, 24);
 		EXPECT_TRUE(test.isGround(ground)) << "not " << test.look << ": " << textOf(ground);
 		// The street of the first row, where the vehicles' wheels run, right of the last place.
 		const GBuildingNode* first = staged.level->getBuildings()[0];
