@@ -1,6 +1,7 @@
 // The level's drawing nodes in a real window: a quarter of the ellipse sector lies where its
-// angles put it, and rain and sparkles from the generated particle art show while they live and
-// leave nothing behind once they have died. Frames are read from the back buffer.
+// angles put it, rain and sparkles from the generated particle art show while they live and leave
+// nothing behind once they have died, and the levels show their buildings, their streets and the
+// ground of their setting. Frames are read from the back buffer.
 
 #include "StagedContentSupport.h"
 
@@ -204,6 +205,84 @@ public:
 private:
 	core::array<const GLevelModifierList*> m_blocks;
 };
+
+// A level's map from the staged assets, set up as the gameplay screen sets it up (no paths: no
+// vehicle drives) and entered in a scene manager of its own.
+class CStagedLevel
+{
+public:
+	CStagedLevel(CContentManager* manager, CFileSystem* files, CNodeFactory* factory, const std::string& folder)
+	{
+		registerLevelNodeClasses(*factory);
+		templates = adoptRef(dynamic_cast<TemplateCollectionNode*>(
+			manager->getContent(CONTENT_TYPE_SCENE_NODE, "levels/common/TemplateCollection.oscn", false)));
+		level = adoptRef(dynamic_cast<GGameLevelScene*>(
+			manager->getContent(CONTENT_TYPE_SCENE_NODE, (folder + "/Level.oscn").c_str(), false)));
+		const CRefHolder<IXMLReader> buildingsFile =
+			adoptRef(files->createXMLReader("levels/common/BuildingsConfiguration.xml"));
+		const CRefHolder<IXMLReader> levelFile =
+			adoptRef(files->createXMLReader((folder + "/LevelConfiguration.xml").c_str()));
+		if (!templates || !level || !buildings->load(buildingsFile.get()) || !configuration->read(levelFile.get()))
+			return;
+		levels->setSortingEnabled(true);
+		levels->setTemplateCollection(templates.get());
+		level->setBuildingsConfiguration(buildings.get());
+		level->setLevelConfiguration(configuration.get());
+		level->setLevelUpgradeEffects(adoptRef(new CNoUpgrades).get());
+		level->setPaused(false);
+		levels->setActiveScene(level.get());
+		levels->processMessageQueue();
+		entered = true;
+	}
+	~CStagedLevel()
+	{
+		levels->setActiveScene(nullptr);
+		levels->processMessageQueue();
+	}
+	CStagedLevel(const CStagedLevel&) = delete;
+	CStagedLevel& operator=(const CStagedLevel&) = delete;
+
+	std::vector<video::SColor> draw(video::IVideoDriver* driver, const std::string& snapshot)
+	{
+		EXPECT_TRUE(driver->beginScene(true, true, BACKGROUND));
+		levels->updateAbsoluteTransformation();
+		levels->updateAbsoluteColor();
+		levels->drawAll(driver);
+		const std::vector<video::SColor> frame = readFrame(SCREEN_WIDTH, SCREEN_HEIGHT);
+		keepSnapshot(driver, frame, SCREEN_WIDTH, SCREEN_HEIGHT, snapshot);
+		driver->endScene();
+		return frame;
+	}
+
+	bool entered = false;
+	CRefHolder<TemplateCollectionNode> templates;
+	CRefHolder<GGameLevelScene> level;
+	CRefHolder<GBuildingsConfiguration> buildings = adoptRef(new GBuildingsConfiguration);
+	CRefHolder<GLevelConfiguration> configuration = adoptRef(new GLevelConfiguration);
+	CRefHolder<SceneManager> levels = adoptRef(new SceneManager);
+};
+
+// The mean colour of a frame's block of pixels.
+video::SColor meanOf(const std::vector<video::SColor>& frame, s32 left, s32 top, s32 width, s32 height)
+{
+	u32 r = 0, g = 0, b = 0;
+	for (s32 y = top; y < top + height; ++y)
+		for (s32 x = left; x < left + width; ++x)
+		{
+			const video::SColor& c = frame[static_cast<size_t>(y) * SCREEN_WIDTH + x];
+			r += c.getRed();
+			g += c.getGreen();
+			b += c.getBlue();
+		}
+	const u32 n = static_cast<u32>(width * height);
+	return video::SColor(255, r / n, g / n, b / n);
+}
+
+std::string textOf(const video::SColor& c)
+{
+	return "(" + std::to_string(c.getRed()) + ", " + std::to_string(c.getGreen()) + ", " + std::to_string(c.getBlue()) +
+		")";
+}
 } // namespace
 
 // The first level's map from the staged assets, set up as the gameplay screen does and entered in
@@ -211,31 +290,9 @@ private:
 // the fountain's bonus smile show.
 TEST_F(LevelEffectsWindowTest, TheFirstLevelShowsItsBuildings)
 {
-	registerLevelNodeClasses(*factory);
-	const CRefHolder<TemplateCollectionNode> templates = adoptRef(dynamic_cast<TemplateCollectionNode*>(
-		manager->getContent(CONTENT_TYPE_SCENE_NODE, "levels/common/TemplateCollection.oscn", false)));
-	ASSERT_TRUE(templates);
-	const CRefHolder<GGameLevelScene> level = adoptRef(dynamic_cast<GGameLevelScene*>(
-		manager->getContent(CONTENT_TYPE_SCENE_NODE, "levels/level1/Level.oscn", false)));
-	ASSERT_TRUE(level);
-	const CRefHolder<GBuildingsConfiguration> buildings = adoptRef(new GBuildingsConfiguration);
-	const CRefHolder<IXMLReader> buildingsFile =
-		adoptRef(fileSystem->createXMLReader("levels/common/BuildingsConfiguration.xml"));
-	ASSERT_TRUE(buildings->load(buildingsFile.get()));
-	const CRefHolder<GLevelConfiguration> configuration = adoptRef(new GLevelConfiguration);
-	const CRefHolder<IXMLReader> levelFile =
-		adoptRef(fileSystem->createXMLReader("levels/level1/LevelConfiguration.xml"));
-	ASSERT_TRUE(configuration->read(levelFile.get()));
-
-	const CRefHolder<SceneManager> levels = adoptRef(new SceneManager);
-	levels->setSortingEnabled(true);
-	levels->setTemplateCollection(templates.get());
-	level->setBuildingsConfiguration(buildings.get());
-	level->setLevelConfiguration(configuration.get());
-	level->setLevelUpgradeEffects(adoptRef(new CNoUpgrades).get());
-	level->setPaused(false);
-	levels->setActiveScene(level.get());
-	levels->processMessageQueue();
+	CStagedLevel staged(manager.get(), fileSystem.get(), factory.get(), "levels/level1");
+	ASSERT_TRUE(staged.entered);
+	GGameLevelScene* level = staged.level.get();
 	ASSERT_EQ(5u, level->getBuildings().size());
 	// The third place offered to the player; the first hotel broken.
 	level->getBuildings()[2]->setForSale(true);
@@ -243,22 +300,58 @@ TEST_F(LevelEffectsWindowTest, TheFirstLevelShowsItsBuildings)
 	level->getBuildings()[1]->setWorkersText(3);
 	level->getBuildings()[3]->setLuckinessType(1);
 
-	EXPECT_TRUE(driver()->beginScene(true, true, BACKGROUND));
-	levels->updateAbsoluteTransformation();
-	levels->updateAbsoluteColor();
-	levels->drawAll(driver());
-	const std::vector<video::SColor> frame = readFrame(SCREEN_WIDTH, SCREEN_HEIGHT);
-	keepSnapshot(driver(), frame, SCREEN_WIDTH, SCREEN_HEIGHT, "level1_map");
-	driver()->endScene();
+	const std::vector<video::SColor> frame = staged.draw(driver(), "level1_map");
 	const auto at = [&frame](s32 x, s32 y) { return frame[static_cast<size_t>(y) * SCREEN_WIDTH + x]; };
-	// The grass everywhere but under the buildings; the first hotel's walls at its place.
-	EXPECT_TRUE(near(video::SColor(255, 0x8f, 0xbf, 0x6a), at(900, 700)));
+	// The meadow's grass right of the places; the first hotel's walls at its place.
+	EXPECT_TRUE(near(video::SColor(255, 0x8f, 0xbf, 0x6a), at(1000, 120)));
 	const GBuildingNode* hotel = level->getBuildings()[0];
 	const core::vector3df& p = hotel->getPosition();
 	EXPECT_TRUE(near(video::SColor(255, 0xe8, 0xd5, 0xb7), at(static_cast<s32>(p.X) + 34, static_cast<s32>(p.Y) + 45)));
 	// Its repair badge to the upper right, over everything.
 	EXPECT_TRUE(near(video::SColor(255, 0xd6, 0x45, 0x45), at(static_cast<s32>(p.X) + 110, static_cast<s32>(p.Y) + 2)));
+}
 
-	levels->setActiveScene(nullptr);
-	levels->processMessageQueue();
+// Each setting's ground as the levels show it, and the street under the first row of places:
+// level 3's winter lies under snow from the start, the last level under autumn leaves, and the
+// street in front of the first row is grey asphalt in each.
+TEST_F(LevelEffectsWindowTest, EachLevelShowsTheGroundOfItsSettingAndItsStreets)
+{
+	struct SCase
+	{
+		const char* level;
+		const char* look;
+		// The top of a block of open ground right of the last column: above the first row for the
+		// shore's lake, below it elsewhere.
+		s32 top;
+		bool (*isGround)(const video::SColor&);
+	};
+	const SCase cases[] = {
+		{"level1", "green meadow", 170,
+			[](const video::SColor& c) { return c.getGreen() > c.getRed() + 25 && c.getGreen() > c.getBlue() + 50; }},
+		{"level2", "lake water", 20, [](const video::SColor& c) { return c.getBlue() > c.getRed() + 60; }},
+		{"level3", "snow", 170,
+			[](const video::SColor& c) { return c.getRed() > 215 && c.getGreen() > 220 && c.getBlue() >= c.getRed(); }},
+		{"level7", "sandstone", 170,
+			[](const video::SColor& c)
+			{ return c.getRed() > 190 && c.getRed() > c.getBlue() + 30 && c.getGreen() < c.getRed(); }},
+		{"level35", "autumn grass", 170,
+			[](const video::SColor& c)
+			{ return c.getRed() + 15 > c.getGreen() && c.getBlue() + 50 < c.getRed() && c.getRed() < 200; }},
+	};
+	for (const SCase& test : cases)
+	{
+		SCOPED_TRACE(test.level);
+		CStagedLevel staged(manager.get(), fileSystem.get(), factory.get(), std::string("levels/") + test.level);
+		ASSERT_TRUE(staged.entered);
+		const std::vector<video::SColor> frame = staged.draw(driver(), std::string(test.level) + "_ground");
+		const video::SColor ground = meanOf(frame, 940, test.top, 48, 24);
+		EXPECT_TRUE(test.isGround(ground)) << "not " << test.look << ": " << textOf(ground);
+		// The street of the first row, where the vehicles' wheels run, right of the last place.
+		const GBuildingNode* first = staged.level->getBuildings()[0];
+		const s32 wheels = static_cast<s32>(first->getPosition().Y) + 100;
+		const video::SColor street = meanOf(frame, 900, wheels - 14, 64, 12);
+		const s32 r = street.getRed(), g = street.getGreen(), b = street.getBlue();
+		EXPECT_TRUE(std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 90 && r < 160)
+			<< "no asphalt: " << textOf(street);
+	}
 }

@@ -292,7 +292,7 @@ def main():
     for n in range(FIRST, LAST + 1):
         p = plan(n)
         folder = os.path.join(assets, 'levels', 'level%d' % n)
-        write_map(folder, p['places'])
+        write_map(folder, p['places'], p['setting'])
         write_text(os.path.join(folder, 'LevelConfiguration.xml'), configuration_text(p), False)
         time = times.get(n, 300 + 12 * n)
         scores.append('\t<Level Name="level%d" Score="%d" ExpertScore="%d" Time="%d"/>\n'
