@@ -795,7 +795,7 @@ TEST_F(CampaignGameWithoutLoading, ADetourThatCannotOpenShowsTheMarkerPage)
 TEST_F(CampaignGame, APlayerWhoFinishedTheCampaignSeesAStarOnEveryLocation)
 {
 	// Every location done, the ordinary levels alternately at their expert and their passing score,
-	// the mini-games with what a finished game stores (their scores have no passing mark).
+	// the mini-games at their expert score (a finished search's only score).
 	GMapScene* map = openMap();
 	ASSERT_NE(nullptr, map);
 	const core::array<GMapLocationButton*> locations = map->getLocations();
@@ -808,13 +808,13 @@ TEST_F(CampaignGame, APlayerWhoFinishedTheCampaignSeesAStarOnEveryLocation)
 		const core::stringc level = locations[i]->getAssociatedLevelName();
 		const bool miniGame = level.find("minigame_") == 0;
 		EXPECT_EQ(miniGame, (i + 1) % 8 == 0) << i << " " << level.c_str();
-		s32 score = 300;
+		EXPECT_TRUE(levelScores->hasScore(level)) << level.c_str() << " has no score record";
+		const GLevelScore record = levelScores->getScore(level);
+		EXPECT_LT(0, record.score) << level.c_str();
+		s32 score = record.expertScore;
 		const char* star = "GoldStar.png";
 		if (!miniGame)
 		{
-			EXPECT_TRUE(levelScores->hasScore(level)) << level.c_str() << " has no score record";
-			const GLevelScore record = levelScores->getScore(level);
-			EXPECT_LT(0, record.score) << level.c_str();
 			EXPECT_LT(record.score, record.expertScore) << level.c_str();
 			const bool expert = i % 2 == 0;
 			score = expert ? record.expertScore : record.score;
