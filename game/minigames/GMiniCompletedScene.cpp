@@ -21,11 +21,12 @@ GMiniCompletedScene::GMiniCompletedScene(const ContentReference& reference, Base
 {
 }
 
-void GMiniCompletedScene::setResults(s32 timeLimit, s32 time, s32 scoreGain)
+void GMiniCompletedScene::setResults(s32 timeLimit, s32 time, s32 scoreGain, s32 score)
 {
 	m_timeLimit = timeLimit;
 	m_time = time;
 	m_scoreGain = scoreGain;
+	m_score = score;
 }
 
 SSceneTable<SBoundChild> GMiniCompletedScene::getBoundChildren() const
@@ -52,11 +53,16 @@ void GMiniCompletedScene::showTexts()
 {
 	CDictionary* dictionary = need(getServices().dictionary, "dictionary");
 	const core::stringw none;
-	auto format = [&](const c8* key, const core::stringw& argument)
-	{ return dictionary ? dictionary->format(key, argument, none, none, none) : argument; };
+	auto format = [&](const c8* key, const core::stringw& argument, const core::stringw& second = core::stringw())
+	{ return dictionary ? dictionary->format(key, argument, second, none, none) : argument; };
 	if (m_scoreText)
+	{
+		// The gain grows as the score counted up passes the old best.
+		const s32 shown = static_cast<s32>(m_shownScore);
+		const s32 gain = std::max(0, std::min(m_scoreGain, shown - (m_targetScore - m_scoreGain)));
 		m_scoreText->setText(core::stringw(L"- ") +
-			format("LevelCompleted_ScoreTxt", formatThousands(static_cast<s32>(m_shownScore), L',')));
+			format("MiniCompleted_ScoreTxt", formatThousands(shown, L','), formatThousands(gain, L',')));
+	}
 	if (m_timeText)
 		m_timeText->setText(core::stringw(L"- ") +
 			format("LevelCompleted_TimeTxt", formatTimeMinutesSeconds(static_cast<u32>(std::max(0.f, m_shownTime)))));
@@ -87,7 +93,7 @@ bool GMiniCompletedScene::onSceneSwitchStarted(CEventSceneTransitionStart* event
 	m_shownTime = 0.f;
 	m_targetTime = m_time;
 	m_shownScore = 0.f;
-	m_targetScore = m_scoreGain;
+	m_targetScore = std::max(m_score, m_scoreGain);
 	m_state = STATE_WAITING;
 	m_counter = 0;
 	showTexts();

@@ -7,9 +7,9 @@ namespace fw
 class TextNode;
 }
 
-// The results panel over a finished mini-game: a fanfare, the time played and the points gained
-// counted up from zero, a greeting by name; OK, Escape or Enter leave the mini-game and the loading
-// scene below it.
+// The results panel over a finished mini-game: a fanfare, the time played and the score counted up
+// from zero with the points it adds to the player's best beside it, a greeting by name; OK, Escape or Enter leave the
+// mini-game and the loading scene below it.
 class GMiniCompletedScene : public GBaseSceneNode
 {
 public:
@@ -23,8 +23,9 @@ public:
 
 	GMiniCompletedScene(const fw::ContentReference& reference, fw::BaseNode* parent, fw::ISceneManager* sceneManager);
 
-	// The time limit (kept, not shown), the time played in ms and the points gained.
-	void setResults(fw::s32 timeLimit, fw::s32 time, fw::s32 scoreGain);
+	// The time limit (kept, not shown), the time played in ms, the points gained over the best
+	// and the game's score.
+	void setResults(fw::s32 timeLimit, fw::s32 time, fw::s32 scoreGain, fw::s32 score);
 
 	SSceneTable<SBoundChild> getBoundChildren() const override;
 	SSceneTable<SButtonAction> getButtonActions() const override;
@@ -39,6 +40,7 @@ public:
 	fw::s32 getTimeLimit() const { return m_timeLimit; }
 	fw::s32 getTime() const { return m_time; }
 	fw::s32 getScoreGain() const { return m_scoreGain; }
+	fw::s32 getScore() const { return m_score; }
 	fw::TextNode* getTimeText() const { return m_timeText; }
 	fw::TextNode* getScoreText() const { return m_scoreText; }
 	fw::TextNode* getDoneText() const { return m_doneText; }
@@ -64,4 +66,5 @@ private:
 	fw::s32 m_timeLimit = 0;
 	fw::s32 m_time = 0;
 	fw::s32 m_scoreGain = 0;
+	fw::s32 m_score = 0;
 };

@@ -239,7 +239,7 @@ void GMiniGameAuctionScene::flyBonus()
 		return;
 	core::array<core::vector2df> route;
 	route.push_back(core::vector2df(cursor.X, cursor.Y));
-	route.push_back(core::vector2df(860.f, 737.f));
+	route.push_back(core::vector2df(BONUS_LANDING_X, BONUS_LANDING_Y));
 	copy->setVelocity(300.f);
 	copy->setVisible(true);
 	copy->start(route, -1, false, false);

@@ -21,6 +21,10 @@ public:
 
 	static constexpr fw::u32 TIMER_INTERVAL = 10;
 	static constexpr fw::s32 BONUS = 15;
+	// Where a right pick's flying number lands and fades: just above the score box, which stays
+	// readable.
+	static constexpr fw::f32 BONUS_LANDING_X = 860.f;
+	static constexpr fw::f32 BONUS_LANDING_Y = 688.f;
 	static const fw::c8* const MONEY_FOLDER;
 
 	// One pair of the configuration's Sequence list (kept, not used by the rules).

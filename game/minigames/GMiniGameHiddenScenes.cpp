@@ -52,6 +52,15 @@ void showTime(TextNode* text, u32 ms)
 		text->setText(formatTimeMinutesSeconds(ms));
 }
 
+// The time played counts from the click that ends the guide's speech to the last find.
+void tickPlayClock(GMiniGameScene& scene, u32& playTime, u32 step, TextNode* display)
+{
+	if (scene.getState() != GMiniGameScene::STATE_PLAY || scene.isCompleted())
+		return;
+	playTime += step;
+	showTime(display, playTime);
+}
+
 bool isHit(BaseNode* object, s32 x, s32 y)
 {
 	return object && object->hitTestSubtree(core::vector3df(static_cast<f32>(x), static_cast<f32>(y), 0.f));
@@ -188,6 +197,7 @@ bool GMiniGameHiddenScene::onSceneSwitchStarted(CEventSceneTransitionStart* even
 	playCueOnce("MiniGamesMusic");
 	resetGame();
 	showTime(m_parts.timeCurr, static_cast<u32>(std::max(0, m_maxLevelTime)));
+	showTime(m_parts.timeTarg, 0);
 	showCount(m_parts.objCount, getObjectsLeft());
 	setState(STATE_INTRO);
 	return true;
@@ -197,8 +207,7 @@ bool GMiniGameHiddenScene::onTimer(u32 step)
 {
 	if (!GMiniGameScene::onTimer(step))
 		return false;
-	m_playTime += step;
-	showTime(m_parts.timeTarg, m_playTime);
+	tickPlayClock(*this, m_playTime, step, m_parts.timeTarg);
 	if (m_hintTime > 0)
 	{
 		m_hintTime -= static_cast<s32>(step);
@@ -420,6 +429,7 @@ bool GMiniGameHidden2Scene::onSceneSwitchStarted(CEventSceneTransitionStart* eve
 	m_current = 0;
 	resetGame();
 	showTime(m_parts.timeCurr, static_cast<u32>(std::max(0, m_maxLevelTime)));
+	showTime(m_parts.timeTarg, 0);
 	if (m_parts.objCount)
 		m_parts.objCount->setText(L"0");
 	showNextItemPreview();
@@ -431,8 +441,7 @@ bool GMiniGameHidden2Scene::onTimer(u32 step)
 {
 	if (!GMiniGameScene::onTimer(step))
 		return false;
-	m_playTime += step;
-	showTime(m_parts.timeTarg, m_playTime);
+	tickPlayClock(*this, m_playTime, step, m_parts.timeTarg);
 	if (m_parts.hintTrail)
 		m_parts.hintTrail->update(step);
 	if (m_hovering && getWantedObject() && m_parts.trailAtRest())
@@ -490,6 +499,10 @@ void GMiniGameHidden2Scene::showNextItemPreview()
 {
 	if (m_current >= static_cast<s32>(m_objects.size()))
 	{
+		// Nothing is wanted any more: the results open over an empty counter and no picture.
+		showCount(m_parts.objCount, 0);
+		if (m_previewImage)
+			m_previewImage->setAtlasTexture(nullptr);
 		m_score = m_expertScore;
 		completeMiniGame();
 		return;

@@ -204,7 +204,10 @@ void GMiniGameScene::completeMiniGame()
 			}
 			player->setString(PROFILE_SCORES, joinIntList(scores));
 			core::array<s32> times = paddedList(player->getString(PROFILE_TIMES), index + 1);
-			times[index] = static_cast<s32>(std::min<u32>(m_playTime, 0x7FFFFFFF));
+			// The best time stays, as for the levels; 0 is no time yet.
+			const s32 time = static_cast<s32>(std::min<u32>(m_playTime, 0x7FFFFFFF));
+			if (times[index] <= 0 || time < times[index])
+				times[index] = time;
 			player->setString(PROFILE_TIMES, joinIntList(times));
 			if (!player->save())
 				logError("The mini-game's result could not be saved");
@@ -229,7 +232,7 @@ void GMiniGameScene::completeMiniGame()
 		logError("Unable to open the mini-game's results", COMPLETED_SCENE_FILE);
 		return;
 	}
-	panel->setResults(m_maxLevelTime, static_cast<s32>(std::min<u32>(m_playTime, 0x7FFFFFFF)), gain);
+	panel->setResults(m_maxLevelTime, static_cast<s32>(std::min<u32>(m_playTime, 0x7FFFFFFF)), gain, m_score);
 	// The finished game stays visible under the panel.
 	openScene(panel, true);
 }

@@ -347,6 +347,49 @@ TEST_F(CampaignGame, ARecordIndexOutsideTheLocationsReadsAsNoRecordWithItsUpgrad
 	EXPECT_TRUE(map->getPlayButton()->isEnabled());
 }
 
+TEST_F(CampaignGame, AMiniGamesLocationShowsTheGamesLengthAndAStarOnlyForPoints)
+{
+	const struct
+	{
+		s32 maxUnlocked;
+		const char* scores;
+		const char* time;
+		const char* star;
+	} rows[] = {
+		// Not played yet: the expert time is the auction's minute.
+		{6, "", "Expert time: 01:00", nullptr},
+		// Played for no points: the player's time and no star.
+		{7, "1;1;1;1;1;1;1;0", "01:00", nullptr},
+		{7, "1;1;1;1;1;1;1;300", "01:00", "SilverStar.png"},
+		{7, "1;1;1;1;1;1;1;600", "01:00", "GoldStar.png"},
+	};
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(row.scores);
+		script(row.maxUnlocked, 7, row.scores, "1;1;1;1;1;1;1;60000", "");
+		GMapScene* map = openMap();
+		ASSERT_NE(nullptr, map);
+		GMapLocationButton* auction = map->getLocations()[7];
+		ASSERT_EQ("minigame_auction", std::string(auction->getAssociatedLevelName().c_str()));
+		hover(map, auction, true);
+		BaseNode* hint = nullptr;
+		for (u32 h = 0; h < GMapScene::HINT_COUNT && !hint; ++h)
+			if (map->getHint(h)->isVisible())
+				hint = map->getHint(h);
+		ASSERT_NE(nullptr, hint);
+		EXPECT_EQ(row.time, text(nodeCast<TextNode>(hint->findChildByNameId(id("TimeText"), 1))->getDisplayText()));
+		ASSERT_NE(nullptr, auction->getStarSprite());
+		if (row.star)
+			EXPECT_EQ(MAP_IMAGES + std::string(row.star), imageOf(auction->getStarSprite()));
+		else
+			EXPECT_FALSE(auction->getStarSprite()->isVisible() && imageOf(auction->getStarSprite()) != "none")
+				<< imageOf(auction->getStarSprite());
+		hover(map, auction, false);
+		activeScene()->goBack(0);
+		settle();
+	}
+}
+
 TEST_F(CampaignGame, HoveringALocationFillsTheHintThatFitsIt)
 {
 	script(2, 3, "1600;1500;100", "61000;72000", "Statue");
@@ -843,7 +886,7 @@ TEST_F(CampaignGameWithoutLoading, ADetourThatCannotOpenShowsTheMarkerPage)
 TEST_F(CampaignGame, APlayerWhoFinishedTheCampaignSeesAStarOnEveryLocation)
 {
 	// Every location done, the ordinary levels alternately at their expert and their passing score,
-	// the mini-games with what a finished game stores (their scores have no passing mark).
+	// the mini-games at their expert score (a finished search's only score).
 	GMapScene* map = openMap();
 	ASSERT_NE(nullptr, map);
 	const core::array<GMapLocationButton*> locations = map->getLocations();
@@ -856,13 +899,13 @@ TEST_F(CampaignGame, APlayerWhoFinishedTheCampaignSeesAStarOnEveryLocation)
 		const core::stringc level = locations[i]->getAssociatedLevelName();
 		const bool miniGame = level.find("minigame_") == 0;
 		EXPECT_EQ(miniGame, (i + 1) % 8 == 0) << i << " " << level.c_str();
-		s32 score = 300;
+		EXPECT_TRUE(levelScores->hasScore(level)) << level.c_str() << " has no score record";
+		const GLevelScore record = levelScores->getScore(level);
+		EXPECT_LT(0, record.score) << level.c_str();
+		s32 score = record.expertScore;
 		const char* star = "GoldStar.png";
 		if (!miniGame)
 		{
-			EXPECT_TRUE(levelScores->hasScore(level)) << level.c_str() << " has no score record";
-			const GLevelScore record = levelScores->getScore(level);
-			EXPECT_LT(0, record.score) << level.c_str();
 			EXPECT_LT(record.score, record.expertScore) << level.c_str();
 			const bool expert = i % 2 == 0;
 			score = expert ? record.expertScore : record.score;

@@ -200,14 +200,15 @@ struct SResultCase
 	s32 gain;
 };
 
-TEST_F(MiniGameInGame, AFinishedGameUnlocksTheNextLevelKeepsTheBestScoreAndStoresTheTime)
+TEST_F(MiniGameInGame, AFinishedGameUnlocksTheNextLevelAndKeepsTheBestScoreAndTime)
 {
 	const SResultCase cases[] = {
 		{"the first level", -1, 0, "", "", 0, 1, "30", "T", 30},
 		{"the next level", 3, 4, "10;20;30;40", "1;2;3;4", 4, 5, "10;20;30;40;30", "1;2;3;4;T", 30},
 		{"a level further on", 1, 4, "10", "1", 4, 5, "10;0;0;0;30", "1;0;0;0;T", 30},
-		{"an earlier level, worse", 6, 2, "10;20;90", "1;2;3", 6, 2, "10;20;90", "1;2;T", 0},
-		{"an earlier level, better", 6, 1, "5;10", "1;2", 6, 1, "5;30", "1;T", 20},
+		{"an earlier level, worse but faster", 6, 2, "10;20;90", "1;2;90000", 6, 2, "10;20;90", "1;2;T", 0},
+		{"an earlier level, worse and slower", 6, 2, "10;20;90", "1;2;1500", 6, 2, "10;20;90", "1;2;1500", 0},
+		{"an earlier level, better, no time yet", 6, 1, "5;10", "1;0", 6, 1, "5;30", "1;T", 20},
 		{"no level of the campaign", -1, -1, "7", "8", -1, -1, "7", "8", 0},
 	};
 	for (const SResultCase& c : cases)
@@ -237,6 +238,7 @@ TEST_F(MiniGameInGame, AFinishedGameUnlocksTheNextLevelKeepsTheBestScoreAndStore
 		EXPECT_EQ(2000, panel->getTimeLimit());
 		EXPECT_EQ(static_cast<s32>(auction->getPlayTime()), panel->getTime());
 		EXPECT_EQ(c.gain, panel->getScoreGain());
+		EXPECT_EQ(30, panel->getScore());
 		// Written to the profile file at once.
 		if (c.levelIndex >= 0)
 		{
@@ -262,20 +264,38 @@ TEST_F(MiniGameInGame, TheResultsPanelCountsUpGreetsThePlayerAndLeavesOnOkOrEsca
 	ASSERT_NE(nullptr, panel->getScoreText());
 	ASSERT_NE(nullptr, panel->getDoneText());
 	EXPECT_NE(std::string::npos, narrow(panel->getDoneText()->getText()).find("Ann"));
-	// A panel given a longer game counts both values up together in about 1.33 s.
-	panel->setResults(60000, 125000, 1500);
-	manager()->queueMessage(panel, ROUTE_SELF, adoptRef(new CEventSceneTransitionStart(auction, panel, true)).get());
-	step(10);
-	EXPECT_EQ(GMiniCompletedScene::STATE_WAITING, panel->getState());
-	EXPECT_NE(std::string::npos, narrow(panel->getTimeText()->getText()).find("00:00"));
-	advance(800);
-	EXPECT_EQ(GMiniCompletedScene::STATE_COUNTING, panel->getState());
-	EXPECT_GT(panel->getShownTime(), 0.f);
-	EXPECT_FLOAT_EQ(panel->getShownTime() / 125000.f, panel->getShownScore() / 1500.f);
-	advance(800);
-	EXPECT_EQ(GMiniCompletedScene::STATE_IDLE, panel->getState());
-	EXPECT_NE(std::string::npos, narrow(panel->getTimeText()->getText()).find("02:05"));
-	EXPECT_NE(std::string::npos, narrow(panel->getScoreText()->getText()).find("1,500"));
+	// A panel given a longer game counts the time and the score up together in about 1.33 s; the
+	// points over the best grow once the score passes the old best, and a replay that gains
+	// nothing still shows its score.
+	const struct
+	{
+		s32 gain;
+		const char* halfWay;
+		const char* end;
+	} rows[] = {
+		{500, "(best +0)", "Score: 1,635 points (best +500)"},
+		{0, "(best +0)", "Score: 1,635 points (best +0)"},
+	};
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(row.gain);
+		panel->setResults(60000, 125000, row.gain, 1635);
+		manager()->queueMessage(panel, ROUTE_SELF,
+			adoptRef(new CEventSceneTransitionStart(auction, panel, true)).get());
+		step(10);
+		EXPECT_EQ(GMiniCompletedScene::STATE_WAITING, panel->getState());
+		EXPECT_NE(std::string::npos, narrow(panel->getTimeText()->getText()).find("00:00"));
+		advance(700);
+		EXPECT_EQ(GMiniCompletedScene::STATE_COUNTING, panel->getState());
+		EXPECT_GT(panel->getShownTime(), 0.f);
+		EXPECT_LT(panel->getShownScore(), 1635.f - 500.f);
+		EXPECT_FLOAT_EQ(panel->getShownTime() / 125000.f, panel->getShownScore() / 1635.f);
+		EXPECT_NE(std::string::npos, narrow(panel->getScoreText()->getText()).find(row.halfWay));
+		advance(900);
+		EXPECT_EQ(GMiniCompletedScene::STATE_IDLE, panel->getState());
+		EXPECT_NE(std::string::npos, narrow(panel->getTimeText()->getText()).find("02:05"));
+		EXPECT_EQ(std::string("- ") + row.end, narrow(panel->getScoreText()->getText()));
+	}
 	// Leaving empties the level's scene manager and lets its clock run.
 	game->getLevelTimerManager()->setRunning(false);
 	device->postEvent(adoptRef(new CEventInputKeyDown(0, 27, false, false)).get());

@@ -12,17 +12,26 @@
 #include "core/CNameTable.h"
 #include "core/CXMLReader.h"
 #include "core/NodeCasts.h"
+#include "level/nodes/GAmbientMovers.h"
+#include "level/nodes/GPathMovableNode.h"
 #include "minigames/GMiniCompletedScene.h"
 #include "minigames/GMiniGameAuctionScene.h"
 #include "minigames/GMiniGameHiddenScenes.h"
+#include "platform/CDictionary.h"
 #include "platform/CMainLoop.h"
 #include "platform/CProfile.h"
 #include "platform/CProfileManager.h"
 #include "platform/CVirtualFile.h"
+#include "widgets/ParticleSystemNode.h"
 #include "widgets/SceneManager.h"
 #include "widgets/SpriteNode.h"
+#include "widgets/TextNode.h"
 
 #include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include <chrono>
 #include <string>
@@ -162,6 +171,41 @@ protected:
 		return pixels;
 	}
 	static video::SColor at(const std::vector<video::SColor>& pixels, s32 x, s32 y) { return pixels[y * 1024 + x]; }
+	// Pixels of the rectangle (window coordinates, clipped to the window) that differ between two
+	// frames by more than a little in some channel.
+	static u32 changedPixels(const std::vector<video::SColor>& a, const std::vector<video::SColor>& b,
+		const core::rect<s32>& box)
+	{
+		u32 changed = 0;
+		for (s32 y = std::max(0, box.UpperLeftCorner.Y); y < std::min(768, box.LowerRightCorner.Y); ++y)
+			for (s32 x = std::max(0, box.UpperLeftCorner.X); x < std::min(1024, box.LowerRightCorner.X); ++x)
+			{
+				const video::SColor p = at(a, x, y);
+				const video::SColor q = at(b, x, y);
+				if (std::abs(static_cast<s32>(p.getRed()) - static_cast<s32>(q.getRed())) > 40 ||
+					std::abs(static_cast<s32>(p.getGreen()) - static_cast<s32>(q.getGreen())) > 40 ||
+					std::abs(static_cast<s32>(p.getBlue()) - static_cast<s32>(q.getBlue())) > 40)
+					++changed;
+			}
+		return changed;
+	}
+	// A node's box on the screen, where it stands now (its ancestors may have moved since the
+	// last drawing pass).
+	static core::rect<s32> screenBox(BaseNode* node)
+	{
+		std::vector<BaseNode*> chain;
+		for (BaseNode* at = node; at; at = at->getParent())
+			chain.push_back(at);
+		for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+			(*it)->updateAbsoluteTransformation();
+		const core::vector3df corner = node->getAbsoluteTransformation().getTranslation();
+		return core::rect<s32>(static_cast<s32>(corner.X), static_cast<s32>(corner.Y),
+			static_cast<s32>(corner.X + node->getBounds().X), static_cast<s32>(corner.Y + node->getBounds().Y));
+	}
+	static BaseNode* uiNode(BaseNode* scene, const char* name)
+	{
+		return scene->findChildByNameId(id("Scene"), 1)->findChildByNameId(id("UI"), 1)->findChildByNameId(id(name), 1);
+	}
 
 	// The results panel over the finished game; OK takes the player back past the loading scene.
 	void seeResultsAndLeave(GMiniGameScene* scene, const char* snapshot)
@@ -218,6 +262,13 @@ TEST_F(MiniGamesWindow, TheLostPropertyOfficeIsWonByClickingEveryObject)
 	ASSERT_EQ(15u, objects->getChildren().size());
 	ASSERT_TRUE(pumpUntil([office] { return office->getState() == GMiniGameScene::STATE_GUIDE; }));
 	frame("hidden_guide");
+	// The guide asks for what this game shows: objects in the picture and a counter, no list.
+	BaseNode* speech = uiNode(office, "RarodText")->findChildByNameId(id("Text"), 1);
+	ASSERT_NE(nullptr, nodeCast<TextNode>(speech));
+	ASSERT_NE(nullptr, device->getDictionary());
+	const core::stringc guide(device->getDictionary()->translate(nodeCast<TextNode>(speech)->getText()).c_str());
+	EXPECT_EQ(nullptr, std::strstr(guide.c_str(), "list")) << guide.c_str();
+	EXPECT_NE(nullptr, std::strstr(guide.c_str(), "picture")) << guide.c_str();
 	clickAt(512, 20);
 	ASSERT_TRUE(pumpUntil([office] { return office->getState() == GMiniGameScene::STATE_PLAY; }));
 	// A hint first: a trail sets off towards one of the objects.
@@ -307,4 +358,139 @@ TEST_F(MiniGamesWindow, TheAtticWantsOneObjectAtATimeAndShowsItsPicture)
 	}
 	EXPECT_TRUE(attic->isCompleted());
 	seeResultsAndLeave(attic, "hidden2_results");
+}
+
+TEST_F(MiniGamesWindow, TheAuctionsTextsLieOverNothingTheyHide)
+{
+	GMiniGameAuctionScene* auction =
+		openLevel<GMiniGameAuctionScene>("minigame_auction", "<MaxLevelTime Value=\"20000\"/>");
+	ASSERT_NE(nullptr, auction);
+	ASSERT_TRUE(pumpUntil([auction] { return auction->getState() == GMiniGameScene::STATE_GUIDE; }));
+	clickMiddle(auction->getZone(1));
+	ASSERT_TRUE(pumpUntil([auction] { return auction->getState() == GMiniGameScene::STATE_PLAY; }));
+	pumpFor(600);
+	// The label of the clock: drawn and not drawn, the ground under its box is of one colour (no
+	// picture frame, no edge of the wallpaper).
+	BaseNode* label = uiNode(auction, "TimeLabel");
+	ASSERT_NE(nullptr, label);
+	const std::vector<video::SColor> withLabel = frame("auction_time_label");
+	label->setVisible(false);
+	const std::vector<video::SColor> ground = frame("auction_time_label_ground");
+	label->setVisible(true);
+	const core::rect<s32> labelBox = screenBox(label);
+	EXPECT_GT(changedPixels(withLabel, ground, labelBox), 20u);
+	const video::SColor plain = at(ground, labelBox.UpperLeftCorner.X, labelBox.UpperLeftCorner.Y);
+	u32 other = 0;
+	for (s32 y = labelBox.UpperLeftCorner.Y; y < labelBox.LowerRightCorner.Y; ++y)
+		for (s32 x = labelBox.UpperLeftCorner.X; x < labelBox.LowerRightCorner.X; ++x)
+			if (at(ground, x, y).color != plain.color)
+				++other;
+	EXPECT_EQ(0u, other) << "the clock's label lies over something drawn";
+	// A right pick's number lands clear of the score box and its label.
+	const s32 turn = auction->getTurn();
+	for (u32 zone = 0; zone < 3; ++zone)
+		if (auction->getShownAmounts()[zone] == auction->getWinningAmount())
+		{
+			clickMiddle(auction->getZone(zone));
+			break;
+		}
+	ASSERT_TRUE(pumpUntil([auction, turn] { return auction->getTurn() > turn; }));
+	BaseNode* game = auction->findChildByNameId(id("Scene"), 1)->findChildByNameId(id("Game"), 1);
+	GTextTrailNode* number = nullptr;
+	for (u32 i = 0; i < game->getChildren().size() && !number; ++i)
+		number = nodeCast<GTextTrailNode>(game->getChildren()[i]);
+	ASSERT_NE(nullptr, number);
+	const CRefHolder<GTextTrailNode> held(number);
+	// Where it lands: its route's end (moved there at once, whether or not its own clock runs yet).
+	ASSERT_EQ(2u, number->getRemainingPointCount());
+	const core::vector2df landing = number->getSegmentTarget();
+	number->update(60000);
+	ASSERT_EQ(landing, core::vector2df(number->getPosition().X, number->getPosition().Y));
+	frame("auction_number_landed");
+	BaseNode* text = number->findChildByNameId(id("Text"), 1);
+	ASSERT_NE(nullptr, text);
+	const core::rect<s32> numberBox = screenBox(text);
+	for (const char* name : {"ScorePlaque", "ScoreText", "ScoreLabel"})
+	{
+		SCOPED_TRACE(name);
+		BaseNode* node = uiNode(auction, name);
+		ASSERT_NE(nullptr, node);
+		EXPECT_FALSE(numberBox.isRectCollided(screenBox(node)));
+	}
+}
+
+TEST_F(MiniGamesWindow, AHintsSparkleLeavesWithItsTrail)
+{
+	GMiniGameHiddenScene* office = openLevel<GMiniGameHiddenScene>("minigame_hidden");
+	ASSERT_NE(nullptr, office);
+	ASSERT_TRUE(pumpUntil([office] { return office->getState() == GMiniGameScene::STATE_GUIDE; }));
+	clickAt(512, 20);
+	ASSERT_TRUE(pumpUntil([office] { return office->getState() == GMiniGameScene::STATE_PLAY; }));
+	pumpFor(600);
+	GPathMovableNode* trail = office->getParts().hintTrail;
+	ASSERT_NE(nullptr, trail);
+	BaseNode* sparkle = trail->findChildByNameId(id("Sparkle"), 1);
+	ASSERT_NE(nullptr, sparkle);
+	BaseNode* hint = uiNode(office, "HintButton");
+	ASSERT_NE(nullptr, hint);
+
+	// A trail that reaches the object: the sparkle shows on the way and is gone at the end.
+	const std::vector<video::SColor> before = frame("sparkle_before");
+	clickMiddle(hint);
+	ASSERT_TRUE(pumpUntil([office] { return office->getHintedObject() != nullptr; }));
+	pumpFor(150);
+	const std::vector<video::SColor> onTheWay = frame("sparkle_on_the_way");
+	EXPECT_GT(changedPixels(before, onTheWay, screenBox(sparkle)), 20u);
+	ASSERT_TRUE(pumpUntil([office] { return office->getParts().trailAtRest(); }));
+	pumpFor(200);
+	const core::rect<s32> end = screenBox(sparkle);
+	EXPECT_EQ(0u, changedPixels(before, frame("sparkle_at_the_end"), end)) << "at the end of the trail";
+
+	// A trail whose object is found on the way: the sparkle does not stay where it stopped.
+	ASSERT_TRUE(pumpUntil([office] { return office->getHintTime() <= 0; }));
+	BaseNode* object = office->getHintedObject();
+	ASSERT_NE(nullptr, object);
+	const core::rect<s32> objectBox = screenBox(object);
+	const std::vector<video::SColor> again = frame("sparkle_again");
+	clickMiddle(hint);
+	ASSERT_TRUE(pumpUntil([trail] { return trail->getRemainingPointCount() >= 2; }));
+	pumpFor(150);
+	ASSERT_GE(trail->getRemainingPointCount(), 2u);
+	clickMiddle(object);
+	ASSERT_TRUE(pumpUntil([office] { return office->getHintedObject() == nullptr; }));
+	const core::rect<s32> stopped = screenBox(sparkle);
+	ASSERT_FALSE(stopped.isRectCollided(objectBox)) << "the trail should stop away from the object";
+	// After the find's burst of stars.
+	pumpFor(1500);
+	EXPECT_EQ(0u, changedPixels(again, frame("sparkle_after_find"), stopped)) << "where the trail stopped";
+}
+
+TEST_F(MiniGamesWindow, TheAtticsTrailLeavesGlitterAtTheConfiguredRate)
+{
+	GMiniGameHidden2Scene* attic = openLevel<GMiniGameHidden2Scene>("minigame_hidden2");
+	ASSERT_NE(nullptr, attic);
+	ASSERT_TRUE(pumpUntil([attic] { return attic->getState() == GMiniGameScene::STATE_GUIDE; }));
+	clickAt(512, 20);
+	ASSERT_TRUE(pumpUntil([attic] { return attic->getState() == GMiniGameScene::STATE_PLAY; }));
+	ParticleSystemNode* glitter =
+		nodeCast<ParticleSystemNode>(attic->getParts().hintTrail->findChildByNameId(id("Particles"), 1));
+	ASSERT_NE(nullptr, glitter);
+	ASSERT_NE(nullptr, glitter->getEmitter());
+	EXPECT_EQ(0u, glitter->getParticles().size());
+	BaseNode* hint = uiNode(attic, "HintButton");
+	ASSERT_NE(nullptr, hint);
+	clickMiddle(hint);
+	ASSERT_TRUE(pumpUntil([attic] { return !attic->getParts().trailAtRest(); }));
+	pumpFor(300);
+	frame("glitter");
+	const f32 rate = static_cast<f32>(attic->getHintTrailPPS());
+	EXPECT_EQ(core::vector2df(rate, rate), glitter->getEmitter()->getPPSRange());
+	EXPECT_TRUE(glitter->isEmitterEnabled());
+	EXPECT_GT(glitter->getParticles().size(), 0u);
+	// Found on the way: the glitter stops and fades.
+	clickMiddle(attic->getWantedObject());
+	ASSERT_TRUE(pumpUntil([attic] { return attic->getParts().trailAtRest(); }));
+	EXPECT_FALSE(glitter->isEmitterEnabled());
+	pumpFor(1500);
+	EXPECT_EQ(0u, glitter->getParticles().size());
 }

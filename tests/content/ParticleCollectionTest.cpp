@@ -246,18 +246,19 @@ TEST(ParticleAssetsTest, TheGamesCollectionsGiveAPointAndARectangleEmitterEach)
 	struct SCase
 	{
 		const char* file;
+		u32 count;
 		const char* point;
 		const char* rectangle;
 	};
-	const SCase cases[] = {{"scenes/ParticleCollection.xml", "MenuFountain", "MenuSparkles"},
-		{"levels/common/ParticleCollection.xml", "LevelIncomeBurst", "LevelBuildDust"}};
+	const SCase cases[] = {{"scenes/ParticleCollection.xml", 2u, "MenuFountain", "MenuSparkles"},
+		{"levels/common/ParticleCollection.xml", 3u, "LevelIncomeBurst", "LevelBuildDust"}};
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.file);
 		CContent* content = setup.manager->getContent(CONTENT_TYPE_PARTICLE_COLLECTION, c.file, false);
 		const CRefHolder<ParticleCollection> collection = adoptRef(dynamic_cast<ParticleCollection*>(content));
 		ASSERT_TRUE(collection);
-		EXPECT_EQ(2u, collection->getEmitterCount());
+		EXPECT_EQ(c.count, collection->getEmitterCount());
 		const ContentReference point(setup.manager.get(), c.point);
 		const ContentReference rectangle(setup.manager.get(), c.rectangle);
 		EXPECT_NE(nullptr,

@@ -293,6 +293,42 @@ TEST_F(AssetsConfiguration, BuildingTypesAndUpgradesNameOnlyWhatExists)
 	EXPECT_TRUE(free && paid);
 }
 
+// The map's balloon and star of a mini-game's location come from the level scores as a level's do:
+// the expert time is the game's length, and a result of no points earns no star.
+TEST_F(AssetsConfiguration, EveryMiniGameOnTheMapHasItsTimeAndScores)
+{
+	const std::string map = readBytes(kAssets / "scenes/MapScene.oscn");
+	const std::string attribute = "Name=\"AssociatedLevelName\" Value=\"";
+	std::set<std::string> games;
+	for (size_t at = map.find(attribute); at != std::string::npos; at = map.find(attribute, at + 1))
+	{
+		const size_t start = at + attribute.size();
+		const std::string name = map.substr(start, map.find('"', start) - start);
+		if (fs::exists(kAssets / "levels" / name / "MiniGameConfiguration.xml"))
+			games.insert(name);
+	}
+	ASSERT_EQ(3u, games.size());
+	for (const std::string& name : games)
+	{
+		SCOPED_TRACE(name);
+		fw::s32 maxLevelTime = 0;
+		fw::s32 expertScore = 0;
+		fw::CRefHolder<fw::IXMLReader> reader = readerOverFile("levels/" + name + "/MiniGameConfiguration.xml");
+		while (reader->read())
+			if (reader->getNodeType() == fw::XML_NODE_ELEMENT && reader->getNodeName() == L"MaxLevelTime")
+				maxLevelTime = reader->getAttributeValueAsInt(L"Value", 0);
+			else if (reader->getNodeType() == fw::XML_NODE_ELEMENT && reader->getNodeName() == L"ExpertScore")
+				expertScore = reader->getAttributeValueAsInt(L"Value", 0);
+		ASSERT_TRUE(scores.hasScore(name.c_str()));
+		const GLevelScore& score = scores.getScore(name.c_str());
+		EXPECT_EQ(maxLevelTime, score.time * 1000);
+		EXPECT_GT(score.score, 0);
+		EXPECT_LE(score.score, score.expertScore);
+		// One expert score: the one the game's own configuration names (a finished search's score).
+		EXPECT_EQ(expertScore, score.expertScore);
+	}
+}
+
 TEST_F(AssetsConfiguration, LevelsLoadWholeAndNameOnlyWhatExists)
 {
 	ASSERT_GE(levelFolders.size(), 2u);
@@ -401,8 +437,11 @@ TEST_F(AssetsConfiguration, LevelsLoadWholeAndNameOnlyWhatExists)
 	EXPECT_TRUE(snowy);
 	for (const auto& entry : comics.getEntries())
 		EXPECT_TRUE(levelNumbers.count(entry.first)) << "comics after the unknown level " << entry.first;
+	// A mini-game's folder holds its configuration in place of a level's.
 	for (const auto& entry : scores.getScores())
-		EXPECT_TRUE(levelFolders.count(entry.first.c_str())) << "scores of the unknown level " << entry.first.c_str();
+		EXPECT_TRUE(levelFolders.count(entry.first.c_str()) ||
+			fs::exists(kAssets / "levels" / entry.first.c_str() / "MiniGameConfiguration.xml"))
+			<< "scores of the unknown level " << entry.first.c_str();
 }
 } // namespace
 

@@ -348,9 +348,48 @@ TEST(HiddenObjects, aClickFindsTheFirstObjectUnderItAndTheLastFindCompletesWithT
 	EXPECT_EQ("", rig.left());
 	EXPECT_TRUE(rig.scene->isCompleted());
 	EXPECT_EQ(500, rig.scene->getScore());
-	// The clock counts from the intro on; the time played is what completion stores.
-	EXPECT_EQ(1300u, rig.scene->getPlayTime());
+	// The clock counts from the click that starts play; the time played is what completion stores.
+	EXPECT_EQ(1000u, rig.scene->getPlayTime());
 	EXPECT_EQ("00:01", narrow(rig.timeTarg->getText()));
+}
+
+// Both searches: the intro and the guide's speech cost no time, and the clock stops at the last find
+// while the results lie over the game.
+template <class Scene>
+void expectTheClockRunsFromPlayToTheLastFind(const char* what)
+{
+	SCOPED_TRACE(what);
+	CRandomGeneratorSingleton::Instance().seed(4);
+	CHiddenRig<Scene> rig;
+	rig.start();
+	rig.toGuide();
+	rig.tick(10, 600);
+	EXPECT_EQ(0u, rig.scene->getPlayTime());
+	EXPECT_EQ("00:00", narrow(rig.timeTarg->getText()));
+	rig.click(520, 320);
+	ASSERT_EQ(GMiniGameScene::STATE_PLAY, rig.scene->getState());
+	rig.tick(10, 250);
+	EXPECT_EQ(2500u, rig.scene->getPlayTime());
+	EXPECT_EQ("00:02", narrow(rig.timeTarg->getText()));
+	// Near each object's right edge, round and round: the second game wants them in its own order.
+	for (s32 round = 0; round < 3 && !rig.scene->isCompleted(); ++round)
+		for (const char* name : {"Key", "Cup", "Hat"})
+		{
+			BaseNode* object = rig.hitObjects->findChildByNameId(id(name), 1);
+			if (object && object->isVisible())
+				rig.click(static_cast<s32>(object->getPosition().X + object->getBounds().X - 5.f),
+					static_cast<s32>(object->getPosition().Y + 5.f));
+		}
+	ASSERT_TRUE(rig.scene->isCompleted());
+	rig.tick(10, 300);
+	EXPECT_EQ(2500u, rig.scene->getPlayTime());
+	EXPECT_EQ("00:02", narrow(rig.timeTarg->getText()));
+}
+
+TEST(HiddenObjects, theClockRunsFromTheClickThatStartsPlayToTheLastFind)
+{
+	expectTheClockRunsFromPlayToTheLastFind<GMiniGameHiddenScene>("every object in any order");
+	expectTheClockRunsFromPlayToTheLastFind<GMiniGameHidden2Scene>("one object at a time");
 }
 
 TEST(HiddenObjects, aHintPointsAtOneObjectUntilItIsFoundAndStartsOneTrailPerFourSeconds)
@@ -453,6 +492,9 @@ TEST(HiddenObjects, theSecondGameFindsOnlyTheWantedObjectAndShowsThePreviewOfThe
 	}
 	EXPECT_TRUE(rig.scene->isCompleted());
 	EXPECT_EQ(600, rig.scene->getScore());
+	// The results open over a bar that wants nothing more.
+	EXPECT_EQ("0", narrow(rig.objCount->getText()));
+	EXPECT_EQ(nullptr, preview->getAtlasTexture());
 }
 
 TEST(HiddenObjects, hoveringOverTheWantedObjectRunsOneTrailAfterAnother)
