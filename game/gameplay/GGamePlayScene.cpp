@@ -1534,9 +1534,8 @@ bool GGamePlayScene::onFeatureIncome(GFeatureIncomeMessage* message)
 {
 	onLevelStateChanged(nullptr);
 	GBuildingNode* building = message ? message->building : nullptr;
-	const SceneManager* manager = dynamic_cast<const SceneManager*>(getSceneManager());
-	const TemplateCollectionNode* templates = manager ? manager->getTemplateCollection() : nullptr;
-	if (building && templates && templates->getTemplate(nameIdOf("MoneyStar")))
+	// The star comes from the level's own templates, where the building's other overlays are.
+	if (building && building->showMoneyStar())
 		playMoneyBurst(-1, building);
 	checkMoneyAchievements();
 	return true;
