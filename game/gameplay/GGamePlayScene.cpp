@@ -831,9 +831,26 @@ void GGamePlayScene::updateClock()
 void GGamePlayScene::updateNotices(u32 step)
 {
 	const GLevelConfiguration* configuration = configurationOf(m_levelScene.get());
-	if (m_tutorial || !m_tutorialWindow || !configuration || configuration->getLevelNumber() <= 2)
+	if (!m_tutorialWindow || !configuration)
 		return;
-	const core::stringw& notice = m_levelScene->getCompletionHint();
+	// A tutorial hint on screen keeps the notices away; one that was up comes back after it.
+	BaseNode* hintWindow = m_tutorial ? m_tutorial->getWindow() : nullptr;
+	if (hintWindow && hintWindow->isVisible())
+	{
+		if (m_tutorialWindow->isVisible() && m_noticeCountdown > 0)
+		{
+			m_noticeCountdown = 0;
+			m_tutorialWindow->enterState(nameNavFrom(), nullptr, -1);
+			if (!m_shownNotices.empty())
+				m_shownNotices.erase(m_shownNotices.size() - 1);
+		}
+		return;
+	}
+	// The first levels leave the player to find the goals alone, but never leave met goals
+	// unexplained: what still holds the level back is always told.
+	const bool told = configuration->getLevelNumber() > 2 || m_levelScene->areObjectivesMet();
+	static const core::stringw none;
+	const core::stringw& notice = told ? m_levelScene->getCompletionHint() : none;
 	if (notice.empty())
 	{
 		if (m_tutorialWindow->isVisible())
@@ -1522,9 +1539,8 @@ bool GGamePlayScene::onFeatureIncome(GFeatureIncomeMessage* message)
 {
 	onLevelStateChanged(nullptr);
 	GBuildingNode* building = message ? message->building : nullptr;
-	const SceneManager* manager = dynamic_cast<const SceneManager*>(getSceneManager());
-	const TemplateCollectionNode* templates = manager ? manager->getTemplateCollection() : nullptr;
-	if (building && templates && templates->getTemplate(nameIdOf("MoneyStar")))
+	// The star comes from the level's own templates, where the building's other overlays are.
+	if (building && building->showMoneyStar())
 		playMoneyBurst(-1, building);
 	checkMoneyAchievements();
 	return true;

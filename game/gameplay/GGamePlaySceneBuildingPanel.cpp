@@ -112,7 +112,11 @@ void GGamePlayScene::updateBuildingInfo(BaseNode* info, const GBuildingConfigura
 	if (nameText)
 	{
 		const core::stringw name = dictionary->getText(type->DisplayName);
-		const core::stringw price = moneyText(*dictionary, nearest(building->getPrice(type)));
+		// A type shown on a place that does not hold it is one the player may build there: its price is
+		// what building it takes, not what such a building is worth.
+		const GBuildingConfiguration* own = building->getType();
+		const f32 amount = !own || type->Name != own->Name ? type->Cost : building->getPrice(type);
+		const core::stringw price = moneyText(*dictionary, nearest(amount));
 		nameText->setText(name + L": " + price);
 		// A price that does not fit beside the name goes on a line of its own.
 		if (nameText->getLayout().getLines().size() > 1)
@@ -437,10 +441,23 @@ void GGamePlayScene::updateBuyTab()
 	BaseNode* page = m_tabs[TAB_NOT_OWNED];
 	GBuildingNode* building = selectedBuilding();
 	const CDictionary* dictionary = getServices().dictionary;
+	ControlNode* buy = childOf<ControlNode>(page, "BuyButton");
 	if (!m_levelScene || !page || !m_levelScene->getLevelConfiguration() || !building || !building->getType())
+	{
+		// Nothing to buy: a press must not look possible.
+		if (buy)
+			buy->setEnabled(false);
 		return;
-	if (ControlNode* buy = childOf<ControlNode>(page, "BuyButton"))
-		buy->setEnabled(m_levelScene->canAffordPurchase(building));
+	}
+	if (buy)
+	{
+		const bool buyable = m_levelScene->canAffordPurchase(building);
+		const bool changed = buyable != buy->isEnabled();
+		buy->setEnabled(buyable);
+		// The page's word on the purchase follows the button.
+		if (changed)
+			updateBuyTabHint(nullptr);
+	}
 	if (dictionary)
 		setText(childOf<TextNode>(page, "PriceText"), moneyText(*dictionary, nearest(building->getPrice())));
 	updateBuildingInfo(childOf(page, "BuildingInfoNode"), building->getType(), building, true);

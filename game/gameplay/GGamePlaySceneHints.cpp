@@ -149,8 +149,12 @@ bool GGamePlayScene::onNodeHovered(CEventNodeHovered* event)
 		updateBuildingTabHint(control);
 		const GBuildingsConfiguration* buildings = m_levelScene ? m_levelScene->getBuildingsConfiguration() : nullptr;
 		const GBuildingConfiguration* next = known && buildings ? buildings->getBuilding(type->NextLevelName) : nullptr;
-		if (next)
-			showMaterialsWorkersTooltip(at, L"%Hint_UpgradeBuildingTitle%",
+		// The upgrade takes the next level's building money as well: the title says how much.
+		if (next && getServices().dictionary)
+			showMaterialsWorkersTooltip(at,
+				getServices().dictionary->translate(L"%Hint_UpgradeBuildingTitle%") + L": " +
+					getServices().dictionary->format("MoneyDollar", formatThousands(nearest(next->Cost), L','), L"",
+						L"", L""),
 				truncated(next->getBuildMaterialsCost(configuration)), next->getBuildWorkersCost(configuration));
 		return true;
 	}
@@ -167,8 +171,10 @@ bool GGamePlayScene::onNodeHovered(CEventNodeHovered* event)
 		updateBuildingTabHint(control);
 		if (known)
 		{
+			// Cleaning takes materials as a repair does.
 			if (name == n.clean)
-				showWorkersTooltip(at, L"%Hint_CleanBuildingTitle%", type->getRepairWorkersCost(configuration));
+				showMaterialsWorkersTooltip(at, L"%Hint_CleanBuildingTitle%",
+					truncated(type->getRepairMaterialsCost(configuration)), type->getRepairWorkersCost(configuration));
 			else
 				showWorkersTooltip(at, L"%Hint_DestroyBuildingTitle%", type->getDestroyWorkersCost(configuration));
 		}
@@ -197,19 +203,22 @@ bool GGamePlayScene::onNodeHovered(CEventNodeHovered* event)
 	if (name == n.feature1 || name == n.feature2)
 	{
 		updateBuildingTabHint(control);
-		core::stringw text;
+		const GActiveFeature* feature = nullptr;
 		if (known)
 		{
 			if (name == n.feature1)
 			{
 				if (type->ActiveFeatures.size() >= 1)
-					text = type->ActiveFeatures[0].Name;
+					feature = &type->ActiveFeatures[0];
 			}
 			else if (type->ActiveFeatures.size() >= 2 && selected->isFeatureUnlocked(1))
-				text = type->ActiveFeatures[1].Name;
+				feature = &type->ActiveFeatures[1];
 		}
-		if (!text.empty())
-			showFeatureTooltip(at, text);
+		// A feature that costs money says how much before the press takes it.
+		if (feature && feature->MoneyCost > 0.f)
+			showMoneyTooltip(at, feature->Name, true, truncated(feature->MoneyCost));
+		else if (feature && !feature->Name.empty())
+			showFeatureTooltip(at, feature->Name);
 		return true;
 	}
 	if (name == n.customServe)
@@ -560,20 +569,25 @@ void GGamePlayScene::updateBuyTabHint(ControlNode* hovered)
 	TextNode* hint = textChild(m_tabs[TAB_NOT_OWNED], names().hintText);
 	if (!hint || !getServices().dictionary)
 		return;
-	if (!hovered)
+	if (hovered && hovered->getNameId() != names().buy)
+		return;
+	GBuildingNode* selected = selectedBuilding();
+	if (!selected || !m_levelScene)
 	{
 		hint->setText(L"%Hint_BuyTab%");
 		return;
 	}
-	GBuildingNode* selected = selectedBuilding();
-	if (hovered->getNameId() != names().buy || !selected || !m_levelScene)
+	// The test that enables the button and lets the press buy; the page tells why it says no before
+	// the player tries.
+	if (m_levelScene->canAffordPurchase(selected))
+	{
+		hint->setText(hovered ? L"%Hint_BuyButton%" : L"%Hint_BuyTab%");
 		return;
+	}
 	const GLevelConfiguration* configuration = m_levelScene->getLevelConfiguration();
 	const f32 bonus = configuration ? configuration->getModifierValues().BuyNotForSaleBuildingPriceBonus : 0.f;
 	if (!selected->isForSale() && bonus < 1.f)
 		hint->setText(L"%Hint_CantBuyNotForSaleButton%");
-	else if (selected->getPrice(nullptr) <= m_levelScene->getEconomy().getMoney())
-		hint->setText(L"%Hint_BuyButton%");
 	else
 		hint->setText(L"%Hint_CantBuyButton%");
 }

@@ -920,4 +920,69 @@ TEST_F(BuildingPanelGame, TheOfferPageShowsTheOfferedPriceInWholeThousands)
 	EXPECT_EQ("$123,000", textOf(tab, "OfferPriceText"));
 	EXPECT_EQ("Rosehip Inn: $123,456", textOf(info(GGamePlayScene::TAB_OFFER), "NameText"));
 }
+
+// Someone else's park in the last level: the button says yes exactly when a press buys, and the page
+// says why not before any press.
+TEST_F(BuildingPanelGame, TheBuyButtonIsEnabledExactlyWhenAPressBuysAndThePageSaysWhyNot)
+{
+	ASSERT_NO_FATAL_FAILURE(openHeldLevel("levels/level35/", "levels/level35/Level.oscn"));
+	GBuildingNode* park = building("Place12");
+	ASSERT_TRUE(park && !park->isOwnedByThePlayer());
+	BaseNode* tab = page(GGamePlayScene::TAB_NOT_OWNED);
+	ControlNode* buy = child<ControlNode>(tab, "BuyButton");
+	ASSERT_TRUE(buy);
+	// Chosen as a player chooses it: a press on the building.
+	level->onEvent(adoptRef(new CEventNodePressed(park)).get());
+	advance(100);
+	ASSERT_EQ(park, level->getSelectedBuilding());
+	ASSERT_EQ(GGamePlayScene::TAB_NOT_OWNED, screen->getActionsTabScene()->getActiveTabIndex());
+	struct SCase
+	{
+		const char* name;
+		bool forSale;
+		f32 money;
+		bool buys;
+		const char* hint;
+	};
+	const SCase cases[] = {
+		{"the owner does not sell", false, 1e6f, false, "%Hint_CantBuyNotForSaleButton%"},
+		{"for sale, too poor", true, 100.f, false, "%Hint_CantBuyButton%"},
+		{"for sale and affordable", true, 1e6f, true, "%Hint_BuyTab%"},
+	};
+	for (const SCase& c : cases)
+	{
+		park->setOwned(false);
+		park->setForSale(c.forSale);
+		economy().setMoney(c.money);
+		offerGameMessage(screen.get(), new GBuildingSelectionChangedMessage(park, park));
+		EXPECT_EQ(c.buys, buy->isEnabled()) << c.name;
+		EXPECT_EQ(c.hint, textOf(tab, "HintText")) << c.name;
+		press("BuyButton");
+		EXPECT_EQ(c.buys, park->isOwnedByThePlayer()) << c.name;
+		EXPECT_EQ(c.buys, economy().getMoney() < c.money) << c.name;
+	}
+
+	// A purchase that becomes possible, or stops being so, while the page is open.
+	park->setOwned(false);
+	park->setForSale(true);
+	economy().setMoney(100.f);
+	offerGameMessage(screen.get(), new GBuildingSelectionChangedMessage(park, park));
+	ASSERT_FALSE(buy->isEnabled());
+	economy().setMoney(1e6f);
+	screen->refreshPanels();
+	EXPECT_TRUE(buy->isEnabled());
+	EXPECT_EQ("%Hint_BuyTab%", textOf(tab, "HintText"));
+	park->setForSale(false);
+	screen->refreshPanels();
+	EXPECT_FALSE(buy->isEnabled());
+	EXPECT_EQ("%Hint_CantBuyNotForSaleButton%", textOf(tab, "HintText"));
+
+	// With nothing selected there is nothing to buy.
+	park->setForSale(true);
+	screen->refreshPanels();
+	ASSERT_TRUE(buy->isEnabled());
+	select(nullptr);
+	screen->refreshPanels();
+	EXPECT_FALSE(buy->isEnabled());
+}
 } // namespace

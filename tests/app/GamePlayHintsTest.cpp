@@ -216,7 +216,14 @@ TEST_F(HintsGame, EveryPagesHintFollowsTheHoveredButtonAndTheBuildingsState)
 				as(featured.get(), 0)();
 			},
 			feature2, true, true, owned, "%Hint_BuildingTabFeatureUnavailable%"},
-		{"buy, none", on(foreign), "Tab7/BuyButton", false, true, buy, "%Hint_BuyTab%"},
+		{"buy, none",
+			[&]
+			{
+				foreign->setForSale(true);
+				select(foreign);
+			},
+			"Tab7/BuyButton", false, true, buy, "%Hint_BuyTab%"},
+		{"buy, none, not selling", on(foreign), "Tab7/BuyButton", false, true, buy, "%Hint_CantBuyNotForSaleButton%"},
 		{"not for sale", on(foreign), "Tab7/BuyButton", true, true, buy, "%Hint_CantBuyNotForSaleButton%"},
 		{"buy",
 			[&]
@@ -325,7 +332,8 @@ TEST_F(HintsGame, TooltipsTintWhatThePlayerLacksAndFollowTheLevelsState)
 	next->BuildMaterialsCost = kept;
 	EXPECT_TRUE(costs->isVisible());
 	EXPECT_EQ(core::vector3df(upgrade->getPosition().X, 632.f, 21.f), costs->getPosition());
-	EXPECT_EQ("%Hint_UpgradeBuildingTitle%", text(screen->getTooltipTitle()));
+	EXPECT_EQ("%Hint_UpgradeBuildingTitle%: $" + text(formatThousands(static_cast<s32>(next->Cost), L',')),
+		text(screen->getTooltipTitle()));
 	EXPECT_EQ("x 12", textOf(costs, "MaterialsText"));
 	EXPECT_EQ(WHITE, tintOf(costs, "MaterialsText"));
 	EXPECT_EQ(RED, tintOf(costs, "WorkersText"));
@@ -592,5 +600,133 @@ TEST_F(HintsGame, TheCategoryButtonsFollowTheFirstTypeOfEachList)
 		EXPECT_EQ(c.joys, joysButton->isEnabled()) << c.allowed.size();
 		EXPECT_EQ(c.factories, factoriesButton->isEnabled()) << c.allowed.size();
 	}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Prices before the press.
+
+// What follows the last "$" of a shown text: the money it names.
+std::string moneyIn(const std::string& shown)
+{
+	const size_t at = shown.rfind('$');
+	return at == std::string::npos ? "<no price in \"" + shown + "\">" : shown.substr(at);
+}
+
+std::string dollars(f32 amount)
+{
+	return "$" + text(formatThousands(static_cast<s32>(std::floor(amount + 0.5f)), L','));
+}
+
+TEST_F(HintsGame, EveryPriceShownBeforeAnActionIsWhatTheActionTakes)
+{
+	BaseNode* costs = tooltip("MaterialsWorkersTooltipNode");
+	BaseNode* money = tooltip("MoneyInfoNode");
+	ListNode* hotels = screen->getHotelsBuildList();
+	ASSERT_TRUE(costs && money && hotels);
+	auto plenty = [this]
+	{
+		economy().setMoney(1e6f);
+		economy().setMaterials(1000.f);
+		economy().setWorkers(20, 20);
+	};
+
+	// Building on a place: the build page names the money the construction takes, not the worth of
+	// such a building.
+	plenty();
+	hotels->setItemObject(0, camping1);
+	select(place);
+	EXPECT_TRUE(hoverItem(hotels, 0));
+	BaseNode* info = screen->getTab(GGamePlayScene::TAB_HOTELS)->findChildByNameId(id("BuildingInfoNode"), 1);
+	ASSERT_NE(nullptr, info);
+	const std::string building = moneyIn(textOf(info, "NameText"));
+	EXPECT_TRUE(pressItem(hotels, 0));
+	ASSERT_EQ(GBuildingNode::WORK_CONSTRUCTION, place->getWorkCode());
+	EXPECT_EQ(dollars(1e6f - economy().getMoney()), building);
+	unhover(hotels);
+
+	// Upgrading: the tooltip beside its materials and workers names its money.
+	plenty();
+	select(hotel);
+	ASSERT_TRUE(hotel->isWorking());
+	ButtonNode* upgrade = button("Tab6/HotelButtonsNode/UpgradeButton");
+	ASSERT_NE(nullptr, upgrade);
+	EXPECT_TRUE(hover(upgrade));
+	ASSERT_TRUE(costs->isVisible());
+	const std::string upgrading = moneyIn(text(screen->getTooltipTitle()));
+	const std::string upgradeTitle = textOf(costs, "NameText");
+	EXPECT_TRUE(press("UpgradeButton"));
+	ASSERT_EQ(GBuildingNode::WORK_CONSTRUCTION, hotel->getWorkCode());
+	EXPECT_EQ(dollars(1e6f - economy().getMoney()), upgrading);
+	EXPECT_EQ(upgrading, moneyIn(upgradeTitle));
+	unhover(upgrade);
+	hotel->abortWork();
+
+	// Buying someone else's building for sale: the page and the tooltip name what the purchase takes.
+	plenty();
+	foreign->setForSale(true);
+	select(foreign);
+	screen->updateBuyTab();
+	ButtonNode* buy = button("Tab7/BuyButton");
+	ASSERT_NE(nullptr, buy);
+	EXPECT_TRUE(hover(buy));
+	ASSERT_TRUE(money->isVisible());
+	const std::string tooltipPrice = moneyIn(textOf(money, "MoneyText"));
+	const std::string pagePrice = moneyIn(textOf(screen->getTab(GGamePlayScene::TAB_NOT_OWNED), "PriceText"));
+	EXPECT_TRUE(press("BuyButton"));
+	ASSERT_TRUE(foreign->isOwnedByThePlayer());
+	EXPECT_EQ(dollars(1e6f - economy().getMoney()), tooltipPrice);
+	EXPECT_EQ(tooltipPrice, pagePrice);
+	unhover(buy);
+
+	// Repairing and cleaning: the materials and workers shown are those taken.
+	struct SCase
+	{
+		const char* button;
+		s32 alert;
+	};
+	const SCase works[] = {
+		{"RepairButton", GBuildingNode::ALERT_BROKEN},
+		{"CleanButton", GBuildingNode::ALERT_DIRTY},
+	};
+	for (const SCase& c : works)
+	{
+		plenty();
+		hotel->setAlertIcon(c.alert);
+		select(hotel);
+		BaseNode* pressed = screen->findChildByNameId(id(c.button), -1);
+		ASSERT_NE(nullptr, pressed) << c.button;
+		EXPECT_TRUE(hover(pressed));
+		EXPECT_TRUE(costs->isVisible()) << c.button;
+		const std::string materials = textOf(costs, "MaterialsText");
+		const std::string workers = textOf(costs, "WorkersText");
+		EXPECT_TRUE(press(c.button));
+		EXPECT_EQ(GBuildingNode::WORK_REPAIR, hotel->getWorkCode()) << c.button;
+		EXPECT_EQ("x " + std::to_string(static_cast<s32>(1000.f - economy().getMaterials())), materials) << c.button;
+		EXPECT_EQ("x " + std::to_string(20 - economy().getFreeWorkers()), workers) << c.button;
+		unhover(pressed);
+		hotel->abortWork();
+	}
+
+	// A feature that costs money says how much before it is run.
+	plenty();
+	const CRefHolder<GBuildingConfiguration> featured = typeLike(camping1);
+	featured->ActiveFeatures.clear();
+	GActiveFeature encore;
+	encore.Name = L"Encore";
+	encore.MoneyCost = 500.f;
+	featured->ActiveFeatures.push_back(encore);
+	hotel->setType(featured.get(), false);
+	hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+	select(hotel);
+	BaseNode* feature = screen->findChildByNameId(id("ActiveFeature1Button"), -1);
+	ASSERT_NE(nullptr, feature);
+	EXPECT_TRUE(hover(feature));
+	ASSERT_TRUE(money->isVisible());
+	EXPECT_EQ("Encore", text(screen->getTooltipTitle()));
+	const std::string featurePrice = moneyIn(textOf(money, "MoneyText"));
+	EXPECT_TRUE(press("ActiveFeature1Button"));
+	EXPECT_EQ(dollars(1e6f - economy().getMoney()), featurePrice);
+	unhover(feature);
+	hotel->setType(camping1, false);
 }
 } // namespace

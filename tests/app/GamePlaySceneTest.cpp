@@ -590,6 +590,50 @@ TEST_F(GamePlayGame, NoNoticesOnTheFirstTwoLevels)
 	EXPECT_TRUE(screen->getShownNotices().empty());
 }
 
+// Goals met on a first level that do not end it: the player learns what holds it back, but not over a
+// tutorial hint on screen.
+TEST_F(GamePlayGame, OnTheFirstLevelsMetGoalsThatHoldAreExplainedOnceNoTutorialHintShows)
+{
+	player->setBool("ShowTipsOn", true);
+	ASSERT_NO_FATAL_FAILURE(openHeldLevel("levels/easytutorial/"));
+	GTutorialController* tutorial = screen->getTutorialController();
+	ASSERT_NE(nullptr, tutorial);
+	BaseNode* hintWindow = tutorial->getWindow();
+	BaseNode* window = screen->getTutorialWindow();
+	ASSERT_TRUE(hintWindow && window);
+	ASSERT_TRUE(hintWindow->isVisible()) << "the tip waits on screen";
+	GBuildingNode* hotel = building("Place1");
+	ASSERT_TRUE(hotel && hotel->isOwnedByThePlayer());
+	level->getEconomy().setWorkers(5, 5);
+	hotel->setAlertIcon(GBuildingNode::ALERT_DIRTY);
+	level->checkLevelCompleted();
+	ASSERT_TRUE(level->areObjectivesMet());
+	ASSERT_FALSE(level->isLevelCompleted());
+	ASSERT_EQ("%GamePlay_CompleteBlocked3Hint%", text(level->getCompletionHint()));
+	for (u32 t = 0; t < 1000; t += 20)
+		screen->update(20);
+	EXPECT_FALSE(window->isVisible()) << "the tip is not covered";
+
+	hintWindow->setVisible(false);
+	screen->update(20);
+	ASSERT_TRUE(window->isVisible());
+	EXPECT_EQ("NavTo", stateOf(window));
+	TextNode* noticeText = nodeCast<TextNode>(window->findChildByNameId(id("Text"), 1));
+	ASSERT_NE(nullptr, noticeText);
+	EXPECT_EQ("%GamePlay_CompleteBlocked3Hint%", text(noticeText->getText()));
+
+	// A hint that comes meanwhile sends the notice away; it comes back once the hint is gone.
+	hintWindow->setVisible(true);
+	screen->update(20);
+	EXPECT_EQ("NavFrom", stateOf(window));
+	advance(500);
+	EXPECT_FALSE(window->isVisible());
+	hintWindow->setVisible(false);
+	screen->update(20);
+	EXPECT_TRUE(window->isVisible());
+	EXPECT_EQ(1u, screen->getShownNotices().size());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Messages.
 

@@ -188,6 +188,8 @@ protected:
 		writeLevel("levels/tutorial/", configuration("1", FOUR_OBJECTIVES));
 		writeLevel("levels/easy/", configuration("1", "<Objective Type=\"Workers\" Value=\"4\"/>"));
 		write("levels/tutorial/Tutorial.xml", TUTORIAL);
+		writeLevel("levels/easytutorial/", configuration("1", "<Objective Type=\"Workers\" Value=\"4\"/>"));
+		write("levels/easytutorial/Tutorial.xml", TUTORIAL);
 		return folder.path;
 	}
 

@@ -6,6 +6,8 @@
 
 #include "core/CAnimatorState.h"
 #include "widgets/ProgressBarNode.h"
+#include "widgets/SpriteNode.h"
+#include "widgets/TemplateCollectionNode.h"
 
 using namespace fw;
 using namespace apptest;
@@ -453,6 +455,48 @@ TEST_F(PurchasesRatingGame, AMoneyBurstSwitchesTheNodesChildren)
 	screen->playMoneyBurst(-1, node.get());
 	EXPECT_EQ("MoneyBurst", stateOf(burst));
 	screen->playMoneyBurst(-1, nullptr);
+}
+
+// The money effects over a building of level1, made from the level's own template collection as the
+// game loads it from its assets.
+TEST_F(PurchasesRatingGame, TheDaysIncomeBurstsACoinOverEveryEarningBuilding)
+{
+	run();
+	GBuildingNode* hotel = building("Place1");
+	ASSERT_TRUE(hotel && hotel->isWorking() && hotel->getIncome() >= 1.f);
+	BaseNode* coin = hotel->getMoneyBurst();
+	ASSERT_NE(nullptr, coin) << "the level's templates hold the coin";
+	EXPECT_EQ("none", stateOf(coin));
+	offerGameMessage(screen.get(), new GDayPassedMessage);
+	EXPECT_EQ("MoneyBurst", stateOf(coin));
+	EXPECT_TRUE(coin->isVisible());
+	EXPECT_EQ(nullptr, hotel->findChildByNameId(id("MoneyStar"), 1)) << "the star is a feature's";
+}
+
+TEST_F(PurchasesRatingGame, FeatureIncomeFlaresTheLevelsStarAndBurstsTheCoin)
+{
+	run();
+	const TemplateCollectionNode* templates = game->getLevelSceneManager()->getTemplateCollection();
+	ASSERT_NE(nullptr, templates);
+	ASSERT_NE(nullptr, templates->getTemplate(id("MoneyStar")));
+	GBuildingNode* hotel = building("Place1");
+	ASSERT_TRUE(hotel && hotel->getMoneyBurst());
+	offerGameMessage(screen.get(), new GFeatureIncomeMessage(hotel, 500.f));
+	EXPECT_EQ("MoneyBurst", stateOf(hotel->getMoneyBurst()));
+	BaseNode* star = hotel->findChildByNameId(id("MoneyStar"), 1);
+	ASSERT_NE(nullptr, star);
+	EXPECT_EQ("Shine", stateOf(star));
+	EXPECT_TRUE(star->isVisible());
+	EXPECT_NE(nullptr, nodeCast<SpriteNode>(star->findChildByNameId(id("Star"), 1)));
+	// The next payment flares the same star again.
+	advance(2000);
+	offerGameMessage(screen.get(), new GFeatureIncomeMessage(hotel, 500.f));
+	u32 stars = 0;
+	for (u32 i = 0; i < hotel->getChildren().size(); ++i)
+		stars += hotel->getChildren()[i]->getNameId() == id("MoneyStar") ? 1u : 0u;
+	EXPECT_EQ(1u, stars);
+	// A message without its building changes nothing.
+	offerGameMessage(screen.get(), new GFeatureIncomeMessage(nullptr, 500.f));
 }
 
 TEST_F(PurchasesRatingGame, DestroyingTheScreenStopsTheWarning)

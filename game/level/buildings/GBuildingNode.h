@@ -183,6 +183,9 @@ public:
 	}
 	fw::BaseNode* getAlertIcon() const { return m_alertIcon.get(); }
 	fw::BaseNode* getMoneyBurst() const { return m_moneyBurst.get(); }
+	// Flares the level's "MoneyStar" over the building (made at its first use, then kept): a
+	// feature has paid out. False when the level's templates have no such star.
+	bool showMoneyStar();
 	fw::CSoundCue* getWorkCue() const { return m_workCue.get(); }
 
 	// --- Sale offers and prices.

@@ -72,6 +72,19 @@ fw::BaseNode* GBuildingNode::makeFromTemplate(fw::s32 templateName, fw::BaseNode
 	return copy;
 }
 
+bool GBuildingNode::showMoneyStar()
+{
+	static const fw::s32 starName = nameId("MoneyStar");
+	static const fw::s32 shineState = nameId("Shine");
+	fw::BaseNode* star = findChildByNameId(starName, 1);
+	if (!star)
+		star = makeFromTemplate(starName, this);
+	if (!star)
+		return false;
+	star->enterState(shineState, nullptr, -1);
+	return true;
+}
+
 void GBuildingNode::instantiateTemplate()
 {
 	static const fw::s32 smileName = nameId("SmileIcon");
