@@ -167,9 +167,9 @@ void collectShown(const BaseNode* node, std::vector<SShown>& out)
 		{
 			Rect ink;
 			if (inkOf(text, ink))
-				out.push_back({std::string(child->getName().c_str()) + " \"" + gameplaytest::text(text->getDisplayText()) +
-						"\"",
-					ink});
+				out.push_back(
+					{std::string(child->getName().c_str()) + " \"" + gameplaytest::text(text->getDisplayText()) + "\"",
+						ink});
 		}
 		collectShown(child, out);
 	}
@@ -186,8 +186,8 @@ void expectApart(const BaseNode* page, const Rect& area, const std::string& cont
 			<< context << ": " << things[i].what << " at " << describe(things[i].area) << " leaves " << describe(area);
 		for (size_t j = i + 1; j < things.size(); ++j)
 			EXPECT_FALSE(overlap(things[i].area, things[j].area))
-				<< context << ": " << things[i].what << " at " << describe(things[i].area) << " meets " << things[j].what
-				<< " at " << describe(things[j].area);
+				<< context << ": " << things[i].what << " at " << describe(things[i].area) << " meets "
+				<< things[j].what << " at " << describe(things[j].area);
 	}
 }
 
@@ -361,6 +361,60 @@ TEST_F(ShippedTextsGame, EveryLevelsGoalsStayOnTheirBoardsAndOffTheNextColumn)
 	}
 }
 
+// The buy page with every shipped type for sale: its name, figures and description stay in their
+// column, clear of the price and the Buy button, with each of the page's hints.
+TEST_F(ShippedTextsGame, EveryBuildingTypeForSaleFitsTheBuyPage)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GBuildingNode* building = this->building("Place3");
+	ASSERT_NE(nullptr, building);
+	select(building);
+	BaseNode* tab = node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab7");
+	ASSERT_NE(nullptr, tab);
+	BaseNode* info = tab->findChildByNameId(id("BuildingInfoNode"), 1);
+	ASSERT_NE(nullptr, info);
+	TextNode* hintText = nodeCast<TextNode>(tab->findChildByNameId(id("HintText"), 1));
+	TextNode* price = nodeCast<TextNode>(tab->findChildByNameId(id("PriceText"), 1));
+	ASSERT_TRUE(hintText && price);
+	price->setText(L"$123,456");
+	for (const GBuildingConfiguration* type : shippedTypes())
+		for (const char* hint :
+			{"%Hint_BuyTab%", "%Hint_BuyButton%", "%Hint_CantBuyButton%", "%Hint_CantBuyNotForSaleButton%"})
+		{
+			const std::string context = typeName(type) + " with " + hint;
+			hintText->setText(core::stringw(hint));
+			screen->updateBuildingInfo(info, type, building, true);
+			expectTextsInTheirBounds(tab, context);
+			expectApart(tab, panelArea(), context);
+		}
+}
+
+// A work's bar over a building stands clear of the building's level stars, on every building type.
+TEST_F(ShippedTextsGame, AWorksBarLeavesTheBuildingsStarsInSight)
+{
+	const CRefHolder<BaseNode> templates = load<BaseNode>("levels/common/TemplateCollection.oscn");
+	ASSERT_TRUE(templates);
+	const BaseNode* bar = templates->findChildByNameId(id("ProgressBarOverBuilding"), 1);
+	ASSERT_NE(nullptr, bar);
+	const Rect barArea(bar->getPosition().X, bar->getPosition().Y, bar->getPosition().X + bar->getBounds().X,
+		bar->getPosition().Y + bar->getBounds().Y);
+	u32 withStars = 0;
+	const core::array<BaseNode*>& kinds = templates->getChildren();
+	for (u32 i = 0; i < kinds.size(); ++i)
+	{
+		const BaseNode* stars = kinds[i]->findChildByNameId(id("StarIcons"), 1);
+		if (!stars)
+			continue;
+		++withStars;
+		const core::vector3df& at = stars->getPosition();
+		const Rect starsArea(at.X, at.Y, at.X + stars->getBounds().X, at.Y + stars->getBounds().Y);
+		EXPECT_FALSE(overlap(barArea, starsArea)) << kinds[i]->getName().c_str() << ": the bar " << describe(barArea)
+												  << " over the stars " << describe(starsArea);
+	}
+	EXPECT_GE(withStars, 6u);
+}
+
 // The cost tooltip over each item of each build list, for every type: whole on the screen and off
 // the page's hint, which says what the item builds.
 TEST_F(ShippedTextsGame, TheBuildListsCostTooltipLeavesThePagesHintReadable)
@@ -494,8 +548,8 @@ TEST_F(ShippedTextsGame, TheTopBarAndTheTabButtonsShowWhole)
 	{
 		const BaseNode* star = rating->findChildByNameId(id(("Star" + std::to_string(i)).c_str()), 1);
 		ASSERT_NE(nullptr, star);
-		EXPECT_FALSE(overlap(drawnRect(star), bar)) << "star " << i << " at " << describe(drawnRect(star))
-													<< " under the bar " << describe(bar);
+		EXPECT_FALSE(overlap(drawnRect(star), bar))
+			<< "star " << i << " at " << describe(drawnRect(star)) << " under the bar " << describe(bar);
 		EXPECT_LE(drawnRect(star).LowerRightCorner.Y, 64.f) << "star " << i << " on the bar's edge";
 	}
 	for (const char* path : {"InternalGamePlayScene/GameMenu/GoalsButton", "InternalGamePlayScene/GameMenu/HelpButton",
