@@ -253,33 +253,51 @@ TEST_F(ShippedTextsGame, EveryLevelsGoalsStayOnTheirBoardsAndOffTheNextColumn)
 	}
 }
 
-// The buy page with every shipped type for sale: its name, figures and description stay in their
-// column, clear of the price and the Buy button, with each of the page's hints.
-TEST_F(ShippedTextsGame, EveryBuildingTypeForSaleFitsTheBuyPage)
+// The pages that show a building, with every shipped type and each of the page's hints: its name,
+// figures and description stay in their column, clear of the prices and buttons beside them.
+TEST_F(ShippedTextsGame, EveryBuildingTypeFitsThePagesThatShowIt)
 {
 	ASSERT_TRUE(loadScreen());
 	playPastObjectives();
 	GBuildingNode* building = this->building("Place3");
 	ASSERT_NE(nullptr, building);
 	select(building);
-	BaseNode* tab = node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab7");
-	ASSERT_NE(nullptr, tab);
-	BaseNode* info = tab->findChildByNameId(id("BuildingInfoNode"), 1);
-	ASSERT_NE(nullptr, info);
-	TextNode* hintText = nodeCast<TextNode>(tab->findChildByNameId(id("HintText"), 1));
-	TextNode* price = nodeCast<TextNode>(tab->findChildByNameId(id("PriceText"), 1));
-	ASSERT_TRUE(hintText && price);
-	price->setText(L"$123,456");
-	for (const GBuildingConfiguration* type : shippedTypes())
-		for (const char* hint :
-			{"%Hint_BuyTab%", "%Hint_BuyButton%", "%Hint_CantBuyButton%", "%Hint_CantBuyNotForSaleButton%"})
-		{
-			const std::string context = typeName(type) + " with " + hint;
-			hintText->setText(core::stringw(hint));
-			screen->updateBuildingInfo(info, type, building, true);
-			expectTextsInTheirBounds(tab, context);
-			expectApart(tab, panelArea(), context);
-		}
+	// The empty place's page shows only the types of empty places.
+	const struct
+	{
+		const char* page;
+		bool emptyPlaces;
+		std::vector<const char*> hints;
+	} pages[] = {
+		{"Tab7", false,
+			{"%Hint_BuyTab%", "%Hint_BuyButton%", "%Hint_CantBuyButton%", "%Hint_CantBuyNotForSaleButton%"}},
+		{"Tab9", false, {"%Hint_BuyRequestTab%", "%Hint_BuyRequestAcceptButton%", "%Hint_BuyRequestDeclineButton%"}},
+		{"Tab10", true,
+			{"%Hint_BuildingPlace%", "%Hint_BuildingPlaceSellButton%", "%Hint_BuildingPlaceUnSellButton%",
+				"%Hint_BuildingPlaceHotels%", "%Hint_BuildingPlaceJoys%", "%Hint_BuildingPlaceFactories%"}},
+	};
+	for (const auto& page : pages)
+	{
+		BaseNode* tab = node((std::string("InternalGamePlayScene/GameMenu/ActionsTabScene/") + page.page).c_str());
+		ASSERT_NE(nullptr, tab) << page.page;
+		BaseNode* info = tab->findChildByNameId(id("BuildingInfoNode"), 1);
+		TextNode* hintText = nodeCast<TextNode>(tab->findChildByNameId(id("HintText"), 1));
+		ASSERT_TRUE(info && hintText) << page.page;
+		for (const char* price : {"PriceText", "OfferPriceText"})
+			if (TextNode* words = nodeCast<TextNode>(tab->findChildByNameId(id(price), 1)))
+				words->setText(L"$123,456");
+		for (const GBuildingConfiguration* type : shippedTypes())
+			for (const char* hint : page.hints)
+			{
+				if (page.emptyPlaces != (type->Level <= 0))
+					continue;
+				const std::string context = typeName(type) + " on " + page.page + " with " + hint;
+				hintText->setText(core::stringw(hint));
+				screen->updateBuildingInfo(info, type, building, true);
+				expectTextsInTheirBounds(tab, context);
+				expectApart(tab, panelArea(), context);
+			}
+	}
 }
 
 // A work's bar over a building stands clear of the building's level stars, on every building type.
