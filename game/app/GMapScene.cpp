@@ -141,15 +141,20 @@ GMapScene::SHintPlacement GMapScene::hintPlacement(u32 hintIndex, f32 x, f32 y)
 	// The two short balloons (no upgrades) and the four taller ones with their upgrade rows.
 	if (hintIndex < 2)
 	{
+		// Above a location of the top rows the balloon would cover the map's title: beside it.
+		if (y < 250.f)
+			return x < 512.f ? SHintPlacement{"ArrowL", core::vector2df(-52.f, 43.f)}
+							 : SHintPlacement{"ArrowR", core::vector2df(238.f, 43.f)};
 		if (x < 100.f)
 			return {"ArrowL", core::vector2df(-52.f, 43.f)};
 		if (x > 924.f)
 			return {"ArrowR", core::vector2df(238.f, 43.f)};
 		return {"Arrow", core::vector2df(92.f, 133.f)};
 	}
+	// Hung from its upper part, so that beside a top-row location it stays under the map's title.
 	if (y < 250.f)
-		return x < 512.f ? SHintPlacement{"ArrowL", core::vector2df(-52.f, 81.f)}
-						 : SHintPlacement{"ArrowR", core::vector2df(238.f, 81.f)};
+		return x < 512.f ? SHintPlacement{"ArrowL", core::vector2df(-52.f, 43.f)}
+						 : SHintPlacement{"ArrowR", core::vector2df(238.f, 43.f)};
 	if (x < 100.f)
 		return {"ArrowL", core::vector2df(-52.f, 81.f)};
 	if (x > 924.f)
@@ -551,5 +556,14 @@ void GMapScene::placeLevelHint(BaseNode* hint, f32 x, f32 y)
 	hint->setPosition(core::vector3df(x, y, 3000.f));
 	for (const c8* arrow : ARROWS)
 		if (BaseNode* node = hint->findChildByNameId(nameId(arrow), 1))
-			node->setVisible(std::strcmp(arrow, placement.arrow) == 0);
+		{
+			const bool chosen = std::strcmp(arrow, placement.arrow) == 0;
+			node->setVisible(chosen);
+			// A side arrow points at the location: its middle at the pivot's height.
+			if (chosen && std::strcmp(arrow, "Arrow") != 0)
+			{
+				const core::vector3df at = node->getPosition();
+				node->setPosition(core::vector3df(at.X, placement.pivot.Y - node->getBounds().Y * 0.5f, at.Z));
+			}
+		}
 }

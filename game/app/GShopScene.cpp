@@ -370,7 +370,9 @@ void GShopScene::showUpgradeInfo(GShopButton* button)
 	m_infoHint->setPosition(
 		core::vector3df(button->getPosition().X + button->getBounds().X * 0.5f, button->getPosition().Y, 1000.f));
 	if (TextNode* title = nodeCast<TextNode>(m_infoHint->findChildByNameId(nameId("Title"), 1)))
-		title->setText(dictionary->format("Shop_Cost", formatPoints(upgrade->Price), L"", L"", L""));
+		title->setText(button->isBought()
+				? dictionary->getText("Shop_Bought")
+				: dictionary->format("Shop_Cost", formatPoints(upgrade->Price), L"", L"", L""));
 	if (TextNode* info = nodeCast<TextNode>(m_infoHint->findChildByNameId(nameId("Info"), 1)))
 		info->setText(upgrade->Info);
 }

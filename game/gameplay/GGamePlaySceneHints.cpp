@@ -30,6 +30,9 @@ const f32 TOOLTIP_Z = 21.f;
 const f32 BUILDING_TOOLTIP_MIN_X = 38.f;
 const f32 BUILDING_TOOLTIP_MAX_X = 846.f;
 const f32 BUILDING_TOOLTIP_Z = 100.f;
+// A tooltip's plate keeps this far inside the design screen's sides.
+const f32 DESIGN_WIDTH = 1024.f;
+const f32 SCREEN_MARGIN = 4.f;
 const video::SColor LACKING(0xFFFF8888);
 const video::SColor ENOUGH(0xFFFFFFFF);
 
@@ -110,6 +113,22 @@ void showAt(BaseNode* node, const core::vector3df& position)
 {
 	node->setVisible(true);
 	node->setPosition(position);
+}
+
+// A button tooltip at the button's x, moved sideways as far as its plate needs to stay whole on the
+// screen (a button at the right edge would cut it).
+void showOnScreenAt(BaseNode* node, const core::vector3df& position)
+{
+	node->setVisible(true);
+	core::vector3df at = position;
+	if (const BaseNode* plate = node->findChildByNameId(nameId("Bg"), 1))
+	{
+		const f32 left = plate->getPosition().X;
+		const f32 right = left + plate->getBounds().X;
+		at.X = core::min_(at.X, DESIGN_WIDTH - SCREEN_MARGIN - right);
+		at.X = core::max_(at.X, SCREEN_MARGIN - left);
+	}
+	node->setPosition(at);
 }
 
 core::stringw times(const core::stringw& value)
@@ -617,7 +636,7 @@ void GGamePlayScene::showMaterialsWorkersTooltip(const core::vector3df& position
 	m_tooltipTitle = title;
 	m_tooltipValues[0] = materials;
 	m_tooltipValues[1] = workers;
-	showAt(m_materialsWorkersTooltip, position);
+	showOnScreenAt(m_materialsWorkersTooltip, position);
 	const SHintNames& n = names();
 	const GLevelEconomy* economy = m_levelScene ? &m_levelScene->getEconomy() : nullptr;
 	TextNode* materialsText = textChild(m_materialsWorkersTooltip, n.materialsText);
@@ -636,7 +655,7 @@ void GGamePlayScene::showWorkersTooltip(const core::vector3df& position, const c
 		return;
 	m_tooltipTitle = title;
 	m_tooltipValues[1] = workers;
-	showAt(m_workersInfo, position);
+	showOnScreenAt(m_workersInfo, position);
 	const SHintNames& n = names();
 	TextNode* workersText = textChild(m_workersInfo, n.workersText);
 	setTextOf(workersText, times(core::stringw(workers)));
@@ -653,7 +672,7 @@ void GGamePlayScene::showMoneyTooltip(const core::vector3df& position, const cor
 	m_tooltipTitle = title;
 	m_tooltipValues[1] = payment ? 1 : 0;
 	m_tooltipValues[2] = amount;
-	showAt(m_moneyInfo, position);
+	showOnScreenAt(m_moneyInfo, position);
 	const SHintNames& n = names();
 	TextNode* moneyText = textChild(m_moneyInfo, n.moneyText);
 	setTextOf(moneyText, times(dictionary->format("MoneyDollar", formatThousands(amount, L','), L"", L"", L"")));
@@ -667,7 +686,7 @@ void GGamePlayScene::showFeatureTooltip(const core::vector3df& position, const c
 	if (!m_featureInfo || !getServices().dictionary)
 		return;
 	m_tooltipTitle = text;
-	showAt(m_featureInfo, position);
+	showOnScreenAt(m_featureInfo, position);
 	setTextOf(textChild(m_featureInfo, names().nameText), text);
 }
 

@@ -2,6 +2,7 @@
 // hand-stepped clock, with a scripted player profile, scripted upgrades and the staged scene files.
 
 #include "GameTestSupport.h"
+#include "TextFitSupport.h"
 #include "platform/CEventDevice.h"
 #include "support/LogCapture.h"
 #include "video/VideoTestSupport.h"
@@ -239,11 +240,13 @@ TEST(MapHints, TheHintAndItsArrowFollowTheUpgradesTheCompletionAndThePlace)
 	} places[] = {
 		{0, 99, 500, "ArrowL", -52, 43},
 		{1, 925, 500, "ArrowR", 238, 43},
-		{0, 100, 100, "Arrow", 92, 133},
+		{0, 100, 250, "Arrow", 92, 133},
+		{0, 100, 249, "ArrowL", -52, 43},
+		{1, 512, 100, "ArrowR", 238, 43},
 		{1, 924, 600, "Arrow", 92, 133},
-		{4, 950, 100, "ArrowR", 238, 81},
-		{2, 300, 249, "ArrowL", -52, 81},
-		{3, 512, 100, "ArrowR", 238, 81},
+		{4, 950, 100, "ArrowR", 238, 43},
+		{2, 300, 249, "ArrowL", -52, 43},
+		{3, 512, 100, "ArrowR", 238, 43},
 		{5, 50, 250, "ArrowL", -52, 81},
 		{5, 930, 400, "ArrowR", 238, 81},
 		{2, 500, 400, "Arrow", 92, 219},
@@ -628,6 +631,82 @@ TEST_F(CampaignGame, TheShopLocksUpgradesUntilTheirLevelAndFormatsLargePoints)
 	EXPECT_EQ("-1,234,567", text(GShopScene::formatPoints(-1234567)));
 	EXPECT_EQ("0", text(GShopScene::formatPoints(0)));
 	EXPECT_EQ("999", text(GShopScene::formatPoints(999)));
+}
+
+// Every location's balloon, hovered: beside or under the map's title, never over it, with its texts
+// inside its paper, whatever the level's name.
+TEST_F(CampaignGame, EveryMapBalloonKeepsOffTheTitleAndItsTextsInside)
+{
+	script(3, 4, "1600;1500;100;100", "61000;72000;1;1", "");
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	const TextNode* title = nodeCast<TextNode>(map->findChildByNameId(id("Title"), -1));
+	textfit::Rect titleInk;
+	ASSERT_TRUE(title && textfit::inkOf(title, titleInk));
+	const core::array<GMapLocationButton*>& locations = map->getLocations();
+	ASSERT_GE(locations.size(), 30u);
+	u32 shown = 0;
+	for (u32 i = 0; i < locations.size(); ++i)
+	{
+		map->showLevelInfo(locations[i]);
+		for (u32 h = 1; h <= 6; ++h)
+		{
+			const BaseNode* hint = map->findChildByNameId(id(("LevelHint" + std::to_string(h) + "Node").c_str()), -1);
+			if (!hint || !hint->isVisible())
+				continue;
+			++shown;
+			const BaseNode* paper = hint->findChildByNameId(id("Panel"), 1);
+			ASSERT_NE(nullptr, paper);
+			const textfit::Rect area = textfit::boundsOf(paper);
+			const std::string where = "location " + std::to_string(i + 1) + " " + textfit::describe(area);
+			EXPECT_TRUE(textfit::inside(area, textfit::Rect(0.f, 0.f, 1024.f, 680.f))) << where;
+			EXPECT_FALSE(textfit::overlap(area, titleInk)) << where << " covers the title";
+			const core::array<BaseNode*>& children = hint->getChildren();
+			for (u32 c = 0; c < children.size(); ++c)
+			{
+				const TextNode* words = nodeCast<TextNode>(children[c]);
+				textfit::Rect ink;
+				if (words && words->isVisible() && textfit::inkOf(words, ink))
+				{
+					EXPECT_TRUE(textfit::inside(ink, textfit::shrunk(area, 14.f)))
+						<< where << ": \"" << textfit::shownText(words) << "\" at " << textfit::describe(ink)
+						<< " touches the balloon's border";
+				}
+			}
+		}
+		map->showLevelInfo(nullptr);
+	}
+	EXPECT_EQ(locations.size(), shown);
+}
+
+// The shop's hint over an upgrade already bought says so, not its price.
+TEST_F(CampaignGame, TheShopsHintTellsABoughtUpgradeFromOneForSale)
+{
+	script(3, 4, "9000;9000;9000", "", "Statue");
+	GShopScene* shop = open<GShopScene>(openMap(), GShopScene::SCENE_FILE);
+	ASSERT_NE(nullptr, shop);
+	const TextNode* title = nodeCast<TextNode>(shop->getInfoHint()->findChildByNameId(id("Title"), 1));
+	ASSERT_NE(nullptr, title);
+	u32 seen = 0;
+	const core::array<GShopButton*>& buttons = shop->getShopButtons();
+	for (u32 i = 0; i < buttons.size(); ++i)
+	{
+		GShopButton* button = buttons[i];
+		if (button->getUpgradeName() != id("Statue") && button->getUpgradeName() != id("Garden"))
+			continue;
+		++seen;
+		hover(shop, button, true);
+		ASSERT_TRUE(shop->getInfoHint()->isVisible());
+		if (button->getUpgradeName() == id("Statue"))
+		{
+			ASSERT_TRUE(button->isBought());
+			EXPECT_EQ(text(device->getDictionary()->getText("Shop_Bought")), text(title->getDisplayText()));
+		}
+		else
+			EXPECT_EQ("Price: 500 points", text(title->getDisplayText()));
+		hover(shop, button, false);
+	}
+	EXPECT_EQ(2u, seen);
 }
 
 TEST_F(CampaignGame, AComicPagesThroughItsBoxesAndParts)

@@ -159,7 +159,7 @@ protected:
 		return isBoardBrown(designPixel(window, hintX - 40, hintY + 60)) &&
 			isBoardBrown(designPixel(window, hintX + 370, hintY + 60));
 	}
-	void pressTutorialOk(Window window, int hintX, int hintY) { click(window, hintX + 335, hintY + 97); }
+	void pressTutorialOk(Window window, int hintX, int hintY) { click(window, hintX + 250, hintY + 97); }
 
 	// The tutorial's windows a scene may show, at their hints' positions: each confirmed with its OK.
 	bool confirmTutorialBoxes(Window window, std::initializer_list<std::pair<int, int>> hints)

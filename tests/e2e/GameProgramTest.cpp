@@ -452,17 +452,17 @@ TEST_F(CampaignProgram, TheMapShowsABalloonTheShopSellsAnUpgradeAndPlayOpensTheL
 		std::chrono::milliseconds(3000)))
 		<< "no map";
 	// Over the third stop its balloon shows to the right of it.
-	ASSERT_FALSE(isPanelCream(designPixel(window, 430, 110)));
+	ASSERT_FALSE(isPanelCream(designPixel(window, 430, 150)));
 	ASSERT_TRUE(retryUntil(
 		[&]
 		{
 			moveTo(window, 260, 150);
 			moveTo(window, 272, 148);
 		},
-		[&] { return isPanelCream(designPixel(window, 430, 110)); }))
+		[&] { return isPanelCream(designPixel(window, 430, 150)); }))
 		<< "no balloon";
 	moveTo(window, 600, 620);
-	ASSERT_TRUE(waitUntil([&] { return !isPanelCream(designPixel(window, 430, 110)); })) << "the balloon stays";
+	ASSERT_TRUE(waitUntil([&] { return !isPanelCream(designPixel(window, 430, 150)); })) << "the balloon stays";
 
 	// The shop; the player has 24,000 points, and the street parade, one of the two upgrades the
 	// third stop's balloon asks for (with the aqua park), costs 1,200 of them.
