@@ -570,13 +570,15 @@ TEST_F(CampaignGame, TheShopLocksUpgradesUntilTheirLevelAndFormatsLargePoints)
 	EXPECT_EQ(6000000000LL, shop->getAvailablePoints());
 	EXPECT_EQ("6,000,000,000 points", text(shop->getScoreText()->getDisplayText()));
 	const core::array<GShopButton*>& buttons = shop->getShopButtons();
+	GShopButton* memorial = nullptr;
 	for (u32 i = 0; i < buttons.size(); ++i)
-		if (GShopButton* b = buttons[i]; b->getUpgradeName() == id("Memorial"))
-		{
-			EXPECT_TRUE(b->isLocked()) << "Level 3 is offered from MaxUnlockedLevelIndex 2";
-			EXPECT_FALSE(b->isEnabled());
-			EXPECT_EQ("Locked", stateOf(b->getTemplateRoot()->findChildByNameId(id("Face"), 1)));
-		}
+		if (buttons[i]->getUpgradeName() == id("Memorial"))
+			memorial = buttons[i];
+	ASSERT_NE(nullptr, memorial);
+	EXPECT_TRUE(memorial->isLocked()) << "Level 3 is offered from MaxUnlockedLevelIndex 2";
+	EXPECT_FALSE(memorial->isEnabled());
+	ASSERT_NE(nullptr, memorial->getTemplateRoot());
+	EXPECT_EQ("Locked", stateOf(memorial->getTemplateRoot()->findChildByNameId(id("Face"), 1)));
 	EXPECT_EQ("-1,234,567", text(GShopScene::formatPoints(-1234567)));
 	EXPECT_EQ("0", text(GShopScene::formatPoints(0)));
 	EXPECT_EQ("999", text(GShopScene::formatPoints(999)));

@@ -8,6 +8,8 @@
 #include "level/nodes/GPathMovableNode.h"
 #include "minigames/GMiniCompletedScene.h"
 #include "minigames/GMiniGameNodeClasses.h"
+#include "platform/CDeviceStub.h"
+#include "platform/CEngineDeviceSingleton.h"
 
 #include <gtest/gtest.h>
 
@@ -261,9 +263,21 @@ TEST(MiniGameConfiguration, theBaseReadsItsTwoValuesAndOffersEveryOtherElementTo
 		readerOver("<MiniGame><Sequence><S/></Sequence></MiniGame><MaxLevelTime Value=\"1\"/>").get());
 	EXPECT_EQ(1u, rig.scene->getSequence().size());
 	EXPECT_EQ(90000, rig.scene->getMaxLevelTime());
-	// A missing file is reported and leaves everything as it was.
-	EXPECT_FALSE(rig.scene->loadConfiguration("levels/none/"));
+	// Through the device's file system: a missing file is reported and leaves everything as it was;
+	// the game's own file beside it is read.
+	movertest::CHeadlessScene stage(rig.scene.get());
+	SServices services = stage.manager->getServices();
+	services.device = CEngineDeviceSingleton::Instance().getDevice();
+	ASSERT_NE(nullptr, services.device);
+	stage.manager->setServices(services);
+	const std::string levels = QB_ASSETS_DIR "/levels/";
+	EXPECT_FALSE(rig.scene->loadConfiguration((levels + "none/").c_str()));
 	EXPECT_EQ(90000, rig.scene->getMaxLevelTime());
+	EXPECT_EQ(1u, rig.scene->getSequence().size());
+	EXPECT_TRUE(rig.scene->loadConfiguration((levels + "minigame_auction/").c_str()));
+	EXPECT_EQ(60000, rig.scene->getMaxLevelTime());
+	EXPECT_EQ(300, rig.scene->getExpertScore());
+	EXPECT_EQ(3u, rig.scene->getSequence().size());
 }
 
 // ---------------------------------------------------------------------------------------------
