@@ -611,6 +611,32 @@ TEST_F(GamePlayGame, ANoticeShowsTenSecondsOnceAndAPressHidesIt)
 	EXPECT_EQ(0, screen->getNoticeCountdown());
 }
 
+// Three objectives take the first three goal boxes, each under the one before; the fourth is hidden.
+TEST_F(GamePlayGame, ThreeObjectivesFillThreeGoalBoxesAndHideTheFourth)
+{
+	writeLevel("levels/three/",
+		configuration("1",
+			"<Objective Type=\"Money\" Value=\"30000\"/><Objective Type=\"Workers\" Value=\"5\"/>"
+			"<Objective Type=\"GuestsCount\" Value=\"12\"/>"));
+	ASSERT_TRUE(loadScreen("levels/three/"));
+	playPastObjectives();
+	screen->refreshGoalLists();
+	const core::array<CheckBoxNode*>& goals = screen->getGoalBoxes();
+	ASSERT_EQ(4u, goals.size());
+	for (u32 i = 0; i < 3; ++i)
+	{
+		EXPECT_TRUE(goals[i]->isVisible()) << i;
+		ASSERT_NE(nullptr, screen->getInfoGoalBox(i));
+		EXPECT_TRUE(screen->getInfoGoalBox(i)->isVisible()) << i;
+	}
+	EXPECT_EQ("%Obj_Workers% (3/5)", text(goals[1]->getText()));
+	EXPECT_LT(goals[0]->getPosition().Y, goals[1]->getPosition().Y);
+	EXPECT_LT(goals[1]->getPosition().Y, goals[2]->getPosition().Y);
+	EXPECT_FALSE(goals[3]->isVisible());
+	ASSERT_NE(nullptr, screen->getInfoGoalBox(3));
+	EXPECT_FALSE(screen->getInfoGoalBox(3)->isVisible());
+}
+
 TEST_F(GamePlayGame, NoNoticesOnTheFirstTwoLevels)
 {
 	ASSERT_TRUE(loadScreen());
