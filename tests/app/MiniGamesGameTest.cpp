@@ -287,6 +287,28 @@ TEST_F(MiniGameInGame, TheResultsPanelCountsUpGreetsThePlayerAndLeavesOnOkOrEsca
 	EXPECT_EQ(nullptr, game->getLevelSceneManager()->getActiveScene());
 }
 
+// A game that gained nothing counts its time alone and comes to rest with a score of 0.
+TEST_F(MiniGameInGame, TheResultsPanelOfANoGainGameCountsTheTimeAlone)
+{
+	GMiniGameAuctionScene* auction = playAuction(0);
+	ASSERT_NE(nullptr, auction);
+	GMiniCompletedScene* panel = nodeCast<GMiniCompletedScene>(activeScene());
+	ASSERT_NE(nullptr, panel);
+	ASSERT_TRUE(panel->getTimeText() && panel->getScoreText());
+	panel->setResults(60000, 30000, 0);
+	manager()->queueMessage(panel, ROUTE_SELF, adoptRef(new CEventSceneTransitionStart(auction, panel, true)).get());
+	step(10);
+	advance(800);
+	ASSERT_EQ(GMiniCompletedScene::STATE_COUNTING, panel->getState());
+	EXPECT_EQ(0.f, panel->getShownScore());
+	advance(1600);
+	EXPECT_EQ(GMiniCompletedScene::STATE_IDLE, panel->getState());
+	EXPECT_NE(std::string::npos, narrow(panel->getTimeText()->getText()).find("00:30"));
+	const std::string score = narrow(panel->getScoreText()->getText());
+	EXPECT_NE(std::string::npos, score.find('0')) << score;
+	EXPECT_EQ(std::string::npos, score.find_first_of("123456789")) << score;
+}
+
 TEST_F(MiniGameInGame, TheResultsPanelLeavesOnceHoweverManyKeysArriveInOneTick)
 {
 	ASSERT_NE(nullptr, playAuction(0));

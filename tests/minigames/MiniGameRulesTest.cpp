@@ -4,6 +4,7 @@
 #include "MiniGameTestSupport.h"
 
 #include "core/CNodeFactory.h"
+#include "core/SceneFile.h"
 #include "level/data/GLevelPaths.h"
 #include "level/nodes/GPathMovableNode.h"
 #include "minigames/GMiniCompletedScene.h"
@@ -155,6 +156,44 @@ TEST(AuctionPlay, thePressThatEndsTheGuidesSpeechOnlyStartsPlay)
 	EXPECT_EQ(GMiniGameScene::STATE_PLAY, rig.scene->getState());
 	EXPECT_EQ(0, rig.scene->getScore());
 	EXPECT_EQ(0, rig.scene->getTurn());
+}
+
+// The guide's text starts clear, appears when the guide speaks, and both leave when play starts.
+TEST(AuctionPlay, theGuideSpeaksInItsPhases)
+{
+	CAuctionRig rig;
+	// The guide and its text, with the two looks the scene asks of them.
+	const CRefHolder<CNodeFactory> factory = adoptRef(new CNodeFactory);
+	BaseNode* looks[2] = {};
+	const char* names[2] = {"Rarod", "RarodText"};
+	for (int i = 0; i < 2; ++i)
+	{
+		rig.ui->removeChild(rig.ui->findChildByNameId(id(names[i]), 1));
+		const CRefHolder<BaseNode> node = adoptRef(
+			loadSceneFile(readerOver(
+							  std::string("<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"") +
+							  names[i] +
+							  "\"/></Properties><States><State Name=\"Appear\"/><State Name=\"Disappear\"/></States>"
+							  "</SceneNode>")
+							  .get(),
+				factory.get(), ContentReference(), "guide"));
+		ASSERT_TRUE(node);
+		rig.ui->addChild(node.get());
+		looks[i] = node.get();
+	}
+	BaseNode* guide = looks[0];
+	BaseNode* text = looks[1];
+	rig.start();
+	ASSERT_EQ(GMiniGameScene::STATE_INTRO, rig.scene->getState());
+	EXPECT_EQ(0x00FFFFFFu, text->getTintColor().color);
+	EXPECT_EQ(-1, text->getCurrentStateId());
+	rig.toGuide();
+	EXPECT_EQ(id("Appear"), text->getCurrentStateId());
+	EXPECT_EQ(-1, guide->getCurrentStateId());
+	pressNode(*rig.scene, rig.winning());
+	ASSERT_EQ(GMiniGameScene::STATE_PLAY, rig.scene->getState());
+	EXPECT_EQ(id("Disappear"), guide->getCurrentStateId());
+	EXPECT_EQ(id("Disappear"), text->getCurrentStateId());
 }
 
 TEST(AuctionPlay, eachRightPickScoresFifteenAndAWrongOneNothing)
