@@ -348,6 +348,28 @@ TEST_F(MiniGameInGame, TheMenuButtonLeavesInAnyPhaseWithoutStoringAResult)
 	}
 }
 
+// A comic that opens the auction on its way gets the player back when the menu button leaves it.
+TEST_F(MiniGameInGame, TheMenuButtonOfAGameAComicOpenedGoesBackToTheComic)
+{
+	player->setInt(PROFILE_LEVEL_INDEX, 0);
+	const CRefHolder<SceneNode> comic =
+		adoptRef(new CStandIn<NODE_TYPE_GAME_COMICS_SCENE>(ContentReference(game->getContentManager(),
+															   "scenes/comics/Comics1.oscn"),
+			nullptr, nullptr));
+	ASSERT_TRUE(loading->openScene(comic.get(), false));
+	settle();
+	loading = adoptRef(new CStandIn<NODE_TYPE_GAME_LOADING_LEVEL_SCENE>(ContentReference(game->getContentManager(),
+																			"scenes/LoadingLevelScene.oscn"),
+		nullptr, nullptr));
+	ASSERT_TRUE(comic->openScene(loading.get(), false));
+	settle();
+	GMiniGameAuctionScene* auction = openLevel<GMiniGameAuctionScene>("minigame_auction");
+	ASSERT_NE(nullptr, auction);
+	press(find(auction, {"Scene", "UI", "MenuButton"}));
+	settle();
+	EXPECT_EQ(comic.get(), activeScene());
+}
+
 TEST_F(MiniGameInGame, HitsOnTheLastObjectsInOneTickCompleteTheGameOnce)
 {
 	player->setInt(PROFILE_LEVEL_INDEX, 0);

@@ -9,8 +9,10 @@
 #include "level/nodes/GPathMovableNode.h"
 #include "minigames/GMiniCompletedScene.h"
 #include "minigames/GMiniGameNodeClasses.h"
+#include "minigames/GShieldNodes.h"
 #include "platform/CDeviceStub.h"
 #include "platform/CEngineDeviceSingleton.h"
+#include "widgets/TemplateCollectionNode.h"
 
 #include <gtest/gtest.h>
 
@@ -404,6 +406,40 @@ TEST(HiddenObjects, aClickFindsTheFirstObjectUnderItAndTheLastFindCompletesWithT
 	// The clock counts from the intro on; the time played is what completion stores.
 	EXPECT_EQ(1300u, rig.scene->getPlayTime());
 	EXPECT_EQ("00:01", narrow(rig.timeTarg->getText()));
+}
+
+// A find bursts from the object's middle: the burst's star template and spawner are sized by the
+// object (100 by 60 here).
+TEST(HiddenObjects, aFindBurstsFromTheObjectsMiddleSizedByTheObject)
+{
+	CHiddenRig<GMiniGameHiddenScene> rig;
+	const CRefHolder<CNodeFactory> factory = adoptRef(new CNodeFactory);
+	registerNodeClass<SpawnerNode>(*factory);
+	const CRefHolder<BaseNode> found = adoptRef(
+		loadSceneFile(readerOver(
+						  "<SceneNode Type=\"SpawnerNode\"><Properties><string Name=\"Name\" Value=\"FoundNode\"/>"
+						  "</Properties><States><State Name=\"On\"/></States></SceneNode>")
+						  .get(),
+			factory.get(), ContentReference(), "found"));
+	SpawnerNode* spawner = nodeCast<SpawnerNode>(found.get());
+	ASSERT_NE(nullptr, spawner);
+	rig.game->findChildByNameId(id("BgObjects"), 1)->addChild(spawner);
+	rig.start();
+	const CRefHolder<TemplateCollectionNode> templates =
+		adoptRef(new TemplateCollectionNode(ContentReference(), nullptr, nullptr));
+	const CRefHolder<GShieldStarNode> star = adoptRef(new GShieldStarNode(ContentReference(), nullptr, nullptr));
+	star->setName("HOFoundStarNode");
+	ASSERT_TRUE(templates->addTemplate(star.get()));
+	rig.headless->manager->setTemplateCollection(templates.get());
+	rig.toPlay();
+	rig.click(120, 130);
+	ASSERT_EQ("Cup Hat ", rig.left());
+	EXPECT_EQ(core::vector2df(320.f, 320.f), star->getAccel1StartTimeRange());
+	EXPECT_EQ(core::vector2df(500.f, 500.f), star->getAccel1EndTimeRange());
+	EXPECT_EQ(core::vector2df(250.f, 250.f), spawner->getObjectsPerSecRange()) << "240 raised to the least";
+	EXPECT_EQ(core::vector3df(150.f, 130.f, 0.f), spawner->getPosition());
+	EXPECT_EQ(id("On"), spawner->getCurrentStateId());
+	rig.headless->manager->setTemplateCollection(nullptr);
 }
 
 TEST(HiddenObjects, aHintPointsAtOneObjectUntilItIsFoundAndStartsOneTrailPerFourSeconds)
