@@ -113,7 +113,8 @@ CContent* CContentManager::getContentWithin(u32 contentType, const core::stringc
 {
 	if (name.empty())
 		return nullptr;
-	const core::stringc resolved = getAbsolutePathFromBase(within.fileName, name);
+	// One spelling per file: a file that names itself through "x/.." is seen to be the one being read.
+	const core::stringc resolved = collapseDotSegments(getAbsolutePathFromBase(within.fileName, name));
 	const ContentReference key(this, resolved);
 	if (CContent* cached = findContent(contentType, key))
 		return handOut(cached);

@@ -1352,6 +1352,36 @@ void BaseNode::loadFromXml(IXMLReader* reader, SLoadContext& context)
 	onInit();
 }
 
+namespace
+{
+// The node and its descendants, counted up to just past the limit.
+s32 countNodesUpTo(const BaseNode* node, s32 limit)
+{
+	s32 count = 1;
+	const core::array<BaseNode*>& children = node->getChildren();
+	for (u32 i = 0; i < children.size() && count <= limit; ++i)
+		count += countNodesUpTo(children[i], limit - count);
+	return count;
+}
+
+// True when the load may make that many more nodes. The first time it may not, one line says so and
+// the load makes no more nodes.
+bool takeNodes(SLoadContext& context, s32 count)
+{
+	if (context.nodeBoundReached)
+		return false;
+	if (count <= MAX_SCENE_FILE_NODES - context.nodeCount)
+	{
+		context.nodeCount += count;
+		return true;
+	}
+	context.nodeBoundReached = true;
+	logFormat(LOG_ERROR, "Scene file %s makes more than %d nodes; the nodes past that are skipped",
+		context.fileName.c_str(), MAX_SCENE_FILE_NODES);
+	return false;
+}
+} // namespace
+
 void BaseNode::loadChild(IXMLReader* reader, SLoadContext& context)
 {
 	const core::stringw& file = reader->getAttributeValue(fileAttribute());
@@ -1370,10 +1400,16 @@ void BaseNode::loadChild(IXMLReader* reader, SLoadContext& context)
 		skipXmlElement(reader);
 		return;
 	}
+	if (!takeNodes(context, 1))
+	{
+		skipXmlElement(reader);
+		return;
+	}
 	BaseNode* child =
 		createNodeForElement(reader, context.factory, ContentReference(getContentManager(), getEmptyStringC()));
 	if (!child)
 	{
+		--context.nodeCount;
 		// The whole element goes, so that its content is not read as this node's.
 		logFormat(LOG_WARNING, "Scene node of unknown class \"%s\" (override \"%s\") skipped",
 			core::stringc(getSceneNodeTypeName(reader)).c_str(),
@@ -1386,7 +1422,7 @@ void BaseNode::loadChild(IXMLReader* reader, SLoadContext& context)
 	child->drop();
 }
 
-void BaseNode::loadFileChild(const core::stringc& fileName, const SLoadContext& context)
+void BaseNode::loadFileChild(const core::stringc& fileName, SLoadContext& context)
 {
 	IContentManager* manager = context.contentManager;
 	if (!manager)
@@ -1394,13 +1430,22 @@ void BaseNode::loadFileChild(const core::stringc& fileName, const SLoadContext& 
 		logFormat(LOG_WARNING, "Scene file %s not loaded: the node has no content manager", fileName.c_str());
 		return;
 	}
+	if (context.nodeBoundReached)
+		return;
+	context.inclusionRefused = false;
 	CContent* content = manager->getContentWithin(CONTENT_TYPE_SCENE_NODE, fileName, context);
 	BaseNode* node = dynamic_cast<BaseNode*>(content);
 	if (!node)
 	{
 		if (content)
 			content->drop();
-		logFormat(LOG_WARNING, "Scene file %s could not be loaded; no child is added for it", fileName.c_str());
+		if (!context.inclusionRefused)
+			logFormat(LOG_WARNING, "Scene file %s could not be loaded; no child is added for it", fileName.c_str());
+		return;
+	}
+	if (!takeNodes(context, countNodesUpTo(node, MAX_SCENE_FILE_NODES - context.nodeCount)))
+	{
+		node->drop();
 		return;
 	}
 	addChild(node);

@@ -431,7 +431,7 @@ private:
 	// Clears the parent, scene manager and scene links of a child leaving this node.
 	static void unlinkChild(BaseNode* child);
 	void loadChild(IXMLReader* reader, SLoadContext& context);
-	void loadFileChild(const core::stringc& fileName, const SLoadContext& context);
+	void loadFileChild(const core::stringc& fileName, SLoadContext& context);
 	void readStates(IXMLReader* reader);
 
 	// What a collection walk reads of every node it enters, on a cache line of its own: a walk over a

@@ -23,6 +23,12 @@ struct SLoadContext
 	const SLoadContext* includedFrom = nullptr;
 	// "SceneNode" elements open, counted across the included files.
 	s32 nodeDepth = 0;
+	// Nodes this file's load has made, the copies of the files it includes among them; once the bound
+	// is reached it makes no more.
+	s32 nodeCount = 0;
+	bool nodeBoundReached = false;
+	// Set by an included file that refused to be read and said why, so that no second line follows.
+	mutable bool inclusionRefused = false;
 
 	// This file and those that include it.
 	s32 getFileDepth() const

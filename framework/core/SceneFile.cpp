@@ -64,12 +64,14 @@ BaseNode* loadSceneFile(IXMLReader* reader, CNodeFactory* factory, const Content
 	{
 		logFormat(LOG_ERROR, "Scene file %s includes itself through \"File\" children; the inclusion is refused",
 			key.getName().c_str());
+		includedFrom->inclusionRefused = true;
 		return nullptr;
 	}
 	if (includedFrom && includedFrom->getFileDepth() >= MAX_SCENE_FILE_NESTING)
 	{
 		logFormat(LOG_ERROR, "Scene file %s is included more than %d files deep; the inclusion is refused",
 			key.getName().c_str(), MAX_SCENE_FILE_NESTING);
+		includedFrom->inclusionRefused = true;
 		return nullptr;
 	}
 	SLoadContext context;
@@ -92,7 +94,10 @@ BaseNode* loadSceneFile(IXMLReader* reader, CNodeFactory* factory, const Content
 		// Only the root element is read: whatever an unknown root holds is not promoted to a root.
 		node = createNodeForElement(reader, factory, key);
 		if (node)
+		{
+			context.nodeCount = 1;
 			node->loadFromXml(reader, context);
+		}
 		else
 			logFormat(LOG_WARNING, "Scene file %s: the root names the unknown node class \"%s\"", fileName.c_str(),
 				core::stringc(getSceneNodeTypeName(reader)).c_str());

@@ -22,6 +22,8 @@ extern const wchar_t* const SCENE_NODE_FILE_ATTRIBUTE;           // "File"
 // Limits that keep a hostile scene file from exhausting the stack.
 const s32 MAX_SCENE_NODE_NESTING = 128;
 const s32 MAX_SCENE_FILE_NESTING = 16;
+// And memory: files that include each other many times over multiply their nodes.
+const s32 MAX_SCENE_FILE_NODES = 100000;
 
 // The class name of the "SceneNode" element under the reader: its "type", or "Type" when it has no
 // "type".
@@ -37,7 +39,8 @@ BaseNode* createNodeForElement(IXMLReader* reader, CNodeFactory* factory, const 
 // the file's name as the folder "File" children are named against; includedFrom is the load whose
 // "File" child this file is. Null with a log line when the file has no root element, its class is
 // unknown, the file is already being read further up (it includes itself or an ancestor), or files
-// nest too deep.
+// nest too deep. A file that would make more than MAX_SCENE_FILE_NODES nodes, counting the copies of
+// the files it includes, loads up to that bound, with a log line.
 BaseNode* loadSceneFile(IXMLReader* reader, CNodeFactory* factory, const ContentReference& key,
 	const core::stringc& fileName, const SLoadContext* includedFrom = nullptr);
 

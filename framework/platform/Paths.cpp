@@ -134,6 +134,41 @@ core::stringc getAbsolutePathFromBase(const core::stringc& baseFile, const core:
 	return folder + "/" + name;
 }
 
+core::stringc collapseDotSegments(const core::stringc& path)
+{
+	if (!getPathRoot(path).empty())
+		return path;
+	core::array<core::stringc> kept;
+	bool changed = false;
+	u32 start = 0;
+	for (u32 i = 0; i <= path.size(); ++i)
+	{
+		if (i < path.size() && !isPathSeparator(path[i]))
+			continue;
+		const core::stringc segment = path.subString(start, i - start);
+		start = i + 1;
+		if (segment == ".")
+			changed = true;
+		else if (segment == ".." && !kept.empty() && !kept.getLast().empty() && kept.getLast() != "..")
+		{
+			kept.erase(kept.size() - 1);
+			changed = true;
+		}
+		else
+			kept.push_back(segment);
+	}
+	if (!changed)
+		return path;
+	core::stringc result;
+	for (u32 i = 0; i < kept.size(); ++i)
+	{
+		if (i > 0)
+			result += "/";
+		result += kept[i];
+	}
+	return result;
+}
+
 core::stringc toForwardSlashes(const core::stringc& path)
 {
 	core::stringc result = path;

@@ -32,6 +32,11 @@ core::stringc getRelativePath(const core::stringc& baseFile, const core::stringc
 // The relative name resolved against the folder of the base file.
 core::stringc getAbsolutePathFromBase(const core::stringc& baseFile, const core::stringc& relativeName);
 
+// The path without its "." segments and with each "name/.." pair taken out, so that two spellings
+// of one file compare equal ("a/b/../c.oscn" is "a/c.oscn"). A ".." with nothing left to climb stays;
+// a path with a root, or with no such segment, comes back unchanged.
+core::stringc collapseDotSegments(const core::stringc& path);
+
 // Every backslash turned into a slash.
 core::stringc toForwardSlashes(const core::stringc& path);
 } // namespace fw

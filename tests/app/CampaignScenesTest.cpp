@@ -194,6 +194,33 @@ std::set<std::string> namesOf(const core::array<GUpgrade*>& upgrades)
 }
 } // namespace
 
+// A bought button keeps the price text it had, whatever price the shop sets later; its bought look
+// falls back to the normal one where a template has no "Bought".
+TEST(ShopButton, ABoughtButtonKeepsItsPriceAndLooksNormalWithoutABoughtLook)
+{
+	const CRefHolder<GShopButton> button = adoptRef(new GShopButton(ContentReference(), nullptr, nullptr));
+	const CRefHolder<TextNode> price = adoptRef(new TextNode(ContentReference(), nullptr, nullptr));
+	price->setName("PriceText");
+	button->addChild(price.get());
+	const CRefHolder<BaseNode> mark = adoptRef(new BaseNode(ContentReference(), nullptr, nullptr));
+	mark->setName("Bought");
+	button->addChild(mark.get());
+	button->onInit();
+	ASSERT_EQ(price.get(), button->getPriceText());
+	button->setPrice(1500);
+	EXPECT_TRUE(price->isVisible());
+	EXPECT_EQ("1,500", std::string(core::stringc(price->getText()).c_str()));
+	button->setBought(true);
+	button->setPrice(2500);
+	EXPECT_EQ(2500, button->getPrice());
+	EXPECT_FALSE(price->isVisible());
+	EXPECT_TRUE(mark->isVisible());
+	EXPECT_EQ("1,500", std::string(core::stringc(price->getText()).c_str()));
+
+	EXPECT_EQ(id("Normal"), GShopButton::stateFallback(id("Bought")));
+	EXPECT_EQ(controlStateFallback(id("Locked")), GShopButton::stateFallback(id("Locked")));
+}
+
 TEST(MapNumbering, LocationsAndOrdinaryLevelsMapBothWaysOverTheFirstFortyLocations)
 {
 	s32 ordinary = 0;
@@ -621,13 +648,28 @@ TEST_F(CampaignGame, TheShopLocksUpgradesUntilTheirLevelAndFormatsLargePoints)
 	EXPECT_EQ(6000000000LL, shop->getAvailablePoints());
 	EXPECT_EQ("6,000,000,000 points", text(shop->getScoreText()->getDisplayText()));
 	const core::array<GShopButton*>& buttons = shop->getShopButtons();
+	GShopButton* memorial = nullptr;
 	for (u32 i = 0; i < buttons.size(); ++i)
-		if (GShopButton* b = buttons[i]; b->getUpgradeName() == id("Memorial"))
-		{
-			EXPECT_TRUE(b->isLocked()) << "Level 3 is offered from MaxUnlockedLevelIndex 2";
-			EXPECT_FALSE(b->isEnabled());
-			EXPECT_EQ("Locked", stateOf(b->getTemplateRoot()->findChildByNameId(id("Face"), 1)));
-		}
+		if (buttons[i]->getUpgradeName() == id("Memorial"))
+			memorial = buttons[i];
+	ASSERT_NE(nullptr, memorial);
+	EXPECT_TRUE(memorial->isLocked()) << "Level 3 is offered from MaxUnlockedLevelIndex 2";
+	EXPECT_FALSE(memorial->isEnabled());
+	ASSERT_NE(nullptr, memorial->getTemplateRoot());
+	EXPECT_EQ("Locked", stateOf(memorial->getTemplateRoot()->findChildByNameId(id("Face"), 1)));
+	// Hovering a button shows its price over the button's middle, at its height; leaving hides it.
+	BaseNode* info = shop->getInfoHint();
+	ASSERT_NE(nullptr, info);
+	hover(shop, memorial, true);
+	EXPECT_TRUE(info->isVisible());
+	EXPECT_EQ(core::vector3df(memorial->getPosition().X + memorial->getBounds().X * 0.5f, memorial->getPosition().Y,
+				  1000.f),
+		info->getPosition());
+	const TextNode* cost = nodeCast<TextNode>(info->findChildByNameId(id("Title"), 1));
+	ASSERT_NE(nullptr, cost);
+	EXPECT_EQ("Price: 1,500 points", text(cost->getText()));
+	hover(shop, memorial, false);
+	EXPECT_FALSE(info->isVisible());
 	EXPECT_EQ("-1,234,567", text(GShopScene::formatPoints(-1234567)));
 	EXPECT_EQ("0", text(GShopScene::formatPoints(0)));
 	EXPECT_EQ("999", text(GShopScene::formatPoints(999)));

@@ -4,7 +4,9 @@
 #include "GamePlayTestSupport.h"
 
 #include "core/TextFormat.h"
+#include "gameplay/GBuildLists.h"
 #include "gameplay/GLevelUpgradeEffects.h"
+#include "level/data/IGLevelUpgradeEffects.h"
 #include "widgets/CEventList.h"
 
 namespace
@@ -540,6 +542,69 @@ TEST_F(HintsGame, TheBuildListPreviewShowsTheTypeOnTheEmptySelectedPlaceUntilThe
 	select(nullptr);
 	EXPECT_TRUE(hoverItem(hotels, 1));
 	EXPECT_FALSE(costs->isVisible());
+}
+
+// The player's upgrades with one type not yet allowed.
+class COneTypeForbidden : public IGLevelUpgradeEffects
+{
+public:
+	explicit COneTypeForbidden(s32 forbidden) : m_forbidden(forbidden) {}
+	const core::array<const GLevelModifierList*>& getModifierBlocks() const override { return m_blocks; }
+	bool isBuildingFeatureAllowed(s32, s32) const override { return true; }
+	bool isBuildingAllowed(s32 building) const override { return building != m_forbidden; }
+
+private:
+	s32 m_forbidden;
+	core::array<const GLevelModifierList*> m_blocks;
+};
+
+TEST_F(HintsGame, TheBuildListLocksWhatIsNotAllowedAndDisablesWhatCannotBeBuilt)
+{
+	ListNode* hotels = screen->getHotelsBuildList();
+	ASSERT_NE(nullptr, hotels);
+	const gbuildlists::STable& table = gbuildlists::table(GGamePlayScene::LIST_HOTELS);
+	s32 item = -1;
+	for (u32 i = 0; i < table.count; ++i)
+		if (id(table.entries[i].type) == camping1->Name)
+			item = static_cast<s32>(i);
+	ASSERT_GE(item, 0) << "the hotels' list offers Camping1";
+	const u32 at = static_cast<u32>(item);
+
+	// Not allowed yet: the locked picture, the element's own look, no type, disabled.
+	level->setLevelUpgradeEffects(adoptRef<IGLevelUpgradeEffects>(new COneTypeForbidden(camping1->Name)).get());
+	log->lines.clear();
+	screen->fillHotelsBuildList();
+	const ListItem* locked = hotels->getItem(at);
+	ASSERT_NE(nullptr, locked);
+	// Headless, the picture's file is read but makes no texture.
+	EXPECT_TRUE(log->contains("Loaded image | scenes/images/GameMenu/Buttons/CampingButtonLock.png")) << log->all();
+	EXPECT_EQ(-1, locked->templateName);
+	EXPECT_EQ(nullptr, hotels->getItemObject(at));
+	EXPECT_FALSE(hotels->isItemEnabled(at));
+
+	// Allowed: enabled while the player can pay; a type of which one per level may stand is
+	// disabled once the level has one.
+	level->setLevelUpgradeEffects(adoptRef<IGLevelUpgradeEffects>(new COneTypeForbidden(-1)).get());
+	screen->fillHotelsBuildList();
+	EXPECT_EQ(camping1->ButtonTemplate, hotels->getItem(at)->templateName);
+	EXPECT_EQ(camping1, hotels->getItemObject(at));
+	struct SCase
+	{
+		f32 money;
+		s32 type;
+		bool enabled;
+	};
+	const SCase cases[] = {{0.f, 0, false}, {1e6f, 0, true}, {1e6f, 1, false}};
+	const CRefHolder<GBuildingConfiguration> onePerLevel = typeLike(camping1);
+	onePerLevel->Type = 1;
+	ASSERT_GT(level->countBuildingsOfType(camping1->Name), 0u) << "the level has a Camping1";
+	for (const SCase& c : cases)
+	{
+		economy().setMoney(c.money);
+		hotels->setItemObject(at, c.type == 1 ? onePerLevel.get() : camping1);
+		screen->updateBuildListAvailability(GGamePlayScene::LIST_HOTELS);
+		EXPECT_EQ(c.enabled, hotels->isItemEnabled(at)) << c.money << " " << c.type;
+	}
 }
 
 TEST_F(HintsGame, APressStartsTheConstructionAndOpensTheBuildingPageOrChangesNothing)

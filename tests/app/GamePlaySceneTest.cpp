@@ -25,6 +25,7 @@
 #include "level/data/GGameMessages.h"
 #include "level/data/GLevelConfiguration.h"
 #include "level/data/GLevelScores.h"
+#include "level/data/IGLevelUpgradeEffects.h"
 #include "level/nodes/GEllipseSectorNode.h"
 #include "level/scene/GGameLevelScene.h"
 #include "platform/CProfile.h"
@@ -355,6 +356,17 @@ TEST_F(GamePlayGame, EscapeAndTheWindowLosingFocusOpenTheInGameMenu)
 // ---------------------------------------------------------------------------------------------
 // Commands.
 
+// The player's upgrades as far as the commands need them: every feature of every type allowed.
+class CEveryFeatureAllowed : public IGLevelUpgradeEffects
+{
+public:
+	const core::array<const GLevelModifierList*>& getModifierBlocks() const override { return m_blocks; }
+	bool isBuildingFeatureAllowed(s32, s32) const override { return true; }
+
+private:
+	core::array<const GLevelModifierList*> m_blocks;
+};
+
 TEST_F(GamePlayGame, EveryCommandButtonActsOnTheLevelOrIsGuarded)
 {
 	ASSERT_TRUE(loadScreen());
@@ -365,6 +377,20 @@ TEST_F(GamePlayGame, EveryCommandButtonActsOnTheLevelOrIsGuarded)
 	ASSERT_TRUE(hotel && place && foreign);
 	ASSERT_TRUE(hotel->isOwnedByThePlayer());
 	ASSERT_FALSE(foreign->isOwnedByThePlayer());
+	// The hotel's type with three features, each a copy of a game type's first, all allowed: every
+	// feature button has a feature of its own to switch on.
+	const GBuildingConfiguration* withFeature = nullptr;
+	for (const auto& entry : game->getBuildings()->getBuildings())
+		if (!entry.second->ActiveFeatures.empty() && entry.second->Level > 0)
+			withFeature = entry.second.get();
+	ASSERT_NE(nullptr, withFeature) << "a building type with a feature";
+	const GBuildingConfiguration* hotelType = hotel->getType();
+	ASSERT_NE(nullptr, hotelType);
+	ASSERT_LT(hotelType->Type, 3) << "a feature of its own, not a work";
+	const CRefHolder<GBuildingConfiguration> featured = adoptRef(new GBuildingConfiguration(*hotelType));
+	featured->ActiveFeatures.clear();
+	for (int i = 0; i < 3; ++i)
+		featured->ActiveFeatures.push_back(withFeature->ActiveFeatures[0]);
 
 	struct SCase
 	{
@@ -374,11 +400,30 @@ TEST_F(GamePlayGame, EveryCommandButtonActsOnTheLevelOrIsGuarded)
 		std::function<std::string()> observe;
 		std::string expected;
 		std::function<void()> prepare = [] {};
+		std::function<void()> after = [] {};
 	};
 	auto tab = [this] { return std::to_string(screen->getActionsTabScene()->getActiveTabIndex()); };
 	auto work = [](GBuildingNode* b) { return [b] { return std::to_string(b->getWorkCode()); }; };
 	auto top = [this]
 	{ return std::string(activeScene()->getName().c_str()) + "/" + std::to_string(activeScene()->getTypeId()); };
+	auto alert = [](GBuildingNode* b, s32 code) { return [b, code] { b->setAlertIcon(code); }; };
+	auto offer = [](GBuildingNode* b)
+	{
+		return [b]
+		{
+			b->setForSale(true);
+			b->setBuyRequestActive(true);
+		};
+	};
+	auto offerAndOwner = [](GBuildingNode* b)
+	{ return [b] { return std::to_string(b->isBuyRequestActive()) + std::to_string(b->isOwnedByThePlayer()); }; };
+	auto features = [hotel]
+	{
+		std::string states;
+		for (s32 i = 0; i < 3; ++i)
+			states += std::to_string(hotel->getFeatureState(i));
+		return states;
+	};
 	const SCase cases[] = {
 		{"HotelsButton", nullptr, true, tab, "0"},
 		{"FactoriesButton", nullptr, true, tab, "1"},
@@ -393,19 +438,44 @@ TEST_F(GamePlayGame, EveryCommandButtonActsOnTheLevelOrIsGuarded)
 		{"AbortButton", hotel, true, work(hotel), "0"},
 		{"UpgradeButton", hotel, true, work(hotel), "1"},
 		{"AbortButton", hotel, true, work(hotel), "0"},
-		{"RepairButton", hotel, true, work(hotel), "0"},
-		{"CleanButton", hotel, true, work(hotel), "0"},
+		// A broken building is repaired and a dirty one cleaned; neither command starts the other.
+		{"RepairButton", hotel, true, work(hotel), "3", alert(hotel, GBuildingNode::ALERT_BROKEN)},
+		{"AbortButton", hotel, true, work(hotel), "0"},
+		{"CleanButton", hotel, true, work(hotel), "3", alert(hotel, GBuildingNode::ALERT_DIRTY)},
+		{"AbortButton", hotel, true, work(hotel), "0", [] {}, alert(hotel, GBuildingNode::ALERT_NONE)},
 		{"BuyButton", foreign, true, [foreign] { return std::to_string(foreign->isOwnedByThePlayer()); }, "0"},
 		{"BuyButton", foreign, true, [foreign] { return std::to_string(foreign->isOwnedByThePlayer()); }, "1",
 			[foreign] { foreign->setForSale(true); }},
-		{"AcceptSellOfferButton", place, false, work(place), "0"},
-		{"DeclineSellOfferButton", place, false, work(place), "0"},
-		{"SkipTutorialButton", nullptr, false, [] { return std::string("-"); }, "-"},
+		// An offer for a building of the player's on sale: declined, it stays; accepted, it is sold.
+		{"DeclineSellOfferButton", foreign, false, offerAndOwner(foreign), "01", offer(foreign)},
+		{"AcceptSellOfferButton", foreign, false, offerAndOwner(foreign), "00", offer(foreign)},
+		// Without a tutorial the skip changes neither the player's switches nor the pause.
+		{"SkipTutorialButton", nullptr, false,
+			[this]
+			{
+				return std::to_string(level->isPaused()) + std::to_string(player->getBool("ShowTipsOn")) +
+					std::to_string(player->getBool("ShowTutorialOn"));
+			},
+			"111",
+			[this]
+			{
+				ASSERT_EQ(nullptr, screen->getTutorialController());
+				player->setBool("ShowTipsOn", true);
+				player->setBool("ShowTutorialOn", true);
+				offerGameMessage(level.get(), new GPauseRequestMessage(true));
+			},
+			[this] { offerGameMessage(level.get(), new GPauseRequestMessage(false)); }},
 		{"CustomServeButton", nullptr, true, work(hotel), "0"},
-		{"ActiveFeature1Button", nullptr, true, work(hotel), "0"},
-		{"ActiveFeature2Button", nullptr, true, work(hotel), "0"},
-		{"ActiveFeature3Button", nullptr, true, work(hotel), "0"},
-		{"NoSuchButton", nullptr, false, tab, "9"},
+		{"NoSuchButton", nullptr, false, tab, "9", [this] { press("BackToBuildButton"); }},
+		// Each feature button switches on its own feature of the selected building.
+		{"ActiveFeature1Button", hotel, true, features, "100",
+			[&]
+			{
+				hotel->setType(featured.get(), false);
+				level->setLevelUpgradeEffects(adoptRef<IGLevelUpgradeEffects>(new CEveryFeatureAllowed).get());
+			}},
+		{"ActiveFeature3Button", hotel, true, features, "101"},
+		{"ActiveFeature2Button", hotel, true, features, "111"},
 		{"MenuButton", nullptr, true, top, "InGameMenu/6"},
 		{"HelpButton", nullptr, true, top, "Help/6"},
 		{"GoalsButton", nullptr, false, top, "/1121"},
@@ -421,6 +491,7 @@ TEST_F(GamePlayGame, EveryCommandButtonActsOnTheLevelOrIsGuarded)
 		EXPECT_EQ(c.consumed, press(c.button)) << c.button;
 		advance(800);
 		EXPECT_EQ(c.expected, c.observe()) << c.button;
+		c.after();
 		if (activeScene() != screen.get())
 		{
 			activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
@@ -428,6 +499,8 @@ TEST_F(GamePlayGame, EveryCommandButtonActsOnTheLevelOrIsGuarded)
 		}
 		ASSERT_EQ(screen.get(), activeScene()) << c.button;
 	}
+	// The level outlives the test's copy of the type.
+	hotel->setType(hotelType, false);
 }
 
 TEST_F(GamePlayGame, AbortLeavesServingAndFeatureWorksAloneAndAPressHidesANotice)
@@ -574,8 +647,47 @@ TEST_F(GamePlayGame, ANoticeShowsTenSecondsOnceAndAPressHidesIt)
 	press("NoSuchButton");
 	EXPECT_EQ("NavFrom", stateOf(window));
 	EXPECT_EQ(0, screen->getNoticeCountdown());
-	// An empty notice sends a shown one away.
+	advance(500);
+	ASSERT_FALSE(window->isVisible());
+
+	// A notice that empties while it is shown is sent away at the next update.
+	ASSERT_TRUE(screen->loadLevel("levels/notice/", level.get()));
+	level->checkLevelCompleted();
 	screen->update(20);
+	ASSERT_EQ("NavTo", stateOf(window));
+	ASSERT_GT(screen->getNoticeCountdown(), 20);
+	level->getEconomy().setMoney(1e9f);
+	level->checkLevelCompleted();
+	ASSERT_TRUE(level->getCompletionHint().empty());
+	screen->update(20);
+	EXPECT_EQ("NavFrom", stateOf(window));
+	EXPECT_EQ(0, screen->getNoticeCountdown());
+}
+
+// Three objectives take the first three goal boxes, each under the one before; the fourth is hidden.
+TEST_F(GamePlayGame, ThreeObjectivesFillThreeGoalBoxesAndHideTheFourth)
+{
+	writeLevel("levels/three/",
+		configuration("1",
+			"<Objective Type=\"Money\" Value=\"30000\"/><Objective Type=\"Workers\" Value=\"5\"/>"
+			"<Objective Type=\"GuestsCount\" Value=\"12\"/>"));
+	ASSERT_TRUE(loadScreen("levels/three/"));
+	playPastObjectives();
+	screen->refreshGoalLists();
+	const core::array<CheckBoxNode*>& goals = screen->getGoalBoxes();
+	ASSERT_EQ(4u, goals.size());
+	for (u32 i = 0; i < 3; ++i)
+	{
+		EXPECT_TRUE(goals[i]->isVisible()) << i;
+		ASSERT_NE(nullptr, screen->getInfoGoalBox(i));
+		EXPECT_TRUE(screen->getInfoGoalBox(i)->isVisible()) << i;
+	}
+	EXPECT_EQ("%Obj_Workers% (3/5)", text(goals[1]->getText()));
+	EXPECT_LT(goals[0]->getPosition().Y, goals[1]->getPosition().Y);
+	EXPECT_LT(goals[1]->getPosition().Y, goals[2]->getPosition().Y);
+	EXPECT_FALSE(goals[3]->isVisible());
+	ASSERT_NE(nullptr, screen->getInfoGoalBox(3));
+	EXPECT_FALSE(screen->getInfoGoalBox(3)->isVisible());
 }
 
 TEST_F(GamePlayGame, NoNoticesOnTheFirstTwoLevels)

@@ -307,6 +307,28 @@ TEST_F(MiniGameInGame, TheResultsPanelCountsUpGreetsThePlayerAndLeavesOnOkOrEsca
 	EXPECT_EQ(nullptr, game->getLevelSceneManager()->getActiveScene());
 }
 
+// A game that gained nothing counts its time alone and comes to rest with a score of 0.
+TEST_F(MiniGameInGame, TheResultsPanelOfANoGainGameCountsTheTimeAlone)
+{
+	GMiniGameAuctionScene* auction = playAuction(0);
+	ASSERT_NE(nullptr, auction);
+	GMiniCompletedScene* panel = nodeCast<GMiniCompletedScene>(activeScene());
+	ASSERT_NE(nullptr, panel);
+	ASSERT_TRUE(panel->getTimeText() && panel->getScoreText());
+	panel->setResults(60000, 30000, 0);
+	manager()->queueMessage(panel, ROUTE_SELF, adoptRef(new CEventSceneTransitionStart(auction, panel, true)).get());
+	step(10);
+	advance(800);
+	ASSERT_EQ(GMiniCompletedScene::STATE_COUNTING, panel->getState());
+	EXPECT_EQ(0.f, panel->getShownScore());
+	advance(1600);
+	EXPECT_EQ(GMiniCompletedScene::STATE_IDLE, panel->getState());
+	EXPECT_NE(std::string::npos, narrow(panel->getTimeText()->getText()).find("00:30"));
+	const std::string score = narrow(panel->getScoreText()->getText());
+	EXPECT_NE(std::string::npos, score.find('0')) << score;
+	EXPECT_EQ(std::string::npos, score.find_first_of("123456789")) << score;
+}
+
 TEST_F(MiniGameInGame, TheResultsPanelLeavesOnceHoweverManyKeysArriveInOneTick)
 {
 	ASSERT_NE(nullptr, playAuction(0));
@@ -344,6 +366,28 @@ TEST_F(MiniGameInGame, TheMenuButtonLeavesInAnyPhaseWithoutStoringAResult)
 		ASSERT_TRUE(map->openScene(loading.get(), false));
 		settle();
 	}
+}
+
+// A comic that opens the auction on its way gets the player back when the menu button leaves it.
+TEST_F(MiniGameInGame, TheMenuButtonOfAGameAComicOpenedGoesBackToTheComic)
+{
+	player->setInt(PROFILE_LEVEL_INDEX, 0);
+	const CRefHolder<SceneNode> comic =
+		adoptRef(new CStandIn<NODE_TYPE_GAME_COMICS_SCENE>(ContentReference(game->getContentManager(),
+															   "scenes/comics/Comics1.oscn"),
+			nullptr, nullptr));
+	ASSERT_TRUE(loading->openScene(comic.get(), false));
+	settle();
+	loading = adoptRef(new CStandIn<NODE_TYPE_GAME_LOADING_LEVEL_SCENE>(ContentReference(game->getContentManager(),
+																			"scenes/LoadingLevelScene.oscn"),
+		nullptr, nullptr));
+	ASSERT_TRUE(comic->openScene(loading.get(), false));
+	settle();
+	GMiniGameAuctionScene* auction = openLevel<GMiniGameAuctionScene>("minigame_auction");
+	ASSERT_NE(nullptr, auction);
+	press(find(auction, {"Scene", "UI", "MenuButton"}));
+	settle();
+	EXPECT_EQ(comic.get(), activeScene());
 }
 
 TEST_F(MiniGameInGame, HitsOnTheLastObjectsInOneTickCompleteTheGameOnce)

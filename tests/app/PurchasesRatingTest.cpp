@@ -100,6 +100,8 @@ protected:
 		const ListItem* entry = list->getItem(item);
 		return entry && slot < entry->texts.size() ? text(entry->texts[slot]) : "<none>";
 	}
+	// The pointer leaving the list, as the list reports it.
+	bool leave(ListNode* list) const { return screen->onEvent(adoptRef(new CEventNodeUnhovered(list, nullptr)).get()); }
 	std::string pageText(u32 tab, const char* name) const
 	{
 		const TextNode* node = nodeCast<TextNode>(child(page(tab), name));
@@ -196,7 +198,8 @@ TEST_F(PurchasesRatingGame, APageHintFollowsTheHoveredOffer)
 	};
 	for (const SCase& c : cases)
 	{
-		EXPECT_TRUE(screen->hoverPurchaseItem(c.list, c.index));
+		// The pointer leaves a list with the list's own unhover, not an item's.
+		EXPECT_TRUE(c.index < 0 ? leave(c.list) : screen->hoverPurchaseItem(c.list, c.index));
 		EXPECT_EQ(c.shown, hint(c.tab)) << c.index;
 	}
 	// The other lists are not the purchases' to answer.
@@ -231,7 +234,7 @@ TEST_F(PurchasesRatingGame, ADeliveryShowsItsProgressAndASecondPressBuysNothing)
 	// Hovering keeps the delivery's hint; leaving the list shows the page's until the next refresh.
 	EXPECT_TRUE(screen->hoverPurchaseItem(materials, 0));
 	EXPECT_EQ("Materials on the way", hint(GGamePlayScene::TAB_MATERIALS));
-	EXPECT_TRUE(screen->hoverPurchaseItem(materials, -1));
+	EXPECT_TRUE(leave(materials));
 	EXPECT_EQ("Materials page", hint(GGamePlayScene::TAB_MATERIALS));
 	screen->updateMaterialsTab();
 	EXPECT_EQ("Materials on the way", hint(GGamePlayScene::TAB_MATERIALS));

@@ -359,6 +359,83 @@ TEST(SceneFileContent, BrokenAndSelfIncludingFilesLoadWhatTheyCan)
 	EXPECT_EQ(1u, manager->getPathStackSize());
 }
 
+// On disk a name that goes into a folder and back out opens the same file: it is still the file
+// being read, refused with one line that names it, and the rest of the file loads.
+TEST(SceneFileContent, AFileNamingItselfThroughAFolderAndBackIsRefused)
+{
+	test::CTempFolder folder;
+	folder.write("scenes/parts/Part.oscn",
+		"<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Part\" /></Properties>"
+		"<SceneNode File=\"../Self.oscn\" />"
+		"<SceneNode Type=\"TestSpriteNode\"><Properties><string Name=\"Name\" Value=\"InPart\" /></Properties>"
+		"</SceneNode></SceneNode>");
+	const std::string self = folder.write("scenes/Self.oscn",
+		"<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Self\" /></Properties>"
+		"<SceneNode File=\"./parts/../Self.oscn\" /><SceneNode File=\"parts/Part.oscn\" />"
+		"<SceneNode Type=\"TestSpriteNode\"><Properties><string Name=\"Name\" Value=\"After\" /></Properties>"
+		"</SceneNode></SceneNode>");
+	const CRefHolder<CFileSystem> fileSystem = adoptRef(createFileSystem());
+	SContentSetup setup(fileSystem.get());
+	SLogCapture log;
+	const CRefHolder<BaseNode> root = requestScene(setup.manager.get(), self.c_str());
+	ASSERT_TRUE(root) << log.all();
+	EXPECT_EQ("BaseNode Self[BaseNode Part[TestSpriteNode InPart] TestSpriteNode After]", describe(root.get()));
+	// Its own "File" child and the part's, each with one line.
+	EXPECT_EQ(2u, log.countContaining("Scene file " + self + " includes itself")) << log.all();
+	EXPECT_EQ(0u, log.countContaining("could not be loaded")) << log.all();
+	EXPECT_EQ(0u, log.countContaining("files deep")) << log.all();
+	EXPECT_EQ(1u, setup.manager->getPathStackSize());
+}
+
+// Files that include each other many times over multiply their nodes: a load makes no more than
+// its bound and says so once; a file within the bound loads whole.
+TEST(SceneFileContent, ALoadStopsAtItsBoundOfNodes)
+{
+	const CRefHolder<CMemoryFileSystem> fileSystem = adoptRef(new CMemoryFileSystem);
+	std::string leaves;
+	for (int i = 0; i < 9; ++i)
+		leaves += "<SceneNode Type=\"BaseNode\" />";
+	fileSystem->files["fan/4.oscn"] = "<SceneNode Type=\"BaseNode\">" + leaves + "</SceneNode>";
+	// Ten copies of the next file each: 101, 1011, 10111 and 101111 nodes.
+	for (int file = 3; file >= 0; --file)
+	{
+		std::string body = "<SceneNode Type=\"BaseNode\">";
+		if (file == 0)
+			body += "<SceneNode Type=\"TestSpriteNode\"><Properties><string Name=\"Name\" Value=\"Before\" />"
+					"</Properties></SceneNode>";
+		for (int copy = 0; copy < 10; ++copy)
+			body += "<SceneNode File=\"" + std::to_string(file + 1) + ".oscn\" />";
+		if (file == 0)
+			body += "<SceneNode Type=\"TestSpriteNode\"><Properties><string Name=\"Name\" Value=\"After\" />"
+					"</Properties></SceneNode>";
+		fileSystem->files["fan/" + std::to_string(file) + ".oscn"] = body + "</SceneNode>";
+	}
+	const std::function<s32(const BaseNode*)> count = [&count](const BaseNode* node)
+	{
+		s32 total = 1;
+		for (u32 i = 0; i < node->getChildren().size(); ++i)
+			total += count(node->getChildren()[i]);
+		return total;
+	};
+	SContentSetup setup(fileSystem.get());
+	SLogCapture log;
+	const CRefHolder<BaseNode> root = requestScene(setup.manager.get(), "fan/0.oscn");
+	ASSERT_TRUE(root) << log.all();
+	// The root and "Before", then as many whole copies of 1.oscn as fit.
+	ASSERT_LE(2 + 9 * 10111, MAX_SCENE_FILE_NODES);
+	ASSERT_GT(2 + 10 * 10111, MAX_SCENE_FILE_NODES);
+	EXPECT_EQ(2 + 9 * 10111, count(root.get()));
+	ASSERT_EQ(10u, root->getChildren().size());
+	EXPECT_STREQ("Before", root->getChildren()[0]->getName().c_str());
+	EXPECT_EQ(1u, log.countContaining("Scene file fan/0.oscn makes more than")) << log.all();
+	EXPECT_EQ(1u, log.countContaining("makes more than")) << log.all();
+
+	const CRefHolder<BaseNode> within = requestScene(setup.manager.get(), "fan/1.oscn");
+	ASSERT_TRUE(within);
+	EXPECT_EQ(10111, count(within.get()));
+	EXPECT_EQ(1u, log.countContaining("makes more than"));
+}
+
 TEST(SceneFileContent, SavingAnythingButANodeIsRefused)
 {
 	test::CTempFolder folder;

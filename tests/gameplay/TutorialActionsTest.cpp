@@ -20,7 +20,7 @@ enum EOffered
 	PRESS_BUILDING, // a building whose type is target
 	PRESS_ITEM,     // item of the list named target
 	HOVER_ITEM,
-	BUILT, // construction done of a building of type target
+	BUILT, // construction done of a building of type target; of no building for an empty target
 	DIRTY_REQUEST,
 	LETTER_REQUEST
 };
@@ -80,6 +80,8 @@ const std::vector<SActionRow>& rows()
 		{"BuildingCompletedListed", R"(<Action Type="BuildingCompleted" Buildings="Cafe"/>)", BUILT, "Cafe", 0, 0,
 			false, true, 0, {}},
 		{"BuildingCompletedOther", R"(<Action Type="BuildingCompleted" Buildings="Cafe"/>)", BUILT, "Hotel1", 0, 0,
+			false, false, 0, {}},
+		{"BuildingCompletedOfNoBuilding", R"(<Action Type="BuildingCompleted" Buildings="Cafe"/>)", BUILT, "", 0, 0,
 			false, false, 0, {}},
 		{"BuildingCompletedHoldsAbort", R"(<Action Type="BuildingCompleted" Buildings="Cafe"/>)", PRESS_CONTROL,
 			"AbortButton", 0, 0, true, false, 1, {}},
@@ -142,7 +144,8 @@ fw::CRefHolder<fw::CEvent> eventFor(const SActionRow& row, fw::CRefHolder<fw::Ba
 		keep = namedNode(row.target);
 		return fw::adoptRef<fw::CEvent>(new fw::CEventListItemHovered(keep.get(), row.item));
 	case BUILT:
-		keep = fw::CRefHolder<fw::BaseNode>(buildingOf(row.target).get());
+		if (*row.target)
+			keep = fw::CRefHolder<fw::BaseNode>(buildingOf(row.target).get());
 		return fw::adoptRef<fw::CEvent>(new GConstructionDoneMessage(static_cast<GBuildingNode*>(keep.get()), nullptr));
 	case DIRTY_REQUEST:
 		return fw::adoptRef<fw::CEvent>(new GDirtyBuildingRequestMessage(none, none));
@@ -202,7 +205,7 @@ TEST(TutorialActions, LetterRequestCarriesItsListsAndRanges)
 {
 	CTutorialRig rig;
 	std::vector<fw::s32> types, places;
-	float moneyMax = 0.f, waitMin = 0.f;
+	float moneyMin = 0.f, moneyMax = 0.f, waitMin = 0.f, waitMax = 0.f;
 	GTutorialController* controller = rig.load(tutorial(
 		R"(<Hint><Actions><Action Type="GenerateLetterRequest" BuildingTypes="Hotel1;Cafe" PlaceNames=" P2 "/>)"
 		R"(</Actions></Hint>)"));
@@ -210,8 +213,10 @@ TEST(TutorialActions, LetterRequestCarriesItsListsAndRanges)
 	{
 		std::vector<fw::s32>* types;
 		std::vector<fw::s32>* places;
+		float* moneyMin;
 		float* moneyMax;
 		float* waitMin;
+		float* waitMax;
 		bool onEvent(fw::CEvent* event) override
 		{
 			if (event->getTypeId() != GAME_MESSAGE_LETTER_REQUEST)
@@ -219,23 +224,29 @@ TEST(TutorialActions, LetterRequestCarriesItsListsAndRanges)
 			const GLetterRequestMessage* letter = static_cast<GLetterRequestMessage*>(event);
 			*types = leveltest::ids(letter->buildingTypes);
 			*places = leveltest::ids(letter->placeNames);
+			*moneyMin = letter->moneyMin;
 			*moneyMax = letter->moneyMax;
 			*waitMin = letter->waitMin;
+			*waitMax = letter->waitMax;
 			return false;
 		}
 	};
 	const fw::CRefHolder<CLetterSpy> spy = fw::adoptRef(new CLetterSpy);
 	spy->types = &types;
 	spy->places = &places;
+	spy->moneyMin = &moneyMin;
 	spy->moneyMax = &moneyMax;
 	spy->waitMin = &waitMin;
+	spy->waitMax = &waitMax;
 	rig.level->addPreListener(spy.get());
 	controller->start();
 	controller->update(0);
 	EXPECT_EQ(leveltest::ids({"Hotel1", "Cafe"}), types);
 	EXPECT_EQ(leveltest::ids({"P2"}), places);
+	EXPECT_FLOAT_EQ(1.5f, moneyMin);
 	EXPECT_FLOAT_EQ(2.0f, moneyMax);
 	EXPECT_FLOAT_EQ(200000000.f, waitMin);
+	EXPECT_FLOAT_EQ(200000000.f, waitMax);
 	rig.level->removePreListener(spy.get());
 	rig.unlistenLevel();
 }

@@ -308,6 +308,9 @@ TEST_F(TutorialController, HeldBackPressPlaysTheMissOnce)
 	EXPECT_EQ((std::vector<std::string>{"ButtonMissed"}), CTutorialRig::plays());
 	EXPECT_TRUE(press("Other"));
 	EXPECT_EQ((std::vector<std::string>{"ButtonMissed"}), CTutorialRig::plays()) << "a new press plays again";
+	// The press held back by the first action reached the second too: the click ends the hint.
+	controller->update(0);
+	EXPECT_EQ(1, controller->getCurrentHint());
 	rig.unlistenLevel();
 }
 

@@ -389,6 +389,28 @@ TEST(LevelCompletion, ObjectiveCountsTable)
 	EXPECT_EQ("3/2", progress(4));
 }
 
+// A hostile configuration's targets stay what they say: the product of a huge Value and the
+// number of types is not wrapped round into a target that is met at once.
+TEST(LevelCompletion, EachTypeTargetsBeyondTheIntRangeAreNeverMet)
+{
+	const std::string objectives =
+		"<Objectives>"
+		"<Objective Type=\"HaveEachTypeBuildingsCount\" BuildingTypes=\"Hotel1;Cafe\" Value=\"1073741824\"/>"
+		"<Objective Type=\"HaveEachTypeBuildingsCount\" BuildingTypes=\"Hotel1;Cafe;Fountain\" Value=\"2147483647\"/>"
+		"<Objective Type=\"HaveEachTypeBuildingsCount\" BuildingTypes=\"Hotel1;Cafe;Fountain\" Value=\"-2147483648\"/>"
+		"</Objectives>";
+	CLevelRig rig(scene({building("H1", "Hotel1", 0, 0, true)}), levelXml("", objectives));
+	GLevelObjectiveList* list = rig.config->getObjectives();
+	ASSERT_EQ(3u, list->size());
+	const auto progress = [&](fw::u32 i) { return narrow(list->get(i)->getProgressText(rig.level.get())); };
+	EXPECT_FALSE(list->get(0)->isComplete(rig.level.get()));
+	EXPECT_EQ("1/2147483648", progress(0));
+	EXPECT_FALSE(list->get(1)->isComplete(rig.level.get()));
+	EXPECT_EQ("1/6442450941", progress(1));
+	EXPECT_TRUE(list->get(2)->isComplete(rig.level.get())) << "a negative target is met by any count";
+	EXPECT_EQ("0/-6442450944", progress(2)) << "no counter climbs above a negative cap";
+}
+
 // --- Requests.
 
 TEST(LevelRequests, BrokenRequestsNeedThePermissionAndTenQuietSeconds)

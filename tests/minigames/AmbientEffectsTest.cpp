@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 using namespace ambienttest;
 using fw::core::vector2df;
@@ -74,6 +75,27 @@ TEST_F(AmbientEffects, ABalloonTurnsAtItsWidthAndSetsItsDepthFromPlaceLifeAndSpe
 	EXPECT_GE(widest, 50.f);
 	EXPECT_LE(widest, 50.f + 2 * 0.6f + 1e-3f) << "it passes the turning point by a step at most";
 	EXPECT_NEAR(400.f - 10.f * 30.f, balloon->getPosition().Y, 0.05f);
+}
+
+TEST_F(AmbientEffects, BalloonsSetOffEitherWay)
+{
+	std::vector<GBaloonNode*> balloons;
+	for (int i = 0; i < 16; ++i)
+	{
+		balloons.push_back(scene.place<GBaloonNode>());
+		balloons.back()->setXVelocityRange(vector2df(20.f, 20.f));
+		balloons.back()->setLifeTime(1000);
+	}
+	scene.headless.draw();
+	int left = 0;
+	int right = 0;
+	for (const GBaloonNode* balloon : balloons)
+	{
+		ASSERT_EQ(20.f, std::fabs(balloon->getXVelocity()));
+		(balloon->getXVelocity() < 0.f ? left : right) += 1;
+	}
+	EXPECT_GT(left, 0);
+	EXPECT_GT(right, 0);
 }
 
 // Both risers accelerate only while their remaining life is above the start minus the draw.

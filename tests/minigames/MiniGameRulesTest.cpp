@@ -4,10 +4,15 @@
 #include "MiniGameTestSupport.h"
 
 #include "core/CNodeFactory.h"
+#include "core/SceneFile.h"
 #include "level/data/GLevelPaths.h"
 #include "level/nodes/GPathMovableNode.h"
 #include "minigames/GMiniCompletedScene.h"
 #include "minigames/GMiniGameNodeClasses.h"
+#include "minigames/GShieldNodes.h"
+#include "platform/CDeviceStub.h"
+#include "platform/CEngineDeviceSingleton.h"
+#include "widgets/TemplateCollectionNode.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +160,44 @@ TEST(AuctionPlay, thePressThatEndsTheGuidesSpeechOnlyStartsPlay)
 	EXPECT_EQ(0, rig.scene->getTurn());
 }
 
+// The guide's text starts clear, appears when the guide speaks, and both leave when play starts.
+TEST(AuctionPlay, theGuideSpeaksInItsPhases)
+{
+	CAuctionRig rig;
+	// The guide and its text, with the two looks the scene asks of them.
+	const CRefHolder<CNodeFactory> factory = adoptRef(new CNodeFactory);
+	BaseNode* looks[2] = {};
+	const char* names[2] = {"Rarod", "RarodText"};
+	for (int i = 0; i < 2; ++i)
+	{
+		rig.ui->removeChild(rig.ui->findChildByNameId(id(names[i]), 1));
+		const CRefHolder<BaseNode> node = adoptRef(
+			loadSceneFile(readerOver(
+							  std::string("<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"") +
+							  names[i] +
+							  "\"/></Properties><States><State Name=\"Appear\"/><State Name=\"Disappear\"/></States>"
+							  "</SceneNode>")
+							  .get(),
+				factory.get(), ContentReference(), "guide"));
+		ASSERT_TRUE(node);
+		rig.ui->addChild(node.get());
+		looks[i] = node.get();
+	}
+	BaseNode* guide = looks[0];
+	BaseNode* text = looks[1];
+	rig.start();
+	ASSERT_EQ(GMiniGameScene::STATE_INTRO, rig.scene->getState());
+	EXPECT_EQ(0x00FFFFFFu, text->getTintColor().color);
+	EXPECT_EQ(-1, text->getCurrentStateId());
+	rig.toGuide();
+	EXPECT_EQ(id("Appear"), text->getCurrentStateId());
+	EXPECT_EQ(-1, guide->getCurrentStateId());
+	pressNode(*rig.scene, rig.winning());
+	ASSERT_EQ(GMiniGameScene::STATE_PLAY, rig.scene->getState());
+	EXPECT_EQ(id("Disappear"), guide->getCurrentStateId());
+	EXPECT_EQ(id("Disappear"), text->getCurrentStateId());
+}
+
 TEST(AuctionPlay, eachRightPickScoresFifteenAndAWrongOneNothing)
 {
 	CAuctionRig rig;
@@ -261,9 +304,21 @@ TEST(MiniGameConfiguration, theBaseReadsItsTwoValuesAndOffersEveryOtherElementTo
 		readerOver("<MiniGame><Sequence><S/></Sequence></MiniGame><MaxLevelTime Value=\"1\"/>").get());
 	EXPECT_EQ(1u, rig.scene->getSequence().size());
 	EXPECT_EQ(90000, rig.scene->getMaxLevelTime());
-	// A missing file is reported and leaves everything as it was.
-	EXPECT_FALSE(rig.scene->loadConfiguration("levels/none/"));
+	// Through the device's file system: a missing file is reported and leaves everything as it was;
+	// the game's own file beside it is read.
+	movertest::CHeadlessScene stage(rig.scene.get());
+	SServices services = stage.manager->getServices();
+	services.device = CEngineDeviceSingleton::Instance().getDevice();
+	ASSERT_NE(nullptr, services.device);
+	stage.manager->setServices(services);
+	const std::string levels = QB_ASSETS_DIR "/levels/";
+	EXPECT_FALSE(rig.scene->loadConfiguration((levels + "none/").c_str()));
 	EXPECT_EQ(90000, rig.scene->getMaxLevelTime());
+	EXPECT_EQ(1u, rig.scene->getSequence().size());
+	EXPECT_TRUE(rig.scene->loadConfiguration((levels + "minigame_auction/").c_str()));
+	EXPECT_EQ(60000, rig.scene->getMaxLevelTime());
+	EXPECT_EQ(300, rig.scene->getExpertScore());
+	EXPECT_EQ(3u, rig.scene->getSequence().size());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -390,6 +445,40 @@ TEST(HiddenObjects, theClockRunsFromTheClickThatStartsPlayToTheLastFind)
 {
 	expectTheClockRunsFromPlayToTheLastFind<GMiniGameHiddenScene>("every object in any order");
 	expectTheClockRunsFromPlayToTheLastFind<GMiniGameHidden2Scene>("one object at a time");
+}
+
+// A find bursts from the object's middle: the burst's star template and spawner are sized by the
+// object (100 by 60 here).
+TEST(HiddenObjects, aFindBurstsFromTheObjectsMiddleSizedByTheObject)
+{
+	CHiddenRig<GMiniGameHiddenScene> rig;
+	const CRefHolder<CNodeFactory> factory = adoptRef(new CNodeFactory);
+	registerNodeClass<SpawnerNode>(*factory);
+	const CRefHolder<BaseNode> found = adoptRef(
+		loadSceneFile(readerOver(
+						  "<SceneNode Type=\"SpawnerNode\"><Properties><string Name=\"Name\" Value=\"FoundNode\"/>"
+						  "</Properties><States><State Name=\"On\"/></States></SceneNode>")
+						  .get(),
+			factory.get(), ContentReference(), "found"));
+	SpawnerNode* spawner = nodeCast<SpawnerNode>(found.get());
+	ASSERT_NE(nullptr, spawner);
+	rig.game->findChildByNameId(id("BgObjects"), 1)->addChild(spawner);
+	rig.start();
+	const CRefHolder<TemplateCollectionNode> templates =
+		adoptRef(new TemplateCollectionNode(ContentReference(), nullptr, nullptr));
+	const CRefHolder<GShieldStarNode> star = adoptRef(new GShieldStarNode(ContentReference(), nullptr, nullptr));
+	star->setName("HOFoundStarNode");
+	ASSERT_TRUE(templates->addTemplate(star.get()));
+	rig.headless->manager->setTemplateCollection(templates.get());
+	rig.toPlay();
+	rig.click(120, 130);
+	ASSERT_EQ("Cup Hat ", rig.left());
+	EXPECT_EQ(core::vector2df(320.f, 320.f), star->getAccel1StartTimeRange());
+	EXPECT_EQ(core::vector2df(500.f, 500.f), star->getAccel1EndTimeRange());
+	EXPECT_EQ(core::vector2df(250.f, 250.f), spawner->getObjectsPerSecRange()) << "240 raised to the least";
+	EXPECT_EQ(core::vector3df(150.f, 130.f, 0.f), spawner->getPosition());
+	EXPECT_EQ(id("On"), spawner->getCurrentStateId());
+	rig.headless->manager->setTemplateCollection(nullptr);
 }
 
 TEST(HiddenObjects, aHintPointsAtOneObjectUntilItIsFoundAndStartsOneTrailPerFourSeconds)

@@ -131,6 +131,20 @@ TEST(Paths, AbsolutePathFromBase)
 		EXPECT_STREQ(c.expected, getAbsolutePathFromBase(c.base, c.path).c_str()) << c.base << " + " << c.path;
 }
 
+TEST(Paths, DotSegmentsCollapse)
+{
+	const SOneArgCase cases[] = {
+		{"scenes/parts/../Input.oscn", "scenes/Input.oscn"},
+		{"scenes/./parts/../parts/../Input.oscn", "scenes/Input.oscn"}, {"a\\b\\..\\c.png", "a/c.png"},
+		{"../x.png", "../x.png"}, // nothing to climb: kept
+		{"a/../../x.png", "../x.png"}, {"scenes/x..y/z.png", "scenes/x..y/z.png"},
+		{"C:/a/../x.png", "C:/a/../x.png"}, // a root: unchanged
+		{"a\\b.png", "a\\b.png"},           // nothing to collapse: unchanged
+	};
+	for (const SOneArgCase& c : cases)
+		EXPECT_STREQ(c.expected, collapseDotSegments(c.input).c_str()) << c.input;
+}
+
 TEST(Paths, RelativeAndAbsoluteRoundTrip)
 {
 	const char* base = "scenes/menu/Main.oscn";

@@ -103,6 +103,8 @@ public:
 	bool isComplete(GGameLevelScene* level) const override;
 	fw::core::stringw getProgressText(GGameLevelScene* level) const override;
 	fw::s32 count(const GGameLevelScene* level) const;
+	// Value times the number of types.
+	fw::s64 target() const;
 	void read(fw::IXMLReader* reader) override;
 	bool MustOwn = false;
 };

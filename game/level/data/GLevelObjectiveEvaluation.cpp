@@ -11,11 +11,11 @@
 
 namespace
 {
-fw::core::stringw ratio(fw::s32 have, fw::s32 want)
+fw::core::stringw ratio(fw::s32 have, fw::s64 want)
 {
 	fw::core::stringw text(have);
 	text += L"/";
-	text += fw::core::stringw(want);
+	text += fw::core::stringw(static_cast<long>(want));
 	return text;
 }
 
@@ -168,14 +168,20 @@ fw::s32 GHaveEachTypeBuildingsCountObjective::count(const GGameLevelScene* level
 	return total;
 }
 
+// In 64 bits: a configuration's Value may be anything up to the int range, times many types.
+fw::s64 GHaveEachTypeBuildingsCountObjective::target() const
+{
+	return static_cast<fw::s64>(IntValue) * static_cast<fw::s64>(BuildingTypes.size());
+}
+
 bool GHaveEachTypeBuildingsCountObjective::isComplete(GGameLevelScene* level) const
 {
-	return count(level) >= IntValue * static_cast<fw::s32>(BuildingTypes.size());
+	return count(level) >= target();
 }
 
 fw::core::stringw GHaveEachTypeBuildingsCountObjective::getProgressText(GGameLevelScene* level) const
 {
-	return ratio(count(level), IntValue * static_cast<fw::s32>(BuildingTypes.size()));
+	return ratio(count(level), target());
 }
 
 fw::s32 GTypedHistoryActionsCountObjective::count(const GGameLevelScene* level) const
