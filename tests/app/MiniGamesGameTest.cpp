@@ -315,7 +315,7 @@ TEST_F(MiniGameInGame, TheResultsPanelOfANoGainGameCountsTheTimeAlone)
 	GMiniCompletedScene* panel = nodeCast<GMiniCompletedScene>(activeScene());
 	ASSERT_NE(nullptr, panel);
 	ASSERT_TRUE(panel->getTimeText() && panel->getScoreText());
-	panel->setResults(60000, 30000, 0);
+	panel->setResults(60000, 30000, 0, 0);
 	manager()->queueMessage(panel, ROUTE_SELF, adoptRef(new CEventSceneTransitionStart(auction, panel, true)).get());
 	step(10);
 	advance(800);
