@@ -62,6 +62,10 @@ protected:
 			return;
 		input = os::openDisplay();
 		ASSERT_NE(nullptr, input);
+		// The loop draws only for a device that runs, as the game's own loop does: without drawing
+		// passes, nodes that start their clocks when first drawn (flying numbers, the hint trail's
+		// glitter) would never move. The base's run marks the device running without looping.
+		device->CDeviceStub::run();
 		// A window of the design's own size: design points are pixels.
 		SDeviceCreationParameters params = game->getDeviceParameters();
 		params.FullScreen = false;
@@ -417,6 +421,58 @@ TEST_F(MiniGamesWindow, TheAuctionsTextsLieOverNothingTheyHide)
 		ASSERT_NE(nullptr, node);
 		EXPECT_FALSE(numberBox.isRectCollided(screenBox(node)));
 	}
+}
+
+// A right pick's number flies on its own clock from where the player clicked to its landing point,
+// drawn on the way, and leaves once it has landed.
+TEST_F(MiniGamesWindow, TheAuctionsNumberFliesFromTheClickToItsLandingPoint)
+{
+	GMiniGameAuctionScene* auction =
+		openLevel<GMiniGameAuctionScene>("minigame_auction", "<MaxLevelTime Value=\"30000\"/>");
+	ASSERT_NE(nullptr, auction);
+	ASSERT_TRUE(pumpUntil([auction] { return auction->getState() == GMiniGameScene::STATE_GUIDE; }));
+	clickMiddle(auction->getZone(1));
+	ASSERT_TRUE(pumpUntil([auction] { return auction->getState() == GMiniGameScene::STATE_PLAY; }));
+	// Many passes first, so that the scene's drawing has long settled when the number is made.
+	pumpFor(600);
+	const s32 turn = auction->getTurn();
+	BaseNode* picked = nullptr;
+	for (u32 zone = 0; zone < 3 && !picked; ++zone)
+		if (auction->getShownAmounts()[zone] == auction->getWinningAmount())
+			picked = auction->getZone(zone);
+	ASSERT_NE(nullptr, picked);
+	const core::rect<s32> pickedBox = screenBox(picked);
+	clickMiddle(picked);
+	ASSERT_TRUE(pumpUntil([auction, turn] { return auction->getTurn() > turn; }));
+	BaseNode* game = auction->findChildByNameId(id("Scene"), 1)->findChildByNameId(id("Game"), 1);
+	GTextTrailNode* number = nullptr;
+	for (u32 i = 0; i < game->getChildren().size() && !number; ++i)
+		number = nodeCast<GTextTrailNode>(game->getChildren()[i]);
+	ASSERT_NE(nullptr, number);
+	const CRefHolder<GTextTrailNode> held(number);
+	const core::vector2df landing(GMiniGameAuctionScene::BONUS_LANDING_X, GMiniGameAuctionScene::BONUS_LANDING_Y);
+	const core::vector2df start(number->getPosition().X, number->getPosition().Y);
+	EXPECT_TRUE(pickedBox.isPointInside(core::position2d<s32>(static_cast<s32>(start.X), static_cast<s32>(start.Y))))
+		<< start.X << ", " << start.Y;
+
+	// On the way: its own clock runs, it has come nearer to the landing point and is drawn there.
+	pumpFor(250);
+	EXPECT_TRUE(number->isTimerRunning());
+	const core::vector2df onTheWay(number->getPosition().X, number->getPosition().Y);
+	EXPECT_LT(onTheWay.getDistanceFrom(landing) + 20.f, start.getDistanceFrom(landing))
+		<< "from " << start.X << ", " << start.Y << " to " << onTheWay.X << ", " << onTheWay.Y;
+	BaseNode* text = number->findChildByNameId(id("Text"), 1);
+	ASSERT_NE(nullptr, text);
+	const std::vector<video::SColor> withNumber = frame("auction_number_flying");
+	text->setVisible(false);
+	const std::vector<video::SColor> withoutNumber = frame("auction_number_flying_hidden");
+	text->setVisible(true);
+	EXPECT_GT(changedPixels(withNumber, withoutNumber, screenBox(text)), 20u);
+
+	// It lands where its route ends, then leaves the scene.
+	ASSERT_TRUE(pumpUntil([number] { return number->getRemainingPointCount() < 2; }));
+	EXPECT_EQ(landing, core::vector2df(number->getPosition().X, number->getPosition().Y));
+	ASSERT_TRUE(pumpUntil([number] { return number->getParent() == nullptr; }));
 }
 
 TEST_F(MiniGamesWindow, AHintsSparkleLeavesWithItsTrail)

@@ -5,6 +5,8 @@
 #include "MoverTestSupport.h"
 
 #include "content/AtlasTestSupport.h"
+#include "core/NodeCasts.h"
+#include "level/nodes/GAmbientMovers.h"
 #include "level/nodes/GHOHintParticlesNode.h"
 #include "level/nodes/GWeatherParticlesNode.h"
 #include "platform/CRandomGenerator.h"
@@ -409,3 +411,51 @@ TEST_F(Particles, EachNodeDrawsInOneCallAndNothingOnceItsParticlesDied)
 	scenes->setActiveScene(nullptr);
 }
 } // namespace
+
+// Self-animating nodes that join a scene long drawn (kept passes that no longer enter its settled
+// parts) start on the next drawing pass: the particles emit and age, the flying number moves.
+TEST_F(Particles, NodesAddedToASettledSceneStartOnTheNextPass)
+{
+	fw::CRefHolder<fw::SceneManager> scenes = fw::adoptRef(new fw::SceneManager);
+	fw::SServices services;
+	services.random = &fw::CRandomGeneratorSingleton::Instance();
+	scenes->setServices(services);
+	fw::CRefHolder<fw::SceneNode> sceneNode = fw::adoptRef(new fw::SceneNode(fw::ContentReference(), nullptr, nullptr));
+	scenes->setActiveScene(sceneNode.get());
+	fw::CTimerManager* timers = dynamic_cast<fw::CTimerManager*>(scenes->getSceneTimerManager(sceneNode.get()));
+	ASSERT_NE(nullptr, timers);
+	fw::BaseNode* group = new fw::BaseNode(fw::ContentReference(), sceneNode.get(), nullptr);
+	group->drop();
+	fw::BaseNode* other = new fw::BaseNode(fw::ContentReference(), sceneNode.get(), nullptr);
+	other->drop();
+	for (int i = 0; i < 4; ++i)
+		scenes->drawAll(driver.get());
+
+	fw::CRefHolder<GHOHintParticlesNode> hint = make<GHOHintParticlesNode>();
+	hint->description.PPS = 20;
+	hint->description.ParticlesDensity = vector2df(30.f, 30.f);
+	hint->description.ParticlesLifetimeRange = vector2df(400.f, 400.f);
+	group->addChild(hint.get());
+	// A flying number cloned from a hidden template, as the auction makes it.
+	fw::CRefHolder<GTextTrailNode> pattern =
+		fw::adoptRef(new GTextTrailNode(fw::ContentReference(manager(), "node"), nullptr, random.get()));
+	pattern->setVisible(false);
+	GTextTrailNode* number = fw::nodeCast<GTextTrailNode>(pattern->clone(other, scenes.get()));
+	ASSERT_NE(nullptr, number);
+	fw::core::array<vector2df> route;
+	route.push_back(vector2df(100.f, 100.f));
+	route.push_back(vector2df(400.f, 100.f));
+	number->setVelocity(300.f);
+	number->setVisible(true);
+	number->start(route, -1, false, false);
+
+	scenes->drawAll(driver.get());
+	EXPECT_TRUE(hint->isTimerRunning());
+	EXPECT_TRUE(number->isTimerRunning());
+	for (int i = 0; i < 20; ++i)
+		timers->update(10);
+	EXPECT_GT(hint->getLiveCount(), 0u);
+	EXPECT_NEAR(160.f, number->getPosition().X, 1.f);
+	sceneNode->removeAllChildren();
+	scenes->setActiveScene(nullptr);
+}

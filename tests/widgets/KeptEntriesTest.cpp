@@ -25,6 +25,14 @@ class CHookedNode : public BaseNode
 {
 public:
 	CHookedNode(BaseNode* parent) : BaseNode(ContentReference(), parent, nullptr) {}
+	CHookedNode(const ContentReference& reference, BaseNode* parent, ISceneManager* manager) :
+		BaseNode(reference, parent, manager)
+	{
+	}
+	BaseNode* clone(BaseNode* parent, ISceneManager* manager) const override
+	{
+		return cloneAs<CHookedNode>(parent, manager);
+	}
 	int calls = 0;
 	std::function<void()> action;
 
@@ -694,4 +702,81 @@ TEST_F(KeptEntries, AStretchedSpritesQuadFollowsItsBounds)
 	for (u32 i = 0; i < 4; ++i)
 		right = std::max(right, knob->getQuad().Vertices[i].Pos.X);
 	EXPECT_EQ(90.f, right - left);
+}
+
+// A node with a collected hook that joins a settled tree between passes gets its hook called by the
+// next pass, whichever way it came: made under its parent, cloned from a hidden template as a child,
+// built apart with the hook further down and then added, or added to a hidden group then shown.
+TEST_F(KeptEntries, AHookThatJoinsASettledTreeIsCalledByTheNextPass)
+{
+	struct SCase
+	{
+		const char* name;
+		// Puts a hooked node under the group and returns it.
+		std::function<CHookedNode*(BaseNode* group, const CHookedNode* hiddenTemplate)> add;
+	};
+	const SCase cases[] = {
+		{"made under its parent",
+			[](BaseNode* group, const CHookedNode*)
+			{
+				CHookedNode* hook = new CHookedNode(group);
+				hook->drop();
+				return hook;
+			}},
+		{"cloned from a hidden template",
+			[](BaseNode* group, const CHookedNode* hiddenTemplate)
+			{
+				CHookedNode* hook = dynamic_cast<CHookedNode*>(hiddenTemplate->clone(group, nullptr));
+				hook->setVisible(true);
+				return hook;
+			}},
+		{"built apart, below a plain node",
+			[](BaseNode* group, const CHookedNode*)
+			{
+				const CRefHolder<BaseNode> holder = adoptRef(new BaseNode(ContentReference(), nullptr, nullptr));
+				CHookedNode* hook = new CHookedNode(holder.get());
+				hook->drop();
+				group->addChild(holder.get());
+				return hook;
+			}},
+		{"added to a hidden group, then shown",
+			[](BaseNode* group, const CHookedNode*)
+			{
+				BaseNode* hidden = new BaseNode(ContentReference(), group, nullptr);
+				hidden->drop();
+				hidden->setVisible(false);
+				CHookedNode* hook = new CHookedNode(hidden);
+				hook->drop();
+				hidden->setVisible(true);
+				return hook;
+			}},
+	};
+	for (const SCase& test : cases)
+	{
+		SCOPED_TRACE(test.name);
+		STree tree(cardImage.get(), panelImage.get(), mono.get());
+		build(tree, 5);
+		CRefHolder<CHookedNode> hiddenTemplate = adoptRef(new CHookedNode(nullptr));
+		hiddenTemplate->setVisible(false);
+		// A group deep in the tree, under nodes that show.
+		BaseNode* group = tree.root.get();
+		while (!group->getChildren().empty() && group->getChildren()[0]->isVisible())
+			group = group->getChildren()[0];
+		CKeptEntries pass;
+		RenderList list;
+		for (int i = 0; i < 4; ++i)
+		{
+			list.set_used(0);
+			pass.collect(tree.root.get(), list);
+		}
+		ASSERT_GT(pass.getKeptSubtrees(), 0.0);
+		CHookedNode* hook = test.add(group, hiddenTemplate.get());
+		ASSERT_NE(nullptr, hook);
+		list.set_used(0);
+		pass.collect(tree.root.get(), list);
+		EXPECT_EQ(1, hook->calls);
+		list.set_used(0);
+		pass.collect(tree.root.get(), list);
+		EXPECT_EQ(2, hook->calls);
+	}
 }
