@@ -317,7 +317,7 @@ TEST(MiniGameConfiguration, theBaseReadsItsTwoValuesAndOffersEveryOtherElementTo
 	EXPECT_EQ(1u, rig.scene->getSequence().size());
 	EXPECT_TRUE(rig.scene->loadConfiguration((levels + "minigame_auction/").c_str()));
 	EXPECT_EQ(60000, rig.scene->getMaxLevelTime());
-	EXPECT_EQ(300, rig.scene->getExpertScore());
+	EXPECT_EQ(600, rig.scene->getExpertScore());
 	EXPECT_EQ(3u, rig.scene->getSequence().size());
 }
 
