@@ -107,8 +107,8 @@ TEST_F(LevelSoundsGame, ThePanelsOverTheScreenAreHeardWhileTheyShow)
 	// The completed level earns an achievement: its pop-up comes with its cue.
 	level->getEconomy().setWorkers(4, 4);
 	level->checkLevelCompleted();
-	ASSERT_TRUE(advanceUntil(
-		[this] { return activeScene()->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE); }, 3000));
+	ASSERT_TRUE(
+		advanceUntil([this] { return activeScene()->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE); }, 3000));
 	advance(500);
 	EXPECT_TRUE(heard("AchievementUnlocked"));
 }
@@ -122,8 +122,7 @@ TEST_F(LevelSoundsGame, TheResultsFanfareIsHeardAndTheMapClicksAfterTheLevel)
 	ASSERT_NE(nullptr, map);
 	level->getEconomy().setWorkers(4, 4);
 	level->checkLevelCompleted();
-	ASSERT_TRUE(
-		advanceUntil([this] { return activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_COMPLETED_SCENE); }, 3000));
+	ASSERT_TRUE(advanceUntil([this] { return activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_COMPLETED_SCENE); }, 3000));
 	GLevelCompletedScene* results = nodeCast<GLevelCompletedScene>(activeScene());
 	ASSERT_NE(nullptr, results);
 	EXPECT_FALSE(heard("AchievementUnlocked"));
