@@ -1311,7 +1311,8 @@ void GGamePlayScene::updateBuildingCommandButtons(GBuildingNode* building, BaseN
 			if (building->isFeatureUnlocked(0))
 			{
 				const s32 state = building->getFeatureState(0);
-				first->setEnabled(!featureActive && state == GFeatureState::READY);
+				// Enabled only where the press starts the feature: the level's own test, money included.
+				first->setEnabled(!featureActive && m_levelScene->canActivateFeature(building, 0));
 				setFeatureGauge(first, state != GFeatureState::READY ? building->getFeatureProgress(0) : -1.f);
 			}
 			else
@@ -1331,7 +1332,7 @@ void GGamePlayScene::updateBuildingCommandButtons(GBuildingNode* building, BaseN
 			{
 				second->setTemplateName(type->ActiveFeatures[1].ButtonName);
 				const s32 state = building->getFeatureState(1);
-				second->setEnabled(!featureActive && state == GFeatureState::READY);
+				second->setEnabled(!featureActive && m_levelScene->canActivateFeature(building, 1));
 				setFeatureGauge(second, state != GFeatureState::READY ? building->getFeatureProgress(1) : -1.f);
 				if (addImage)
 					addImage->setAtlasTexture(nullptr);

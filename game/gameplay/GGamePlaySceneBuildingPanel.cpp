@@ -426,11 +426,9 @@ void GGamePlayScene::updateCustomServeButton(GBuildingNode* building, BaseNode* 
 	}
 	else if (building->isFeatureUnlocked(0))
 	{
-		const GActiveFeature& feature = type->ActiveFeatures[0];
 		serve->setVisible(true);
-		setTemplate(serve, feature.ButtonName);
-		serve->setEnabled(m_levelScene->getEconomy().getMoney() >= feature.MoneyCost &&
-			building->getFeatureState(0) == GFeatureState::READY);
+		setTemplate(serve, type->ActiveFeatures[0].ButtonName);
+		serve->setEnabled(m_levelScene->canActivateFeature(building, 0));
 	}
 	else
 		serve->setVisible(false);

@@ -827,6 +827,53 @@ TEST_F(BuildingPanelGame, TheServeButtonRestoresOrRunsTheFirstFeature)
 	hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
 }
 
+// A feature button is enabled exactly when its press starts the feature; a press without the
+// money starts nothing and takes nothing.
+TEST_F(BuildingPanelGame, AFeatureButtonIsEnabledExactlyWhenAPressStartsTheFeature)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	GBuildingConfiguration* attraction = variant("PRAgency", [](GBuildingConfiguration& t) { t.Type = 1; });
+	GBuildingConfiguration* service = variant("PRAgency", [](GBuildingConfiguration& t) { t.Type = 3; });
+	ASSERT_TRUE(attraction && service && !attraction->ActiveFeatures.empty());
+	const f32 cost = attraction->ActiveFeatures[0].MoneyCost;
+	ASSERT_GT(cost, 1.f);
+	struct SCase
+	{
+		const char* name;
+		GBuildingConfiguration* type;
+		const char* panel;
+		const char* button;
+		f32 money;
+		bool starts;
+	};
+	const SCase cases[] = {
+		{"attraction, enough money", attraction, "JoyButtonsNode", "ActiveFeature1Button", cost + 1.f, true},
+		{"attraction, just enough", attraction, "JoyButtonsNode", "ActiveFeature1Button", cost, true},
+		{"attraction, too poor", attraction, "JoyButtonsNode", "ActiveFeature1Button", cost - 1.f, false},
+		{"attraction, in debt", attraction, "JoyButtonsNode", "ActiveFeature1Button", -100.f, false},
+		// Last: the started feature keeps the service building under its work.
+		{"service, too poor", service, "CustomServiceButtonsNode", "CustomServeButton", cost - 1.f, false},
+		{"service, enough money", service, "CustomServiceButtonsNode", "CustomServeButton", cost, true},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		hotel->setType(c.type, false);
+		hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+		economy().setMoney(c.money);
+		ASSERT_NO_FATAL_FAILURE(select(hotel));
+		screen->updateOwnedBuildingTab();
+		ControlNode* button = child<ControlNode>(child(page(GGamePlayScene::TAB_OWNED_BUILDING), c.panel), c.button);
+		ASSERT_TRUE(visible(button));
+		EXPECT_EQ(c.starts, button->isEnabled());
+		press(c.button);
+		EXPECT_EQ(c.starts, hotel->getFeatureState(0) == GFeatureState::ACTIVE);
+		EXPECT_EQ(c.starts ? c.money - cost : c.money, economy().getMoney());
+	}
+	hotel->setType(type("Camping1"), false);
+	hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+}
+
 // The sell buttons of the hotel's page and of the empty place's page in the level of the folder.
 void BuildingPanelGame::checkSellButtons(const char* folder, bool sellOn)
 {

@@ -984,6 +984,72 @@ TEST_F(CampaignGame, EveryConfiguredComicPagesThroughToItsBackButton)
 	}
 }
 
+// Where a node stands on the screen, scale included.
+core::rect<f32> screenRect(const BaseNode* node)
+{
+	const core::matrix4& m = node->getAbsoluteTransformation();
+	core::vector3df topLeft(0.f, 0.f, 0.f), bottomRight(node->getBounds().X, node->getBounds().Y, 0.f);
+	m.transformVect(topLeft);
+	m.transformVect(bottomRight);
+	return core::rect<f32>(topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y);
+}
+
+// Once its pages are done a comic shows the pages before the last again, whole and at full
+// strength, each in a place of its own on the screen and clear of the prompt and the Back button.
+TEST_F(CampaignGame, AComicsEndShowsItsEarlierPagesSideBySideClearOfItsPrompt)
+{
+	const auto& entries = game->getComics()->getEntries();
+	script(1, 1, "", "", "");
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	for (const auto& entry : entries)
+	{
+		const std::string file = entry.second->ScenePath.c_str();
+		SCOPED_TRACE(file);
+		GComicsScene* comic = open<GComicsScene>(map, file.c_str());
+		ASSERT_NE(nullptr, comic);
+		for (u32 presses = 0; presses < 60 && !comic->getBackButton()->isVisible(); ++presses)
+		{
+			if (CTestLoadingScene* loading = nodeCast<CTestLoadingScene>(activeScene()))
+				loading->goBack(0);
+			press(comic, "Parts");
+		}
+		ASSERT_TRUE(comic->getBackButton()->isVisible());
+		settle();
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		// The scene covers the screen, however the window stretches it.
+		const core::rect<f32> screen = screenRect(comic);
+		std::vector<core::rect<f32>> taken;
+		for (const char* name : {"Hint", "BackButton"})
+		{
+			const BaseNode* node = comic->findChildByNameId(id(name), -1);
+			ASSERT_NE(nullptr, node) << name;
+			taken.push_back(screenRect(node));
+		}
+		const u32 parts = comic->getParts().size();
+		for (u32 page = 0; page < parts; ++page)
+		{
+			const BaseNode* picture = comic->getParts()[page]->findChildByNameId(id("Bg"), 1);
+			ASSERT_NE(nullptr, picture);
+			const bool shown = comic->getParts()[page]->isVisible() && picture->getTintColor().getAlpha() > 0;
+			EXPECT_EQ(page + 1 < parts, shown) << "page " << page << ": the earlier pages stay, the last goes";
+			if (!shown)
+				continue;
+			EXPECT_EQ(255u, picture->getTintColor().getAlpha()) << "page " << page << " is dimmed";
+			const core::rect<f32> at = screenRect(picture);
+			EXPECT_TRUE(screen.isPointInside(at.UpperLeftCorner) && screen.isPointInside(at.LowerRightCorner))
+				<< "page " << page << " leaves the screen";
+			for (const core::rect<f32>& other : taken)
+				EXPECT_FALSE(at.isRectCollided(other))
+					<< "page " << page << " at " << at.UpperLeftCorner.X << "," << at.UpperLeftCorner.Y << " lies over "
+					<< other.UpperLeftCorner.X << "," << other.UpperLeftCorner.Y;
+			taken.push_back(at);
+		}
+		EXPECT_TRUE(press(comic, comic->getBackButton()));
+		ASSERT_EQ(map, activeScene());
+	}
+}
+
 // Its loading scene file holds no scene, so it never opens.
 class CampaignGameWithoutLoading : public CampaignGame
 {

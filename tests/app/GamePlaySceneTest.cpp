@@ -1071,6 +1071,8 @@ TEST_F(GamePlayGame, TheOwnedBuildingsButtonsFollowItsTypeAndFeatures)
 	featured->ActiveFeatures[1].ButtonName = id("FeatureButton2");
 	GBuildingNode* hotel = building("Place1");
 	hotel->setType(featured.get(), false);
+	// A service building comes unfinished; finished, its feature can run.
+	hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
 	BaseNode* tab = screen->getTab(GGamePlayScene::TAB_OWNED_BUILDING);
 	ASSERT_NE(nullptr, tab);
 	BaseNode* page = tab->findChildByNameId(id("JoyButtonsNode"), 1);
@@ -1081,6 +1083,7 @@ TEST_F(GamePlayGame, TheOwnedBuildingsButtonsFollowItsTypeAndFeatures)
 	ButtonNode* first = button("ActiveFeature1Button");
 	ButtonNode* second = button("ActiveFeature2Button");
 	ASSERT_TRUE(sell && destroy && first && second);
+	level->getEconomy().setMoney(featured->ActiveFeatures[0].MoneyCost);
 	screen->updateBuildingCommandButtons(hotel, page);
 	EXPECT_FALSE(sell->isVisible());
 	EXPECT_TRUE(destroy->isVisible());
@@ -1089,6 +1092,12 @@ TEST_F(GamePlayGame, TheOwnedBuildingsButtonsFollowItsTypeAndFeatures)
 	EXPECT_EQ(core::vector3df(564.f, 10.f, 0.f), first->getPosition());
 	EXPECT_EQ(core::vector3df(685.f, 10.f, 0.f), second->getPosition());
 	EXPECT_EQ(hotel->isFeatureUnlocked(0), first->isEnabled());
+	// A dollar short of the first feature's price: its press would start nothing.
+	level->getEconomy().setMoney(featured->ActiveFeatures[0].MoneyCost - 1.f);
+	screen->updateBuildingCommandButtons(hotel, page);
+	EXPECT_FALSE(first->isEnabled());
+	level->getEconomy().setMoney(featured->ActiveFeatures[0].MoneyCost);
+	screen->updateBuildingCommandButtons(hotel, page);
 	if (!hotel->isFeatureUnlocked(1))
 	{
 		EXPECT_FALSE(second->isEnabled());

@@ -1,7 +1,7 @@
 // What stands under a pop-up and what follows a comic's last page, on the test build with real X
 // input: the shop stays drawn under the achievement that its upgrades reach on a visit, and a click
-// at the end of the comic that follows level 1 leads to the map, as the comic's "Click to go on"
-// says.
+// at the end of the comic that follows level 1 shows its finished pages side by side and leads to
+// the map, as the comic's "Click to go on" says.
 
 #include "e2e/GameProgramFixture.h"
 
@@ -95,12 +95,18 @@ TEST_F(CoveredScenesProgram, AClickAfterTheLastPageOfTheFirstComicLeadsToTheMap)
 	const SFileNode* back = nodeNamed(comic, "BackButton");
 	ASSERT_TRUE(back && back->width > 0);
 	const int backX = static_cast<int>(back->centreX()), backY = static_cast<int>(back->centreY());
+	// The map's button under the same spot shows through while the comic fades in.
+	ASSERT_TRUE(waitUntil([&] { return isIntroNavy(designPixel(window, backX, backY)); })) << "the comic stays faded";
 	int clicks = 0;
 	ASSERT_TRUE(retryUntil([&] { ++clicks, click(window, 512, 300); },
 		[&] { return isButtonTeal(designPixel(window, backX, backY)); }, std::chrono::milliseconds(900)))
 		<< "the comic shows no Back button";
 	poll(nullptr, 0, 1000);
 	screenshot(window, "comic-end");
+	// The finished pages stand side by side on the plain page, not piled in its middle.
+	EXPECT_TRUE(isIntroNavy(designPixel(window, 512, 315))) << "something lies between the pages";
+	EXPECT_FALSE(isIntroNavy(designPixel(window, 268, 315))) << "no first page on the left";
+	EXPECT_FALSE(isIntroNavy(designPixel(window, 756, 315))) << "no second page on the right";
 	// The end says "Click to go on": a click on the picture goes on to the map, as Back does.
 	EXPECT_TRUE(retryUntil([&] { click(window, 512, 300); }, [&] { return isMapGrass(designPixel(window, 20, 300)); },
 		std::chrono::milliseconds(3000)))

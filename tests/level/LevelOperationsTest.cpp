@@ -557,7 +557,7 @@ TEST(LevelFeatures, AFactoryRunsItsFeatureAsAWorkOtherBuildingsRunItThemselves)
 		CLevelRig rig(operationsScene());
 		GBuildingNode* factory = rig.building("FA");
 		factory->setAlertIcon(0);
-		rig.level->getEconomy().setMoney(30.f);
+		rig.level->getEconomy().setMoney(80.f);
 		rig.messages();
 		ASSERT_TRUE(rig.level->activateFeature(factory, 0));
 		EXPECT_EQ(GBuildingNode::WORK_FEATURE, factory->getWorkCode());
@@ -566,7 +566,7 @@ TEST(LevelFeatures, AFactoryRunsItsFeatureAsAWorkOtherBuildingsRunItThemselves)
 		EXPECT_EQ(0, work->getFeatureIndex());
 		EXPECT_NE(-1, rig.level->getWorks().linear_search(work));
 		EXPECT_EQ(GFeatureState::ACTIVE, factory->getFeatureState(0));
-		EXPECT_EQ(-20.f, rig.level->getEconomy().getMoney()) << "the cost is taken even beyond the money";
+		EXPECT_EQ(30.f, rig.level->getEconomy().getMoney()) << "the cost is taken at once";
 		EXPECT_EQ(TWO_STATE_CHANGES, rig.messages()) << "from the recalculation and from the operation";
 	}
 	{
@@ -586,7 +586,24 @@ TEST(LevelFeatures, AFactoryRunsItsFeatureAsAWorkOtherBuildingsRunItThemselves)
 	}
 }
 
-TEST(LevelFeatures, ActivationIsRefusedUnderBuildingDestroyingAndRepairingAndOnAFactoryNotWorking)
+// The panel offers a hotel's or an attraction's second feature only while the first is not running:
+// the level refuses it the same way, and takes nothing for it.
+TEST(LevelFeatures, ABuildingThatRunsItsFeaturesItselfRunsOneAtATime)
+{
+	CLevelRig rig(operationsScene());
+	GBuildingNode* hotel = rig.building("H1");
+	const GBuildingConfiguration* factoryType = rig.building("FA")->getType();
+	changeType(hotel, [&](GBuildingConfiguration& type) { type.ActiveFeatures = factoryType->ActiveFeatures; });
+	ASSERT_TRUE(rig.level->canActivateFeature(hotel, 1));
+	ASSERT_TRUE(rig.level->activateFeature(hotel, 0));
+	const SSnapshot before(rig);
+	EXPECT_FALSE(rig.level->canActivateFeature(hotel, 1));
+	EXPECT_FALSE(rig.level->activateFeature(hotel, 1));
+	EXPECT_EQ(GFeatureState::READY, hotel->getFeatureState(1));
+	EXPECT_TRUE(before == SSnapshot(rig));
+}
+
+TEST(LevelFeatures, ActivationIsRefusedUnderBuildingDestroyingAndRepairingOnAFactoryNotWorkingAndWhenTooPoor)
 {
 	struct SCase
 	{
@@ -614,6 +631,11 @@ TEST(LevelFeatures, ActivationIsRefusedUnderBuildingDestroyingAndRepairingAndOnA
 		{"still to be finished", 0,
 			[](CLevelRig&, GBuildingNode* f) { f->setAlertIcon(GBuildingNode::ALERT_UNFINISHED); }, false},
 		{"broken", 0, [](CLevelRig&, GBuildingNode* f) { f->setAlertIcon(1); }, false},
+		// The first feature costs 50, the second nothing.
+		{"too poor", 0, [](CLevelRig& rig, GBuildingNode*) { rig.level->getEconomy().setMoney(49.f); }, false},
+		{"just enough", 0, [](CLevelRig& rig, GBuildingNode*) { rig.level->getEconomy().setMoney(50.f); }, true},
+		{"in debt, a free feature", 1, [](CLevelRig& rig, GBuildingNode*) { rig.level->getEconomy().setMoney(-10.f); },
+			true},
 	};
 	for (const SCase& c : cases)
 	{
@@ -624,6 +646,7 @@ TEST(LevelFeatures, ActivationIsRefusedUnderBuildingDestroyingAndRepairingAndOnA
 		c.prepare(rig, factory);
 		rig.messages();
 		const SSnapshot before(rig);
+		EXPECT_EQ(c.started, rig.level->canActivateFeature(factory, c.index)) << "asked before the press";
 		EXPECT_EQ(c.started, rig.level->activateFeature(factory, c.index));
 		if (c.started)
 		{

@@ -137,6 +137,10 @@ public:
 	bool startCustomServe(GBuildingNode* requester) { return m_works.startCustomServe(requester); }
 	// The first owned, built, idle building that provides the service; null without one.
 	GBuildingNode* findServer(fw::s32 service) const { return m_works.findServer(service); }
+	bool canActivateFeature(const GBuildingNode* building, fw::s32 featureIndex) const
+	{
+		return m_works.canActivateFeature(building, featureIndex);
+	}
 	bool activateFeature(GBuildingNode* building, fw::s32 featureIndex)
 	{
 		return m_works.activateFeature(building, featureIndex);

@@ -262,7 +262,7 @@ bool GLevelWorks::startCustomServe(GBuildingNode* requester)
 	return true;
 }
 
-bool GLevelWorks::activateFeature(GBuildingNode* building, fw::s32 featureIndex)
+bool GLevelWorks::canActivateFeature(const GBuildingNode* building, fw::s32 featureIndex) const
 {
 	if (!building || !building->getType() || !building->isOwnedByThePlayer() ||
 		!building->isFeatureUnlocked(featureIndex) || building->getFeatureState(featureIndex) != GFeatureState::READY)
@@ -277,6 +277,22 @@ bool GLevelWorks::activateFeature(GBuildingNode* building, fw::s32 featureIndex)
 	// or dirty would hold its feature work, and so refuse every repair, for the rest of the level.
 	if (type->Type >= 3 && !building->isWorking())
 		return false;
+	// A building that runs its features itself runs one at a time; a factory's works may overlap.
+	if (type->Type < 3)
+		for (fw::u32 i = 0; i < type->ActiveFeatures.size(); ++i)
+			if (building->getFeatureState(static_cast<fw::s32>(i)) == GFeatureState::ACTIVE)
+				return false;
+	// The cost is paid at once and in full, never on credit; a free feature runs even in debt.
+	// isFeatureUnlocked has checked the index against the type's features.
+	const fw::f32 cost = type->ActiveFeatures[static_cast<fw::u32>(featureIndex)].MoneyCost;
+	return cost <= 0.f || cost <= m_level.getEconomy().getMoney();
+}
+
+bool GLevelWorks::activateFeature(GBuildingNode* building, fw::s32 featureIndex)
+{
+	if (!canActivateFeature(building, featureIndex))
+		return false;
+	const GBuildingConfiguration* type = building->getType();
 	if (type->Type >= 3)
 	{
 		const fw::CRefHolder<GFeatureWork> feature = fw::adoptRef(
@@ -286,7 +302,6 @@ bool GLevelWorks::activateFeature(GBuildingNode* building, fw::s32 featureIndex)
 	}
 	else
 		building->activateFeature(featureIndex);
-	// isFeatureUnlocked has checked the index against the type's features.
 	m_level.getEconomy().spend(type->ActiveFeatures[static_cast<fw::u32>(featureIndex)].MoneyCost, 0.f, 0);
 	m_level.recalculate();
 	building->playWorkSound();

@@ -44,6 +44,8 @@ public:
 	bool startRestoring(GBuildingNode* building);
 	bool startCustomServe(GBuildingNode* requester);
 	GBuildingNode* findServer(fw::s32 service) const;
+	// Whether activateFeature would start the feature now: the panel's button asks the same.
+	bool canActivateFeature(const GBuildingNode* building, fw::s32 featureIndex) const;
 	bool activateFeature(GBuildingNode* building, fw::s32 featureIndex);
 
 	bool onConstructionDone(GConstructionDoneMessage* message);
