@@ -474,8 +474,9 @@ TEST_F(GamePlayGame, EveryCommandButtonActsOnTheLevelOrIsGuarded)
 				hotel->setType(featured.get(), false);
 				level->setLevelUpgradeEffects(adoptRef<IGLevelUpgradeEffects>(new CEveryFeatureAllowed).get());
 			}},
-		{"ActiveFeature3Button", hotel, true, features, "101"},
-		{"ActiveFeature2Button", hotel, true, features, "111"},
+		// A hotel runs one feature at a time: each row starts from a fresh type, none running.
+		{"ActiveFeature3Button", hotel, true, features, "001", [&] { hotel->setType(featured.get(), false); }},
+		{"ActiveFeature2Button", hotel, true, features, "010", [&] { hotel->setType(featured.get(), false); }},
 		{"MenuButton", nullptr, true, top, "InGameMenu/6"},
 		{"HelpButton", nullptr, true, top, "Help/6"},
 		{"GoalsButton", nullptr, false, top, "/1121"},
