@@ -109,12 +109,6 @@ void setTintOf(TextNode* text, bool lacking)
 		text->setTintColor(lacking ? LACKING : ENOUGH);
 }
 
-void showAt(BaseNode* node, const core::vector3df& position)
-{
-	node->setVisible(true);
-	node->setPosition(position);
-}
-
 // A button tooltip at the button's x, moved sideways as far as its plate needs to stay whole on the
 // screen (a button at the right edge would cut it).
 void showOnScreenAt(BaseNode* node, const core::vector3df& position)
@@ -704,8 +698,9 @@ void GGamePlayScene::showBuildingTooltip(const GBuildingConfiguration* type, GBu
 	if (!tooltip)
 		return;
 	const core::vector3df& at = building->getPosition();
+	// Within the panel's width, and further in where the plate would leave the screen.
 	const f32 x = core::clamp(at.X, BUILDING_TOOLTIP_MIN_X, BUILDING_TOOLTIP_MAX_X);
-	showAt(tooltip, core::vector3df(x, at.Y, BUILDING_TOOLTIP_Z));
+	showOnScreenAt(tooltip, core::vector3df(x, at.Y, BUILDING_TOOLTIP_Z));
 	const SHintNames& n = names();
 	setTextOf(textChild(tooltip, n.nameText), dictionary->getText(type->DisplayName));
 	core::stringw income, guests;

@@ -433,8 +433,9 @@ TEST_F(HintsGame, TheBuildingTooltipStaysInsideThePanelAndNamesWhoseItIs)
 		f32 x;
 		f32 shownX;
 	};
-	const SCase cases[] = {{hotel, 10.f, 38.f}, {hotel, 900.f, 846.f}, {foreign, 400.f, 400.f}, {foreign, 38.f, 38.f},
-		{hotel, 846.f, 846.f}};
+	// The plate is 200 wide: from 820 on it would leave the screen's right edge, cut.
+	const SCase cases[] = {{hotel, 10.f, 38.f}, {hotel, 900.f, 820.f}, {foreign, 400.f, 400.f}, {foreign, 38.f, 38.f},
+		{hotel, 846.f, 820.f}, {foreign, 820.f, 820.f}};
 	for (const SCase& c : cases)
 	{
 		const core::vector3df old = c.building->getPosition();
