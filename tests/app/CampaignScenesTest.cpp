@@ -34,6 +34,7 @@
 #include "widgets/SpriteNode.h"
 #include "widgets/TextNode.h"
 
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -1115,4 +1116,93 @@ TEST_F(CampaignGame, APlayerWhoFinishedTheCampaignSeesAStarOnEveryLocation)
 		EXPECT_TRUE(location->getStarSprite()->isVisible()) << i;
 		EXPECT_EQ(MAP_IMAGES + std::string(stars[i]), imageOf(location->getStarSprite())) << i;
 	}
+}
+
+// The map's first tutorial runs at the first location until the player has seen it to its end or
+// skipped it; the second runs at the third location, but not on the way back from the shop. The
+// shop's tutorial is done with once the player leaves the shop, seen or not.
+TEST_F(CampaignGame, TheMapAndShopTutorialsRunOnTheirVisitsAndAreRememberedAsSeen)
+{
+	for (const c8* key :
+		{PROFILE_SHOW_TUTORIAL_ON, PROFILE_SHOW_TUTORIAL_MAP1, PROFILE_SHOW_TUTORIAL_MAP2, PROFILE_SHOW_TUTORIAL_SHOP1})
+		player->setBool(key, true);
+	script(0, 0, "", "", "");
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	ASSERT_NE(nullptr, map->getTutorial());
+	EXPECT_EQ("ShowTutorialMap1", std::string(map->getTutorialKey().c_str()));
+	// Left half-way: it runs again on the next visit.
+	EXPECT_TRUE(press(map, "BackButton"));
+	ASSERT_EQ(menu, activeScene());
+	EXPECT_EQ(nullptr, map->getTutorial());
+	EXPECT_TRUE(player->getBool(PROFILE_SHOW_TUTORIAL_MAP1));
+	map = openMap();
+	ASSERT_NE(nullptr, map);
+	ASSERT_NE(nullptr, map->getTutorial());
+
+	// Skipped: tutorials are off, the ended tutorial goes at the next beat, and leaving then
+	// stores this one as seen.
+	ASSERT_NE(nullptr, map->findChildByNameId(id("SkipTutorialButton"), -1));
+	EXPECT_FALSE(press(map, "SkipTutorialButton"));
+	EXPECT_FALSE(player->getBool(PROFILE_SHOW_TUTORIAL_ON));
+	EXPECT_EQ(nullptr, map->getTutorial());
+	EXPECT_TRUE(press(map, "BackButton"));
+	EXPECT_FALSE(player->getBool(PROFILE_SHOW_TUTORIAL_MAP1));
+	EXPECT_NE(std::string::npos, readProfile().find("Name=\"ShowTutorialMap1\" Value=\"false\""));
+
+	// The third location: the map's second tutorial, then the shop's own.
+	player->setBool(PROFILE_SHOW_TUTORIAL_ON, true);
+	script(2, 2, "1600;1500", "", "Statue");
+	map = openMap();
+	ASSERT_NE(nullptr, map);
+	ASSERT_NE(nullptr, map->getTutorial());
+	EXPECT_EQ("ShowTutorialMap2", std::string(map->getTutorialKey().c_str()));
+	EXPECT_TRUE(press(map, "ShopButton"));
+	GShopScene* shop = nodeCast<GShopScene>(activeScene());
+	ASSERT_NE(nullptr, shop);
+	EXPECT_EQ(nullptr, map->getTutorial());
+	EXPECT_TRUE(player->getBool(PROFILE_SHOW_TUTORIAL_MAP2)) << "left unfinished";
+	ASSERT_NE(nullptr, shop->getTutorial());
+	EXPECT_EQ("ShowTutorialShop1", std::string(shop->getTutorialKey().c_str()));
+	EXPECT_TRUE(press(shop, "BackButton"));
+	ASSERT_EQ(map, activeScene());
+	EXPECT_FALSE(player->getBool(PROFILE_SHOW_TUTORIAL_SHOP1)) << "left unfinished, yet done with";
+	EXPECT_NE(std::string::npos, readProfile().find("Name=\"ShowTutorialShop1\" Value=\"false\""));
+	EXPECT_EQ(nullptr, map->getTutorial()) << "not again on the way back from the shop";
+	EXPECT_TRUE(press(map, "ShopButton"));
+	shop = nodeCast<GShopScene>(activeScene());
+	ASSERT_NE(nullptr, shop);
+	EXPECT_EQ(nullptr, shop->getTutorial());
+}
+
+// A comic of one page: when that page goes, the dark background comes in as after any first page,
+// and no earlier page is brought back; the back button ends it.
+TEST_F(CampaignGame, AOnePageComicEndsAsItsFirstPageEnds)
+{
+	// The first comic with its first page alone.
+	std::ifstream in(std::string(QB_STAGE_DIR) + "/assets/scenes/comics/Comics1.oscn");
+	std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	const size_t second = body.rfind("\n\t\t\t<SceneNode", body.find("Value=\"Part2\""));
+	const size_t partsEnd = body.find("\n\t\t</SceneNode>", second);
+	ASSERT_NE(std::string::npos, second);
+	ASSERT_NE(std::string::npos, partsEnd);
+	body.erase(second, partsEnd - second);
+	std::filesystem::create_directories(folder.path + "/scenes/comics");
+	std::ofstream(folder.path + "/scenes/comics/OnePage.oscn") << body;
+
+	script(1, 1, "", "", "");
+	GMapScene* map = openMap();
+	GComicsScene* comic = open<GComicsScene>(map, "scenes/comics/OnePage.oscn");
+	ASSERT_NE(nullptr, comic);
+	ASSERT_EQ(1u, comic->getParts().size());
+	EXPECT_EQ(0, comic->getCurrentPart());
+	for (int i = 0; i < 10 && comic->getCurrentPart() == 0; ++i)
+		press(comic, "Parts");
+	settle();
+	EXPECT_EQ(1, comic->getCurrentPart());
+	EXPECT_EQ("OnAppear", stateOf(comic->getDarkBackground()));
+	EXPECT_NE("Unhide", stateOf(comic->getParts()[0]->findChildByNameId(id("Bg"), 1)));
+	EXPECT_TRUE(comic->getBackButton()->isVisible());
+	EXPECT_TRUE(press(comic, comic->getBackButton()));
+	EXPECT_EQ(map, activeScene());
 }

@@ -8,6 +8,9 @@
 #include "gameplay/GLevelUpgradeEffects.h"
 #include "level/data/IGLevelUpgradeEffects.h"
 #include "widgets/CEventList.h"
+#include "widgets/SpriteNode.h"
+
+#include <set>
 
 namespace
 {
@@ -796,3 +799,53 @@ TEST_F(HintsGame, EveryPriceShownBeforeAnActionIsWhatTheActionTakes)
 	hotel->setType(camping1, false);
 }
 } // namespace
+
+// The hovered building stands out with a faint glow on every sprite of its body; the others go
+// back to no glow. A change of the level's state keeps the glow where the pointer is; leaving the
+// building takes it away.
+TEST_F(HintsGame, TheHoveredBuildingAloneGlowsUntilThePointerLeavesIt)
+{
+	const video::SColor glow(0xFF202020);
+	const video::SColor none(0xFF000000);
+	// The tints of the body's sprites, markers and icons aside.
+	auto bodyTints = [](GBuildingNode* b)
+	{
+		static const std::set<std::string> marks = {"Selector", "RepairIcon", "DirtyIcon", "UnfinishedIcon",
+			"PhoneIcon", "ForSaleNode", "ServeArea", "SmileIcon", "SmileFace", "StarIcons", "WorkersText",
+			"Feature1Icon", "Feature2Icon"};
+		std::set<u32> tints;
+		core::array<BaseNode*> parts = b->getChildren();
+		if (b->getTemplateRoot())
+			for (u32 i = 0; i < b->getTemplateRoot()->getChildren().size(); ++i)
+				parts.push_back(b->getTemplateRoot()->getChildren()[i]);
+		for (u32 i = 0; i < parts.size(); ++i)
+			if (nodeCast<SpriteNode>(parts[i]) && !marks.count(parts[i]->getName().c_str()))
+				tints.insert(parts[i]->getTintColor().color);
+		return tints;
+	};
+	const std::set<u32> glowing = {glow.color};
+	const std::set<u32> plain = {none.color};
+	ASSERT_FALSE(bodyTints(hotel).empty());
+	ASSERT_FALSE(bodyTints(foreign).empty());
+
+	hover(hotel);
+	EXPECT_EQ(glowing, bodyTints(hotel));
+	EXPECT_EQ(plain, bodyTints(foreign));
+	// The pointer moves straight on to the next building: the glow follows it.
+	hover(foreign);
+	EXPECT_EQ(plain, bodyTints(hotel));
+	EXPECT_EQ(glowing, bodyTints(foreign));
+	// What the level redraws (a new look after a purchase) loses the glow; the level's next
+	// messages bring it back where the pointer is.
+	foreign->setBodyTint(none);
+	EXPECT_TRUE(screen->onEvent(adoptRef(new GLevelStateChangedMessage).get()));
+	EXPECT_EQ(glowing, bodyTints(foreign));
+	foreign->setBodyTint(none);
+	GBuildingSelectionChangedMessage picked(hotel, nullptr);
+	screen->onBuildingSelectionChanged(&picked);
+	EXPECT_EQ(glowing, bodyTints(foreign)) << "a selection elsewhere leaves the glow under the pointer";
+	EXPECT_EQ(plain, bodyTints(hotel));
+	unhover(foreign);
+	EXPECT_EQ(plain, bodyTints(hotel));
+	EXPECT_EQ(plain, bodyTints(foreign));
+}

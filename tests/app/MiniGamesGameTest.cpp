@@ -6,6 +6,7 @@
 #include "support/LogCapture.h"
 
 #include "app/GGameClasses.h"
+#include "content/CAtlasTexture.h"
 #include "content/CContentManager.h"
 #include "core/CEventControl.h"
 #include "core/CEventInput.h"
@@ -17,14 +18,18 @@
 #include "minigames/GMiniCompletedScene.h"
 #include "minigames/GMiniGameAuctionScene.h"
 #include "minigames/GMiniGameHiddenScenes.h"
+#include "platform/CEventDevice.h"
 #include "platform/CProfile.h"
 #include "platform/CTimerManager.h"
 #include "platform/CVirtualFile.h"
+#include "video/VideoTestSupport.h"
 #include "widgets/CEventScene.h"
+#include "widgets/SpriteNode.h"
 #include "widgets/TemplateCollectionNode.h"
 #include "widgets/TextNode.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -451,4 +456,55 @@ TEST_F(MiniGameInGame, TheSecondHiddenObjectGameReadsItsPreviewsAndHintPaths)
 	// The wanted object's preview picture is the one on the counter.
 	ASSERT_NE(nullptr, attic->getWantedObject());
 	EXPECT_EQ(0, log->countContaining("Unable to find configuration"));
+}
+
+// Every deal shows each zone's pile in its picture, plain or lit as the pointer is on it, mirrored
+// at random so that equal piles do not look stamped; the zone's looks take the new pile too, so a
+// hover or a press later shows the same pile.
+TEST_F(MiniGameInGame, TheAuctionsZonesShowTheDealtPilesInEveryLook)
+{
+	// The null driver makes textures of no size, which give no pictures.
+	CRefHolder<test::CRecordingVideoDriver> texturing = test::makeRecordingDriver();
+	texturing->makeTextures = true;
+	device->postEvent(adoptRef(new CEventDeviceVideoDriverCreated(texturing.get())).get());
+	struct SRestore
+	{
+		CDeviceStub* device;
+		~SRestore() { device->postEvent(adoptRef(new CEventDeviceVideoDriverCreated(device->getVideoDriver())).get()); }
+	} restore{device};
+
+	GMiniGameAuctionScene* auction = openLevel<GMiniGameAuctionScene>("minigame_auction");
+	ASSERT_NE(nullptr, auction);
+	configure(auction, "<MaxLevelTime Value=\"60000\"/>");
+	startPlay(auction, auction->getZone(0));
+	auto imageOf = [](const SpriteNode* sprite)
+	{
+		return sprite && sprite->getAtlasTexture()
+			? std::string(sprite->getAtlasTexture()->getContentReference().getName().c_str())
+			: std::string("none");
+	};
+	const std::string folder = GMiniGameAuctionScene::MONEY_FOLDER;
+	std::set<bool> flips;
+	for (s32 turn = 0; turn < 12; ++turn)
+	{
+		for (u32 zone = 0; zone < 3; ++zone)
+		{
+			SCOPED_TRACE("turn " + std::to_string(turn) + ", zone " + std::to_string(zone));
+			SpriteNode* pile = nodeCast<SpriteNode>(find(auction->getZone(zone), {"Obj"}));
+			ASSERT_NE(nullptr, pile);
+			const std::string amount = std::to_string(auction->getShownAmounts()[zone]);
+			EXPECT_EQ(folder + amount + ".png", imageOf(pile));
+			flips.insert(pile->getFlipX());
+			// The looks, entered in turn; the last leaves the plain picture.
+			for (const char* look : {"NormalHover", "Pressed", "Normal"})
+			{
+				pile->enterState(id(look), nullptr, -1);
+				step(10);
+				const char* suffix = std::string(look) == "NormalHover" ? "over.png" : ".png";
+				EXPECT_EQ(folder + amount + suffix, imageOf(pile)) << look;
+			}
+		}
+		press(auction->getZone(static_cast<u32>(turn) % 3));
+	}
+	EXPECT_EQ((std::set<bool>{false, true}), flips) << "some piles mirrored, some not";
 }
