@@ -123,7 +123,7 @@ TEST_F(MapTutorialWindow, TheFirstWindowShowsItsWordsFromTheStartAndKeepsThem)
 		}
 	}
 	EXPECT_GE(sinceSwitch, 2500u) << "the map never finished its switch";
-	EXPECT_EQ(0u, emptyFrames) << "the board shows no words in " << emptyFrames << " frames, first "
-							   << firstEmpty << " ms after the switch";
+	EXPECT_EQ(0u, emptyFrames) << "the board shows no words in " << emptyFrames << " frames, first " << firstEmpty
+							   << " ms after the switch";
 }
 } // namespace
