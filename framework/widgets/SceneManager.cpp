@@ -699,7 +699,13 @@ void SceneManager::drawAll(const SRenderContext& context)
 			m_keptEntries.collect(scene.get());
 	m_keptEntries.end();
 	if (m_sortingEnabled && list.size() >= 2)
+	{
+		// The array keeps a mark that it is sorted, which only its own adding clears: entries copied
+		// in from the last pass leave the mark of the last sort, and the sort would skip them in the
+		// order they were collected (a parent before a child it should cover).
+		list.set_sorted(false);
 		list.sort();
+	}
 	CQuadBatch* batch = context.quadBatch;
 	if (batch)
 	{
