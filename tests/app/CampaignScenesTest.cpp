@@ -1131,10 +1131,11 @@ TEST_F(CampaignGame, TheMapAndShopTutorialsRunOnTheirVisitsAndAreRememberedAsSee
 	ASSERT_NE(nullptr, map);
 	ASSERT_NE(nullptr, map->getTutorial());
 	EXPECT_EQ("ShowTutorialMap1", std::string(map->getTutorialKey().c_str()));
-	// Left half-way: it runs again on the next visit.
+	// Left half-way: it runs again on the next visit. Held here, as going back lets the map go.
+	const CRefHolder<GMapScene> left(map);
 	EXPECT_TRUE(press(map, "BackButton"));
 	ASSERT_EQ(menu, activeScene());
-	EXPECT_EQ(nullptr, map->getTutorial());
+	EXPECT_EQ(nullptr, left->getTutorial());
 	EXPECT_TRUE(player->getBool(PROFILE_SHOW_TUTORIAL_MAP1));
 	map = openMap();
 	ASSERT_NE(nullptr, map);

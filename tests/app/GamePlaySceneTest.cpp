@@ -384,8 +384,9 @@ TEST_F(GamePlayGame, EveryCommandButtonActsOnTheLevelOrIsGuarded)
 		if (!entry.second->ActiveFeatures.empty() && entry.second->Level > 0)
 			withFeature = entry.second.get();
 	ASSERT_NE(nullptr, withFeature) << "a building type with a feature";
-	const GBuildingConfiguration* hotelType = hotel->getType();
-	ASSERT_NE(nullptr, hotelType);
+	// A copy of its own: the rows give the hotel other types, and the building lets go of the old.
+	ASSERT_NE(nullptr, hotel->getType());
+	const CRefHolder<GBuildingConfiguration> hotelType = adoptRef(new GBuildingConfiguration(*hotel->getType()));
 	ASSERT_LT(hotelType->Type, 3) << "a feature of its own, not a work";
 	const CRefHolder<GBuildingConfiguration> featured = adoptRef(new GBuildingConfiguration(*hotelType));
 	featured->ActiveFeatures.clear();
@@ -501,7 +502,7 @@ TEST_F(GamePlayGame, EveryCommandButtonActsOnTheLevelOrIsGuarded)
 		ASSERT_EQ(screen.get(), activeScene()) << c.button;
 	}
 	// The level outlives the test's copy of the type.
-	hotel->setType(hotelType, false);
+	hotel->setType(hotelType.get(), false);
 }
 
 TEST_F(GamePlayGame, AbortLeavesServingAndFeatureWorksAloneAndAPressHidesANotice)
