@@ -4,6 +4,7 @@
 #include "gameplay/GGameSettings.h"
 #include "gameplay/GPanelText.h"
 #include "level/data/GLevelConfiguration.h"
+#include "level/data/GLevelObjective.h"
 #include "level/scene/GGameLevelScene.h"
 #include "platform/CProfile.h"
 #include "platform/CSoundManager.h"
@@ -29,6 +30,7 @@ SSceneTable<SBoundChild> GLevelObjectivesScene::getBoundChildren() const
 		boundChild<&GLevelObjectivesScene::m_levelText>("Scene", "LevelText"),
 		boundChild<&GLevelObjectivesScene::m_welcomeText>("Scene", "WelcomeText"),
 		boundChild<&GLevelObjectivesScene::m_infoText>("Scene", "InfoText"),
+		boundChild<&GLevelObjectivesScene::m_goalsText>("Scene", "GoalsText"),
 		boundChild<&GLevelObjectivesScene::m_clock>("Scene", "Clock"),
 		boundChild<&GLevelObjectivesScene::m_expertTimeText>("Scene", "ExpertTimeText"),
 		boundChild<&GLevelObjectivesScene::m_goldStar>("Scene", "GStar"),
@@ -86,6 +88,20 @@ void GLevelObjectivesScene::fillTexts()
 			m_welcomeText->setText(formatText(services, "MainMenu_WelcomeNewTxt", activePlayerNameText(services)));
 	}
 	setNodeText(m_infoText, configuration->getDescription());
+	// The level's goals under their heading, one a line, as the goals board names them in full.
+	if (m_goalsText)
+	{
+		core::stringw goals;
+		if (const GLevelObjectiveList* list = configuration->getObjectives())
+			for (u32 i = 0; i < list->size(); ++i)
+				if (const GLevelObjective* objective = list->get(i))
+				{
+					if (!goals.empty())
+						goals += L"\n";
+					goals += objective->getDisplayName(m_goalsText, true);
+				}
+		m_goalsText->setText(goals);
+	}
 	const s32 levelTime = configuration->getLevelTime();
 	setNodeText(m_expertTimeText,
 		formatLine(services, "Obj_ExpertTimeTxt",

@@ -44,6 +44,7 @@ public:
 	fw::TextNode* getLevelText() const { return m_levelText; }
 	fw::TextNode* getWelcomeText() const { return m_welcomeText; }
 	fw::TextNode* getInfoText() const { return m_infoText; }
+	fw::TextNode* getGoalsText() const { return m_goalsText; }
 	fw::BaseNode* getClock() const { return m_clock; }
 	fw::TextNode* getExpertTimeText() const { return m_expertTimeText; }
 	fw::BaseNode* getGoldStar() const { return m_goldStar; }
@@ -57,6 +58,7 @@ private:
 	fw::TextNode* m_levelText = nullptr;
 	fw::TextNode* m_welcomeText = nullptr;
 	fw::TextNode* m_infoText = nullptr;
+	fw::TextNode* m_goalsText = nullptr;
 	fw::BaseNode* m_clock = nullptr;
 	fw::TextNode* m_expertTimeText = nullptr;
 	fw::BaseNode* m_goldStar = nullptr;

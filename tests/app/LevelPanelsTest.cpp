@@ -14,6 +14,7 @@
 #include "core/CEventControl.h"
 #include "core/CEventInput.h"
 #include "core/CNodeFactory.h"
+#include "core/CXMLReader.h"
 #include "core/NodeCasts.h"
 #include "gameplay/GGamePlayScene.h"
 #include "gameplay/GHelpScene.h"
@@ -27,6 +28,7 @@
 #include "platform/CSoundCue.h"
 #include "platform/CSoundManager.h"
 #include "platform/CTimerManager.h"
+#include "platform/CVirtualFile.h"
 #include "widgets/ButtonNode.h"
 #include "widgets/TabSceneNode.h"
 #include "widgets/TextNode.h"
@@ -75,7 +77,8 @@ std::string nameOf(const SceneNode* scene)
 // The dictionary's keys, each echoing itself around its argument.
 const char* const KEYS[] = {"GamePlay_LEVEL", "MainMenu_WelcomeTxt", "MainMenu_WelcomeNewTxt", "Obj_ExpertTimeTxt",
 	"Obj_ExpertScoreTxt", "Obj_ScoreTxt", "LevelCompleted_ComplScoreTxt", "LevelCompleted_BonusScoreTxt",
-	"LevelCompleted_ScoreTxt", "LevelCompleted_ExpertTimeTxt", "LevelCompleted_TimeTxt", "LevelCompleted_Done"};
+	"LevelCompleted_ScoreTxt", "LevelCompleted_ExpertTimeTxt", "LevelCompleted_TimeTxt", "LevelCompleted_Done",
+	"Obj_HaveGuests"};
 
 const char* const PLAIN_SCENE = "<SceneNode Type=\"SceneNode\"><Properties><string Name=\"Name\" Value=\"%s\"/>"
 								"</Properties></SceneNode>";
@@ -465,6 +468,30 @@ TEST_F(PanelsGame, TheObjectivesWelcomeANewPlayerAndShowOnlyTheExpertScoreOnTheF
 	device->postEvent(adoptRef(new CEventInputKeyUp(0, 27, false, false)).get());
 	settle();
 	EXPECT_EQ(screen, activeScene());
+}
+
+// The panel lists the level's own goals under its heading, in file order, named in full.
+TEST_F(PanelsGame, TheObjectivesListTheLevelsGoals)
+{
+	open("scenes/TestScreen.oscn");
+	CRefHolder<GGameLevelScene> level = makeLevel(L"1", 20000, 30000, 360);
+	const std::string goals = "<Objectives><Objective Type=\"Money\" Value=\"20000\" InfoStr=\"Save it\"/>"
+							  "<Objective Type=\"GuestsCount\" Value=\"12\"/></Objectives>";
+	CRefHolder<CVirtualFile> file = adoptRef(new CVirtualFile("goals.xml", 0));
+	file->write(goals.data(), static_cast<u32>(goals.size()));
+	file->seek(0);
+	const CRefHolder<IXMLReader> reader = adoptRef<IXMLReader>(new CXMLReader(file.get()));
+	ASSERT_TRUE(reader->read());
+	level->getLevelConfiguration()->getObjectives()->read(reader.get());
+	ASSERT_EQ(2u, level->getLevelConfiguration()->getObjectives()->size());
+	player()->setInt(PROFILE_LEVEL_INDEX, 0);
+	GLevelObjectivesScene* panel = openPanel<GLevelObjectivesScene>(GLevelObjectivesScene::FILE_NAME, level.get());
+	ASSERT_NE(nullptr, panel);
+	const CRefHolder<GLevelObjectivesScene> held(panel);
+	settle();
+	ASSERT_NE(nullptr, panel->getGoalsText()) << "the panel has a place for the goals";
+	EXPECT_TRUE(panel->getGoalsText()->isVisible());
+	EXPECT_EQ("Save it\nObj_HaveGuests(12)", textOf(panel->getGoalsText()));
 }
 
 TEST_F(PanelsGame, UnderTheObjectivesTheLevelsMusicStartsAfterTwoSecondsOnce)

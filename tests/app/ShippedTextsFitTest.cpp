@@ -488,3 +488,43 @@ TEST_F(ShippedTextsGame, TheTopBarAndTheTabButtonsShowWhole)
 			}
 }
 } // namespace
+
+namespace
+{
+// The greatest depth of a node and everything under it, its look included.
+f32 deepest(const BaseNode* node)
+{
+	f32 depth = node->getAbsoluteTransformation()[14];
+	if (const ControlNode* control = nodeCast<ControlNode>(node))
+		if (control->getTemplateRoot())
+			depth = std::max(depth, deepest(control->getTemplateRoot()));
+	const core::array<BaseNode*>& children = node->getChildren();
+	for (u32 i = 0; i < children.size(); ++i)
+		depth = std::max(depth, deepest(children[i]));
+	return depth;
+}
+
+// The frame draws in ascending depth and, at one depth, a text before the pictures, so the guests
+// on the rating bar must lie above every part of the bar to be seen.
+TEST_F(ShippedTextsGame, TheRatingBarsGuestsAreDrawnOverTheBar)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	BaseNode* rating = node("InternalGamePlayScene/GameMenu/RatingNode");
+	ASSERT_NE(nullptr, rating);
+	const BaseNode* bar = rating->findChildByNameId(id("ProgressBar"), 1);
+	const TextNode* guests = nodeCast<TextNode>(rating->findChildByNameId(id("ProgressBarText"), 1));
+	ASSERT_TRUE(bar && guests);
+	ASSERT_TRUE(guests->isVisible());
+	ASSERT_FALSE(guests->getDisplayText().empty()) << "the guests are filled";
+	BaseNode* top = rating;
+	while (top->getParent())
+		top = top->getParent();
+	top->updateAbsoluteTransformation();
+	SRenderEntry text{const_cast<TextNode*>(guests), guests->getAbsoluteTransformation()[14], 0};
+	// The bar's pictures group by texture at their depth: any key at all.
+	SRenderEntry barPart{const_cast<BaseNode*>(bar), deepest(bar), 1};
+	EXPECT_TRUE(barPart < text) << "\"" << gameplaytest::text(guests->getDisplayText()) << "\" at depth " << text.depth
+								<< " drawn under the bar, whose parts reach depth " << barPart.depth;
+}
+} // namespace
