@@ -11,8 +11,10 @@
 #include "platform/CDeviceStub.h"
 #include "platform/CDictionary.h"
 #include "platform/CEngineDeviceSingleton.h"
+#include "platform/CEventDevice.h"
 #include "platform/CEventSystemFlow.h"
 #include "platform/CProfileManager.h"
+#include "video/VideoTestSupport.h"
 #include "widgets/SceneManager.h"
 #include "widgets/WidgetServices.h"
 
@@ -33,6 +35,28 @@ inline s32 id(const char* name)
 {
 	return CNameTableSingleton::Instance().intern(name);
 }
+
+// The null driver makes textures of no size, which give no pictures: while this lives the device
+// draws through a recording driver whose textures have their pixels, and then gets its own back.
+class CScopedTexturingDriver
+{
+public:
+	explicit CScopedTexturingDriver(CDeviceStub* device) : m_device(device)
+	{
+		m_driver->makeTextures = true;
+		m_device->postEvent(adoptRef(new CEventDeviceVideoDriverCreated(m_driver.get())).get());
+	}
+	~CScopedTexturingDriver()
+	{
+		m_device->postEvent(adoptRef(new CEventDeviceVideoDriverCreated(m_device->getVideoDriver())).get());
+	}
+	CScopedTexturingDriver(const CScopedTexturingDriver&) = delete;
+	CScopedTexturingDriver& operator=(const CScopedTexturingDriver&) = delete;
+
+private:
+	CDeviceStub* m_device;
+	CRefHolder<test::CRecordingVideoDriver> m_driver = test::makeRecordingDriver();
+};
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class CTemporaryFolder

@@ -424,16 +424,7 @@ std::string iconOf(const GAchievementsScene& scene, GAchievementsScene::ETab tab
 
 TEST_F(MenuGame, TheAchievementsListEveryAchievementInItsTab)
 {
-	// The null driver makes textures of no size, which give no icons: a driver whose textures have
-	// their pixels.
-	CRefHolder<test::CRecordingVideoDriver> texturing = test::makeRecordingDriver();
-	texturing->makeTextures = true;
-	device->postEvent(adoptRef(new CEventDeviceVideoDriverCreated(texturing.get())).get());
-	struct SRestore
-	{
-		CDeviceStub* device;
-		~SRestore() { device->postEvent(adoptRef(new CEventDeviceVideoDriverCreated(device->getVideoDriver())).get()); }
-	} restore{device};
+	const CScopedTexturingDriver texturing(device);
 	GAchievementsProgress* progress = game->getAchievements();
 	ASSERT_NE(nullptr, progress);
 	auto openAchievements = [&]() -> GAchievementsScene*
@@ -585,16 +576,7 @@ TEST_F(MenuGame, TheAchievementsListEveryAchievementInItsTab)
 
 TEST_F(MenuGame, ThePopUpShowsTheAchievementAndClosesOnOkEscapeOrEnter)
 {
-	// The null driver makes textures of no size, which give no pictures: a driver whose textures
-	// have their pixels.
-	CRefHolder<test::CRecordingVideoDriver> texturing = test::makeRecordingDriver();
-	texturing->makeTextures = true;
-	device->postEvent(adoptRef(new CEventDeviceVideoDriverCreated(texturing.get())).get());
-	struct SRestore
-	{
-		CDeviceStub* device;
-		~SRestore() { device->postEvent(adoptRef(new CEventDeviceVideoDriverCreated(device->getVideoDriver())).get()); }
-	} restore{device};
+	const CScopedTexturingDriver texturing(device);
 	for (int way = 0; way < 3; ++way)
 	{
 		CRefHolder<CContent> loaded = adoptRef(game->getContentManager()->getContent(CONTENT_TYPE_SCENE_NODE,

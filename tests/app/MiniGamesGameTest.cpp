@@ -463,15 +463,7 @@ TEST_F(MiniGameInGame, TheSecondHiddenObjectGameReadsItsPreviewsAndHintPaths)
 // hover or a press later shows the same pile.
 TEST_F(MiniGameInGame, TheAuctionsZonesShowTheDealtPilesInEveryLook)
 {
-	// The null driver makes textures of no size, which give no pictures.
-	CRefHolder<test::CRecordingVideoDriver> texturing = test::makeRecordingDriver();
-	texturing->makeTextures = true;
-	device->postEvent(adoptRef(new CEventDeviceVideoDriverCreated(texturing.get())).get());
-	struct SRestore
-	{
-		CDeviceStub* device;
-		~SRestore() { device->postEvent(adoptRef(new CEventDeviceVideoDriverCreated(device->getVideoDriver())).get()); }
-	} restore{device};
+	const CScopedTexturingDriver texturing(device);
 
 	GMiniGameAuctionScene* auction = openLevel<GMiniGameAuctionScene>("minigame_auction");
 	ASSERT_NE(nullptr, auction);
