@@ -227,10 +227,7 @@ TEST_F(GamePlayGame, OpeningChainsObjectivesThenTutorialAndTheLevelRunsOnlyUnder
 	// The music plays after 2 s of focused time, the setting's cue.
 	EXPECT_EQ(id("GameMusicSetting3"), screen->getMusicCue());
 	advance(2500);
-	if (ownCues)
-	{
-		EXPECT_EQ(1, plays("GameMusicSetting3"));
-	}
+	EXPECT_EQ(1, plays("GameMusicSetting3"));
 
 	// A panel over the screen stops the level again; coming back restarts it.
 	EXPECT_FALSE(press("GoalsButton"));
@@ -316,10 +313,7 @@ TEST_F(GamePlayGame, TipsAloneWaitForTheTutorialsStartAndBeginTheFirstTipOnce)
 	EXPECT_TRUE(tutorial->getWindow()->isVisible());
 	EXPECT_EQ(std::vector<std::string>{"pause"}, requests->seen);
 	EXPECT_TRUE(level->isPaused());
-	if (ownCues)
-	{
-		EXPECT_EQ(1, plays("TutorialWindow"));
-	}
+	EXPECT_EQ(1, plays("TutorialWindow"));
 	level->removePreListener(requests.get());
 }
 
@@ -568,11 +562,8 @@ TEST_F(GamePlayGame, TheClockWarnsFifteenSecondsBeforeTheEndAndEndsOnce)
 	for (const SCase& c : cases)
 	{
 		clockTo(c.elapsed);
-		if (ownCues)
-		{
-			EXPECT_EQ(c.almostEnd, plays("AlmostEnd")) << c.elapsed;
-			EXPECT_EQ(c.timeOver, plays("TimeOver")) << c.elapsed;
-		}
+		EXPECT_EQ(c.almostEnd, plays("AlmostEnd")) << c.elapsed;
+		EXPECT_EQ(c.timeOver, plays("TimeOver")) << c.elapsed;
 		EXPECT_EQ(c.warning, screen->isAlmostEndPlaying()) << c.elapsed;
 		EXPECT_NEAR(c.rotation, screen->getLongArrow()->getRotation().Z, 0.01f) << c.elapsed;
 		EXPECT_EQ(c.angle1, screen->getEllipse()->getAngle1()) << c.elapsed;
@@ -593,10 +584,7 @@ TEST_F(GamePlayGame, ALevelWithoutTimeKeepsTheHandUpAndWarnsAtOnce)
 		EXPECT_EQ(0.f, screen->getLongArrow()->getRotation().Z);
 		EXPECT_EQ(0, screen->getEllipse()->getAngle1()) << "the sector stays full";
 		EXPECT_TRUE(screen->isAlmostEndPlaying());
-		if (ownCues)
-		{
-			EXPECT_EQ(1, plays("AlmostEnd"));
-		}
+		EXPECT_EQ(1, plays("AlmostEnd"));
 	}
 }
 
@@ -617,10 +605,7 @@ TEST_F(GamePlayGame, ANoticeShowsTenSecondsOnceAndAPressHidesIt)
 	TextNode* noticeText = nodeCast<TextNode>(window->findChildByNameId(id("Text"), 1));
 	ASSERT_NE(nullptr, noticeText);
 	EXPECT_EQ("%GamePlay_CompleteHintMoney%", text(noticeText->getText()));
-	if (ownCues)
-	{
-		EXPECT_EQ(1, plays("TutorialWindow"));
-	}
+	EXPECT_EQ(1, plays("TutorialWindow"));
 	EXPECT_LE(screen->getNoticeCountdown(), GGamePlayScene::NOTICE_SHOWN_MS);
 	while (screen->getNoticeCountdown() > 20)
 		screen->update(20);
@@ -635,10 +620,7 @@ TEST_F(GamePlayGame, ANoticeShowsTenSecondsOnceAndAPressHidesIt)
 		screen->update(20);
 	EXPECT_FALSE(window->isVisible());
 	EXPECT_EQ(1u, screen->getShownNotices().size());
-	if (ownCues)
-	{
-		EXPECT_EQ(1, plays("TutorialWindow"));
-	}
+	EXPECT_EQ(1, plays("TutorialWindow"));
 
 	// The level loaded again starts the notices afresh; a press hides one at once.
 	ASSERT_TRUE(screen->loadLevel("levels/notice/", level.get()));
@@ -917,10 +899,7 @@ TEST_F(CompletionGame, AFirstCompletionUnlocksTheNextLevelAndRecordsScoreAndTime
 	EXPECT_EQ("0;0;0;0;400000", saved("Times"));
 	EXPECT_EQ(1, game->getAchievements()->getProgress(10));
 	EXPECT_EQ(1000.f, level->getEconomy().getScore()) << "the whole score is gained";
-	if (ownCues)
-	{
-		EXPECT_EQ(1, plays("LevelCompleted"));
-	}
+	EXPECT_EQ(1, plays("LevelCompleted"));
 	EXPECT_EQ(std::vector<std::string>{"completed"}, panels());
 }
 

@@ -439,7 +439,7 @@ TEST_F(PanelsGame, TheObjectivesWelcomeANewPlayerAndShowOnlyTheExpertScoreOnTheF
 		if (row.welcome)
 		{
 			EXPECT_EQ("MainMenu_WelcomeNewTxt(Ann)", textOf(panel->getWelcomeText()))
-				<< "a new player is welcomed back";
+				<< "a new player is welcomed as a newcomer, not welcomed back";
 		}
 		EXPECT_EQ("- Obj_ExpertTimeTxt(06:00)", textOf(panel->getExpertTimeText()));
 		EXPECT_EQ("- Obj_ExpertScoreTxt(30,000)", textOf(panel->getExpertScoreText()));
