@@ -611,7 +611,20 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 
 	// Level 2 from the map's Play, left through the in-game menu's Exit and the quit question's Yes:
 	// the game ends with 0 from the middle of a level, and a third start still finds level 1 done.
-	ASSERT_TRUE(retryUntil([&] { click(window, 904, 722); }, [&] { return isIntroNavy(designPixel(window, 40, 40)); },
+	// Play is pressed again only while the map still shows, and the loading scene, which a fast
+	// load shows briefly, may have passed by the time a busy machine lets the test look: the
+	// level's objectives panel after it counts too.
+	ASSERT_TRUE(retryUntil(
+		[&]
+		{
+			if (isMapGrass(designPixel(window, 20, 300)))
+				click(window, 904, 722);
+		},
+		[&]
+		{
+			return isIntroNavy(designPixel(window, 40, 40)) ||
+				(!isMapGrass(designPixel(window, 20, 300)) && panelShown(window));
+		},
 		std::chrono::milliseconds(3000)))
 		<< "no loading scene for level 2";
 	ASSERT_TRUE(waitUntil([&] { return panelShown(window); })) << "no objectives panel for level 2";
