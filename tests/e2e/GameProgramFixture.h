@@ -279,6 +279,10 @@ protected:
 		return found;
 	}
 
+	// A wait that something on the screen takes to finish (a transition, a fade): as long as on an
+	// idle machine, times how much slower the game may answer now.
+	static void settleFor(int milliseconds) { poll(nullptr, 0, static_cast<int>(milliseconds * machineSlowness())); }
+
 	// Polls until the condition holds; false at the deadline.
 	bool waitUntil(const std::function<bool()>& condition)
 	{
