@@ -257,8 +257,6 @@ public:
 	bool isTutorialStarted() const { return m_tutorialStarted; }
 	bool isAlmostEndPlaying() const { return m_almostEndPlaying; }
 	bool isCompletedSceneOpened() const { return m_completedSceneOpened; }
-	// Whether the level's completion has been taken (its result stored, its panel due).
-	bool isLevelWon() const { return m_levelWon; }
 	GBuildingNode* getHoveredBuilding() const { return m_hoveredBuilding; }
 
 private:
@@ -393,6 +391,7 @@ private:
 	fw::s32 m_pendingStep = STEP_NONE;
 	// The completed panel opens once per level.
 	bool m_completedSceneOpened = false;
+	// The level's completion was taken: its result stored, its panel due.
 	bool m_levelWon = false;
 	// Scene manager B while this screen holds it under "InternalGamePlayScene".
 	fw::SceneManager* m_levelManagerInScene = nullptr;
