@@ -6,6 +6,7 @@
 
 #include "app/GMapScene.h"
 #include "gameplay/GInGameMenuScene.h"
+#include "widgets/MessageBoxNode.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,12 @@ TEST_F(LevelSoundsGame, TheInGameMenuClicksAtOnceAndTheMapClicksAfterTheLevelWas
 	EXPECT_TRUE(heard("ButtonClick")) << "at the press, not when the level goes on";
 
 	inGameMenu->onEvent(adoptRef(new CEventNodePressed(mainMenu)).get());
+	advance(1000);
+	// The question whether to leave: the level's loop still waits under it.
+	MessageBoxNode* question = nodeCast<MessageBoxNode>(activeScene());
+	ASSERT_NE(nullptr, question);
+	EXPECT_FALSE(heard("AlmostEnd"));
+	ASSERT_TRUE(question->getButton(0) && question->getButton(0)->click());
 	advance(1000);
 	ASSERT_EQ(menu, activeScene());
 	expectNoGroupPaused();
