@@ -575,7 +575,9 @@ void GGamePlayScene::fillBuildList(ListNode* list, BaseNode* page, u32 kind)
 		list->setItemImage(i, 0, locked.get());
 		list->setItemTemplateName(i, -1);
 		list->setItemObject(i, nullptr);
-		list->setItemEnabled(i, false);
+		// A locked item takes the pointer, so that it can say what it is and why it is locked; having no
+		// type, a press on it builds nothing, and its look has no hover or press of its own.
+		list->setItemEnabled(i, true);
 	}
 	list->updateElements();
 	updateBuildingTabHint(nullptr);

@@ -578,7 +578,8 @@ TEST_F(HintsGame, TheBuildListLocksWhatIsNotAllowedAndDisablesWhatCannotBeBuilt)
 	ASSERT_GE(item, 0) << "the hotels' list offers Camping1";
 	const u32 at = static_cast<u32>(item);
 
-	// Not allowed yet: the locked picture, the element's own look, no type, disabled.
+	// Not allowed yet: the locked picture, the element's own look, no type; it takes the pointer, to say
+	// why it is locked.
 	level->setLevelUpgradeEffects(adoptRef<IGLevelUpgradeEffects>(new COneTypeForbidden(camping1->Name)).get());
 	log->lines.clear();
 	screen->fillHotelsBuildList();
@@ -588,7 +589,7 @@ TEST_F(HintsGame, TheBuildListLocksWhatIsNotAllowedAndDisablesWhatCannotBeBuilt)
 	EXPECT_TRUE(log->contains("Loaded image | scenes/images/GameMenu/Buttons/CampingButtonLock.png")) << log->all();
 	EXPECT_EQ(-1, locked->templateName);
 	EXPECT_EQ(nullptr, hotels->getItemObject(at));
-	EXPECT_FALSE(hotels->isItemEnabled(at));
+	EXPECT_TRUE(hotels->isItemEnabled(at));
 
 	// Allowed: enabled while the player can pay; a type of which one per level may stand is
 	// disabled once the level has one.

@@ -800,11 +800,13 @@ def list_text(depth, y, h, colour):
 def templates():
     out = BEGIN
     out += ('\t<!-- Build lists: each allowed item wears its type\'s look (the item\'s template); a locked\n'
-            '\t     item keeps the element\'s own empty look and shows its locked picture as image 0. -->\n')
+            '\t     item keeps the element\'s own look, a bare face, and shows its locked picture as image 0. -->\n')
     image = node(3, 'SpriteNode', [('string', 'Name', 'Image'), ('vector3d', 'Position', v3(0, 0, 1)),
                                    ('vector3d', 'Bounds', v3(119, 101)), ('bool', 'CanBeHit', 'false')])
     out += list_template('Game_BuildList', 760, 101, 124, 101, 'Game_BuildButtonLocked', image)
-    out += template('Game_BuildButtonLocked', 119, 101, '')
+    # A locked item's look is the face under its locked picture: it takes the pointer, so that the item
+    # can say why it is locked.
+    out += template('Game_BuildButtonLocked', 119, 101, face_sprite(2, 'Face', ART + 'BuildButton.png', 119, 101))
     for name in BUILD_ITEMS:
         out += build_button(name)
     out += ('\t<!-- Purchase lists: text 0 of an item is its amount, text 1 its price; the offer\'s look\n'
