@@ -402,6 +402,7 @@ bool GGamePlayScene::loadLevel(const core::stringc& levelFolder, GGameLevelScene
 	m_hoveredType = nullptr;
 	m_shownFeatureIndex = -1;
 	m_noticeCountdown = 0;
+	m_noticeAwayMs = 0;
 	m_shownNotices.clear();
 	m_objectivesShown = false;
 	m_tutorialStarted = false;
@@ -575,7 +576,9 @@ void GGamePlayScene::fillBuildList(ListNode* list, BaseNode* page, u32 kind)
 		list->setItemImage(i, 0, locked.get());
 		list->setItemTemplateName(i, -1);
 		list->setItemObject(i, nullptr);
-		list->setItemEnabled(i, false);
+		// A locked item takes the pointer, so that it can say what it is and why it is locked; having no
+		// type, a press on it builds nothing, and its look has no hover or press of its own.
+		list->setItemEnabled(i, true);
 	}
 	list->updateElements();
 	updateBuildingTabHint(nullptr);
@@ -861,25 +864,52 @@ void GGamePlayScene::updateNotices(u32 step)
 		}
 		return;
 	}
-	m_noticeCountdown -= static_cast<s32>(step);
-	if (m_noticeCountdown > 0)
-		return;
-	if (m_tutorialWindow->isVisible())
-	{
-		m_noticeCountdown = NOTICE_PAUSE_MS;
-		m_tutorialWindow->enterState(nameNavFrom(), nullptr, -1);
-		return;
-	}
+	bool shownBefore = false;
 	for (const core::stringw& shown : levelservices::items(m_shownNotices))
-		if (shown == notice)
+		shownBefore = shownBefore || shown == notice;
+	TextNode* text = nodeCast<TextNode>(m_tutorialWindow->findChildByNameId(nameIdOf("Text"), 1));
+	if (m_levelScene->areObjectivesMet())
+	{
+		// Every goal is met and this is all that holds the level: the player must not be left waiting
+		// without a word. It stays up, follows a change of reason, and comes back after a press sent it
+		// away.
+		if (m_tutorialWindow->isVisible() && m_noticeCountdown > 0)
+		{
+			m_noticeCountdown = NOTICE_SHOWN_MS;
+			m_noticeAwayMs = 0;
+			if (text && text->getText() != notice)
+				text->setText(notice);
+			if (!shownBefore)
+				m_shownNotices.push_back(notice);
 			return;
+		}
+		m_noticeAwayMs += static_cast<s32>(step);
+		if (shownBefore && m_noticeAwayMs < NOTICE_RETURN_MS)
+			return;
+		m_noticeAwayMs = 0;
+	}
+	else
+	{
+		m_noticeCountdown -= static_cast<s32>(step);
+		if (m_noticeCountdown > 0)
+			return;
+		if (m_tutorialWindow->isVisible())
+		{
+			m_noticeCountdown = NOTICE_PAUSE_MS;
+			m_tutorialWindow->enterState(nameNavFrom(), nullptr, -1);
+			return;
+		}
+		if (shownBefore)
+			return;
+	}
 	playCue("TutorialWindow");
 	m_noticeCountdown = NOTICE_SHOWN_MS;
 	m_tutorialWindow->setVisible(true);
 	m_tutorialWindow->enterState(nameNavTo(), nullptr, -1);
-	if (TextNode* text = nodeCast<TextNode>(m_tutorialWindow->findChildByNameId(nameIdOf("Text"), 1)))
+	if (text)
 		text->setText(notice);
-	m_shownNotices.push_back(notice);
+	if (!shownBefore)
+		m_shownNotices.push_back(notice);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1228,7 +1258,9 @@ void GGamePlayScene::customServe()
 		}
 		return;
 	}
-	m_levelScene->startCustomServe(selected);
+	// The request answered, the button and its tooltip go.
+	if (m_levelScene->startCustomServe(selected))
+		hideNode(m_materialsWorkersTooltip);
 }
 
 void GGamePlayScene::activateFeature(s32 index)

@@ -81,6 +81,8 @@ public:
 	static constexpr fw::s32 ALMOST_END_MS = 15000;
 	static constexpr fw::s32 NOTICE_SHOWN_MS = 10000;
 	static constexpr fw::s32 NOTICE_PAUSE_MS = 30000;
+	// What holds a level whose goals are all met stays up; sent away, it is back after this many ms.
+	static constexpr fw::s32 NOTICE_RETURN_MS = 8000;
 
 	static const fw::c8* const SCENE_FILE;
 	static const fw::c8* const OBJECTIVES_SCENE_FILE;
@@ -154,6 +156,8 @@ public:
 	void updateBuildCategoryButtons();
 	// The pointer rests on item index of a build list: the type is previewed on the selected place.
 	void previewBuildListItem(fw::ListNode* list, fw::s32 index);
+	// The pointer rests on a locked item: its building's name, and on the page why it is locked.
+	void explainLockedBuildListItem(fw::ListNode* list, fw::s32 index);
 	// The pointer left the build lists: the place shows its own look again.
 	void endBuildListPreview();
 	void pressBuildListItem(fw::ListNode* list, fw::s32 index);
@@ -379,6 +383,8 @@ private:
 	fw::BaseNode* m_tutorialWindow = nullptr;
 	fw::CRefHolder<CNoticeListener> m_noticeListener;
 	fw::s32 m_noticeCountdown = 0;
+	// Ms since the notice of a held level last went away.
+	fw::s32 m_noticeAwayMs = 0;
 	fw::core::array<fw::core::stringw> m_shownNotices;
 	bool m_objectivesShown = false;
 	bool m_tutorialStarted = false;

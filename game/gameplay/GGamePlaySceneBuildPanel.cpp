@@ -3,14 +3,19 @@
 
 #include "core/CNameTable.h"
 #include "core/NodeCasts.h"
+#include "gameplay/GBuildLists.h"
 #include "gameplay/GGamePlayScenePanels.h"
+#include "gameplay/IGGame.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/data/GBuildingsConfiguration.h"
+#include "level/data/GLevelConfiguration.h"
+#include "level/data/GUpgradesConfiguration.h"
 #include "level/data/IGLevelUpgradeEffects.h"
 #include "level/scene/GGameLevelScene.h"
 #include "platform/CDictionary.h"
 #include "widgets/ListNode.h"
 #include "widgets/TabSceneNode.h"
+#include "widgets/TextNode.h"
 
 #include <cmath>
 
@@ -42,6 +47,27 @@ const GBuildingConfiguration* itemType(const ListNode* list, s32 index)
 		return nullptr;
 	return dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(static_cast<u32>(index)));
 }
+
+// The shop's upgrade that allows the type: a bought one before a free one; none when no upgrade does.
+const GUpgrade* upgradeAllowing(const GUpgradesConfiguration* upgrades, s32 type)
+{
+	if (!upgrades)
+		return nullptr;
+	const GUpgrade* found = nullptr;
+	for (const auto& entry : upgrades->getUpgrades())
+		for (u32 i = 0; i < entry.second->AllowedBuildings.size(); ++i)
+			if (entry.second->AllowedBuildings[i] == type && (!found || found->Price == 0))
+				found = entry.second.get();
+	return found;
+}
+
+bool contains(const core::array<s32>& list, s32 value)
+{
+	for (u32 i = 0; i < list.size(); ++i)
+		if (list[i] == value)
+			return true;
+	return false;
+}
 } // namespace
 
 void GGamePlayScene::updateBuildCategoryButtons()
@@ -63,10 +89,14 @@ void GGamePlayScene::previewBuildListItem(ListNode* list, s32 index)
 	const GBuildingConfiguration* type = itemType(list, index);
 	if (!type)
 	{
-		// A locked item previews nothing and takes back what another item showed.
+		// A locked item previews nothing and takes back what another item showed; it says what it is and
+		// why it is locked.
 		endBuildListPreview();
+		hideNode(m_materialsWorkersTooltip);
+		explainLockedBuildListItem(list, index);
 		return;
 	}
+	hideNode(m_featureInfo);
 	const GBuildingConfiguration* own = place->getType();
 	if (!own || own->Level != 0)
 		return;
@@ -92,6 +122,45 @@ void GGamePlayScene::previewBuildListItem(ListNode* list, s32 index)
 		updateBuildTabHint(LIST_JOYS, m_tabs[TAB_JOYS], type, place);
 	else
 		updateBuildTabHint(LIST_FACTORIES, m_tabs[TAB_FACTORIES], type, place);
+}
+
+void GGamePlayScene::explainLockedBuildListItem(ListNode* list, s32 index)
+{
+	static const s32 hotels = nameId("HotelsBuildList");
+	static const s32 joys = nameId("JoysBuildList");
+	const u32 kind = list->getNameId() == hotels ? LIST_HOTELS : list->getNameId() == joys ? LIST_JOYS : LIST_FACTORIES;
+	const gbuildlists::STable& table = gbuildlists::table(kind);
+	CDictionary* dictionary = getServices().dictionary;
+	const GBuildingsConfiguration* buildings = m_levelScene ? m_levelScene->getBuildingsConfiguration() : nullptr;
+	const GLevelConfiguration* configuration = m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
+	if (index < 0 || static_cast<u32>(index) >= table.count || !dictionary || !buildings || !configuration)
+		return;
+	const GBuildingConfiguration* type = buildings->getBuilding(nameId(table.entries[index].type));
+	if (!type)
+		return;
+	const core::stringw name = dictionary->getText(type->DisplayName);
+	const core::vector3df at(list->getPosition().X + list->getElementPosition(index).X, TOOLTIP_Y, TOOLTIP_Z);
+	showFeatureTooltip(at, dictionary->format("Hint_BuildTabLockedTitle", name, L"", L"", L""));
+
+	// A level that does not offer the type keeps it locked whatever the player has bought; else it
+	// waits for the shop's upgrade.
+	const IGGame* game = currentGame();
+	const GUpgrade* upgrade = contains(configuration->getAvailableBuildings(), type->Name) && game
+		? upgradeAllowing(game->getUpgrades(), type->Name)
+		: nullptr;
+	core::stringw reason;
+	if (upgrade && upgrade->Price > 0)
+	{
+		// The shop names each upgrade under its own key.
+		const core::stringc upgradeKey =
+			core::stringc("Upgrade_") + CNameTableSingleton::Instance().lookup(upgrade->Name);
+		reason = dictionary->format("Hint_BuildTabLockedUpgrade", name, dictionary->getText(upgradeKey), L"", L"");
+	}
+	else
+		reason = dictionary->format("Hint_BuildTabLockedLevel", name, L"", L"", L"");
+	BaseNode* page = m_tabs[kind == LIST_HOTELS ? TAB_HOTELS : kind == LIST_JOYS ? TAB_JOYS : TAB_FACTORIES];
+	if (TextNode* hint = page ? nodeCast<TextNode>(page->findChildByNameId(nameId("HintText"), 1)) : nullptr)
+		hint->setText(reason);
 }
 
 void GGamePlayScene::endBuildListPreview()

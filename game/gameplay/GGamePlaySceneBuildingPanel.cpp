@@ -12,6 +12,8 @@
 #include "level/data/GBuildingsConfiguration.h"
 #include "level/data/GLevelConfiguration.h"
 #include "level/scene/GGameLevelScene.h"
+#include "level/works/GCleaningWork.h"
+#include "level/works/GServeWork.h"
 #include "platform/CDictionary.h"
 #include "widgets/ProgressBarNode.h"
 #include "widgets/SpriteNode.h"
@@ -29,8 +31,6 @@ const c8* const FILLED_STAR = "levels/common/Stars/FilledStar.png";
 const c8* const EMPTY_STAR = "levels/common/Stars/EmptyStar.png";
 // The level setting whose buildings stand in snow.
 const s32 SNOW_SETTING = 4;
-// Alert of a cafe order: the serve button takes the order's look.
-const s32 ALERT_CAFE_ORDER = 5;
 
 core::stringw formatted(const CDictionary& dictionary, const c8* key, const core::stringw& argument)
 {
@@ -195,9 +195,11 @@ void GGamePlayScene::updateBuildingInfo(BaseNode* info, const GBuildingConfigura
 				{
 					setText(childOf<TextNode>(childOf(afterUpgrade, "IncomeNode"), "Text"),
 						formatted(*dictionary, "GamePlay_Income", thousands(nearest(building->getIncome(next)))));
-					// The guest count of the next level stands without separators.
+					// The guest count of the next level stands without separators, and in guests as the
+					// count above it.
 					setText(childOf<TextNode>(childOf(afterUpgrade, "GuestsNode"), "Text"),
-						formatted(*dictionary, "GamePlay_Guests", core::stringw(next->getGuestsCount(configuration))));
+						formatted(*dictionary, "GamePlay_Guests",
+							formatted(*dictionary, "GuestsSign", core::stringw(next->getGuestsCount(configuration)))));
 					show(afterUpgrade);
 				}
 			}
@@ -261,7 +263,18 @@ void GGamePlayScene::getWorkTexts(GBuildingNode* building, core::stringw& title,
 		hintKey = "InProgress_DestroyHint";
 		break;
 	case GBuildingNode::WORK_REPAIR:
-		if (type->Type == 3)
+		// Serving, cleaning, restoring and repairing share the work code: the work itself tells them apart.
+		if (dynamic_cast<const GServeProgressWork*>(building->getWork()))
+		{
+			titleKey = "InProgress_Serve";
+			hintKey = "InProgress_ServeHint";
+		}
+		else if (dynamic_cast<const GCleaningWork*>(building->getWork()))
+		{
+			titleKey = "InProgress_Clean";
+			hintKey = "InProgress_CleanHint";
+		}
+		else if (type->Type == 3)
 		{
 			titleKey = "FishingCenterInProgress";
 			hintKey = "FishingCenterInProgressHint";
@@ -319,9 +332,11 @@ void GGamePlayScene::updateOwnedBuildingTab()
 	const s32 work = building->getWorkCode();
 	if (work != GBuildingNode::WORK_NONE && work != GBuildingNode::WORK_SERVE)
 	{
+		// Guests being served cannot be stopped: only the works of the crews offer to stop.
+		const bool serving = dynamic_cast<const GServeProgressWork*>(building->getWork()) != nullptr;
 		if (BaseNode* abort = childOf(m_tab6Progress, "AbortButton"))
 			abort->setVisible(work == GBuildingNode::WORK_CONSTRUCTION || work == GBuildingNode::WORK_DESTROY ||
-				work == GBuildingNode::WORK_REPAIR);
+				(work == GBuildingNode::WORK_REPAIR && !serving));
 		if (BaseProgressBarNode* bar = childOf<BaseProgressBarNode>(m_tab6Progress, "ProgressBar"))
 		{
 			bar->setMaxValue(1.f);
@@ -365,11 +380,14 @@ void GGamePlayScene::updateOwnedBuildingTab()
 		else if (serviceButtons)
 		{
 			ControlNode* serve = childOf<ControlNode>(serviceButtons, "CustomServeButton");
-			if (alert == ALERT_CAFE_ORDER)
-				setTemplate(serve, "Game_CafeOrderButton");
-			// The button answers the request; a building shown before may have left it hidden or disabled.
-			if (alert > GBuildingNode::ALERT_UNFINISHED)
-				setVisibleAndEnabled(serve, true);
+			// The button answers the request in the request's own look; a building shown before may have
+			// left it hidden, disabled or in another look. It is usable while a building can serve.
+			if (GBuildingNode::isRequest(alert) && serve)
+			{
+				setTemplate(serve, GBuildingNode::requestLook(alert).button);
+				serve->setVisible(true);
+				serve->setEnabled(m_levelScene->canStartCustomServe(building));
+			}
 			setVisibleAndEnabled(serviceButtons, true);
 		}
 	}
@@ -458,6 +476,9 @@ void GGamePlayScene::updateBuyTab()
 	}
 	if (dictionary)
 		setText(childOf<TextNode>(page, "PriceText"), moneyText(*dictionary, nearest(building->getPrice())));
+	// The heading agrees with the page's word on the sale: only a building on offer is for sale.
+	setText(childOf<TextNode>(page, "Title"),
+		building->isForSale() ? L"%GamePlay_NotOwnedTab%" : L"%GamePlay_OthersBuildingTab%");
 	updateBuildingInfo(childOf(page, "BuildingInfoNode"), building->getType(), building, true);
 }
 

@@ -239,9 +239,26 @@ bool GGamePlayScene::onNodeHovered(CEventNodeHovered* event)
 		updateBuildingTabHint(control);
 		if (!known)
 			return true;
-		if (type->Type == 5 && selected->getAlert() != GBuildingNode::ALERT_UNFINISHED && !type->ActiveFeatures.empty())
+		const s32 alert = selected->getAlert();
+		// The button answers what the building waits for, and the tooltip says what the press takes.
+		if (type->Type < 3)
 		{
-			showMoneyTooltip(at, L"%Hint_ActivateFeatureTitle%", true, truncated(type->ActiveFeatures[0].MoneyCost));
+			// Serving asks nothing of the player's stock: the building that provides the service sends it.
+			if (GBuildingNode::isRequest(alert))
+				showMaterialsWorkersTooltip(at,
+					core::stringw(L"%") + core::stringw(GBuildingNode::requestLook(alert).wanted) + L"%", 0, 0);
+			return true;
+		}
+		if (alert != GBuildingNode::ALERT_UNFINISHED)
+		{
+			// A finished building's button starts its first feature: its price, under its name.
+			if (!type->ActiveFeatures.empty() && selected->isFeatureUnlocked(0))
+			{
+				const GActiveFeature& feature = type->ActiveFeatures[0];
+				showMoneyTooltip(at,
+					feature.Name.empty() ? core::stringw(L"%Hint_ActivateFeatureTitle%") : feature.Name, true,
+					truncated(feature.MoneyCost));
+			}
 			return true;
 		}
 		core::stringw title;
@@ -554,6 +571,38 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 				hint->setText(alert == GBuildingNode::ALERT_DIRTY
 						? either(L"%Hint_BuildingTabClean%", L"%Hint_BuildingTabCantClean%")
 						: core::stringw(L"%Hint_BuildingTabNoClean%"));
+			else if (name == n.customServe && type->Type < 3)
+			{
+				if (GBuildingNode::isRequest(alert))
+				{
+					const core::stringw wanted =
+						getServices().dictionary->getText(GBuildingNode::requestLook(alert).wanted);
+					hint->setText(getServices().dictionary->format(enabled ? "Hint_BuildingTabServe"
+																		   : "Hint_BuildingTabCantServe",
+						wanted, L"", L"", L""));
+				}
+			}
+			else if (name == n.customServe && !unfinished && type->Type != 5)
+			{
+				// A finished building's button starts its first feature, as a feature button does.
+				if (!type->ActiveFeatures.empty() && selected->isFeatureUnlocked(0))
+				{
+					m_shownFeatureIndex = 0;
+					switch (selected->getFeatureState(0))
+					{
+					case GFeatureState::RECHARGING:
+						hint->setText(L"%Hint_BuildingTabFeatureRecharging%");
+						break;
+					case GFeatureState::ACTIVE:
+						hint->setText(L"%Hint_BuildingTabFeatureActive%");
+						break;
+					default:
+						hint->setText(enabled ? type->ActiveFeatures[0].ButtonInfoText
+											  : core::stringw(L"%Hint_BuildingTabCantFeature%"));
+						break;
+					}
+				}
+			}
 			else if (name == n.customServe)
 			{
 				if (type->Type == 3 && unfinished)

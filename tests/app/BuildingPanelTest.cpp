@@ -380,7 +380,8 @@ TEST_F(BuildingPanelGame, AWorkingHotelPreviewsItsNextLevelWithPlainGuestCounts)
 	screen->updateBuildingInfo(block, hotel->getType(), hotel, true);
 	EXPECT_TRUE(visible(after));
 	EXPECT_EQ("Income: 11,000", textOf(child(after, "IncomeNode"), "Text"));
-	EXPECT_EQ("Guests: 1234", textOf(child(after, "GuestsNode"), "Text"));
+	// In guests, as the page's own count says them.
+	EXPECT_EQ("Guests: 1234 guests", textOf(child(after, "GuestsNode"), "Text"));
 	EXPECT_FALSE(visible(child(block, "BrokenNode")));
 
 	struct SCase
@@ -562,6 +563,67 @@ TEST_F(BuildingPanelGame, TheWorkTextsNameTheWorkByItsKindAndTheBuildingsType)
 	hotel->setWork(GBuildingNode::WORK_NONE, nullptr);
 }
 
+// Serving, cleaning, repairing and restoring share one work code: the page names the work that runs,
+// and offers to stop only a work that stops.
+TEST_F(BuildingPanelGame, TheWorksThatShareACodeEachNameThemselves)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	economy().setMaterials(200.f);
+	economy().setWorkers(10, 10);
+	GBuildingNode* fountain = building("Place4");
+	GBuildingNode* wheel = building("Place5");
+	ASSERT_TRUE(fountain && wheel);
+	ASSERT_EQ(2, fountain->getType()->Type);
+	fountain->setOwned(true);
+	wheel->setType(type("CityMall"), false);
+	wheel->setOwned(true);
+	BaseNode* progress = child(page(GGamePlayScene::TAB_OWNED_BUILDING), "ProgressNode");
+	ASSERT_TRUE(progress);
+	struct SCase
+	{
+		const char* name;
+		GBuildingNode* building;
+		std::function<bool()> start;
+		const char* title;
+		bool stoppable;
+	};
+	const SCase cases[] = {
+		{"cleaning", fountain,
+			[&]
+			{
+				fountain->setAlertIcon(GBuildingNode::ALERT_DIRTY);
+				return level->startCleaning(fountain);
+			},
+			"InProgress_Clean", true},
+		{"repairing", hotel,
+			[&]
+			{
+				hotel->setAlertIcon(GBuildingNode::ALERT_BROKEN);
+				return level->startRepair(hotel);
+			},
+			"InProgress_Repare", true},
+		{"serving", foreign,
+			[&]
+			{
+				foreign->setOwned(true);
+				foreign->setAlertIcon(5);
+				return level->startCustomServe(foreign);
+			},
+			"InProgress_Serve", false},
+	};
+	for (const SCase& c : cases)
+	{
+		ASSERT_TRUE(c.start()) << c.name;
+		ASSERT_EQ(GBuildingNode::WORK_REPAIR, c.building->getWorkCode()) << c.name;
+		select(c.building);
+		screen->updateOwnedBuildingTab();
+		EXPECT_TRUE(visible(progress)) << c.name;
+		EXPECT_EQ("%" + std::string(c.title) + "%", textOf(progress, "Text")) << c.name;
+		EXPECT_EQ("%" + std::string(c.title) + "Hint%", textOf(progress, "HintText")) << c.name;
+		EXPECT_EQ(c.stoppable, visible(child(progress, "AbortButton"))) << c.name;
+	}
+}
+
 // ---------------------------------------------------------------------------------------------
 // The owned building's page.
 
@@ -640,20 +702,27 @@ TEST_F(BuildingPanelGame, TheOwnedPageShowsThePanelOfTheTypeAndAlert)
 		const char* panel;
 		const char* serveLook; // the serve button's look after the refresh
 		// Hidden and disabled before, as a building without features leaves it; a request or a
-		// restore brings it back.
-		bool serveUsable;
+		// restore brings it back, enabled when the press can answer it.
+		bool serveShown;
+		bool serveEnabled;
 	};
+	// Place4 provides the meals (service 4) and nothing provides the tickets (service 5).
+	GBuildingNode* depot = building("Place4");
+	ASSERT_TRUE(depot);
+	depot->setType(variant("Cafe", [](GBuildingConfiguration& t) { t.ProvidedService = 4; }), false);
+	depot->setOwned(true);
 	const SCase cases[] = {
-		{"hotel", 0, GBuildingNode::ALERT_NONE, "HotelButtonsNode", "Before", false},
-		{"broken hotel", 0, GBuildingNode::ALERT_BROKEN, "HotelButtonsNode", "Before", false},
-		{"dirty hotel", 0, GBuildingNode::ALERT_DIRTY, "CustomServiceButtonsNode", "Before", false},
-		{"hotel asking for the cafe", 0, 5, "CustomServiceButtonsNode", "Game_CafeOrderButton", true},
-		{"hotel asking for another service", 0, 4, "CustomServiceButtonsNode", "Before", true},
-		{"attraction", 1, GBuildingNode::ALERT_NONE, "JoyButtonsNode", "Before", false},
-		{"decoration", 2, GBuildingNode::ALERT_NONE, "JoyButtonsNode", "Before", false},
-		{"service without features", 4, GBuildingNode::ALERT_NONE, "CustomServiceButtonsNode", "Before", false},
+		{"hotel", 0, GBuildingNode::ALERT_NONE, "HotelButtonsNode", "Before", false, false},
+		{"broken hotel", 0, GBuildingNode::ALERT_BROKEN, "HotelButtonsNode", "Before", false, false},
+		{"dirty hotel", 0, GBuildingNode::ALERT_DIRTY, "CustomServiceButtonsNode", "Before", false, false},
+		{"hotel asking for tickets nothing provides", 0, 5, "CustomServiceButtonsNode", "Game_TicketsOrderButton", true,
+			false},
+		{"hotel asking for meals", 0, 4, "CustomServiceButtonsNode", "Game_CafeOrderButton", true, true},
+		{"attraction", 1, GBuildingNode::ALERT_NONE, "JoyButtonsNode", "Before", false, false},
+		{"decoration", 2, GBuildingNode::ALERT_NONE, "JoyButtonsNode", "Before", false, false},
+		{"service without features", 4, GBuildingNode::ALERT_NONE, "CustomServiceButtonsNode", "Before", false, false},
 		{"service to be restored", 4, GBuildingNode::ALERT_UNFINISHED, "CustomServiceButtonsNode", "Game_RestoreButton",
-			true},
+			true, true},
 	};
 	for (const SCase& c : cases)
 	{
@@ -670,9 +739,19 @@ TEST_F(BuildingPanelGame, TheOwnedPageShowsThePanelOfTheTypeAndAlert)
 		}
 		EXPECT_FALSE(visible(child(tab, "ProgressNode"))) << c.name;
 		EXPECT_EQ(id(c.serveLook), serve->getTemplateName()) << c.name;
-		EXPECT_EQ(c.serveUsable, serve->isVisible()) << c.name;
-		EXPECT_EQ(c.serveUsable, serve->isEnabled()) << c.name;
+		EXPECT_EQ(c.serveShown, serve->isVisible()) << c.name;
+		EXPECT_EQ(c.serveEnabled, serve->isEnabled()) << c.name;
 	}
+	// A provider busy serving another hotel cannot serve this one until it is free.
+	hotel->setType(type("Camping1"), false);
+	hotel->setAlertIcon(4);
+	depot->setWork(GBuildingNode::WORK_SERVE, nullptr);
+	screen->updateOwnedBuildingTab();
+	EXPECT_TRUE(serve->isVisible());
+	EXPECT_FALSE(serve->isEnabled());
+	depot->setWork(GBuildingNode::WORK_NONE, nullptr);
+	screen->updateOwnedBuildingTab();
+	EXPECT_TRUE(serve->isEnabled());
 	hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
 }
 
@@ -951,6 +1030,9 @@ TEST_F(BuildingPanelGame, TheBuyPageShowsThePriceAndLetsThePlayerBuyWhatIsForSal
 		EXPECT_EQ(c.price, textOf(tab, "PriceText")) << c.name;
 		EXPECT_EQ(c.enabled, buy->isEnabled()) << c.name;
 		EXPECT_EQ("Rosehip Inn: " + std::string(c.price), textOf(info(GGamePlayScene::TAB_NOT_OWNED), "NameText"))
+			<< c.name;
+		// The heading says only of a building on offer that it is for sale.
+		EXPECT_EQ(c.forSale ? "%GamePlay_NotOwnedTab%" : "%GamePlay_OthersBuildingTab%", textOf(tab, "Title"))
 			<< c.name;
 	}
 	foreign->setForSale(false);

@@ -30,7 +30,10 @@ protected:
 		// Texts whose arguments the tests read; every other key shows as itself.
 		write("strings/Hints.xml",
 			"<Dictionary><s n=\"MoneyDollar\">$#p</s><s n=\"GuestsSign\">#p guests</s>"
-			"<s n=\"Hint_BuildTabBuild\">Build #p</s></Dictionary>");
+			"<s n=\"Hint_BuildTabBuild\">Build #p</s><s n=\"Building_Hostel1\">Brook Hostel</s>"
+			"<s n=\"Upgrade_Hostel\">Hostels</s><s n=\"Hint_BuildTabLockedTitle\">#p, locked</s>"
+			"<s n=\"Hint_BuildTabLockedUpgrade\">#p waits for #p</s>"
+			"<s n=\"Hint_BuildTabLockedLevel\">#p is not offered here</s></Dictionary>");
 		ASSERT_TRUE(device->getDictionary()->load("strings/Hints.xml"));
 		ASSERT_TRUE(loadScreen());
 		playPastObjectives();
@@ -504,11 +507,12 @@ TEST_F(HintsGame, TheBuildListPreviewShowsTheTypeOnTheEmptySelectedPlaceUntilThe
 	EXPECT_TRUE(info->isVisible());
 	EXPECT_FALSE(labelText->isVisible());
 
-	// A locked item takes the preview back.
+	// A locked item takes the preview back and its costs with it.
 	EXPECT_TRUE(hoverItem(hotels, 2));
 	EXPECT_EQ(placeLook, place->getTemplateName());
 	EXPECT_EQ(nullptr, screen->getHoveredBuilding());
-	EXPECT_EQ("%Hint_BuildTab_Hotels%", hintOf(pages[0]));
+	EXPECT_FALSE(costs->isVisible());
+	EXPECT_FALSE(info->isVisible());
 
 	// Attractions say whether they serve their neighbours with a bonus.
 	const CRefHolder<GBuildingConfiguration> plain = typeLike(camping1);
@@ -574,7 +578,8 @@ TEST_F(HintsGame, TheBuildListLocksWhatIsNotAllowedAndDisablesWhatCannotBeBuilt)
 	ASSERT_GE(item, 0) << "the hotels' list offers Camping1";
 	const u32 at = static_cast<u32>(item);
 
-	// Not allowed yet: the locked picture, the element's own look, no type, disabled.
+	// Not allowed yet: the locked picture, the element's own look, no type; it takes the pointer, to say
+	// why it is locked.
 	level->setLevelUpgradeEffects(adoptRef<IGLevelUpgradeEffects>(new COneTypeForbidden(camping1->Name)).get());
 	log->lines.clear();
 	screen->fillHotelsBuildList();
@@ -584,7 +589,7 @@ TEST_F(HintsGame, TheBuildListLocksWhatIsNotAllowedAndDisablesWhatCannotBeBuilt)
 	EXPECT_TRUE(log->contains("Loaded image | scenes/images/GameMenu/Buttons/CampingButtonLock.png")) << log->all();
 	EXPECT_EQ(-1, locked->templateName);
 	EXPECT_EQ(nullptr, hotels->getItemObject(at));
-	EXPECT_FALSE(hotels->isItemEnabled(at));
+	EXPECT_TRUE(hotels->isItemEnabled(at));
 
 	// Allowed: enabled while the player can pay; a type of which one per level may stand is
 	// disabled once the level has one.
@@ -608,6 +613,65 @@ TEST_F(HintsGame, TheBuildListLocksWhatIsNotAllowedAndDisablesWhatCannotBeBuilt)
 		hotels->setItemObject(at, c.type == 1 ? onePerLevel.get() : camping1);
 		screen->updateBuildListAvailability(GGamePlayScene::LIST_HOTELS);
 		EXPECT_EQ(c.enabled, hotels->isItemEnabled(at)) << c.money << " " << c.type;
+	}
+}
+
+// A locked build-list item names its building and says why it is locked: the shop's upgrade it waits
+// for, or that the level does not offer it (which a bought upgrade does not change). A bought upgrade
+// that the level offers unlocks it.
+TEST_F(HintsGame, ALockedBuildListItemNamesItsBuildingAndWhyItIsLocked)
+{
+	const gbuildlists::STable& table = gbuildlists::table(GGamePlayScene::LIST_HOTELS);
+	s32 item = -1;
+	for (u32 i = 0; i < table.count; ++i)
+		if (std::string(table.entries[i].type) == "Hostel1")
+			item = static_cast<s32>(i);
+	ASSERT_GE(item, 0);
+	std::string offering = configuration("7", FOUR_OBJECTIVES);
+	offering.replace(offering.find("Cafe\""), 5, "Cafe; Hostel1\"");
+	writeLevel("levels/hostels/", offering);
+	BaseNode* lockTip = tooltip("FeatureInfoNode");
+	ASSERT_NE(nullptr, lockTip);
+	struct SCase
+	{
+		const char* what;
+		const char* levelFolder;
+		const char* bought;
+		s32 levelIndex;
+		bool locked;
+		const char* hint;
+	};
+	const SCase cases[] = {
+		{"not offered", "levels/screen1/", "", 0, true, "Brook Hostel is not offered here"},
+		{"not offered, though bought", "levels/screen1/", "Hostel", 6, true, "Brook Hostel is not offered here"},
+		{"offered, not bought", "levels/hostels/", "", 6, true, "Brook Hostel waits for Hostels"},
+		{"offered and bought", "levels/hostels/", "Hostel", 6, false, nullptr},
+	};
+	for (const SCase& c : cases)
+	{
+		player->setString("BoughtUpgrades", c.bought);
+		player->setInt("LevelIndex", c.levelIndex);
+		ASSERT_TRUE(screen->loadLevel(c.levelFolder, level.get())) << c.what;
+		screen->fillHotelsBuildList();
+		ListNode* hotels = screen->getHotelsBuildList();
+		select(place);
+		EXPECT_EQ(c.locked, hotels->getItemObject(static_cast<u32>(item)) == nullptr) << c.what;
+		EXPECT_TRUE(hoverItem(hotels, item)) << c.what;
+		if (!c.locked)
+		{
+			EXPECT_FALSE(lockTip->isVisible()) << c.what;
+			continue;
+		}
+		EXPECT_TRUE(lockTip->isVisible()) << c.what;
+		EXPECT_EQ("Brook Hostel, locked", textOf(lockTip, "NameText")) << c.what;
+		EXPECT_EQ(core::vector3df(hotels->getPosition().X + hotels->getElementPosition(item).X, 632.f, 21.f),
+			lockTip->getPosition())
+			<< c.what;
+		EXPECT_EQ(c.hint, hintOf(GGamePlayScene::TAB_HOTELS)) << c.what;
+		// Leaving the list takes both away.
+		EXPECT_TRUE(unhover(hotels));
+		EXPECT_FALSE(lockTip->isVisible()) << c.what;
+		EXPECT_EQ("%Hint_BuildTab_Hotels%", hintOf(GGamePlayScene::TAB_HOTELS)) << c.what;
 	}
 }
 
@@ -797,6 +861,57 @@ TEST_F(HintsGame, EveryPriceShownBeforeAnActionIsWhatTheActionTakes)
 	EXPECT_EQ(dollars(1e6f - economy().getMoney()), featurePrice);
 	unhover(feature);
 	hotel->setType(camping1, false);
+
+	// A guests' request: the tooltip names what they wait for and that serving takes nothing of the
+	// player's stock, which serving then takes.
+	GBuildingNode* depot = foreign;
+	depot->setType(game->getBuildings()->getBuilding(id("TruckStation")), false);
+	depot->setAlertIcon(GBuildingNode::ALERT_NONE);
+	depot->setOwned(true);
+	ASSERT_EQ(4, depot->getType()->ProvidedService);
+	plenty();
+	ButtonNode* serve = button("Tab6/CustomServiceButtonsNode/CustomServeButton");
+	ASSERT_NE(nullptr, serve);
+	hotel->setAlertIcon(4);
+	select(hotel);
+	screen->updateOwnedBuildingTab();
+	EXPECT_TRUE(hover(serve));
+	ASSERT_TRUE(costs->isVisible());
+	EXPECT_EQ("%Request_Catering%", text(screen->getTooltipTitle()));
+	EXPECT_EQ("x 0", textOf(costs, "MaterialsText"));
+	EXPECT_EQ("x 0", textOf(costs, "WorkersText"));
+	EXPECT_TRUE(press("CustomServeButton"));
+	EXPECT_EQ(GBuildingNode::ALERT_NONE, hotel->getAlert());
+	EXPECT_EQ(GBuildingNode::WORK_SERVE, depot->getWorkCode());
+	EXPECT_EQ(1e6f, economy().getMoney());
+	EXPECT_EQ(1000.f, economy().getMaterials());
+	EXPECT_EQ(20, economy().getFreeWorkers());
+	EXPECT_FALSE(costs->isVisible()) << "the answered request's tooltip goes with its button";
+	unhover(serve);
+
+	// A finished Concert Hall's button holds its encore night: the tooltip names the night and its
+	// price, and the press takes that and starts it.
+	plenty();
+	const GBuildingConfiguration* hall = game->getBuildings()->getBuilding(id("PRAgency"));
+	ASSERT_TRUE(hall && !hall->ActiveFeatures.empty());
+	hotel->setType(hall, false);
+	hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+	select(hotel);
+	screen->updateOwnedBuildingTab();
+	ASSERT_TRUE(serve->isVisible() && serve->isEnabled());
+	EXPECT_TRUE(hover(serve));
+	ASSERT_TRUE(money->isVisible());
+	EXPECT_FALSE(costs->isVisible());
+	EXPECT_EQ(text(hall->ActiveFeatures[0].Name), text(screen->getTooltipTitle()));
+	EXPECT_EQ(text(hall->ActiveFeatures[0].ButtonInfoText), hintOf(GGamePlayScene::TAB_OWNED_BUILDING));
+	const std::string encorePrice = moneyIn(textOf(money, "MoneyText"));
+	const f32 materials = economy().getMaterials();
+	EXPECT_TRUE(press("CustomServeButton"));
+	EXPECT_EQ(GFeatureState::ACTIVE, hotel->getFeatureState(0));
+	EXPECT_EQ(dollars(1e6f - economy().getMoney()), encorePrice);
+	EXPECT_EQ(materials, economy().getMaterials());
+	EXPECT_EQ(20, economy().getFreeWorkers());
+	unhover(serve);
 }
 } // namespace
 

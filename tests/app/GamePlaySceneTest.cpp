@@ -771,6 +771,57 @@ TEST_F(GamePlayGame, OnTheFirstLevelsMetGoalsThatHoldAreExplainedOnceNoTutorialH
 	EXPECT_EQ(1u, screen->getShownNotices().size());
 }
 
+// A level whose goals are all met waits on what holds it: its reason stays in sight however long the
+// level waits, follows a change of reason, and comes back after a press sent it away.
+TEST_F(GamePlayGame, AHeldLevelsReasonStaysInSightAndComesBackAfterAPress)
+{
+	ASSERT_NO_FATAL_FAILURE(openHeldLevel());
+	BaseNode* window = screen->getTutorialWindow();
+	ASSERT_NE(nullptr, window);
+	TextNode* noticeText = nodeCast<TextNode>(window->findChildByNameId(id("Text"), 1));
+	ASSERT_NE(nullptr, noticeText);
+	GBuildingNode* hotel = building("Place1");
+	ASSERT_TRUE(hotel && hotel->isOwnedByThePlayer());
+	level->getEconomy().setWorkers(5, 5);
+	hotel->setAlertIcon(GBuildingNode::ALERT_DIRTY);
+	level->checkLevelCompleted();
+	ASSERT_TRUE(level->areObjectivesMet());
+	ASSERT_EQ("%GamePlay_CompleteBlocked3Hint%", text(level->getCompletionHint()));
+	const auto updateFor = [this](s32 ms)
+	{
+		for (s32 t = 0; t < ms; t += 20)
+			screen->update(20);
+	};
+	updateFor(20);
+	ASSERT_TRUE(window->isVisible());
+	// Long past the time a notice of a goal stays up.
+	updateFor(3 * GGamePlayScene::NOTICE_SHOWN_MS);
+	EXPECT_TRUE(window->isVisible());
+	EXPECT_EQ("NavTo", stateOf(window));
+	EXPECT_EQ("%GamePlay_CompleteBlocked3Hint%", text(noticeText->getText()));
+
+	// Another reason takes its place at once.
+	hotel->setAlertIcon(GBuildingNode::ALERT_BROKEN);
+	level->checkLevelCompleted();
+	ASSERT_EQ("%GamePlay_CompleteBlocked2Hint%", text(level->getCompletionHint()));
+	updateFor(20);
+	EXPECT_EQ("NavTo", stateOf(window));
+	EXPECT_EQ("%GamePlay_CompleteBlocked2Hint%", text(noticeText->getText()));
+
+	// A press sends it away for a while; while the level holds, it comes back.
+	press("NoSuchButton");
+	EXPECT_EQ("NavFrom", stateOf(window));
+	advance(500);
+	EXPECT_FALSE(window->isVisible());
+	updateFor(GGamePlayScene::NOTICE_RETURN_MS - 600);
+	EXPECT_FALSE(window->isVisible()) << "not at once";
+	updateFor(1000);
+	EXPECT_TRUE(window->isVisible());
+	EXPECT_EQ("NavTo", stateOf(window));
+	EXPECT_EQ("%GamePlay_CompleteBlocked2Hint%", text(noticeText->getText()));
+	EXPECT_EQ(2u, screen->getShownNotices().size()) << "each reason is listed once";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Messages.
 

@@ -78,7 +78,8 @@ inline std::string configuration(const std::string& name, const std::string& obj
 		"\"/></Properties><Objectives>" + objectives + "</Objectives></Level>";
 }
 
-inline const char* const ONE_MISSING_OBJECTIVE = "<Objective Type=\"Money\" Value=\"900000000\"/>";
+// A little short at the start: the money goal's hint says so.
+inline const char* const ONE_MISSING_OBJECTIVE = "<Objective Type=\"Money\" Value=\"21000\"/>";
 inline const char* const FOUR_OBJECTIVES = "<Objective Type=\"Money\" Value=\"30000\"/>"
 										   "<Objective Type=\"Income\" Value=\"400\"/>"
 										   "<Objective Type=\"Workers\" Value=\"5\"/>"

@@ -565,8 +565,10 @@ TEST(BuildingNodeLook, GaugeAlertsAndWorkersText)
 		fw::s32 alert;
 		const char* icon;
 	};
-	const SAlert alerts[] = {{1, "RepairIcon"}, {2, "DirtyIcon"}, {3, nullptr}, {4, nullptr}, {5, "RepairIcon"},
-		{0, nullptr}};
+	// A guests' request shows what they wait for, never the breakdown's wrench; a service whose own icon
+	// the collection lacks (5 here) or that has none (6) shows the plain request.
+	const SAlert alerts[] = {{1, "RepairIcon"}, {2, "DirtyIcon"}, {3, nullptr}, {4, "CateringRequestIcon"},
+		{5, "RequestIcon"}, {6, "RequestIcon"}, {0, nullptr}};
 	for (const SAlert& a : alerts)
 	{
 		factory->setAlertIcon(a.alert);
@@ -580,13 +582,19 @@ TEST(BuildingNodeLook, GaugeAlertsAndWorkersText)
 			EXPECT_EQ("Active", stateName(factory->getAlertIcon()));
 		}
 	}
+	EXPECT_STREQ("TicketsRequestIcon", GBuildingNode::requestLook(5).icon);
+	EXPECT_STREQ("Game_TicketsOrderButton", GBuildingNode::requestLook(5).button);
+	EXPECT_STREQ("Game_CafeOrderButton", GBuildingNode::requestLook(4).button);
 	// Only one alert icon is ever a child.
 	int icons = 0;
 	factory->setAlertIcon(1);
+	factory->setAlertIcon(4);
 	factory->setAlertIcon(2);
 	for (fw::u32 i = 0; i < factory->getChildren().size(); ++i)
-		icons +=
-			factory->getChildren()[i]->getName() == "RepairIcon" || factory->getChildren()[i]->getName() == "DirtyIcon";
+	{
+		const fw::core::stringc& name = factory->getChildren()[i]->getName();
+		icons += name == "RepairIcon" || name == "DirtyIcon" || name == "CateringRequestIcon";
+	}
 	EXPECT_EQ(1, icons);
 	factory->setAlertIcon(0);
 

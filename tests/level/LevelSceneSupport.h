@@ -185,11 +185,17 @@ const char* const TEMPLATES = "<SceneNode Type=\"TemplateCollectionNode\">" LEVE
 																			  LEVELTEST_NAMED("BaseNode", "DirtyIcon",
 																				  "<States><State Name=\"Active\"/></States>")
 																				  LEVELTEST_NAMED("BaseNode",
-																					  "MoneyLetter",
-																					  "<States><State Name=\"Appear\"/></States>"
-																					  "<SceneNode Type=\"TextNode\"><Properties><string Name=\"Name\" Value=\"Text\"/></Properties></SceneNode>" LEVELTEST_DIAL(
-																						  "Progress"))
-																					  LEVELTEST_WORK_TEMPLATES
+																					  "CateringRequestIcon",
+																					  "<States><State Name=\"Active\"/></States>")
+																					  LEVELTEST_NAMED("BaseNode",
+																						  "RequestIcon",
+																						  "<States><State Name=\"Active\"/></States>")
+																						  LEVELTEST_NAMED("BaseNode",
+																							  "MoneyLetter",
+																							  "<States><State Name=\"Appear\"/></States>"
+																							  "<SceneNode Type=\"TextNode\"><Properties><string Name=\"Name\" Value=\"Text\"/></Properties></SceneNode>" LEVELTEST_DIAL(
+																								  "Progress"))
+																							  LEVELTEST_WORK_TEMPLATES
 	"</SceneNode>";
 
 // A building node of the scene file.

@@ -291,8 +291,10 @@ TEST(LevelCompletion, HintsAndTheOneCompletionMessage)
 		const wchar_t* hint;
 		bool met;
 	};
-	const SCase cases[] = {{6000.f, 8, L"%GamePlay_CompleteHintWorkers%", false}, {4000.f, 7, L"", false},
-		{4000.f, 10, L"%GamePlay_CompleteHintMoney%", false}};
+	// "A little more" only where a little is missing: a tenth of a sum, two or a tenth of a count.
+	const SCase cases[] = {{6000.f, 8, L"%GamePlay_CompleteHintWorkers%", false}, {6000.f, 7, L"", false},
+		{4000.f, 7, L"", false}, {4500.f, 10, L"%GamePlay_CompleteHintMoney%", false}, {4499.f, 10, L"", false},
+		{1000.f, 10, L"", false}};
 	for (const SCase& c : cases)
 	{
 		rig.level->getEconomy().setMoney(c.money);

@@ -642,6 +642,16 @@ def cafe_order_emblem():
     return '  <g transform="translate(59.5 40) scale(1.2)">%s</g>\n' % inner
 
 
+def tickets_order_emblem():
+    p = Pen()
+    inner = (p.path('M-22 -11 L22 -11 L22 -4 A4 4 0 0 0 22 4 L22 11 L-22 11 L-22 4 A4 4 0 0 0 -22 -4 Z',
+                    '#ffd36b', '#7a4f26', 1.8)
+             + p.path('M10 -9 L10 9', 'none', '#7a4f26', 1.2, ' stroke-dasharray="2.5 2"')
+             + p.circle(-6, 0, 7, 'none', '#c8553d', 1.8)
+             + p.path('M-6 -7 L-6 7 M-13 0 L1 0 M-11 -5 L-1 5 M-11 5 L-1 -5', 'none', '#c8553d', 1.1))
+    return '  <g transform="translate(59.5 38) scale(1.3) rotate(-8)">%s</g>\n' % inner
+
+
 # ---------------------------------------------------------------------------------------------
 # Templates of the panels' buttons, written at the end of the screen's template collection
 
@@ -790,11 +800,13 @@ def list_text(depth, y, h, colour):
 def templates():
     out = BEGIN
     out += ('\t<!-- Build lists: each allowed item wears its type\'s look (the item\'s template); a locked\n'
-            '\t     item keeps the element\'s own empty look and shows its locked picture as image 0. -->\n')
+            '\t     item keeps the element\'s own look, a bare face, and shows its locked picture as image 0. -->\n')
     image = node(3, 'SpriteNode', [('string', 'Name', 'Image'), ('vector3d', 'Position', v3(0, 0, 1)),
                                    ('vector3d', 'Bounds', v3(119, 101)), ('bool', 'CanBeHit', 'false')])
     out += list_template('Game_BuildList', 760, 101, 124, 101, 'Game_BuildButtonLocked', image)
-    out += template('Game_BuildButtonLocked', 119, 101, '')
+    # A locked item's look is the face under its locked picture: it takes the pointer, so that the item
+    # can say why it is locked.
+    out += template('Game_BuildButtonLocked', 119, 101, face_sprite(2, 'Face', ART + 'BuildButton.png', 119, 101))
     for name in BUILD_ITEMS:
         out += build_button(name)
     out += ('\t<!-- Purchase lists: text 0 of an item is its amount, text 1 its price; the offer\'s look\n'
@@ -813,6 +825,8 @@ def templates():
     out += big_button('Game_U', 'FeatureLocked.png', text=False)
     out += big_button('Game_RestoreButton', 'RestoreButton.png', label='%GamePlay_RestoreBtn%', text=False)
     out += big_button('Game_CafeOrderButton', 'CafeOrderButton.png', label='%GamePlay_CafeOrderBtn%', text=False)
+    out += big_button('Game_TicketsOrderButton', 'TicketsOrderButton.png', label='%GamePlay_CafeOrderBtn%',
+                      text=False)
     out += '\t<!-- Selling a building and taking it off the market. -->\n'
     out += small_button('Game_SellButton', 'SellButton.png', '%GamePlay_SellBtn%', INK_TEXT)
     out += small_button('Game_UnSellButton', 'UnSellButton.png', '%GamePlay_UnSellBtn%', CREAM_TEXT)
@@ -885,6 +899,9 @@ def main():
     write(os.path.join(art, 'CafeOrderButton.svg'),
           big_face('Serve the waiting order: a cup on a saucer.', AMBER_TOP, AMBER_BOTTOM, AMBER_EDGE,
                    cafe_order_emblem()))
+    write(os.path.join(art, 'TicketsOrderButton.svg'),
+          big_face('Serve the guests the tickets they wait for: a ride ticket.', AMBER_TOP, AMBER_BOTTOM,
+                   AMBER_EDGE, tickets_order_emblem()))
     for n in range(1, 6):
         write(os.path.join(art, 'MaterialsButton%d.svg' % n), purchase_face('Materials', n))
     for n in range(1, 5):
@@ -897,8 +914,8 @@ def main():
           small_face('Put a building up for sale: a gold board with a coin.', '#f7d27a', '#dfa642', GOLD_EDGE,
                      coin(18, 16)))
     write(os.path.join(art, 'UnSellButton.svg'),
-          small_face('Take a building off the market: a brick-red board with a crossed coin.', '#ef9a7c', '#c8553d',
-                     '#7a2e1e', coin(18, 16, True)))
+          small_face('Take a building off the market: a brick-red board with a crossed coin, dark enough for its '
+                     'cream label to read.', '#b9472f', '#8f3222', '#5c1d12', coin(18, 16, True)))
     write(os.path.join(art, 'SmallButtonHover.svg'),
           svg(120, 36, 'A small button under the pointer.',
               '  <rect x="2" y="2" width="116" height="28" rx="11" fill="#ffffff" fill-opacity="0.3"/>\n'))

@@ -67,8 +67,20 @@ public:
 		ALERT_NONE = 0,
 		ALERT_BROKEN = 1,
 		ALERT_DIRTY = 2,
-		ALERT_UNFINISHED = 3
+		ALERT_UNFINISHED = 3,
+		ALERT_FIRST_REQUEST = 4
 	};
+	// How a guests' request for a service shows: the icon over the building, the look of the page's
+	// button that answers it and the dictionary key of what the guests wait for.
+	struct SRequestLook
+	{
+		const fw::c8* icon;
+		const fw::c8* button;
+		const fw::c8* wanted;
+	};
+	// The look of a request (alert 4 and up); a service without a look of its own takes a plain one.
+	static const SRequestLook& requestLook(fw::s32 alert);
+	static bool isRequest(fw::s32 alert) { return alert >= ALERT_FIRST_REQUEST; }
 
 	GBuildingNode(const fw::ContentReference& reference, fw::BaseNode* parent, fw::ISceneManager* sceneManager);
 	~GBuildingNode() override;

@@ -443,10 +443,28 @@ void GBuildingNode::showFeatureGauge(fw::BaseNode* icon, fw::f32 value)
 	back->setImageStretchY(3);
 }
 
+const GBuildingNode::SRequestLook& GBuildingNode::requestLook(fw::s32 alert)
+{
+	// A request's alert is the number of the service it asks for (a type's ProvidedService).
+	static const SRequestLook catering = {"CateringRequestIcon", "Game_CafeOrderButton", "Request_Catering"};
+	static const SRequestLook tickets = {"TicketsRequestIcon", "Game_TicketsOrderButton", "Request_Tickets"};
+	static const SRequestLook other = {"RequestIcon", "Game_CafeOrderButton", "Request_Service"};
+	switch (alert)
+	{
+	case 4:
+		return catering;
+	case 5:
+		return tickets;
+	default:
+		return other;
+	}
+}
+
 void GBuildingNode::setAlertIcon(fw::s32 alert)
 {
 	static const fw::s32 repairIcon = nameId("RepairIcon");
 	static const fw::s32 dirtyIcon = nameId("DirtyIcon");
+	static const fw::s32 requestIcon = nameId("RequestIcon");
 	static const fw::s32 active = nameId("Active");
 	if (m_alertIcon)
 	{
@@ -457,13 +475,19 @@ void GBuildingNode::setAlertIcon(fw::s32 alert)
 	}
 	m_alert = alert;
 	fw::s32 templateName = -1;
-	if (alert == ALERT_BROKEN || alert == 5)
+	if (alert == ALERT_BROKEN)
 		templateName = repairIcon;
 	else if (alert == ALERT_DIRTY)
 		templateName = dirtyIcon;
+	else if (isRequest(alert))
+		templateName = nameId(requestLook(alert).icon);
 	if (templateName == -1)
 		return;
-	if (fw::BaseNode* icon = makeFromTemplate(templateName, this))
+	fw::BaseNode* icon = makeFromTemplate(templateName, this);
+	// A request whose own icon is missing still shows that the guests wait for something.
+	if (!icon && isRequest(alert) && templateName != requestIcon)
+		icon = makeFromTemplate(requestIcon, this);
+	if (icon)
 	{
 		m_alertIcon.assign(icon);
 		icon->setVisible(true);
@@ -474,9 +498,9 @@ void GBuildingNode::setAlertIcon(fw::s32 alert)
 
 void GBuildingNode::setBodyTint(fw::video::SColor color)
 {
-	static const char* const skipped[] = {"Selector", "RepairIcon", "DirtyIcon", "UnfinishedIcon", "PhoneIcon",
-		"ForSaleNode", "ServeArea", "SmileIcon", "SmileFace", "StarIcons", "WorkersText", "Feature1Icon",
-		"Feature2Icon"};
+	static const char* const skipped[] = {"Selector", "RepairIcon", "DirtyIcon", "RequestIcon", "CateringRequestIcon",
+		"TicketsRequestIcon", "UnfinishedIcon", "PhoneIcon", "ForSaleNode", "ServeArea", "SmileIcon", "SmileFace",
+		"StarIcons", "WorkersText", "Feature1Icon", "Feature2Icon"};
 	static fw::core::array<fw::s32> skippedIds;
 	if (skippedIds.empty())
 		for (const char* name : skipped)

@@ -26,6 +26,8 @@ public:
 	virtual fw::core::stringw getDisplayName(const fw::BaseNode* node, bool full) const;
 	virtual fw::core::stringw getProgressText(GGameLevelScene* level) const;
 	virtual fw::core::stringw getHint() const { return fw::core::stringw(); }
+	// Whether so little is missing that the hint's "a little more" is true.
+	virtual bool isNearlyComplete(GGameLevelScene*) const { return true; }
 	// The reader stands on the "Objective" element; only its attributes are read.
 	virtual void read(fw::IXMLReader* reader) = 0;
 };
@@ -50,6 +52,7 @@ public:
 	fw::core::stringw getProgressText(GGameLevelScene* level) const override;
 	void read(fw::IXMLReader* reader) override;
 	fw::core::stringw getHint() const override { return L"%GamePlay_CompleteHintMoney%"; }
+	bool isNearlyComplete(GGameLevelScene* level) const override;
 };
 
 class GIncomeObjective : public GLevelObjectiveBase
@@ -60,6 +63,7 @@ public:
 	fw::core::stringw getDisplayName(const fw::BaseNode* node, bool full) const override;
 	void read(fw::IXMLReader* reader) override;
 	fw::core::stringw getHint() const override { return L"%GamePlay_CompleteHintIncome%"; }
+	bool isNearlyComplete(GGameLevelScene* level) const override;
 };
 
 class GWorkersObjective : public GLevelObjectiveBase
@@ -70,6 +74,7 @@ public:
 	fw::core::stringw getDisplayName(const fw::BaseNode* node, bool full) const override;
 	void read(fw::IXMLReader* reader) override;
 	fw::core::stringw getHint() const override { return L"%GamePlay_CompleteHintWorkers%"; }
+	bool isNearlyComplete(GGameLevelScene* level) const override;
 };
 
 class GGuestsCountObjective : public GLevelObjectiveBase
@@ -80,6 +85,7 @@ public:
 	fw::core::stringw getDisplayName(const fw::BaseNode* node, bool full) const override;
 	void read(fw::IXMLReader* reader) override;
 	fw::core::stringw getHint() const override { return L"%GamePlay_CompleteHintGuests%"; }
+	bool isNearlyComplete(GGameLevelScene* level) const override;
 };
 
 // -10000 marks MinIncomeBonus as not set.

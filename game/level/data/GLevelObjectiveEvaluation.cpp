@@ -27,6 +27,19 @@ fw::core::stringw moneyRatio(const GGameLevelScene* level, fw::f32 have, fw::f32
 	return text;
 }
 
+// A little is missing of a sum: a tenth of the goal at most.
+bool littleShort(fw::f32 have, fw::f32 want)
+{
+	return want - have <= want * 0.1f;
+}
+
+// A few are missing of a count: two, or a tenth of a larger goal.
+bool fewShort(fw::s32 have, fw::s32 want)
+{
+	const fw::s64 missing = static_cast<fw::s64>(want) - have;
+	return missing <= 2 || static_cast<fw::f32>(missing) <= static_cast<fw::f32>(want) * 0.1f;
+}
+
 bool countsAsOwned(const GBuildingNode* building)
 {
 	return building->isOwnedByThePlayer() && !building->isForSale() &&
@@ -50,6 +63,11 @@ bool GMoneyObjective::isComplete(GGameLevelScene* level) const
 	return FloatValue <= level->getEconomy().getMoney();
 }
 
+bool GMoneyObjective::isNearlyComplete(GGameLevelScene* level) const
+{
+	return littleShort(level->getEconomy().getMoney(), FloatValue);
+}
+
 fw::core::stringw GMoneyObjective::getProgressText(GGameLevelScene* level) const
 {
 	return moneyRatio(level, level->getEconomy().getMoney(), FloatValue);
@@ -58,6 +76,11 @@ fw::core::stringw GMoneyObjective::getProgressText(GGameLevelScene* level) const
 bool GIncomeObjective::isComplete(GGameLevelScene* level) const
 {
 	return FloatValue <= level->getEconomy().getIncome();
+}
+
+bool GIncomeObjective::isNearlyComplete(GGameLevelScene* level) const
+{
+	return littleShort(level->getEconomy().getIncome(), FloatValue);
 }
 
 fw::core::stringw GIncomeObjective::getDisplayName(const fw::BaseNode* node, bool full) const
@@ -76,6 +99,11 @@ bool GWorkersObjective::isComplete(GGameLevelScene* level) const
 	return level->getEconomy().getAllWorkers() >= IntValue;
 }
 
+bool GWorkersObjective::isNearlyComplete(GGameLevelScene* level) const
+{
+	return fewShort(level->getEconomy().getAllWorkers(), IntValue);
+}
+
 fw::core::stringw GWorkersObjective::getDisplayName(const fw::BaseNode* node, bool) const
 {
 	return levelservices::formatText(node, "Obj_Workers", fw::core::stringw(IntValue));
@@ -89,6 +117,11 @@ fw::core::stringw GWorkersObjective::getProgressText(GGameLevelScene* level) con
 bool GGuestsCountObjective::isComplete(GGameLevelScene* level) const
 {
 	return level->getEconomy().getGuests() >= IntValue;
+}
+
+bool GGuestsCountObjective::isNearlyComplete(GGameLevelScene* level) const
+{
+	return fewShort(level->getEconomy().getGuests(), IntValue);
 }
 
 fw::core::stringw GGuestsCountObjective::getDisplayName(const fw::BaseNode* node, bool) const

@@ -448,7 +448,7 @@ void GGameLevelScene::checkLevelCompleted()
 				break;
 			missing = objectives->get(i);
 		}
-		if (missingCount == 1 && i == objectives->size())
+		if (missingCount == 1 && i == objectives->size() && missing->isNearlyComplete(this))
 			m_completionHint = missing->getHint();
 	}
 	if (m_completionHint.empty() && m_objectivesMet)

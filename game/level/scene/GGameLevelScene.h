@@ -135,6 +135,7 @@ public:
 	bool startRestoring(GBuildingNode* building) { return m_works.startRestoring(building); }
 	// The requester's alert names the service.
 	bool startCustomServe(GBuildingNode* requester) { return m_works.startCustomServe(requester); }
+	bool canStartCustomServe(const GBuildingNode* requester) const { return m_works.canStartCustomServe(requester); }
 	// The first owned, built, idle building that provides the service; null without one.
 	GBuildingNode* findServer(fw::s32 service) const { return m_works.findServer(service); }
 	bool canActivateFeature(const GBuildingNode* building, fw::s32 featureIndex) const

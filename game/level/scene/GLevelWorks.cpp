@@ -237,14 +237,18 @@ GBuildingNode* GLevelWorks::findServer(fw::s32 service) const
 	return nullptr;
 }
 
+bool GLevelWorks::canStartCustomServe(const GBuildingNode* requester) const
+{
+	return requester && requester->getType() && requester->isOwnedByThePlayer() &&
+		GBuildingNode::isRequest(requester->getAlert()) && requester->getWorkCode() == GBuildingNode::WORK_NONE &&
+		findServer(requester->getAlert());
+}
+
 bool GLevelWorks::startCustomServe(GBuildingNode* requester)
 {
-	if (!requester || !requester->getType() || !requester->isOwnedByThePlayer() || requester->getAlert() < 4 ||
-		requester->getWorkCode() != GBuildingNode::WORK_NONE)
+	if (!canStartCustomServe(requester))
 		return false;
 	GBuildingNode* server = findServer(requester->getAlert());
-	if (!server)
-		return false;
 	fw::TemplateCollectionNode* templates = getWorkTemplates();
 	const fw::CRefHolder<GServeWork> serve = fw::adoptRef(new GServeWork(&m_level, server, templates));
 	server->setWork(GBuildingNode::WORK_SERVE, serve.get());

@@ -42,6 +42,8 @@ public:
 	bool startRepair(GBuildingNode* building);
 	bool startCleaning(GBuildingNode* building);
 	bool startRestoring(GBuildingNode* building);
+	// The requester asks for a service and an idle building of the player's provides it.
+	bool canStartCustomServe(const GBuildingNode* requester) const;
 	bool startCustomServe(GBuildingNode* requester);
 	GBuildingNode* findServer(fw::s32 service) const;
 	// Whether activateFeature would start the feature now: the panel's button asks the same.
