@@ -809,6 +809,7 @@ TEST_F(ShippedTextsGame, TheTutorialArrowsHideNoSignOrTitle)
 		SCOPED_TRACE(folder);
 		const std::string tutorial((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 		ASSERT_TRUE(loadScreen(folder.c_str(), (folder + "Level.oscn").c_str()));
+		playPastObjectives();
 		// The pages' titles.
 		std::vector<std::pair<std::string, Rect>> covered;
 		for (int tab = 1; tab <= 10; ++tab)
@@ -835,6 +836,9 @@ TEST_F(ShippedTextsGame, TheTutorialArrowsHideNoSignOrTitle)
 				EXPECT_FALSE(overlap(area, thing.second)) << (*at)[0] << " at " << describe(area) << " over "
 														  << thing.first << " at " << describe(thing.second);
 		}
+		screen->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		advance(1000);
+		ASSERT_EQ(menu, activeScene());
 		screen = CRefHolder<GGamePlayScene>();
 		level = CRefHolder<GGameLevelScene>();
 	}
