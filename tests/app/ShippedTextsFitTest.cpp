@@ -533,7 +533,12 @@ TEST_F(ShippedTextsGame, TheLabelsAndLettersOverEveryBuildingLookStayClearOfIt)
 			continue;
 		++looks;
 		const std::string kind = kinds[i]->getName().c_str();
-		const Rect look = moved(boundsOf(body), -toScreen(kinds[i], core::vector2df(0.f, 0.f)));
+		// Every picture of the look: the building and the ground it stands on.
+		std::vector<std::pair<std::string, Rect>> pictures;
+		for (u32 k = 0; k < kinds[i]->getChildren().size(); ++k)
+			if (const SpriteNode* picture = nodeCast<SpriteNode>(kinds[i]->getChildren()[k]))
+				pictures.push_back({picture->getName().c_str(),
+					moved(boundsOf(picture), -toScreen(kinds[i], core::vector2df(0.f, 0.f)))});
 		std::vector<std::pair<std::string, Rect>> over = labels;
 		if (const BaseNode* stars = kinds[i]->findChildByNameId(id("StarIcons"), 1))
 		{
@@ -545,9 +550,11 @@ TEST_F(ShippedTextsGame, TheLabelsAndLettersOverEveryBuildingLookStayClearOfIt)
 					<< kind << ": " << part.first << " at " << describe(part.second) << " over the stars at "
 					<< describe(area);
 		}
-		for (const auto& label : over)
-			EXPECT_FALSE(overlap(look, label.second)) << kind << ": the look at " << describe(look) << " under "
-													  << label.first << " at " << describe(label.second);
+		for (const auto& look : pictures)
+			for (const auto& label : over)
+				EXPECT_FALSE(overlap(look.second, label.second))
+					<< kind << ": the look's " << look.first << " at " << describe(look.second) << " under "
+					<< label.first << " at " << describe(label.second);
 	}
 	EXPECT_GE(looks, 28u);
 }

@@ -471,13 +471,19 @@ def framed_scene(p, draw, x, y, size, uid):
 
 
 def map_look(name, draw, snow):
-    """The building on the level's map: the scene's building, 64x56 with its ground line near the foot,
-    over a soft shadow; the snowy look stands on the snow ground. The place shows it at its right,
-    clear of the labels at its top left."""
+    """The building on the level's map: the scene's building, 64x56 with its ground line near the foot;
+    the snowy look stands on the snow ground. The place shows it at its right, clear of the labels at
+    its top left, over the place's ground."""
     p = Pen(snow=snow)
-    body = '  <ellipse cx="32" cy="52" rx="30" ry="3.5" fill="#000000" fill-opacity="0.2"/>\n'
-    body += '  %s\n' % building_markup(p, draw)
-    return svg(64, 56, 'The %s look of %s on the map.' % ('snowy' if snow else 'summer', name), body)
+    return svg(64, 56, 'The %s look of %s on the map.' % ('snowy' if snow else 'summer', name),
+               '  %s\n' % building_markup(p, draw))
+
+
+def place_ground():
+    """The trodden ground across the foot of a built place, under its building: the shadow the
+    building casts, and what the pointer finds of the place beside the building."""
+    return svg(140, 28, 'The ground of a built place.',
+               '  <ellipse cx="70" cy="15" rx="67" ry="11" fill="#000000" fill-opacity="0.2"/>\n')
 
 
 def shop_icon(name, draw):
@@ -907,6 +913,7 @@ def main():
         write(os.path.join(menu, 'Buttons', kind + 'ButtonLock.svg'), locked_picture(kind, draw))
         # The shop sells each chain and each kind by the upgrade of the kind's name.
         write(os.path.join(shop, kind + '.svg'), shop_icon(kind, draw))
+    write(os.path.join(buildings, 'PlaceGround.svg'), place_ground())
     for kind in FEATURE2:
         write(os.path.join(menu, 'Buttons', kind + 'Feature2ButtonLock.svg'), feature_lock_picture(kind, drawings[kind]))
 
