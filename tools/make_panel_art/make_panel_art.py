@@ -483,7 +483,7 @@ def place_ground():
     """The trodden ground across the foot of a built place, under its building: the shadow the
     building casts, and what the pointer finds of the place beside the building."""
     return svg(140, 28, 'The ground of a built place.',
-               '  <ellipse cx="70" cy="15" rx="67" ry="11" fill="#000000" fill-opacity="0.2"/>\n')
+               '  <ellipse cx="70" cy="15" rx="67" ry="11" fill="#000000" fill-opacity="0.14"/>\n')
 
 
 def shop_icon(name, draw):
