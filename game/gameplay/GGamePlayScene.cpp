@@ -49,6 +49,7 @@
 #include "widgets/TemplateCollectionNode.h"
 #include "widgets/TextNode.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace fw;
@@ -1406,6 +1407,32 @@ void GGamePlayScene::updateBuildingCommandButtons(GBuildingNode* building, BaseN
 		clean->setEnabled(building->getAlert() == GBuildingNode::ALERT_DIRTY &&
 			type->getRepairMaterialsCost(configuration) <= economy.getMaterials() &&
 			type->getRepairWorkersCost(configuration) <= economy.getFreeWorkers());
+	}
+	stackCommandColumn(page);
+}
+
+void GGamePlayScene::stackCommandColumn(BaseNode* page)
+{
+	// The shown ones of the column, one under the other without the gaps of the hidden ones, centred
+	// on the band of the feature buttons beside them and never on the panel's border.
+	const f32 bandTop = 10.f, bandHeight = 101.f, gap = 8.f, lowest = 10.f;
+	core::array<ButtonNode*> shown;
+	for (const char* name : {"DestroyButton", "SellButton", "CleanButton"})
+		if (ButtonNode* button = buttonOn(page, name))
+			if (button->isVisible())
+				shown.push_back(button);
+	if (shown.empty())
+		return;
+	f32 height = gap * static_cast<f32>(shown.size() - 1);
+	for (u32 i = 0; i < shown.size(); ++i)
+		height += shown[i]->getBounds().Y;
+	f32 y = std::max(lowest, std::floor(bandTop + (bandHeight - height) / 2.f));
+	for (u32 i = 0; i < shown.size(); ++i)
+	{
+		core::vector3df at = shown[i]->getPosition();
+		at.Y = y;
+		shown[i]->setPosition(at);
+		y += shown[i]->getBounds().Y + gap;
 	}
 }
 

@@ -149,6 +149,7 @@ public:
 	void refreshPanels();
 	void highlightBuilding(const GBuildingConfiguration* type, GBuildingNode* building);
 	void updateBuildingCommandButtons(GBuildingNode* building, fw::BaseNode* page);
+	void stackCommandColumn(fw::BaseNode* page);
 	void setFeatureGauge(fw::ButtonNode* button, fw::f32 value);
 
 	// --- Build panel: the category buttons of an empty place and the build lists' preview.

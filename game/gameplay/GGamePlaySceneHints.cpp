@@ -30,6 +30,10 @@ const f32 TOOLTIP_Z = 21.f;
 const f32 BUILDING_TOOLTIP_MIN_X = 38.f;
 const f32 BUILDING_TOOLTIP_MAX_X = 846.f;
 const f32 BUILDING_TOOLTIP_Z = 100.f;
+// Where a build page's heading goes in the information block while a type is shown: beside the
+// picture, under the line of the name and price.
+const f32 BUILD_LABEL_INSET = 62.f;
+const f32 BUILD_LABEL_DROP = 19.f;
 // A tooltip's plate keeps this far inside the design screen's sides.
 const f32 DESIGN_WIDTH = 1024.f;
 const f32 SCREEN_MARGIN = 4.f;
@@ -65,6 +69,7 @@ struct SHintNames
 	s32 label = nameId("Label");
 	s32 labelText = nameId("LabelText");
 	s32 buildingInfo = nameId("BuildingInfoNode");
+	s32 description = nameId("DescriptionNode");
 	s32 nameText = nameId("NameText");
 	s32 materialsText = nameId("MaterialsText");
 	s32 workersText = nameId("WorkersText");
@@ -451,6 +456,13 @@ void GGamePlayScene::updateBuildTabHint(s32 kind, BaseNode* page, const GBuildin
 		info->setVisible(false);
 	if (!hint || !label || !labelText || !info)
 		return;
+	// The kind's heading stands over its tip at the block's top left; while a type is shown there, it
+	// moves into the line under the type's name and price.
+	const bool shown = place && type;
+	label->setPosition(core::vector3df(info->getPosition().X + (shown ? BUILD_LABEL_INSET : 0.f),
+		info->getPosition().Y + (shown ? BUILD_LABEL_DROP : 0.f), label->getPosition().Z));
+	label->setBounds(
+		core::vector3df(info->getBounds().X - (shown ? BUILD_LABEL_INSET : 0.f), label->getBounds().Y, 0.f));
 	if (!place)
 	{
 		switch (kind)
@@ -485,6 +497,15 @@ void GGamePlayScene::updateBuildTabHint(s32 kind, BaseNode* page, const GBuildin
 	labelText->setVisible(false);
 	info->setVisible(true);
 	updateBuildingInfo(info, type, place, false);
+	// A type's description starts under the heading where the heading has words.
+	BaseNode* description = child(info, n.description);
+	const f32 underLabel = BUILD_LABEL_DROP + label->getBounds().Y + 2.f;
+	if (description && !label->getDisplayText().empty() && description->getPosition().Y < underLabel)
+	{
+		core::vector3df at = description->getPosition();
+		at.Y = underLabel;
+		description->setPosition(at);
+	}
 	hint->setText(dictionary->format("Hint_BuildTabBuild", dictionary->getText(type->DisplayName), L"", L"", L""));
 }
 

@@ -4,10 +4,12 @@
 #include "GamePlayTestSupport.h"
 #include "TextFitSupport.h"
 
+#include "gameplay/GBuildLists.h"
 #include "level/data/GLevelObjective.h"
 #include "widgets/NineGridSpriteNode.h"
 
 #include <regex>
+#include <set>
 
 namespace
 {
@@ -107,6 +109,72 @@ void expectTextsInTheirBounds(const BaseNode* node, const std::string& context)
 	}
 }
 
+// Where a node and everything under it may draw, from its own Position on, the origin given; false
+// when nothing under it has an area.
+bool extentOf(const BaseNode* node, core::vector2df origin, Rect& area)
+{
+	origin += core::vector2df(node->getPosition().X, node->getPosition().Y);
+	bool any = node->getBounds().X > 0.f && node->getBounds().Y > 0.f;
+	if (any)
+		area = Rect(origin.X, origin.Y, origin.X + node->getBounds().X, origin.Y + node->getBounds().Y);
+	const core::array<BaseNode*>& children = node->getChildren();
+	for (u32 i = 0; i < children.size(); ++i)
+	{
+		Rect part;
+		if (!extentOf(children[i], origin, part))
+			continue;
+		if (!any)
+			area = part;
+		else
+		{
+			area.addInternalPoint(part.UpperLeftCorner);
+			area.addInternalPoint(part.LowerRightCorner);
+		}
+		any = true;
+	}
+	return any;
+}
+
+// What a screen draws: its visible pictures, texts and control looks.
+void collectDrawn(const BaseNode* node, std::vector<SShown>& out)
+{
+	const core::array<BaseNode*>& children = node->getChildren();
+	for (u32 i = 0; i < children.size(); ++i)
+	{
+		const BaseNode* child = children[i];
+		if (!child->isVisible())
+			continue;
+		const ControlNode* control = nodeCast<ControlNode>(child);
+		Rect area;
+		if (control && control->getTemplateRoot())
+		{
+			if (lookOf(control, area))
+				out.push_back({child->getName().c_str(), area, true});
+			continue;
+		}
+		if (const TextNode* text = nodeCast<TextNode>(child))
+		{
+			if (inkOf(text, area))
+				out.push_back({child->getName().c_str(), area});
+		}
+		else if ((nodeCast<SpriteNode>(child) || nodeCast<NineGridSpriteNode>(child)) && child->getBounds().X > 0.f &&
+			child->getBounds().Y > 0.f)
+			out.push_back({child->getName().c_str(), drawnRect(child)});
+		collectDrawn(child, out);
+	}
+}
+
+Rect moved(const Rect& r, const core::vector2df& by)
+{
+	return Rect(r.UpperLeftCorner + by, r.LowerRightCorner + by);
+}
+
+core::vector3df centreOf(const Rect& r)
+{
+	const core::vector2df c = r.getCenter();
+	return core::vector3df(c.X, c.Y, 0.f);
+}
+
 // The screen over a level with the shipped dictionary.
 class ShippedTextsGame : public GamePlayGame
 {
@@ -145,6 +213,16 @@ protected:
 			folders.push_back(folder);
 		}
 		return folders;
+	}
+
+	// The level's buildings, as a list to walk.
+	std::vector<GBuildingNode*> levelBuildings() const
+	{
+		const core::array<GBuildingNode*>& all = level->getBuildings();
+		std::vector<GBuildingNode*> out;
+		for (u32 i = 0; i < all.size(); ++i)
+			out.push_back(all[i]);
+		return out;
 	}
 
 	bool hover(BaseNode* target) { return screen->onEvent(adoptRef(new CEventNodeHovered(nullptr, target)).get()); }
@@ -253,6 +331,83 @@ TEST_F(ShippedTextsGame, EveryLevelsGoalsStayOnTheirBoardsAndOffTheNextColumn)
 	}
 }
 
+// Every level's map under the screen while its goals board is up: each building place, and every sign
+// and icon a building can show over or under it, lies clear of what the screen draws over the map,
+// and a press there is the building's, not the screen's.
+TEST_F(ShippedTextsGame, EveryLevelsBuildingsAndTheirSignsStayInSightBesideTheBoards)
+{
+	const CRefHolder<BaseNode> templates = load<BaseNode>("levels/common/TemplateCollection.oscn");
+	ASSERT_TRUE(templates);
+	// Around a place, relative to its corner: what any building may show.
+	std::vector<std::pair<std::string, Rect>> signs;
+	for (const char* name : {"SmileIcon", "PhoneIcon", "ForSaleNode", "Feature1Icon", "Feature2Icon", "RepairIcon",
+			 "DirtyIcon", "MoneyLetter", "MoneyStar"})
+	{
+		const BaseNode* sign = templates->findChildByNameId(id(name), 1);
+		ASSERT_NE(nullptr, sign) << name;
+		Rect area;
+		ASSERT_TRUE(extentOf(sign, core::vector2df(0.f, 0.f), area)) << name;
+		signs.push_back({name, area});
+	}
+	const BaseNode* hotel = templates->findChildByNameId(id("Camping1"), 1);
+	const BaseNode* stars = hotel ? hotel->findChildByNameId(id("StarIcons"), 1) : nullptr;
+	ASSERT_NE(nullptr, stars);
+	Rect starsArea;
+	ASSERT_TRUE(extentOf(stars, core::vector2df(0.f, 0.f), starsArea));
+	signs.push_back({"StarIcons", starsArea});
+
+	std::vector<std::string> folders = levelFolders();
+	ASSERT_GE(folders.size(), 35u);
+	u32 threeRows = 0;
+	for (const std::string& folder : folders)
+	{
+		SCOPED_TRACE(folder);
+		ASSERT_TRUE(loadScreen(folder.c_str(), (folder + "Level.oscn").c_str()));
+		playPastObjectives();
+		screen->refreshGoalLists();
+		BaseNode* gameMenu = node("InternalGamePlayScene/GameMenu");
+		const BaseNode* board = node("InternalGamePlayScene/GameMenu/GoalsBoard");
+		ASSERT_TRUE(gameMenu && board);
+		ASSERT_TRUE(board->isVisible()) << "the goals board is up";
+		std::vector<SShown> over;
+		collectDrawn(gameMenu, over);
+		for (BaseNode* scene : {static_cast<BaseNode*>(screen.get()), static_cast<BaseNode*>(level.get())})
+		{
+			while (scene->getParent())
+				scene = scene->getParent();
+			scene->updateAbsoluteTransformation();
+		}
+		std::set<s32> rows;
+		for (GBuildingNode* building : levelBuildings())
+		{
+			const Rect place = boundsOf(building);
+			rows.insert(static_cast<s32>(place.UpperLeftCorner.Y));
+			std::vector<std::pair<std::string, Rect>> shown = {{"the place", place}};
+			for (const auto& sign : signs)
+				shown.push_back({sign.first, moved(sign.second, place.UpperLeftCorner)});
+			for (const auto& thing : shown)
+			{
+				const std::string what =
+					std::string(building->getName().c_str()) + " " + thing.first + " at " + describe(thing.second);
+				EXPECT_TRUE(inside(thing.second, screenArea())) << what << " leaves the screen";
+				for (const SShown& cover : over)
+					EXPECT_FALSE(overlap(thing.second, cover.area))
+						<< what << " under " << cover.what << " at " << describe(cover.area);
+				EXPECT_EQ(nullptr, gameMenu->hitTestSubtree(centreOf(thing.second)))
+					<< what << ": the screen takes the pointer there";
+			}
+		}
+		if (rows.size() >= 3)
+			++threeRows;
+		screen->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		advance(1000);
+		ASSERT_EQ(menu, activeScene());
+		screen = CRefHolder<GGamePlayScene>();
+		level = CRefHolder<GGameLevelScene>();
+	}
+	EXPECT_GE(threeRows, 20u) << "levels with three rows of places";
+}
+
 // The pages that show a building, with every shipped type and each of the page's hints: its name,
 // figures and description stay in their column, clear of the prices and buttons beside them.
 TEST_F(ShippedTextsGame, EveryBuildingTypeFitsThePagesThatShowIt)
@@ -298,6 +453,157 @@ TEST_F(ShippedTextsGame, EveryBuildingTypeFitsThePagesThatShowIt)
 				expectApart(tab, panelArea(), context);
 			}
 	}
+}
+
+// The three build pages, before and while each of their items is pointed at: the type's name and
+// price, figures, description and an attraction's kind stay clear of each other and on the panel.
+TEST_F(ShippedTextsGame, TheBuildPagesShowEveryPointedTypeWhole)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GBuildingNode* place = building("Place2");
+	ASSERT_NE(nullptr, place);
+	select(place);
+	const struct
+	{
+		s32 kind;
+		const char* page;
+	} pages[] = {{0, "Tab1"}, {1, "Tab2"}, {2, "Tab3"}};
+	for (const auto& page : pages)
+	{
+		BaseNode* tab = node((std::string("InternalGamePlayScene/GameMenu/ActionsTabScene/") + page.page).c_str());
+		ASSERT_NE(nullptr, tab) << page.page;
+		screen->updateBuildTabHint(page.kind, tab, nullptr, place);
+		expectApart(tab, panelArea(), std::string(page.page) + " before a pointer");
+		const gbuildlists::STable& items = gbuildlists::table(static_cast<u32>(page.kind));
+		ASSERT_GT(items.count, 0u);
+		for (u32 i = 0; i < items.count; ++i)
+		{
+			const GBuildingConfiguration* type = game->getBuildings()->getBuilding(id(items.entries[i].type));
+			ASSERT_NE(nullptr, type) << items.entries[i].type;
+			const std::string context = std::string(items.entries[i].type) + " pointed at on " + page.page;
+			screen->updateBuildTabHint(page.kind, tab, type, place);
+			expectTextsInTheirBounds(tab, context);
+			expectApart(tab, panelArea(), context);
+		}
+	}
+}
+
+// Over every building look of the map: the look lies clear of the place's labels (its luck and its
+// level's stars), and a money letter with a large amount clear of the stars and the luck.
+TEST_F(ShippedTextsGame, TheLabelsAndLettersOverEveryBuildingLookStayClearOfIt)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	const CRefHolder<BaseNode> templates = load<BaseNode>("levels/common/TemplateCollection.oscn");
+	ASSERT_TRUE(templates);
+	ISceneManager* manager = screen->getSceneManager();
+	const BaseNode* smileLook = templates->findChildByNameId(id("SmileIcon"), 1);
+	const BaseNode* letterLook = templates->findChildByNameId(id("MoneyLetter"), 1);
+	ASSERT_TRUE(smileLook && letterLook);
+	const CRefHolder<BaseNode> smile = adoptRef(smileLook->clone(nullptr, manager));
+	const CRefHolder<BaseNode> letter = adoptRef(letterLook->clone(nullptr, manager));
+	TextNode* luck = nodeCast<TextNode>(smile.get());
+	TextNode* amount = nodeCast<TextNode>(letter->findChildByNameId(id("Text"), 1));
+	ASSERT_TRUE(luck && amount);
+	luck->setText(L"+15%");
+	amount->setText(L"$15,100");
+	Rect luckInk, amountInk, envelope, dial;
+	ASSERT_TRUE(inkOf(luck, luckInk));
+	ASSERT_TRUE(inkOf(amount, amountInk));
+	const BaseNode* face = smile->findChildByNameId(id("Face"), 1);
+	const BaseNode* envelopeSprite = letter->findChildByNameId(id("Envelope"), 1);
+	const BaseNode* progress = letter->findChildByNameId(id("Progress"), 1);
+	ASSERT_TRUE(face && envelopeSprite && progress);
+	const std::vector<std::pair<std::string, Rect>> labels = {{"the luck \"+15%\"", luckInk},
+		{"the luck's face", boundsOf(face)}};
+	const std::vector<std::pair<std::string, Rect>> letterParts = {{"the letter's amount", amountInk},
+		{"the envelope", boundsOf(envelopeSprite)}, {"the letter's dial", boundsOf(progress)}};
+	for (const auto& part : letterParts)
+		for (const auto& label : labels)
+			EXPECT_FALSE(overlap(part.second, label.second))
+				<< part.first << " at " << describe(part.second) << " over " << label.first << " at "
+				<< describe(label.second);
+	u32 looks = 0;
+	const core::array<BaseNode*>& kinds = templates->getChildren();
+	for (u32 i = 0; i < kinds.size(); ++i)
+	{
+		const BaseNode* body = kinds[i]->findChildByNameId(id("Body"), 1);
+		if (!body || !game->getBuildings()->getBuilding(kinds[i]->getNameId()))
+			continue;
+		++looks;
+		const std::string kind = kinds[i]->getName().c_str();
+		// Every picture of the look: the building and the ground it stands on.
+		std::vector<std::pair<std::string, Rect>> pictures;
+		for (u32 k = 0; k < kinds[i]->getChildren().size(); ++k)
+			if (const SpriteNode* picture = nodeCast<SpriteNode>(kinds[i]->getChildren()[k]))
+				pictures.push_back({picture->getName().c_str(),
+					moved(boundsOf(picture), -toScreen(kinds[i], core::vector2df(0.f, 0.f)))});
+		std::vector<std::pair<std::string, Rect>> over = labels;
+		if (const BaseNode* stars = kinds[i]->findChildByNameId(id("StarIcons"), 1))
+		{
+			Rect area;
+			ASSERT_TRUE(extentOf(stars, core::vector2df(0.f, 0.f), area));
+			over.push_back({"the stars", area});
+			for (const auto& part : letterParts)
+				EXPECT_FALSE(overlap(part.second, area))
+					<< kind << ": " << part.first << " at " << describe(part.second) << " over the stars at "
+					<< describe(area);
+		}
+		for (const auto& look : pictures)
+			for (const auto& label : over)
+				EXPECT_FALSE(overlap(look.second, label.second))
+					<< kind << ": the look's " << look.first << " at " << describe(look.second) << " under "
+					<< label.first << " at " << describe(label.second);
+	}
+	EXPECT_GE(looks, 28u);
+}
+
+// The owned page of every attraction: its command buttons stand one under the other, without the
+// gap of a hidden one, centred beside its feature buttons and clear of the panel's border.
+TEST_F(ShippedTextsGame, AnAttractionsCommandButtonsStandTogetherOffThePanelsBorder)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GBuildingNode* building = this->building("Place2");
+	ASSERT_NE(nullptr, building);
+	select(building);
+	BaseNode* column = node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6/JoyButtonsNode");
+	ASSERT_NE(nullptr, column);
+	u32 pages = 0;
+	for (const GBuildingConfiguration* type : shippedTypes())
+	{
+		if (type->Type != 1 && type->Type != 2)
+			continue;
+		++pages;
+		const std::string kind = typeName(type);
+		building->setType(type, false);
+		ASSERT_TRUE(building->isWorking()) << kind;
+		screen->updateOwnedBuildingTab();
+		ASSERT_TRUE(column->isVisible()) << kind;
+		std::vector<Rect> buttons;
+		for (const char* name : {"DestroyButton", "SellButton", "CleanButton"})
+		{
+			const ControlNode* button = nodeCast<ControlNode>(column->findChildByNameId(id(name), 1));
+			ASSERT_NE(nullptr, button) << name;
+			Rect look;
+			if (button->isVisible() && lookOf(button, look))
+				buttons.push_back(look);
+		}
+		ASSERT_FALSE(buttons.empty()) << kind << ": a Demolish button at least";
+		EXPECT_GE(buttons.front().UpperLeftCorner.Y, panelArea().UpperLeftCorner.Y + 8.f)
+			<< kind << ": the first button at " << describe(buttons.front()) << " on the panel's border";
+		for (size_t i = 1; i < buttons.size(); ++i)
+			EXPECT_NEAR(buttons[i - 1].LowerRightCorner.Y + 8.f, buttons[i].UpperLeftCorner.Y, 0.5f)
+				<< kind << ": a gap between " << describe(buttons[i - 1]) << " and " << describe(buttons[i]);
+		// Beside the feature buttons' band, as high above its middle as below.
+		const BaseNode* feature = column->findChildByNameId(id("ActiveFeature1Button"), 1);
+		ASSERT_NE(nullptr, feature);
+		const Rect band = boundsOf(feature);
+		const f32 middle = (buttons.front().UpperLeftCorner.Y + buttons.back().LowerRightCorner.Y) / 2.f;
+		EXPECT_NEAR(band.getCenter().Y, middle, 1.f) << kind << ": the column off the feature buttons' middle";
+	}
+	EXPECT_GE(pages, 5u);
 }
 
 // A work's bar over a building stands clear of the building's level stars, on every building type.
@@ -369,22 +675,37 @@ TEST_F(ShippedTextsGame, TooltipsShowWholeAmountsInsideTheScreen)
 {
 	ASSERT_TRUE(loadScreen());
 	playPastObjectives();
-	// Over a building of each shipped type, owned and not.
+	// Over a building of each shipped type, owned and not. An empty place and the buildings that
+	// neither house guests nor earn by serving them have no income or guests to tell: they show no
+	// tooltip; every other type shows its own.
+	const std::set<std::string> silent = {"BuildingPlace", "Cafe", "PRAgency", "AquaPark", "TruckStation", "Statue",
+		"Garden", "Memorial", "REAgency"};
 	GBuildingNode* building = this->building("Place3");
 	ASSERT_NE(nullptr, building);
+	BaseNode* ownedTip = node("InternalGamePlayScene/GameMenu/IncomeGuestsInfoNode");
+	BaseNode* saleTip = node("InternalGamePlayScene/GameMenu/GuestsInfoNode");
+	ASSERT_TRUE(ownedTip && saleTip);
+	u32 shown = 0;
 	for (const GBuildingConfiguration* type : shippedTypes())
 		for (const bool owned : {true, false})
 		{
+			const std::string context = typeName(type) + (owned ? " owned" : " for sale");
 			building->setOwned(owned);
-			for (const char* name : {"IncomeGuestsInfoNode", "GuestsInfoNode"})
-				if (BaseNode* tip = node((std::string("InternalGamePlayScene/GameMenu/") + name).c_str()))
-					tip->setVisible(false);
+			ownedTip->setVisible(false);
+			saleTip->setVisible(false);
 			screen->showBuildingTooltip(type, building);
-			BaseNode* tooltip = node(owned ? "InternalGamePlayScene/GameMenu/IncomeGuestsInfoNode"
-										   : "InternalGamePlayScene/GameMenu/GuestsInfoNode");
-			if (tooltip && tooltip->isVisible())
-				expectTooltipWhole(tooltip, std::string(typeName(type)) + (owned ? " owned" : " for sale"));
+			BaseNode* tooltip = owned ? ownedTip : saleTip;
+			BaseNode* other = owned ? saleTip : ownedTip;
+			EXPECT_FALSE(other->isVisible()) << context << ": the other tooltip shows";
+			if (silent.count(typeName(type)))
+			{
+				EXPECT_FALSE(tooltip->isVisible()) << context << ": a tooltip with nothing to tell";
+				continue;
+			}
+			++shown;
+			expectTooltipWhole(tooltip, context);
 		}
+	EXPECT_EQ(2 * (shippedTypes().size() - silent.size()), shown) << "a silent type is not shipped";
 
 	// The buy and sell buttons' price, however far right their page puts them.
 	select(building);
@@ -428,20 +749,107 @@ TEST_F(ShippedTextsGame, EveryTutorialHintFitsItsWindow)
 			const std::string context = file + " " + (*at)[1].str();
 			words->setText(core::stringw((*at)[1].str().c_str()));
 			for (const char* name : {"SkipTutorialButton", "Button"})
-				if (BaseNode* button = window->findChildByNameId(id(name), 1))
-				{
-					button->setVisible(true);
-					Rect look;
-					ASSERT_TRUE(lookOf(nodeCast<ControlNode>(button), look)) << name;
-					EXPECT_TRUE(inside(look, shrunk(boundsOf(paper), 6.f)))
-						<< context << ": " << name << " at " << describe(look) << " leaves the paper "
-						<< describe(boundsOf(paper));
-				}
+			{
+				BaseNode* button = window->findChildByNameId(id(name), 1);
+				ASSERT_NE(nullptr, button) << name;
+				button->setVisible(true);
+				Rect look;
+				ASSERT_TRUE(lookOf(nodeCast<ControlNode>(button), look)) << name;
+				EXPECT_TRUE(inside(look, shrunk(boundsOf(paper), 6.f)))
+					<< context << ": " << name << " at " << describe(look) << " leaves the paper "
+					<< describe(boundsOf(paper));
+			}
 			expectTextsInTheirBounds(window, context);
 			expectApart(window, shrunk(boundsOf(paper), 6.f), context);
 		}
 	}
 	EXPECT_GE(texts, 20u);
+}
+
+// Where a tutorial arrow draws: its 48x64 picture hangs from its tip (24, 60), turned about the tip.
+Rect arrowArea(f32 x, f32 y, f32 degrees)
+{
+	const f32 a = degrees * core::DEGTORAD;
+	Rect area;
+	bool first = true;
+	for (const core::vector2df& corner : {core::vector2df(-24.f, -60.f), core::vector2df(24.f, -60.f),
+			 core::vector2df(-24.f, 4.f), core::vector2df(24.f, 4.f)})
+	{
+		const core::vector2df at(x + corner.X * std::cos(a) - corner.Y * std::sin(a),
+			y + corner.X * std::sin(a) + corner.Y * std::cos(a));
+		if (first)
+			area = Rect(at, at);
+		else
+			area.addInternalPoint(at);
+		first = false;
+	}
+	return area;
+}
+
+// Every arrow of the levels' tutorials points at its target without hiding a sign or a label of the
+// map (a sale's price, a place's luck, a hotel's stars) or a page's title on the panel.
+TEST_F(ShippedTextsGame, TheTutorialArrowsHideNoSignOrTitle)
+{
+	const CRefHolder<BaseNode> templates = load<BaseNode>("levels/common/TemplateCollection.oscn");
+	ASSERT_TRUE(templates);
+	std::vector<std::pair<std::string, Rect>> signs;
+	for (const char* name : {"SmileIcon", "ForSaleNode"})
+	{
+		const BaseNode* sign = templates->findChildByNameId(id(name), 1);
+		ASSERT_NE(nullptr, sign) << name;
+		Rect area;
+		ASSERT_TRUE(extentOf(sign, core::vector2df(0.f, 0.f), area)) << name;
+		signs.push_back({name, area});
+	}
+	const BaseNode* stars = templates->findChildByNameId(id("Camping1"), 1)->findChildByNameId(id("StarIcons"), 1);
+	ASSERT_NE(nullptr, stars);
+	Rect starsArea;
+	ASSERT_TRUE(extentOf(stars, core::vector2df(0.f, 0.f), starsArea));
+	signs.push_back({"StarIcons", starsArea});
+
+	u32 arrows = 0;
+	for (const std::string& folder : levelFolders())
+	{
+		std::ifstream in(std::string(QB_STAGE_DIR) + "/assets/" + folder + "Tutorial.xml");
+		if (!in)
+			continue;
+		SCOPED_TRACE(folder);
+		const std::string tutorial((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		ASSERT_TRUE(loadScreen(folder.c_str(), (folder + "Level.oscn").c_str()));
+		playPastObjectives();
+		// The pages' titles.
+		std::vector<std::pair<std::string, Rect>> covered;
+		for (int tab = 1; tab <= 10; ++tab)
+		{
+			const std::string path = "InternalGamePlayScene/GameMenu/ActionsTabScene/Tab" + std::to_string(tab);
+			const TextNode* title = nodeCast<TextNode>(node((path + "/Title").c_str()));
+			ASSERT_NE(nullptr, title) << path;
+			Rect ink;
+			if (inkOf(title, ink))
+				covered.push_back({path + " \"" + gameplaytest::text(title->getDisplayText()) + "\"", ink});
+		}
+		for (GBuildingNode* building : levelBuildings())
+			for (const auto& sign : signs)
+				covered.push_back({std::string(building->getName().c_str()) + " " + sign.first,
+					moved(sign.second, boundsOf(building).UpperLeftCorner)});
+		const std::regex arrow("<Arrow Position=\"([-0-9.]+);([-0-9.]+);[-0-9.]+\"(?: Rotation=\"([-0-9.]+)\")?");
+		for (std::sregex_iterator at(tutorial.begin(), tutorial.end(), arrow), end; at != end; ++at)
+		{
+			++arrows;
+			const Rect area =
+				arrowArea(std::stof((*at)[1]), std::stof((*at)[2]), (*at)[3].matched ? std::stof((*at)[3]) : 0.f);
+			EXPECT_TRUE(inside(area, screenArea())) << (*at)[0] << " at " << describe(area);
+			for (const auto& thing : covered)
+				EXPECT_FALSE(overlap(area, thing.second)) << (*at)[0] << " at " << describe(area) << " over "
+														  << thing.first << " at " << describe(thing.second);
+		}
+		screen->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		advance(1000);
+		ASSERT_EQ(menu, activeScene());
+		screen = CRefHolder<GGamePlayScene>();
+		level = CRefHolder<GGameLevelScene>();
+	}
+	EXPECT_GE(arrows, 10u);
 }
 
 // The top bar: the rating's stars beside its bar, not under it; the buttons at both screen edges

@@ -40,7 +40,8 @@ const int HOTELS_BUTTON_X = 672, HOTELS_BUTTON_Y = 688;
 const int FIRST_LIST_ITEM_X = 70, FIRST_LIST_ITEM_Y = 700;
 const int UPGRADE_X = 639, UPGRADE_Y = 670;
 const int REPAIR_X = 639, REPAIR_Y = 714;
-const int CLEAN_X = 908, CLEAN_Y = 710;
+// A fountain's Clean button, under its Demolish button in the middle of the feature buttons' band.
+const int CLEAN_X = 876, CLEAN_Y = 694;
 const int BUY_X = 920, BUY_Y = 688;
 const int MATERIALS_TAB_X = 736, MATERIALS_TAB_Y = 594;
 const int FIRST_OFFER_X = 430, FIRST_OFFER_Y = 670;

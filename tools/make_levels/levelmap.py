@@ -2,13 +2,18 @@
 
 Places stand on a grid of rows; a street runs below each row, and each place has a delivery path
 from either end of its street to the kerb in front of it. Neighbouring places are 220 apart in a
-row and 160 between rows, so that the serve areas of the buildings (460 x 360 for the fountain)
-reach the places next to them. The streets drawn on the ground are made from the car paths, so
-that every vehicle drives on one.
+row and 147 or 160 between rows, so that the serve areas of the buildings (460 x 360 for the
+fountain) reach the places next to them. The streets drawn on the ground are made from the car
+paths, so that every vehicle drives on one.
 """
 
 COLUMN_X = [60, 280, 500, 720]
-ROW_Y = [150, 310, 470]
+# Two rows sit at ease between the top bar and the goals board; a third one moves all rows up and
+# closer, so that the lowest buildings, the icons of their features below them and the signs over
+# the highest ones stay clear of the top bar with its buttons (to y 77) and of the board over the
+# map (from y 504).
+TWO_ROW_Y = [150, 310]
+THREE_ROW_Y = [122, 269, 416]
 PLACE_W, PLACE_H = 140, 56
 # Far enough below the place that the builders' bus, 36 tall above its wheels, stops clear of it.
 ROAD_BELOW = 100
@@ -22,8 +27,12 @@ BAY_W, BAY_H, BAY_ABOVE = 128, 56, 26
 PARKED = ((60, 650, 60), (960, 690, 40))
 
 
-def place_position(column, row):
-    return COLUMN_X[column], ROW_Y[row]
+def row_ys(places):
+    return THREE_ROW_Y if any(p['row'] >= len(TWO_ROW_Y) for p in places) else TWO_ROW_Y
+
+
+def place_position(column, row, rows=THREE_ROW_Y):
+    return COLUMN_X[column], rows[row]
 
 
 # The level's own life, below its buildings (the ground lies at -1000) and away from the places:
@@ -78,8 +87,9 @@ def car_paths(places):
     """The level's car paths: (id, attributes, points) for each, deliveries first, then the
     background traffic along the bottom of the map."""
     paths = []
+    rows = row_ys(places)
     for p in places:
-        x, y = place_position(p['column'], p['row'])
+        x, y = place_position(p['column'], p['row'], rows)
         road = y + ROAD_BELOW
         door = x + PLACE_W // 2
         for start in (-80, 1104):
@@ -168,8 +178,9 @@ def scene_text(places, setting, parked=PARKED):
             '\t\t<Properties>',
             '\t\t\t<string Name="Name" Value="Buildings" />',
             '\t\t</Properties>']
+    rows = row_ys(places)
     for p in places:
-        x, y = place_position(p['column'], p['row'])
+        x, y = place_position(p['column'], p['row'], rows)
         out += ['\t\t<SceneNode Type="GBuildingNode">',
                 '\t\t\t<Properties>',
                 '\t\t\t\t<string Name="Name" Value="%s" />' % p['name'],

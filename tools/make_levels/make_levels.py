@@ -3,7 +3,8 @@
 configuration (LevelConfiguration.xml) and the paths (LevelPaths.xml); their entries of the common
 score table (levels/common/LevelScores.xml) and their objective texts in the dictionary
 (strings/Dictionary.xml), each between markers of their own so that the rest of those files stays
-as it is. The files are committed as data: run this after changing it and commit what it writes.
+as it is. It also writes the maps of the hand-made levels 1 to 3, whose other files are written by
+hand. The files are committed as data: run this after changing it and commit what it writes.
 
     tools/make_levels/make_levels.py [ASSETS_DIR]
 
@@ -217,6 +218,20 @@ def plan(n):
                 events=events, setting=setting_for(n), for_sale=for_sale, fountain=start_fountain)
 
 
+# The maps of the hand-made first levels, whose configurations and tutorials are written by hand:
+# (level, setting, places as (template, column, row, owned)).
+HAND_MADE_MAPS = [
+    (1, 1, [('Camping1', 0, 0, True), ('BuildingPlace', 1, 0, True), ('Camping1', 2, 0, False),
+            ('Cafe', 0, 1, True), ('BuildingPlace', 1, 1, True)]),
+    (2, 2, [('Camping1', 0, 0, True), ('Camping2', 1, 0, True), ('BuildingPlace', 2, 0, True),
+            ('PRAgency', 3, 0, False), ('CityMall', 1, 1, True), ('BuildingPlace', 0, 1, True),
+            ('Camping1', 2, 1, False), ('BuildingPlace', 3, 1, True)]),
+    (3, 4, [('Camping1', 0, 0, True), ('Camping2', 1, 0, True), ('BuildingPlace', 2, 0, True),
+            ('AquaPark', 3, 0, False), ('TruckStation', 0, 1, True), ('Cafe', 1, 1, True),
+            ('BuildingPlace', 2, 1, True), ('BuildingPlace', 3, 1, True), ('BuildingPlace', 1, 2, True)]),
+]
+
+
 def configuration_text(p):
     n = p['n']
     street = STREETS[n - FIRST]
@@ -287,6 +302,10 @@ def read_text(path):
 def main():
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, '..', '..', 'assets')
     times = read_times()
+    for n, setting, places in HAND_MADE_MAPS:
+        write_map(os.path.join(assets, 'levels', 'level%d' % n),
+                  [dict(name='Place%d' % i, template=t, column=c, row=r, owned=o)
+                   for i, (t, c, r, o) in enumerate(places, 1)], setting)
     scores = []
     words = []
     for n in range(FIRST, LAST + 1):

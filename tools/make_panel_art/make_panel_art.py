@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the drawings of the gameplay screen's panels: the building icons of the information block
-and of the build lists (summer and snowy), the locked build-list and feature pictures, and the
-faces of the panel's buttons. The drawings are committed as data and rendered when the game is
+"""Writes the drawings of the buildings and of the gameplay screen's panels: each building's look on
+the level's map and its icons in the information block, the build lists and the shop (summer and
+snowy), the locked build-list and feature pictures, and the faces of the panel's buttons. The drawings are committed as data and rendered when the game is
 built, like every other drawing: run this after changing it and commit what it writes.
 
     tools/make_panel_art/make_panel_art.py [ASSETS_DIR]
 
 Every building is drawn once, in a 64x64 scene with its ground line at y = 52, by a small function
-below; the icon, the snowy icon and the locked pictures place that scene in their own frames. A
-locked picture draws the scene in greys, so that the player reads it as not yet available.
+below; the map's look, the icons and the locked pictures place that scene in their own frames, so
+that every icon shows the very building the player builds. A locked picture draws the scene in
+greys, so that the player reads it as not yet available.
 """
 
 import math
@@ -92,34 +93,41 @@ GROUND = 52
 # ---------------------------------------------------------------------------------------------
 # Buildings, in the 64x64 scene
 
-def tent(p, x, w, h, colour, edge):
-    top = GROUND - h
-    out = p.path('M%g %g L%g %g L%g %g Z' % (x, GROUND, x + w / 2, top, x + w, GROUND), colour, edge, 1.4)
-    out += p.path('M%g %g L%g %g L%g %g Z' % (x + w / 2 - 3, GROUND, x + w / 2, GROUND - h * 0.45,
-                                              x + w / 2 + 3, GROUND), '#5b3a1e')
-    out += p.cap([(x + w * 0.18, GROUND - h * 0.36), (x + w / 2, top), (x + w * 0.82, GROUND - h * 0.36)])
-    return out
-
-
 def camping(p, level):
+    """The Rosehip chain: a rose-walled inn under a red roof with a rose on its sign; each level adds a
+    floor and a little more width, the grand one a rose arbour beside it."""
+    floors = level
+    w = 26 + 6 * level
+    x = 31 - w / 2
+    top = GROUND - 10 * floors - 4
     out = ''
     if level >= 3:
-        # A caravan behind the tents.
-        out += p.rect(34, 34, 24, 14, '#f4efe4', '#7a6a55', 1.2, 5)
-        out += p.rect(38, 37, 7, 5, '#9fd3e6', '#5b6f7a', 0.8)
-        out += p.rect(49, 37, 5, 9, '#c97b4a', '#7a4f26', 0.8)
-        out += p.circle(40, 49, 3, '#3d3d3d')
-        out += p.cap([(36, 34), (56, 34)])
-    if level == 1:
-        out += tent(p, 14, 34, 26, '#e76f51', '#8c3b2e')
-    else:
-        out += tent(p, 4, 30, 24, '#e76f51', '#8c3b2e')
-        out += tent(p, 26 if level == 2 else 18, 30 if level == 2 else 24, 20 if level == 2 else 17,
-                    '#e9c46a', '#9b6b1f')
-    # A campfire and a flag.
-    out += p.path('M50 %g l3 -6 l3 6 Z' % GROUND, '#f4a261', '#c8553d', 0.8) if level < 3 else ''
-    out += p.path('M7 %g L7 %g' % (GROUND, 14), 'none', '#6b4a2b', 1.2)
-    out += p.path('M7 14 L17 17 L7 20 Z', '#2a9d8f')
+        # A rose arbour at the side.
+        out += p.path('M2 %g L2 36 Q8 29 14 36 L14 %g' % (GROUND, GROUND), 'none', '#6b4a2b', 1.4)
+        if not p.snow:
+            for cx, cy in ((3, 38), (8, 33), (13, 38), (2, 44), (14, 45)):
+                out += p.circle(cx, cy, 1.8, '#e07a9b', '#a3445f', 0.5)
+        out += p.cap([(2, 36), (8, 31.5), (14, 36)], 2)
+    out += p.rect(x, top, w, GROUND - top, '#f6d3c8', '#8a4b3e', 1.4)
+    # Half-timbering between the floors.
+    for k in range(1, floors):
+        out += p.rect(x, top + 10 * k + 1, w, 1.4, '#8a4b3e')
+    out += p.path('M%g %g L32 %g L%g %g Z' % (x - 3, top + 1, top - 12, x + w + 3, top + 1), '#8c3b2e', '#5e241b',
+                  1.4)
+    out += p.rect(x + w - 10, top - 9, 4, 6, '#9b6b4a', '#6b4a2b', 0.8)
+    for k in range(floors):
+        y = top + 4 + 10 * k
+        if k == floors - 1:
+            out += p.windows(x + 4, y, 1, 1, 0, 0, 6, 5) + p.windows(x + w - 10, y, 1, 1, 0, 0, 6, 5)
+        else:
+            out += p.windows(x + 4, y, int((w - 8) // 9) + 1, 1, 9, 0, 6, 5)
+    out += p.rect(29, GROUND - 10, 6, 10, '#5b3a1e')
+    # The sign: a rose on a round board hanging from a bracket.
+    out += p.path('M%g %g l6 0' % (x + w, top + 5), 'none', '#6b4a2b', 1.2)
+    out += p.circle(x + w + 5, top + 10.5, 4, PAPER, '#8a6d3b', 0.8)
+    out += p.circle(x + w + 5, top + 10.5, 2, '#d6456b')
+    out += p.cap([(x - 2, top + 0.5), (32, top - 11.5), (x + w + 2, top + 0.5)])
+    out += p.cap([(x + w - 10, top - 9), (x + w - 6, top - 9)], 2)
     return out
 
 
@@ -249,18 +257,27 @@ def cafe(p):
 
 
 def city_mall(p):
-    out = p.rect(4, 26, 56, GROUND - 26, '#f3e2c7', '#8a6d3b', 1.4)
-    out += p.rect(4, 22, 56, 5, TEAL_BOTTOM, TEAL_EDGE, 1)
-    out += p.rect(9, 34, 46, GROUND - 34, '#9fd3e6', '#5b6f7a', 1)
-    for k in range(1, 4):
-        out += p.path('M%g 34 L%g %g' % (9 + k * 11.5, 9 + k * 11.5, GROUND), 'none', '#5b6f7a', 0.8)
+    """The Ferris wheel: a rim on two legs, spokes and coloured gondolas, a ticket booth below."""
+    cx, cy, r = 32, 26, 19
+    out = p.path('M%g %g L%g %g M%g %g L%g %g' % (cx, cy, cx - 12, GROUND, cx, cy, cx + 12, GROUND), 'none',
+                 '#5b6b8c', 2.4)
+    out += p.circle(cx, cy, r, 'none', '#5b6b8c', 2)
+    out += p.circle(cx, cy, r - 5, 'none', '#8fa3c4', 1)
+    colours = ['#e76f51', '#f2c14e', '#2a9d8f', '#4a7fd6']
     for k in range(8):
-        out += p.path('M%g 29 l7 0 l0 4 q-3.5 2.5 -7 0 Z' % (4 + k * 7), '#e76f51' if k % 2 == 0 else '#fff4dc',
-                      '#8c3b2e', 0.6)
-    out += p.rect(24, 12, 16, 10, '#f3e2c7', '#8a6d3b', 1.2)
-    out += p.path('M32 12 L32 4 M32 4 L39 6 L32 8', 'none', '#6b4a2b', 1)
-    out += p.path('M32 4 L39 6 L32 8 Z', '#e9c46a')
-    out += p.cap([(4, 22), (24, 22)], 2.4) + p.cap([(40, 22), (60, 22)], 2.4) + p.cap([(24, 12), (40, 12)], 2.4)
+        a = k * math.pi / 4
+        out += p.path('M%g %g L%g %g' % (cx, cy, cx + r * math.cos(a), cy + r * math.sin(a)), 'none', '#8fa3c4', 0.9)
+    for k in range(8):
+        a = k * math.pi / 4 + math.pi / 8
+        gx, gy = cx + r * math.cos(a), cy + r * math.sin(a)
+        out += p.rect(gx - 3, gy - 1, 6, 5, colours[k % 4], '#3d3d3d', 0.6, 1.5)
+        out += p.cap([(gx - 3, gy - 1), (gx + 3, gy - 1)], 1.6)
+    out += p.circle(cx, cy, 3, '#f2c14e', '#8a6d3b', 1)
+    # The ticket booth.
+    out += p.rect(46, GROUND - 11, 12, 11, '#f3e2c7', '#8a6d3b', 1)
+    out += p.path('M44 %g L52 %g L60 %g Z' % (GROUND - 10, GROUND - 16, GROUND - 10), '#e76f51', '#8c3b2e', 1)
+    out += p.rect(49, GROUND - 8, 6, 4, '#9fd3e6', '#5b6f7a', 0.6)
+    out += p.cap([(45, GROUND - 10.5), (52, GROUND - 15.5), (59, GROUND - 10.5)], 2)
     return out
 
 
@@ -439,13 +456,45 @@ def scene_backdrop(p, uid):
     return out
 
 
+def building_markup(p, draw):
+    """The building itself, marked so that its map look and its icons can be told to show the same."""
+    return '<g class="building">%s</g>' % draw(p)
+
+
 def framed_scene(p, draw, x, y, size, uid):
     """A scene in a rounded window at (x, y) of the given size."""
     k = size / 64.0
     clip = ('<defs><clipPath id="win%s"><rect x="0" y="0" width="64" height="64" rx="9"/></clipPath></defs>' % uid)
     return ('<g transform="translate(%g %g) scale(%g)">%s<g clip-path="url(#win%s)">%s%s</g>'
             '<rect x="0" y="0" width="64" height="64" rx="9" fill="none" stroke="%s" stroke-width="2"/></g>\n'
-            % (x, y, k, clip, uid, scene_backdrop(p, uid), draw(p), p.c('#a8773f')))
+            % (x, y, k, clip, uid, scene_backdrop(p, uid), building_markup(p, draw), p.c('#a8773f')))
+
+
+def map_look(name, draw, snow):
+    """The building on the level's map: the scene's building, 64x56 with its ground line near the foot;
+    the snowy look stands on the snow ground. The place shows it at its right, clear of the labels at
+    its top left, over the place's ground."""
+    p = Pen(snow=snow)
+    return svg(64, 56, 'The %s look of %s on the map.' % ('snowy' if snow else 'summer', name),
+               '  %s\n' % building_markup(p, draw))
+
+
+def place_ground():
+    """The trodden ground across the foot of a built place, under its building: the shadow the
+    building casts, and what the pointer finds of the place beside the building."""
+    return svg(140, 28, 'The ground of a built place.',
+               '  <ellipse cx="70" cy="15" rx="67" ry="11" fill="#000000" fill-opacity="0.14"/>\n')
+
+
+def shop_icon(name, draw):
+    """The shop's round icon of an upgrade that allows a building: that building in its scene."""
+    p = Pen()
+    body = '  <circle cx="32" cy="34" r="29" fill="#000000" fill-opacity="0.2"/>\n'
+    body += ('  <defs><clipPath id="badge"><circle cx="32" cy="32" r="29"/></clipPath></defs>\n'
+             '  <g clip-path="url(#badge)"><g transform="translate(3 3) scale(0.90625)">%s%s</g></g>\n'
+             % (scene_backdrop(p, 's'), building_markup(p, draw)))
+    body += '  <circle cx="32" cy="32" r="29" fill="none" stroke="%s" stroke-width="3"/>\n' % PAPER
+    return svg(64, 64, 'The shop\'s icon of %s.' % name, body)
 
 
 def icon(name, draw, snow):
@@ -803,7 +852,7 @@ def templates():
             '\t     item keeps the element\'s own look, a bare face, and shows its locked picture as image 0. -->\n')
     image = node(3, 'SpriteNode', [('string', 'Name', 'Image'), ('vector3d', 'Position', v3(0, 0, 1)),
                                    ('vector3d', 'Bounds', v3(119, 101)), ('bool', 'CanBeHit', 'false')])
-    out += list_template('Game_BuildList', 760, 101, 124, 101, 'Game_BuildButtonLocked', image)
+    out += list_template('Game_BuildList', 744, 101, 124, 101, 'Game_BuildButtonLocked', image)
     # A locked item's look is the face under its locked picture: it takes the pointer, so that the item
     # can say why it is locked.
     out += template('Game_BuildButtonLocked', 119, 101, face_sprite(2, 'Face', ART + 'BuildButton.png', 119, 101))
@@ -857,19 +906,28 @@ def write(path, text):
 def main():
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, '..', '..', 'assets')
     menu = os.path.join(assets, 'images', 'scenes', 'images', 'GameMenu')
+    shop = os.path.join(assets, 'images', 'scenes', 'images', 'Map', 'Icons')
+    buildings = os.path.join(assets, 'images', 'levels', 'common', 'Buildings')
     art = os.path.join(assets, 'art', 'GameMenu')
     write_templates(os.path.join(assets, 'scenes', 'TemplateCollection.oscn'))
     drawings = {}
     for name, kind, draw in scenes():
         write(os.path.join(menu, 'Icons', name + '.svg'), icon(name, draw, False))
         write(os.path.join(menu, 'Icons', name + '_snow.svg'), icon(name, draw, True))
-        # The build list shows the first level of each hotel.
+        # An empty place keeps its own wide plot on the map, the size of the place it marks.
+        if kind != 'BuildingPlace':
+            write(os.path.join(buildings, name + '.svg'), map_look(name, draw, False))
+            write(os.path.join(buildings, name + '_snow.svg'), map_look(name, draw, True))
+        # The build list and the shop show the first level of each hotel.
         if name.endswith('1') or name == kind:
             drawings.setdefault(kind, draw)
     for kind, draw in drawings.items():
         if kind == 'BuildingPlace':
             continue
         write(os.path.join(menu, 'Buttons', kind + 'ButtonLock.svg'), locked_picture(kind, draw))
+        # The shop sells each chain and each kind by the upgrade of the kind's name.
+        write(os.path.join(shop, kind + '.svg'), shop_icon(kind, draw))
+    write(os.path.join(buildings, 'PlaceGround.svg'), place_ground())
     for kind in FEATURE2:
         write(os.path.join(menu, 'Buttons', kind + 'Feature2ButtonLock.svg'), feature_lock_picture(kind, drawings[kind]))
 
