@@ -42,12 +42,16 @@ const c8* const HINT_NAMES[GMapScene::HINT_COUNT] = {"LevelHint1Node", "LevelHin
 	"LevelHint4Node", "LevelHint5Node", "LevelHint6Node"};
 const c8* const ARROWS[] = {"Arrow", "ArrowL", "ArrowR"};
 
-// The star a score earns on a level: 2 expert, 1 passed, 0 none (no score kept).
-s32 rankOf(const core::array<s32>& scores, u32 index, const GLevelScore& level)
+// The star a result earns on a level: 2 expert, 1 passed, 0 none (no score kept). The expert star
+// also needs the expert time, where the level has one and a time is kept: a search may score its
+// full points however long it took.
+s32 rankOf(const core::array<s32>& scores, const core::array<s32>& times, u32 index, const GLevelScore& level)
 {
 	if (index >= scores.size())
 		return 0;
-	if (scores[index] >= level.expertScore)
+	const s32 time = index < times.size() ? times[index] : 0;
+	const bool inTime = level.time <= 0 || time <= 0 || static_cast<s64>(time) <= static_cast<s64>(level.time) * 1000;
+	if (scores[index] >= level.expertScore && inTime)
 		return 2;
 	return scores[index] >= level.score ? 1 : 0;
 }
@@ -215,18 +219,21 @@ bool GMapScene::onSceneSwitchStarted(CEventSceneTransitionStart* event)
 			phase = 0.f;
 	}
 
+	buildLevelRecords();
+	updateLocationButtons();
+
 	releaseTutorial();
 	if (profile && profile->getBool(PROFILE_SHOW_TUTORIAL_ON))
 	{
 		const bool fromShop = event->getFrom() && event->getFrom()->isOfType(NODE_TYPE_GAME_SHOP_SCENE);
+		// The second tutorial explains a red platform and the shop: it waits for the first visit
+		// that shows one.
 		if (maxUnlocked == 0 && profile->getBool(PROFILE_SHOW_TUTORIAL_MAP1))
 			openTutorial("scenes/MapTutorial1.xml", PROFILE_SHOW_TUTORIAL_MAP1);
-		else if (maxUnlocked == 2 && !fromShop && profile->getBool(PROFILE_SHOW_TUTORIAL_MAP2))
+		else if (!fromShop && firstWaitingLocation(maxUnlocked) >= 0 && profile->getBool(PROFILE_SHOW_TUTORIAL_MAP2))
 			openTutorial("scenes/MapTutorial2.xml", PROFILE_SHOW_TUTORIAL_MAP2);
 	}
 
-	buildLevelRecords();
-	updateLocationButtons();
 	showLevelInfo(nullptr);
 	if (m_playButton)
 		m_playButton->setEnabled(areObligatoryUpgradesBought(levelIndex));
@@ -430,7 +437,7 @@ void GMapScene::buildLevelRecords()
 			record.time = i < times.size() ? times[i] : 0;
 		else
 			record.time = level.time * 1000;
-		record.rank = rankOf(scores, i, level);
+		record.rank = rankOf(scores, times, i, level);
 	}
 	const core::array<s32> bought = split(profile->getString(PROFILE_BOUGHT_UPGRADES));
 	IGGame* game = currentGame();
@@ -461,11 +468,21 @@ bool GMapScene::areObligatoryUpgradesBought(s32 index) const
 	return true;
 }
 
+s32 GMapScene::firstWaitingLocation(s32 maxUnlocked) const
+{
+	const s32 open = std::min(maxUnlocked + 1, static_cast<s32>(m_records.size()) - 1);
+	for (s32 i = 0; i <= open; ++i)
+		if (!areObligatoryUpgradesBought(i))
+			return i;
+	return -1;
+}
+
 void GMapScene::updateLocationButtons()
 {
 	CProfile* profile = player();
 	const s32 maxUnlocked = profile ? profile->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX) : 0;
 	const core::array<s32> scores = profile ? parseIntList(profile->getString(PROFILE_SCORES)) : core::array<s32>();
+	const core::array<s32> times = profile ? parseIntList(profile->getString(PROFILE_TIMES)) : core::array<s32>();
 	for (u32 i = 0; i < m_locations.size(); ++i)
 	{
 		GMapLocationButton* location = m_locations[i];
@@ -479,7 +496,7 @@ void GMapScene::updateLocationButtons()
 		}
 		if (index == 7 || index == 15 || index == 23 || index == 31)
 			location->setGreenPlatform(true);
-		location->setRank(rankOf(scores, i, scoreOf(location->getAssociatedLevelName())));
+		location->setRank(rankOf(scores, times, i, scoreOf(location->getAssociatedLevelName())));
 	}
 }
 
@@ -510,7 +527,7 @@ void GMapScene::showLevelInfo(GMapLocationButton* location)
 	if (TextNode* text = childOf<TextNode>(hint, "TimeText"))
 	{
 		const core::stringw time = formatTimeMinutesSeconds(static_cast<u32>(std::max(record.time, 0)));
-		text->setText(record.completed ? time : dictionary->format("Map_ExpertTime", time, L"", L"", L""));
+		text->setText(dictionary->format(record.completed ? "Map_YourTime" : "Map_ExpertTime", time, L"", L"", L""));
 	}
 	if (TextNode* text = childOf<TextNode>(hint, "RankText"))
 		text->setText(record.rank == 2 ? L"%Map_RankExpert%" : L"%Map_RankGamer%");
