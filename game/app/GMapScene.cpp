@@ -142,28 +142,29 @@ u32 GMapScene::hintIndexFor(u32 obligatoryCount, bool completed)
 
 GMapScene::SHintPlacement GMapScene::hintPlacement(u32 hintIndex, f32 x, f32 y)
 {
-	// The two short balloons (no upgrades) and the four taller ones with their upgrade rows.
-	if (hintIndex < 2)
-	{
-		// Above a location of the top rows the balloon would cover the map's title: beside it.
-		if (y < 250.f)
-			return x < 512.f ? SHintPlacement{"ArrowL", core::vector2df(-52.f, 43.f)}
-							 : SHintPlacement{"ArrowR", core::vector2df(238.f, 43.f)};
-		if (x < 100.f)
-			return {"ArrowL", core::vector2df(-52.f, 43.f)};
-		if (x > 924.f)
-			return {"ArrowR", core::vector2df(238.f, 43.f)};
-		return {"Arrow", core::vector2df(92.f, 133.f)};
-	}
-	// Hung from its upper part, so that beside a top-row location it stays under the map's title.
-	if (y < 250.f)
-		return x < 512.f ? SHintPlacement{"ArrowL", core::vector2df(-52.f, 43.f)}
-						 : SHintPlacement{"ArrowR", core::vector2df(238.f, 43.f)};
-	if (x < 100.f)
-		return {"ArrowL", core::vector2df(-52.f, 81.f)};
-	if (x > 924.f)
-		return {"ArrowR", core::vector2df(238.f, 81.f)};
-	return {"Arrow", core::vector2df(92.f, 219.f)};
+	// The map's picture between its title and its button bar, which no balloon may cover.
+	const f32 TITLE_BOTTOM = 52.f;
+	const f32 BAR_TOP = 672.f;
+	const bool tall = hintIndex >= 2;
+	const f32 height = tall ? 206.f : 120.f;
+	// Where a balloon hangs from when it stands beside a location of the lower rows, or above one.
+	const f32 besideY = tall ? 81.f : 43.f;
+	const f32 aboveY = tall ? 219.f : 133.f;
+	SHintPlacement placement;
+	// Above a location of the top rows the balloon would cover the map's title: beside it, hung from
+	// its upper part, so that it stays under the title.
+	if (y < 250.f || (x >= 100.f && x <= 924.f && y - aboveY < TITLE_BOTTOM))
+		placement = x < 512.f ? SHintPlacement{"ArrowL", core::vector2df(-52.f, 43.f)}
+							  : SHintPlacement{"ArrowR", core::vector2df(238.f, 43.f)};
+	else if (x < 100.f)
+		placement = {"ArrowL", core::vector2df(-52.f, besideY)};
+	else if (x > 924.f)
+		placement = {"ArrowR", core::vector2df(238.f, besideY)};
+	else
+		return {"Arrow", core::vector2df(92.f, aboveY)};
+	// Beside a location of the bottom row, raised off the button bar.
+	placement.pivot.Y = std::max(placement.pivot.Y, y + height - BAR_TOP);
+	return placement;
 }
 
 CProfile* GMapScene::player() const

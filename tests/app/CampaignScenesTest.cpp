@@ -280,6 +280,13 @@ TEST(MapHints, TheHintAndItsArrowFollowTheUpgradesTheCompletionAndThePlace)
 		{5, 50, 250, "ArrowL", -52, 81},
 		{5, 930, 400, "ArrowR", 238, 81},
 		{2, 500, 400, "Arrow", 92, 219},
+		// Hung above a location of the second row, a tall one would reach the title: beside it.
+		{2, 560, 257, "ArrowR", 238, 43},
+		{4, 368, 257, "ArrowL", -52, 43},
+		{2, 560, 279, "Arrow", 92, 219},
+		// Beside a location of the bottom row, raised off the button bar.
+		{5, 80, 552, "ArrowL", -52, 86},
+		{1, 80, 552, "ArrowL", -52, 43},
 	};
 	for (const auto& p : places)
 	{
@@ -748,50 +755,130 @@ TEST_F(CampaignGame, TheShopLocksUpgradesUntilTheirLevelAndFormatsLargePoints)
 	EXPECT_EQ("999", text(GShopScene::formatPoints(999)));
 }
 
-// Every location's balloon, hovered: beside or under the map's title, never over it, with its texts
-// inside its paper, whatever the level's name.
-TEST_F(CampaignGame, EveryMapBalloonKeepsOffTheTitleAndItsTextsInside)
+// What a sprite of a balloon covers on the screen, its scale included (the upgrades' icons are
+// drawn at half their size).
+textfit::Rect spriteArea(const BaseNode* node)
 {
-	script(3, 4, "1600;1500;100;100", "61000;72000;1;1", "");
-	GMapScene* map = openMap();
-	ASSERT_NE(nullptr, map);
-	const TextNode* title = nodeCast<TextNode>(map->findChildByNameId(id("Title"), -1));
-	textfit::Rect titleInk;
-	ASSERT_TRUE(title && textfit::inkOf(title, titleInk));
-	const core::array<GMapLocationButton*>& locations = map->getLocations();
-	ASSERT_GE(locations.size(), 30u);
-	u32 shown = 0;
-	for (u32 i = 0; i < locations.size(); ++i)
+	const textfit::Rect at = textfit::boundsOf(node);
+	return textfit::Rect(at.UpperLeftCorner.X, at.UpperLeftCorner.Y,
+		at.UpperLeftCorner.X + node->getBounds().X * node->getScale().X,
+		at.UpperLeftCorner.Y + node->getBounds().Y * node->getScale().Y);
+}
+
+// Every location's balloon, hovered, with the campaign's upgrades, before and after they are
+// bought: beside or under the map's title, never over it nor over the button bar, and every text it
+// shows inside its paper and clear of its icons and signs. Then every balloon at every location.
+TEST_F(CampaignGame, EveryMapBalloonKeepsOffTheTitleAndTheBarAndItsTextsInside)
+{
+	CRefHolder<IXMLReader> shipped =
+		adoptRef(device->getFileSystem()->createXMLReader("levels/common/UpgradesConfiguration.xml"));
+	ASSERT_TRUE(shipped);
+	ASSERT_TRUE(game->getUpgrades()->load(shipped.get()));
+	// The map's part of the screen: the button bar starts where the map's picture draws it.
+	const textfit::Rect map(0.f, 0.f, 1024.f, 676.f);
+	const struct
 	{
-		map->showLevelInfo(locations[i]);
-		for (u32 h = 1; h <= 6; ++h)
+		s32 maxUnlocked;
+		const char* scores;
+		const char* times;
+		const char* bought;
+	} rows[] = {
+		{1, "1000;1500", "708000;72000", ""},
+		{3, "1600;1500;2000;2000", "61000;72000;1;1", "StreetParade;AquaPark"},
+	};
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(row.bought);
+		script(row.maxUnlocked, row.maxUnlocked + 1, row.scores, row.times, row.bought);
+		GMapScene* scene = openMap();
+		ASSERT_NE(nullptr, scene);
+		const TextNode* title = nodeCast<TextNode>(scene->findChildByNameId(id("Title"), -1));
+		textfit::Rect titleInk;
+		ASSERT_TRUE(title && textfit::inkOf(title, titleInk));
+		const core::array<GMapLocationButton*>& locations = scene->getLocations();
+		ASSERT_GE(locations.size(), 30u);
+		u32 shown = 0;
+		u32 withUpgrades = 0;
+		for (u32 i = 0; i < locations.size(); ++i)
 		{
-			const BaseNode* hint = map->findChildByNameId(id(("LevelHint" + std::to_string(h) + "Node").c_str()), -1);
-			if (!hint || !hint->isVisible())
-				continue;
-			++shown;
-			const BaseNode* paper = hint->findChildByNameId(id("Panel"), 1);
-			ASSERT_NE(nullptr, paper);
-			const textfit::Rect area = textfit::boundsOf(paper);
-			const std::string where = "location " + std::to_string(i + 1) + " " + textfit::describe(area);
-			EXPECT_TRUE(textfit::inside(area, textfit::Rect(0.f, 0.f, 1024.f, 680.f))) << where;
-			EXPECT_FALSE(textfit::overlap(area, titleInk)) << where << " covers the title";
-			const core::array<BaseNode*>& children = hint->getChildren();
-			for (u32 c = 0; c < children.size(); ++c)
+			scene->showLevelInfo(locations[i]);
+			for (u32 h = 0; h < GMapScene::HINT_COUNT; ++h)
 			{
-				const TextNode* words = nodeCast<TextNode>(children[c]);
-				textfit::Rect ink;
-				if (words && words->isVisible() && textfit::inkOf(words, ink))
+				const BaseNode* hint = scene->getHint(h);
+				if (!hint || !hint->isVisible())
+					continue;
+				++shown;
+				const BaseNode* paper = hint->findChildByNameId(id("Panel"), 1);
+				ASSERT_NE(nullptr, paper);
+				const textfit::Rect area = textfit::boundsOf(paper);
+				const std::string where = "location " + std::to_string(i + 1) + " " + textfit::describe(area);
+				EXPECT_TRUE(textfit::inside(area, map)) << where;
+				EXPECT_FALSE(textfit::overlap(area, titleInk)) << where << " covers the title";
+				const core::array<BaseNode*>& children = hint->getChildren();
+				// The icons and signs on the paper, which no text may run into.
+				std::vector<const BaseNode*> pictures;
+				for (u32 c = 0; c < children.size(); ++c)
 				{
+					const SpriteNode* sprite = nodeCast<SpriteNode>(children[c]);
+					if (sprite && sprite->isVisible() && sprite != paper && sprite->getAtlasTexture() &&
+						textfit::inside(spriteArea(sprite), area))
+						pictures.push_back(sprite);
+				}
+				u32 texts = 0;
+				for (u32 c = 0; c < children.size(); ++c)
+				{
+					const TextNode* words = nodeCast<TextNode>(children[c]);
+					if (!words || !words->isVisible() || textfit::shownText(words).empty())
+						continue;
+					++texts;
+					const std::string said = "\"" + textfit::shownText(words) + "\"";
+					textfit::Rect ink;
+					ASSERT_TRUE(textfit::inkOf(words, ink)) << where << ": " << said << " shows no ink";
 					EXPECT_TRUE(textfit::inside(ink, textfit::shrunk(area, 14.f)))
-						<< where << ": \"" << textfit::shownText(words) << "\" at " << textfit::describe(ink)
-						<< " touches the balloon's border";
+						<< where << ": " << said << " at " << textfit::describe(ink) << " touches the balloon's border";
+					for (const BaseNode* picture : pictures)
+						EXPECT_FALSE(textfit::overlap(ink, spriteArea(picture)))
+							<< where << ": " << said << " at " << textfit::describe(ink) << " runs into "
+							<< picture->getName().c_str() << " at " << textfit::describe(spriteArea(picture));
+				}
+				// Its name and its time, its rank once done; a balloon with upgrades names them beside
+				// their signs, under its heading.
+				const GMapLevelRecord& record = scene->getRecords()[i];
+				const u32 upgrades = record.obligatoryUpgrades.size();
+				EXPECT_GE(texts, 2u + (record.completed ? 1u : 0u) + (upgrades > 0 ? 1u + upgrades : 0u)) << where;
+				EXPECT_GE(pictures.size(), 2 * upgrades) << where << ": an icon and a sign per upgrade";
+				if (upgrades > 0)
+					++withUpgrades;
+			}
+			scene->showLevelInfo(nullptr);
+		}
+		EXPECT_EQ(locations.size(), shown);
+		EXPECT_GE(withUpgrades, 2u);
+
+		// Each of the six balloons, whichever a location may come to show, placed at every location.
+		for (u32 i = 0; i < locations.size(); ++i)
+			for (u32 h = 0; h < GMapScene::HINT_COUNT; ++h)
+			{
+				BaseNode* hint = scene->getHint(h);
+				ASSERT_NE(nullptr, hint);
+				scene->placeLevelHint(hint, locations[i]->getPosition().X, locations[i]->getPosition().Y);
+				const textfit::Rect area = textfit::boundsOf(hint->findChildByNameId(id("Panel"), 1));
+				const std::string where = "balloon " + std::to_string(h + 1) + " at location " + std::to_string(i + 1) +
+					" " + textfit::describe(area);
+				EXPECT_TRUE(textfit::inside(area, map)) << where;
+				EXPECT_FALSE(textfit::overlap(area, titleInk)) << where << " covers the title";
+				for (const char* name : {"Arrow", "ArrowL", "ArrowR"})
+				{
+					const BaseNode* arrow = hint->findChildByNameId(id(name), 1);
+					if (arrow && arrow->isVisible())
+					{
+						EXPECT_TRUE(textfit::inside(textfit::boundsOf(arrow), map)) << where << ": its " << name;
+					}
 				}
 			}
-		}
-		map->showLevelInfo(nullptr);
+		activeScene()->goBack(0);
+		settle();
 	}
-	EXPECT_EQ(locations.size(), shown);
 }
 
 // The shop's hint over an upgrade already bought says so, not its price.
@@ -1189,15 +1276,23 @@ core::rect<f32> screenRect(const BaseNode* node)
 TEST_F(CampaignGame, AComicsEndShowsItsEarlierPagesSideBySideClearOfItsPrompt)
 {
 	const auto& entries = game->getComics()->getEntries();
+	// The campaign's comics, every one of them checked: none missing lets the check pass unseen.
+	ASSERT_GE(entries.size(), 6u);
 	script(1, 1, "", "", "");
 	GMapScene* map = openMap();
 	ASSERT_NE(nullptr, map);
+	u32 comics = 0;
+	u32 earlierPages = 0;
+	u32 laidOut = 0;
 	for (const auto& entry : entries)
 	{
 		const std::string file = entry.second->ScenePath.c_str();
 		SCOPED_TRACE(file);
 		GComicsScene* comic = open<GComicsScene>(map, file.c_str());
 		ASSERT_NE(nullptr, comic);
+		++comics;
+		ASSERT_GE(comic->getParts().size(), 2u) << "a comic of one page shows none again";
+		earlierPages += comic->getParts().size() - 1;
 		for (u32 presses = 0; presses < 60 && !comic->getBackButton()->isVisible(); ++presses)
 		{
 			if (CTestLoadingScene* loading = nodeCast<CTestLoadingScene>(activeScene()))
@@ -1234,10 +1329,13 @@ TEST_F(CampaignGame, AComicsEndShowsItsEarlierPagesSideBySideClearOfItsPrompt)
 					<< "page " << page << " at " << at.UpperLeftCorner.X << "," << at.UpperLeftCorner.Y << " lies over "
 					<< other.UpperLeftCorner.X << "," << other.UpperLeftCorner.Y;
 			taken.push_back(at);
+			++laidOut;
 		}
 		EXPECT_TRUE(press(comic, comic->getBackButton()));
 		ASSERT_EQ(map, activeScene());
 	}
+	EXPECT_EQ(entries.size(), comics);
+	EXPECT_EQ(earlierPages, laidOut) << "every earlier page is laid out again";
 }
 
 // Its loading scene file holds no scene, so it never opens.
