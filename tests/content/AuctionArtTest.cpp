@@ -53,8 +53,7 @@ TEST(AuctionArt, EveryPileStaysOnItsLot)
 		{
 			const std::string name = std::to_string(count) + look + ".png";
 			SCOPED_TRACE(name);
-			const std::string bytes =
-				readText(fs::path(QB_STAGED_ASSETS) / "levels/minigame_auction/Money" / name);
+			const std::string bytes = readText(fs::path(QB_STAGED_ASSETS) / "levels/minigame_auction/Money" / name);
 			ASSERT_FALSE(bytes.empty()) << "not staged";
 			const CRefHolder<CImage> image = imagetest::decodeImage(bytes, "pile.png");
 			ASSERT_TRUE(image);
@@ -71,7 +70,8 @@ TEST(AuctionArt, EveryPileStaysOnItsLot)
 					}
 			ASSERT_LT(left, right) << "nothing drawn";
 			++piles;
-			const float sx = objWidth / static_cast<float>(size.Width), sy = objHeight / static_cast<float>(size.Height);
+			const float sx = objWidth / static_cast<float>(size.Width),
+						sy = objHeight / static_cast<float>(size.Height);
 			// Drawn as it is and mirrored, as the deal chooses.
 			for (const bool mirrored : {false, true})
 			{
