@@ -1350,11 +1350,15 @@ TEST_F(CampaignGameWithoutLoading, ADetourThatCannotOpenShowsTheMarkerPage)
 	script(5, 6, "", "", "");
 	GComicsScene* comic = open<GComicsScene>(openMap(), "scenes/comics/Comics7.oscn");
 	ASSERT_NE(nullptr, comic);
-	EXPECT_TRUE(press(comic, "Parts"));
+	// The pages that lead to the auction, then its marker page.
+	for (u32 presses = 0; presses < 10 && !comic->isDetourTaken(); ++presses)
+		EXPECT_TRUE(press(comic, "Parts"));
 	EXPECT_EQ(comic, activeScene());
 	EXPECT_TRUE(comic->isDetourTaken());
-	EXPECT_EQ(1, comic->getCurrentPart());
-	EXPECT_TRUE(comic->getParts()[1]->isVisible());
+	const s32 marker = static_cast<s32>(comic->getParts().size()) - 1;
+	ASSERT_NE(nullptr, comic->getParts()[static_cast<u32>(marker)]->findChildByNameId(id("NavToMini3Marker"), 1));
+	EXPECT_EQ(marker, comic->getCurrentPart());
+	EXPECT_TRUE(comic->getParts()[static_cast<u32>(marker)]->isVisible());
 	EXPECT_EQ(0, comic->getCurrentTextBox());
 }
 
