@@ -765,6 +765,15 @@ textfit::Rect spriteArea(const BaseNode* node)
 		at.UpperLeftCorner.Y + node->getBounds().Y * node->getScale().Y);
 }
 
+// The depth a node is drawn at: its own and its parents' Z.
+f32 depthOf(const BaseNode* node)
+{
+	f32 depth = 0.f;
+	for (; node; node = node->getParent())
+		depth += node->getPosition().Z;
+	return depth;
+}
+
 // Every location's balloon, hovered, with the campaign's upgrades, before and after they are
 // bought: beside or under the map's title, never over it nor over the button bar, and every text it
 // shows inside its paper and clear of its icons and signs. Then every balloon at every location.
@@ -792,6 +801,15 @@ TEST_F(CampaignGame, EveryMapBalloonKeepsOffTheTitleAndTheBarAndItsTextsInside)
 		script(row.maxUnlocked, row.maxUnlocked + 1, row.scores, row.times, row.bought);
 		GMapScene* scene = openMap();
 		ASSERT_NE(nullptr, scene);
+		// The bar itself is drawn over the map's ambience, whose balloons rise from behind it, and
+		// under its buttons.
+		const BaseNode* bar = scene->findChildByNameId(id("ButtonBar"), -1);
+		const BaseNode* ambience = scene->findChildByNameId(id("Ambient"), -1);
+		ASSERT_TRUE(bar && ambience);
+		EXPECT_TRUE(textfit::inside(textfit::Rect(0.f, 676.f, 1024.f, 768.f), textfit::boundsOf(bar)));
+		EXPECT_GT(depthOf(bar), depthOf(ambience) + 100.f) << "the ambience's own nodes lie up to a hundred above it";
+		for (const char* button : {"BackButton", "ShopButton", "PlayButton"})
+			EXPECT_LT(depthOf(bar), depthOf(scene->findChildByNameId(id(button), -1))) << button;
 		const TextNode* title = nodeCast<TextNode>(scene->findChildByNameId(id("Title"), -1));
 		textfit::Rect titleInk;
 		ASSERT_TRUE(title && textfit::inkOf(title, titleInk));
