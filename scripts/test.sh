@@ -12,6 +12,10 @@ cmake --preset default -B "$build" >/dev/null
 ninja -C "$build" -j "$jobs"
 
 # The window and end-to-end tests need an X server; Xvfb gives them one with Mesa's OpenGL.
+# Each test alone in its process (ctest), then each test program whole in a shuffled order.
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  status=0
+  ctest --test-dir "$1" --output-on-failure -j "$2" --timeout 300 || status=1
+  bash scripts/run-whole.sh "$1" || status=1
+  exit $status' test "$build" "$jobs"

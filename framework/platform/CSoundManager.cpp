@@ -52,6 +52,27 @@ bool CSoundManager::registerCue(CSoundCue* cue)
 	return true;
 }
 
+bool CSoundManager::unregisterCue(s32 nameId)
+{
+	const auto found = m_cues.find(nameId);
+	if (found == m_cues.end())
+		return false;
+	CSoundCue* cue = found->second;
+	m_cues.erase(found);
+	cue->setOwner(nullptr);
+	cue->drop();
+	return true;
+}
+
+core::array<s32> CSoundManager::getCueNameIds() const
+{
+	core::array<s32> names;
+	names.reallocate(static_cast<u32>(m_cues.size()));
+	for (const auto& entry : m_cues)
+		names.push_back(entry.first);
+	return names;
+}
+
 CSoundCue* CSoundManager::findCue(s32 nameId) const
 {
 	const auto found = m_cues.find(nameId);

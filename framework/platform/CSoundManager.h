@@ -40,6 +40,12 @@ public:
 
 	// The first cue of a name wins; false for a name already registered.
 	bool registerCue(CSoundCue* cue);
+	// Takes the cue of that name out of the registry and lets go of it; instances already playing
+	// go on. False for a name not registered. A pack's cues stay for the device's life in the game:
+	// this serves whoever must give the manager back as it found it (a test's fixture).
+	bool unregisterCue(s32 nameId);
+	// The registered names, in ascending order.
+	core::array<s32> getCueNameIds() const;
 	// The started instance (held by the manager), or null.
 	CSoundCue* play(const s32& nameId, bool onlyIfNotPlaying = false, s32 fadeInMs = 0);
 	// The oldest instance of the name; 0 takes the group's fade-out, a negative value stops at once.

@@ -4,8 +4,10 @@
 #include "core/CEventInput.h"
 #include "core/CNameTable.h"
 #include "core/KeyCodes.h"
+#include "gameplay/GInGameMenuScene.h"
 #include "platform/CDeviceStub.h"
 #include "widgets/CEventScene.h"
+#include "widgets/TextNode.h"
 
 using namespace fw;
 
@@ -19,7 +21,21 @@ bool GQuitConfirmationScene::onSceneSwitchStarted(CEventSceneTransitionStart* ev
 {
 	if (GBaseSceneNode::onSceneSwitchStarted(event))
 		return true;
-	return event->getTo() == this;
+	if (event->getTo() != this)
+		return false;
+	// Nothing of a level or a mini-game in progress is saved: the pause menu below says which.
+	const GInGameMenuScene* menu = nodeCast<GInGameMenuScene>(getPreviousScene());
+	if (menu && m_bodyText)
+		m_bodyText->setText(menu->isOverMiniGame() ? L"%Quit_BodyRound%" : L"%Quit_BodyLevel%");
+	return true;
+}
+
+SSceneTable<SBoundChild> GQuitConfirmationScene::getBoundChildren() const
+{
+	static const SBoundChild CHILDREN[] = {
+		boundChild<&GQuitConfirmationScene::m_bodyText>("Scene/Dialog", "BodyText"),
+	};
+	return CHILDREN;
 }
 
 void GQuitConfirmationScene::close()

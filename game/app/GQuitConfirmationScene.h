@@ -2,8 +2,14 @@
 
 #include "gameplay/GBaseSceneNode.h"
 
+namespace fw
+{
+class TextNode;
+} // namespace fw
+
 // Asks whether to leave the game: "YesButton" closes the device, which ends the program;
 // "NoButton" or Escape returns to the scene below, which plays no transition. Enter does nothing.
+// Over the pause menu its body says that the play in progress is lost and what is kept.
 class GQuitConfirmationScene : public GBaseSceneNode
 {
 public:
@@ -14,6 +20,7 @@ public:
 		fw::ISceneManager* sceneManager);
 
 	SSceneTable<SButtonAction> getButtonActions() const override;
+	SSceneTable<SBoundChild> getBoundChildren() const override;
 	bool onSceneSwitchStarted(fw::CEventSceneTransitionStart* event) override;
 	bool onKeyUp(fw::CEventInputKeyUp* event) override;
 
@@ -22,4 +29,9 @@ public:
 	// Closes the device, which ends the program. Nothing is saved here: every change was saved
 	// when it was made.
 	void quit();
+
+	fw::TextNode* getBodyText() const { return m_bodyText; }
+
+private:
+	fw::TextNode* m_bodyText = nullptr;
 };

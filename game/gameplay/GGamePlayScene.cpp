@@ -408,6 +408,7 @@ bool GGamePlayScene::loadLevel(const core::stringc& levelFolder, GGameLevelScene
 	m_almostEndPlaying = false;
 	m_pendingAchievements.set_used(0);
 	m_completedSceneOpened = false;
+	m_levelWon = false;
 	m_shownClockSecond = -1;
 
 	if (GLevelScores* scores = game->getLevelScores())
@@ -773,7 +774,7 @@ void GGamePlayScene::runPendingStep(s32 step)
 		}
 		break;
 	case STEP_COMPLETION:
-		if (!showNextAchievement() && m_levelScene && m_levelScene->isLevelCompleted())
+		if (!showNextAchievement() && m_levelWon)
 			openLevelCompletedScene();
 		break;
 	default:
@@ -1568,8 +1569,11 @@ void GGamePlayScene::onLevelCompleted()
 {
 	GGameLevelScene* level = m_levelScene.get();
 	const GLevelConfiguration* configuration = configurationOf(level);
-	if (!configuration)
+	// A level is won once: a second word of it would store the result again under the index the
+	// first one moved on to, a level never played.
+	if (!configuration || m_levelWon)
 		return;
+	m_levelWon = true;
 	const SServices& services = getServices();
 	if (CSoundManager* sounds = services.sound)
 	{

@@ -391,6 +391,8 @@ private:
 	fw::s32 m_pendingStep = STEP_NONE;
 	// The completed panel opens once per level.
 	bool m_completedSceneOpened = false;
+	// The level's completion was taken: its result stored, its panel due.
+	bool m_levelWon = false;
 	// Scene manager B while this screen holds it under "InternalGamePlayScene".
 	fw::SceneManager* m_levelManagerInScene = nullptr;
 };

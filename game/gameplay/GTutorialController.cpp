@@ -244,8 +244,13 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 		return false;
 	static const fw::s32 skipName = fw::nameId("SkipTutorialButton");
 	static const fw::s32 buttonName = fw::nameId("Button");
+	static const fw::s32 menuName = fw::nameId("MenuButton");
 	if (isPressOf(event, skipName))
 		return m_window && !m_window->isVisible();
+	// The pause menu stays in reach whatever a hint waits for, as it is by Escape: a hint neither
+	// holds the press back nor counts it as its answer.
+	if (isPressOf(event, menuName))
+		return false;
 	if (m_skipButton && m_skipHighlight && event->getTypeId() == fw::EVENT_TYPE_INPUT_MOUSE_MOVE)
 	{
 		const fw::CEventInputMouse* move = static_cast<fw::CEventInputMouse*>(event);

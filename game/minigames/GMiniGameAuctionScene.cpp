@@ -97,6 +97,9 @@ bool GMiniGameAuctionScene::onSceneSwitchStarted(CEventSceneTransitionStart* eve
 		return true;
 	if (event->getTo() != this)
 		return false;
+	// Back from the pause menu the same game goes on.
+	if (!event->isForward())
+		return true;
 	playCueOnce("MiniGamesMusic");
 	resetGame();
 	m_winning = 0;
@@ -208,14 +211,6 @@ void GMiniGameAuctionScene::showMoney(ControlNode* zone, s32 count)
 	}
 }
 
-void GMiniGameAuctionScene::leaveGame()
-{
-	SceneNode* below = getPreviousScene();
-	SceneNode* twoBelow = below ? below->getPreviousScene() : nullptr;
-	const s32 count = twoBelow && twoBelow->isOfType(NODE_TYPE_GAME_COMICS_SCENE) ? 1 : 2;
-	goBack(count, nameIdNavBackFrom(), nameIdNavBackTo());
-}
-
 void GMiniGameAuctionScene::flyBonus()
 {
 	ISceneManager* manager = getSceneManager();
@@ -255,11 +250,6 @@ bool GMiniGameAuctionScene::onNodePressed(CEventNodePressed* event)
 	BaseNode* node = event->getNode();
 	if (!node)
 		return false;
-	if (node->getNameId() == nameId("MenuButton"))
-	{
-		leaveGame();
-		return true;
-	}
 	s32 zone = -1;
 	for (u32 i = 0; i < 3; ++i)
 		if (m_zones[i] && node == m_zones[i])
@@ -298,6 +288,8 @@ bool GMiniGameAuctionScene::onTimer(u32 step)
 {
 	if (!GMiniGameScene::onTimer(step))
 		return false;
+	if (isCovered())
+		return true;
 	if (m_state != STATE_PLAY || isCompleted())
 		return true;
 	m_playTime += step;

@@ -65,8 +65,6 @@ public:
 	fw::BaseNode* getLongArrow() const { return m_longArrow; }
 
 private:
-	// Leaves the game without storing anything.
-	void leaveGame();
 	// The right pick's flying number, from the cursor to the score.
 	void flyBonus();
 	void showScore();

@@ -194,6 +194,9 @@ bool GMiniGameHiddenScene::onSceneSwitchStarted(CEventSceneTransitionStart* even
 		return true;
 	if (event->getTo() != this)
 		return false;
+	// Back from the pause menu the same game goes on.
+	if (!event->isForward())
+		return true;
 	playCueOnce("MiniGamesMusic");
 	resetGame();
 	showTime(m_parts.timeCurr, static_cast<u32>(std::max(0, m_maxLevelTime)));
@@ -207,6 +210,8 @@ bool GMiniGameHiddenScene::onTimer(u32 step)
 {
 	if (!GMiniGameScene::onTimer(step))
 		return false;
+	if (isCovered())
+		return true;
 	tickPlayClock(*this, m_playTime, step, m_parts.timeTarg);
 	if (m_hintTime > 0)
 	{
@@ -329,11 +334,6 @@ bool GMiniGameHiddenScene::onNodePressed(CEventNodePressed* event)
 	BaseNode* node = event->getNode();
 	if (!node)
 		return false;
-	if (node->getNameId() == nameId("MenuButton"))
-	{
-		goBack(2, nameIdNavBackFrom(), nameIdNavBackTo());
-		return true;
-	}
 	if (node->getNameId() == nameId("HintButton"))
 	{
 		showHint();
@@ -436,6 +436,9 @@ bool GMiniGameHidden2Scene::onSceneSwitchStarted(CEventSceneTransitionStart* eve
 		return true;
 	if (event->getTo() != this)
 		return false;
+	// Back from the pause menu the same game goes on.
+	if (!event->isForward())
+		return true;
 	playCueOnce("MiniGamesMusic");
 	// Drawn here, where the scene has its generator: a scene file is set up before it is opened.
 	if (m_objects.empty())
@@ -456,6 +459,8 @@ bool GMiniGameHidden2Scene::onTimer(u32 step)
 {
 	if (!GMiniGameScene::onTimer(step))
 		return false;
+	if (isCovered())
+		return true;
 	tickPlayClock(*this, m_playTime, step, m_parts.timeTarg);
 	if (m_parts.hintTrail)
 		m_parts.hintTrail->update(step);
@@ -559,11 +564,6 @@ bool GMiniGameHidden2Scene::onNodePressed(CEventNodePressed* event)
 	BaseNode* node = event->getNode();
 	if (!node)
 		return false;
-	if (node->getNameId() == nameId("MenuButton"))
-	{
-		goBack(2, nameIdNavBackFrom(), nameIdNavBackTo());
-		return true;
-	}
 	if (node->getNameId() == nameId("HintButton"))
 	{
 		playCue("HOHint");

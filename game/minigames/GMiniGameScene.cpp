@@ -1,13 +1,16 @@
 #include "minigames/GMiniGameScene.h"
 
 #include "content/CContentManager.h"
+#include "core/CEventInput.h"
 #include "core/CLogger.h"
 #include "core/CNameTable.h"
 #include "core/IContentManager.h"
 #include "core/ISceneManager.h"
 #include "core/IXMLReader.h"
+#include "core/KeyCodes.h"
 #include "core/NodeCasts.h"
 #include "gameplay/GGameSettings.h"
+#include "gameplay/GInGameMenuScene.h"
 #include "gameplay/IGGame.h"
 #include "level/data/GGameStatistics.h"
 #include "minigames/GMiniCompletedScene.h"
@@ -103,6 +106,30 @@ void GMiniGameScene::onInit()
 	m_guideText = ui->findChildByNameId(nameId("RarodText"), 1);
 }
 
+SSceneTable<SButtonAction> GMiniGameScene::getButtonActions() const
+{
+	static const SButtonAction BUTTONS[] = {
+		buttonAction<&GMiniGameScene::openPauseMenu>("MenuButton"),
+	};
+	return BUTTONS;
+}
+
+void GMiniGameScene::openPauseMenu()
+{
+	// The game's timer lets go when the menu comes over it, so that its clock waits.
+	openSceneFile(GInGameMenuScene::FILE_NAME, true, nameId("NavFrom"), nameId("NavTo"));
+}
+
+bool GMiniGameScene::onKeyUp(CEventInputKeyUp* event)
+{
+	if (GBaseSceneNode::onKeyUp(event))
+		return true;
+	if (event->Key != KEY_ESCAPE)
+		return false;
+	openPauseMenu();
+	return true;
+}
+
 void GMiniGameScene::setState(s32 state)
 {
 	m_state = state;
@@ -128,10 +155,18 @@ void GMiniGameScene::setState(s32 state)
 	}
 }
 
+bool GMiniGameScene::isCovered() const
+{
+	const ISceneManager* manager = getSceneManager();
+	return manager && manager->getActiveScene() != this;
+}
+
 bool GMiniGameScene::onTimer(u32 step)
 {
 	if (!GBaseSceneNode::onTimer(step))
 		return false;
+	if (isCovered())
+		return true;
 	m_timeInState += static_cast<s32>(step);
 	if (m_state == STATE_INTRO && m_timeInState >= m_introDelay)
 		setState(STATE_GUIDE);

@@ -14,7 +14,9 @@ class IXMLReader;
 // Only its derived scenes are made from scene files.
 //
 // Phases: 0 before the game, 1 intro, 2 the guide speaks, 3 play. The derived scenes enter 1 when
-// the scene comes in and 3 on the player's first press in 2; the state timer moves from 1 to 2.
+// the scene is opened and 3 on the player's first press in 2; the state timer moves from 1 to 2.
+// "MenuButton" and Escape open the levels' pause menu over the game, whose clock stands still
+// beneath it; coming back from it goes on with the same game.
 class GMiniGameScene : public GBaseSceneNode
 {
 public:
@@ -45,8 +47,16 @@ public:
 
 	// Finds the guide and its speech under Scene/UI.
 	void onInit() override;
-	// The state timer: counts the time in the phase and ends the intro after INTRO_DELAY.
+	SSceneTable<SButtonAction> getButtonActions() const override;
+	// Escape opens the pause menu, as the menu button does.
+	bool onKeyUp(fw::CEventInputKeyUp* event) override;
+	void openPauseMenu();
+	// The state timer: counts the time in the phase and ends the intro after INTRO_DELAY; stands
+	// still while the game is covered.
 	bool onTimer(fw::u32 step) override;
+	// Whether another scene stands over the game (the pause menu, its question, the results): the
+	// game's clocks wait, whatever order the switches' messages came in.
+	bool isCovered() const;
 
 	// Enters a phase of the game; the node's own looks keep their setState beside it.
 	using GBaseSceneNode::setState;

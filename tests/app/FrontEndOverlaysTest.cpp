@@ -92,8 +92,8 @@ protected:
 
 	void addCue(const char* name)
 	{
-		if (sounds->findCue(id(name)))
-			return;
+		// Each test finds the manager without the cues of the tests before it.
+		ASSERT_EQ(nullptr, sounds->findCue(id(name))) << name << " was left registered";
 		const CRefHolder<CSoundCue> cue = adoptRef(new CSoundCue(id(name)));
 		cue->addSound(adoptRef(new soundtest::CScriptedSound(name)).get());
 		const std::string text = name;

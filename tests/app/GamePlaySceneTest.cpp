@@ -227,10 +227,7 @@ TEST_F(GamePlayGame, OpeningChainsObjectivesThenTutorialAndTheLevelRunsOnlyUnder
 	// The music plays after 2 s of focused time, the setting's cue.
 	EXPECT_EQ(id("GameMusicSetting3"), screen->getMusicCue());
 	advance(2500);
-	if (ownCues)
-	{
-		EXPECT_EQ(1, plays("GameMusicSetting3"));
-	}
+	EXPECT_EQ(1, plays("GameMusicSetting3"));
 
 	// A panel over the screen stops the level again; coming back restarts it.
 	EXPECT_FALSE(press("GoalsButton"));
@@ -316,10 +313,7 @@ TEST_F(GamePlayGame, TipsAloneWaitForTheTutorialsStartAndBeginTheFirstTipOnce)
 	EXPECT_TRUE(tutorial->getWindow()->isVisible());
 	EXPECT_EQ(std::vector<std::string>{"pause"}, requests->seen);
 	EXPECT_TRUE(level->isPaused());
-	if (ownCues)
-	{
-		EXPECT_EQ(1, plays("TutorialWindow"));
-	}
+	EXPECT_EQ(1, plays("TutorialWindow"));
 	level->removePreListener(requests.get());
 }
 
@@ -351,6 +345,47 @@ TEST_F(GamePlayGame, EscapeAndTheWindowLosingFocusOpenTheInGameMenu)
 	activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
 	advance(1000);
 	EXPECT_FALSE(screen->onEvent(adoptRef(new CEventInputKeyUp(0, 65, false, false)).get()));
+}
+
+// Whatever a tutorial hint waits for (a click on the map, a button, a list's item, any click), the
+// menu button opens the pause menu as Escape does; the press is no answer to the hint, which still
+// waits when the menu closes.
+TEST_F(GamePlayGame, TheMenuButtonOpensTheMenuWhateverATutorialHintWaitsFor)
+{
+	const char* const waits[] = {
+		"<Action Type=\"BuildingPress\" BuildingTypes=\"BuildingPlace\"/>",
+		"<Action Type=\"ControlPress\" Controls=\"HotelsButton\"/>",
+		"<Action Type=\"ListItemPress\" List=\"HotelsBuildList\" Indices=\"0\"/>",
+		"<Action Type=\"MouseClick\"/>",
+	};
+	player->setBool("ShowTutorialOn", true);
+	player->setInt("ShowTutorialLevel", 0);
+	player->setInt("LevelIndex", 1);
+	writeLevel("levels/waiting/", configuration("1", FOUR_OBJECTIVES));
+	for (const char* wait : waits)
+	{
+		SCOPED_TRACE(wait);
+		write("levels/waiting/Tutorial.xml",
+			std::string("<Tutorial><Hint><Position Value=\"300;300;0\"/><Text Value=\"%GamePlay_HotelsTab%\"/>"
+						"<Actions>") +
+				wait + "</Actions></Hint></Tutorial>");
+		ASSERT_TRUE(loadScreen("levels/waiting/"));
+		playPastObjectives();
+		const CRefHolder<GTutorialController> tutorial(screen->getTutorialController());
+		ASSERT_NE(nullptr, tutorial.get());
+		ASSERT_EQ(0, tutorial->getCurrentHint());
+		EXPECT_TRUE(press("MenuButton"));
+		advance(1000);
+		EXPECT_EQ("InGameMenu", std::string(activeScene()->getName().c_str()));
+		activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		advance(1000);
+		ASSERT_EQ(screen.get(), activeScene());
+		EXPECT_EQ(tutorial.get(), screen->getTutorialController()) << "the tutorial ended on the menu's press";
+		EXPECT_EQ(0, tutorial->getCurrentHint());
+		EXPECT_TRUE(tutorial->getWindow() && tutorial->getWindow()->isVisible()) << "the hint no longer shows";
+		game->getSceneManager()->setActiveScene(menu, -1);
+		advance(1000);
+	}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -568,11 +603,8 @@ TEST_F(GamePlayGame, TheClockWarnsFifteenSecondsBeforeTheEndAndEndsOnce)
 	for (const SCase& c : cases)
 	{
 		clockTo(c.elapsed);
-		if (ownCues)
-		{
-			EXPECT_EQ(c.almostEnd, plays("AlmostEnd")) << c.elapsed;
-			EXPECT_EQ(c.timeOver, plays("TimeOver")) << c.elapsed;
-		}
+		EXPECT_EQ(c.almostEnd, plays("AlmostEnd")) << c.elapsed;
+		EXPECT_EQ(c.timeOver, plays("TimeOver")) << c.elapsed;
 		EXPECT_EQ(c.warning, screen->isAlmostEndPlaying()) << c.elapsed;
 		EXPECT_NEAR(c.rotation, screen->getLongArrow()->getRotation().Z, 0.01f) << c.elapsed;
 		EXPECT_EQ(c.angle1, screen->getEllipse()->getAngle1()) << c.elapsed;
@@ -593,10 +625,7 @@ TEST_F(GamePlayGame, ALevelWithoutTimeKeepsTheHandUpAndWarnsAtOnce)
 		EXPECT_EQ(0.f, screen->getLongArrow()->getRotation().Z);
 		EXPECT_EQ(0, screen->getEllipse()->getAngle1()) << "the sector stays full";
 		EXPECT_TRUE(screen->isAlmostEndPlaying());
-		if (ownCues)
-		{
-			EXPECT_EQ(1, plays("AlmostEnd"));
-		}
+		EXPECT_EQ(1, plays("AlmostEnd"));
 	}
 }
 
@@ -617,10 +646,7 @@ TEST_F(GamePlayGame, ANoticeShowsTenSecondsOnceAndAPressHidesIt)
 	TextNode* noticeText = nodeCast<TextNode>(window->findChildByNameId(id("Text"), 1));
 	ASSERT_NE(nullptr, noticeText);
 	EXPECT_EQ("%GamePlay_CompleteHintMoney%", text(noticeText->getText()));
-	if (ownCues)
-	{
-		EXPECT_EQ(1, plays("TutorialWindow"));
-	}
+	EXPECT_EQ(1, plays("TutorialWindow"));
 	EXPECT_LE(screen->getNoticeCountdown(), GGamePlayScene::NOTICE_SHOWN_MS);
 	while (screen->getNoticeCountdown() > 20)
 		screen->update(20);
@@ -635,10 +661,7 @@ TEST_F(GamePlayGame, ANoticeShowsTenSecondsOnceAndAPressHidesIt)
 		screen->update(20);
 	EXPECT_FALSE(window->isVisible());
 	EXPECT_EQ(1u, screen->getShownNotices().size());
-	if (ownCues)
-	{
-		EXPECT_EQ(1, plays("TutorialWindow"));
-	}
+	EXPECT_EQ(1, plays("TutorialWindow"));
 
 	// The level loaded again starts the notices afresh; a press hides one at once.
 	ASSERT_TRUE(screen->loadLevel("levels/notice/", level.get()));
@@ -917,10 +940,7 @@ TEST_F(CompletionGame, AFirstCompletionUnlocksTheNextLevelAndRecordsScoreAndTime
 	EXPECT_EQ("0;0;0;0;400000", saved("Times"));
 	EXPECT_EQ(1, game->getAchievements()->getProgress(10));
 	EXPECT_EQ(1000.f, level->getEconomy().getScore()) << "the whole score is gained";
-	if (ownCues)
-	{
-		EXPECT_EQ(1, plays("LevelCompleted"));
-	}
+	EXPECT_EQ(1, plays("LevelCompleted"));
 	EXPECT_EQ(std::vector<std::string>{"completed"}, panels());
 }
 
@@ -983,6 +1003,59 @@ TEST_F(CompletionGame, ExpertAndFirstCompletionShowTwoPopUpsElevenFirstThenThePa
 	player->setInt("LevelIndex", 1);
 	complete(1000.f);
 	EXPECT_EQ(expert, achievements->getProgress(11));
+}
+
+// A win that also earns an achievement shows the pop-up, then the results panel, whether the level
+// found its goals met by play or only the word of its completion came (as the test build's key
+// sends it). The result is stored once: a second word stores nothing under the index the first one
+// moved on to, a level never played, and earns nothing more.
+TEST_F(CompletionGame, AWinThatEarnsAnAchievementShowsItThenTheResultsAndIsStoredOnce)
+{
+	struct SCase
+	{
+		const char* how;
+		bool byPlay;
+	};
+	for (const SCase& c : {SCase{"goals met by play", true}, SCase{"the word alone", false}})
+	{
+		SCOPED_TRACE(c.how);
+		player->setInt("MaxUnlockedLevelIndex", 0);
+		player->setInt("LevelIndex", 1);
+		player->setString("Scores", "900");
+		player->setString("Times", "1");
+		GAchievementsProgress* achievements = game->getAchievements();
+		achievements->reset();
+		achievements->addProgress(10, achievements->getTarget(10) - 1);
+		openHeldLevel();
+		level->getEconomy().advanceClock(400000);
+		if (c.byPlay)
+		{
+			finishObjectives();
+			ASSERT_TRUE(level->isLevelCompleted());
+		}
+		else
+		{
+			level->postEventToParent(ROUTE_SELF_UP, adoptRef(new GLevelCompletedMessage).get());
+		}
+		step(10);
+		EXPECT_TRUE(achievements->isEarned(10));
+		EXPECT_EQ((std::vector<std::string>{"achievement", "completed"}), panels());
+		EXPECT_EQ("900;1000", saved("Scores"));
+		EXPECT_EQ("2", saved("LevelIndex"));
+		const s32 progress = achievements->getProgress(10);
+		SceneNode* panel = activeScene();
+		level->postEventToParent(ROUTE_SELF_UP, adoptRef(new GLevelCompletedMessage).get());
+		step(10);
+		advance(500);
+		EXPECT_EQ(panel, activeScene());
+		EXPECT_EQ("900;1000", saved("Scores"));
+		EXPECT_EQ("1;400000", saved("Times"));
+		EXPECT_EQ("1", saved("MaxUnlockedLevelIndex"));
+		EXPECT_EQ("2", saved("LevelIndex"));
+		EXPECT_EQ(progress, achievements->getProgress(10));
+		game->getSceneManager()->setActiveScene(menu, -1);
+		advance(1000);
+	}
 }
 
 TEST_F(CompletionGame, AnIndexOutsideTheMapIsNeverStored)

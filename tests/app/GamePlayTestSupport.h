@@ -121,11 +121,8 @@ protected:
 		for (const char* name : {"AlmostEnd", "TimeOver", "LevelCompleted", "TutorialWindow", "AchievementUnlocked",
 				 "ObjectivesWindow", "ButtonClick", "GameMusicSetting1", "GameMusicSetting3", "MenuMusic"})
 		{
-			if (sounds->findCue(id(name)))
-			{
-				ownCues = false;
-				continue;
-			}
+			// Each test finds the manager without the cues of the tests before it.
+			ASSERT_EQ(nullptr, sounds->findCue(id(name))) << name << " was left registered";
 			const CRefHolder<CSoundCue> cue = adoptRef(new CSoundCue(id(name)));
 			cue->addSound(adoptRef(new soundtest::CScriptedSound(name, &trace)).get());
 			cue->setGroupId(packGroupOf(name));
@@ -306,7 +303,6 @@ protected:
 		return lines;
 	}
 	std::vector<std::string>& trace = soundTrace();
-	bool ownCues = true;
 	CProfile* player = nullptr;
 	SceneNode* menu = nullptr;
 	CRefHolder<GGamePlayScene> screen;

@@ -213,8 +213,7 @@ TEST_F(BrokenIntroGame, AnIntroThatCannotOpenIsTriedAgainOnEveryBeat)
 		<< "a later beat opens it";
 }
 
-// Sound groups, settings and focus. Defined before the start-up tests, whose sound pack would
-// take the cue names when all run in one process.
+// Sound groups, settings and focus, over cues of the test's own.
 class SoundGame : public HeadlessGame
 {
 protected:
@@ -240,8 +239,8 @@ protected:
 
 	void addCue(const char* name)
 	{
-		if (sounds->findCue(id(name)))
-			return;
+		// Each test finds the manager without the cues of the tests before it.
+		ASSERT_EQ(nullptr, sounds->findCue(id(name))) << name << " was left registered";
 		const CRefHolder<CSoundCue> cue = adoptRef(new CSoundCue(id(name)));
 		cue->addSound(adoptRef(new soundtest::CScriptedSound(name)).get());
 		cue->setGroupId(std::string(name) == "Effect0" ? 0 : std::string(name) == "Effect2" ? 2 : 1);

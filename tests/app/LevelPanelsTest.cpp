@@ -10,6 +10,7 @@
 #include "app/GLoadingLevelScene.h"
 #include "app/GLogosConfiguration.h"
 #include "app/GMainMenuScene.h"
+#include "app/GQuitConfirmationScene.h"
 #include "content/CContentManager.h"
 #include "core/CEventControl.h"
 #include "core/CEventInput.h"
@@ -30,6 +31,7 @@
 #include "platform/CTimerManager.h"
 #include "platform/CVirtualFile.h"
 #include "widgets/ButtonNode.h"
+#include "widgets/MessageBoxNode.h"
 #include "widgets/TabSceneNode.h"
 #include "widgets/TextNode.h"
 
@@ -439,7 +441,7 @@ TEST_F(PanelsGame, TheObjectivesWelcomeANewPlayerAndShowOnlyTheExpertScoreOnTheF
 		if (row.welcome)
 		{
 			EXPECT_EQ("MainMenu_WelcomeNewTxt(Ann)", textOf(panel->getWelcomeText()))
-				<< "a new player is welcomed back";
+				<< "a new player is welcomed as a newcomer, not welcomed back";
 		}
 		EXPECT_EQ("- Obj_ExpertTimeTxt(06:00)", textOf(panel->getExpertTimeText()));
 		EXPECT_EQ("- Obj_ExpertScoreTxt(30,000)", textOf(panel->getExpertScoreText()));
@@ -766,11 +768,20 @@ TEST_F(PanelsGame, TheHelpTurnsItsPagesAndEnablesEachButtonWhileThereIsAPageItsW
 
 namespace
 {
+// The answer given to the question a press opened: none opened, or its Yes or No.
+enum EAnswer
+{
+	NO_QUESTION = -1,
+	ANSWER_YES = 0,
+	ANSWER_NO = 1
+};
+
 struct SMenuCase
 {
 	const char* button;
 	bool fromMap;
-	// The active scene after the press, and whether the menu shows beneath it.
+	EAnswer answer;
+	// The active scene after the press (and the answer), and whether the menu shows beneath it.
 	const char* reached;
 	bool menuShows;
 	bool levelLeft;
@@ -778,7 +789,10 @@ struct SMenuCase
 
 void PrintTo(const SMenuCase& row, std::ostream* out)
 {
-	*out << row.button << (row.fromMap ? " from the map" : "");
+	*out << row.button << (row.fromMap ? " from the map" : "")
+		 << (row.answer == ANSWER_YES         ? ", yes"
+					: row.answer == ANSWER_NO ? ", no"
+											  : "");
 }
 
 class InGameMenu : public PanelsGame, public ::testing::WithParamInterface<SMenuCase>
@@ -808,6 +822,22 @@ TEST_P(InGameMenu, EachButtonReachesItsScene)
 	{
 		EXPECT_TRUE(press(inGameMenu, row.button));
 	}
+	if (row.answer != NO_QUESTION)
+	{
+		// Nothing is thrown away before the player says so: the question stands over the menu.
+		MessageBoxNode* box = nodeCast<MessageBoxNode>(activeScene());
+		ASSERT_NE(nullptr, box) << nameOf(activeScene());
+		EXPECT_EQ(inGameMenu, box->getPreviousScene());
+		EXPECT_TRUE(inGameMenu->isVisible());
+		EXPECT_EQ(level.get(), game->getLevelSceneManager()->getActiveScene());
+		EXPECT_EQ(std::string(row.button) == "RestartButton" ? "%InGameMenu_RestartTitle%"
+															 : "%InGameMenu_MainMenuTitle%",
+			narrow(box->getTitle()));
+		EXPECT_EQ("%InGameMenu_LoseLevel%", narrow(box->getBody()));
+		ASSERT_EQ(2u, box->getButtonCount());
+		ASSERT_TRUE(box->getButton(static_cast<u32>(row.answer))->click());
+		settle();
+	}
 	EXPECT_EQ(row.reached, nameOf(activeScene()));
 	if (row.menuShows)
 	{
@@ -820,16 +850,36 @@ TEST_P(InGameMenu, EachButtonReachesItsScene)
 	{
 		EXPECT_EQ(level.get(), game->getLevelSceneManager()->getActiveScene());
 	}
+	// Over a level the quit question says that the level in progress is lost.
+	if (GQuitConfirmationScene* quit = nodeCast<GQuitConfirmationScene>(activeScene()))
+	{
+		ASSERT_NE(nullptr, quit->getBodyText());
+		EXPECT_EQ("%Quit_BodyLevel%", narrow(quit->getBodyText()->getText()));
+	}
+	// After a No the menu works as before.
+	if (row.answer == ANSWER_NO)
+	{
+		EXPECT_EQ(GInGameMenuScene::QUESTION_NONE, inGameMenu->getOpenQuestion());
+		EXPECT_TRUE(press(inGameMenu, "ResumeButton"));
+		EXPECT_EQ("TestScreen", nameOf(activeScene()));
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, InGameMenu,
-	::testing::Values(SMenuCase{"ResumeButton", false, "TestScreen", false, false},
-		SMenuCase{"Escape", false, "TestScreen", false, false},
-		SMenuCase{"RestartButton", false, "TestLoading", false, true},
-		SMenuCase{"OptionsButton", false, "OptionsScene", true, false},
-		SMenuCase{"HelpButton", false, "HelpScene", true, false},
-		SMenuCase{"MainMenuButton", false, "MainMenuScene", false, true},
-		SMenuCase{"MainMenuButton", true, "MainMenuScene", false, true},
-		SMenuCase{"ExitGameButton", false, "QuitConfirmationScene", true, false}),
+	::testing::Values(SMenuCase{"ResumeButton", false, NO_QUESTION, "TestScreen", false, false},
+		SMenuCase{"Escape", false, NO_QUESTION, "TestScreen", false, false},
+		SMenuCase{"RestartButton", false, ANSWER_YES, "TestLoading", false, true},
+		SMenuCase{"RestartButton", false, ANSWER_NO, "InGameMenuScene", false, false},
+		SMenuCase{"OptionsButton", false, NO_QUESTION, "OptionsScene", true, false},
+		SMenuCase{"HelpButton", false, NO_QUESTION, "HelpScene", true, false},
+		SMenuCase{"MainMenuButton", false, ANSWER_YES, "MainMenuScene", false, true},
+		SMenuCase{"MainMenuButton", true, ANSWER_YES, "MainMenuScene", false, true},
+		SMenuCase{"MainMenuButton", true, ANSWER_NO, "InGameMenuScene", false, false},
+		SMenuCase{"ExitGameButton", false, NO_QUESTION, "QuitConfirmationScene", true, false}),
 	[](const ::testing::TestParamInfo<SMenuCase>& info)
-	{ return std::string(info.param.button) + (info.param.fromMap ? "FromTheMap" : ""); });
+	{
+		return std::string(info.param.button) + (info.param.fromMap ? "FromTheMap" : "") +
+			(info.param.answer == ANSWER_YES         ? "Yes"
+					: info.param.answer == ANSWER_NO ? "No"
+													 : "");
+	});

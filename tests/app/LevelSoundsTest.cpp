@@ -6,6 +6,7 @@
 
 #include "app/GMapScene.h"
 #include "gameplay/GInGameMenuScene.h"
+#include "widgets/MessageBoxNode.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,18 @@ protected:
 	}
 
 	bool heard(const char* name) const { return soundtest::audibleInstances(*sounds, id(name)) > 0; }
+	// Heard, and played in that group.
+	bool heardIn(const char* name, s32 group) const
+	{
+		for (u32 i = 0; i < sounds->getPlayingCount(); ++i)
+		{
+			const CSoundCue* instance = sounds->getPlaying(i);
+			if (instance->getNameId() == id(name) && instance->getState() == ISound::STATE_PLAYING &&
+				instance->getGroupId() == group)
+				return true;
+		}
+		return false;
+	}
 
 	// The level the map opened: the map over the main menu, a loading scene, then the screen, past
 	// the objectives panel, with the level held back by a pause.
@@ -134,7 +147,9 @@ TEST_F(LevelSoundsGame, TheResultsFanfareIsHeardAndTheMapClicksAfterTheLevel)
 	ASSERT_EQ(map, activeScene());
 	expectNoGroupPaused();
 	clickOn(map);
-	EXPECT_TRUE(heard("ButtonClick"));
+	// The interface's group, which nothing pauses: a click in the level's group would be heard
+	// here too, and then silenced by the next panel over a level.
+	EXPECT_TRUE(heardIn("ButtonClick", 0));
 }
 
 TEST_F(LevelSoundsGame, TheInGameMenuClicksAtOnceAndTheMapClicksAfterTheLevelWasLeft)
@@ -154,6 +169,12 @@ TEST_F(LevelSoundsGame, TheInGameMenuClicksAtOnceAndTheMapClicksAfterTheLevelWas
 
 	inGameMenu->onEvent(adoptRef(new CEventNodePressed(mainMenu)).get());
 	advance(1000);
+	// The question whether to leave: the level's loop still waits under it.
+	MessageBoxNode* question = nodeCast<MessageBoxNode>(activeScene());
+	ASSERT_NE(nullptr, question);
+	EXPECT_FALSE(heard("AlmostEnd"));
+	ASSERT_TRUE(question->getButton(0) && question->getButton(0)->click());
+	advance(1000);
 	ASSERT_EQ(menu, activeScene());
 	expectNoGroupPaused();
 	EXPECT_FALSE(heard("AlmostEnd")) << "the left level's sounds do not come back";
@@ -167,7 +188,9 @@ TEST_F(LevelSoundsGame, TheInGameMenuClicksAtOnceAndTheMapClicksAfterTheLevelWas
 	GMapScene* map = nodeCast<GMapScene>(activeScene());
 	ASSERT_NE(nullptr, map);
 	clickOn(map);
-	EXPECT_TRUE(heard("ButtonClick"));
+	// The interface's group, which nothing pauses: a click in the level's group would be heard
+	// here too, and then silenced by the next panel over a level.
+	EXPECT_TRUE(heardIn("ButtonClick", 0));
 }
 } // namespace
 } // namespace gameplaytest

@@ -81,15 +81,13 @@ protected:
 		sounds = device->getSoundManager();
 		// Cues that play without files, registered before the staged pack's.
 		for (const char* name : {"MenuMusic", "MainMenuAmbient", "MainMenuCarOut", "MainMenuCarTo"})
-			if (sounds->findCue(id(name)))
-				ownCues = false;
-			else
-			{
-				const CRefHolder<CSoundCue> cue = adoptRef(new CSoundCue(id(name)));
-				cue->addSound(adoptRef(new soundtest::CScriptedSound(name)).get());
-				cue->setGroupId(std::string(name) == "MenuMusic" ? 1 : 0);
-				sounds->registerCue(cue.get());
-			}
+		{
+			ASSERT_EQ(nullptr, sounds->findCue(id(name))) << name << " was left registered";
+			const CRefHolder<CSoundCue> cue = adoptRef(new CSoundCue(id(name)));
+			cue->addSound(adoptRef(new soundtest::CScriptedSound(name)).get());
+			cue->setGroupId(std::string(name) == "MenuMusic" ? 1 : 0);
+			sounds->registerCue(cue.get());
+		}
 		// The player the menu meets, made once the game has set the players' defaults.
 		if (playerName)
 		{
@@ -163,12 +161,8 @@ protected:
 		settle();
 	}
 
-	// Cues are heard only where this test made them: a game started earlier in the process leaves
-	// the staged pack's cues, whose files went with it. Run alone (as CTest runs each test), they
-	// are always the test's.
-	bool playing(const char* name) const { return !ownCues || sounds->isPlaying(id(name)); }
-	bool silent(const char* name) const { return !ownCues || !sounds->isPlaying(id(name)); }
-	bool ownCues = true;
+	bool playing(const char* name) const { return sounds->isPlaying(id(name)); }
+	bool silent(const char* name) const { return !sounds->isPlaying(id(name)); }
 
 	const wchar_t* playerName = L"Ann";
 	CTemporaryFolder folder;

@@ -171,18 +171,14 @@ TEST_F(MenuStreet, EachCarSoundsOnceAsItPassesTheViewer)
 	SServices services = scene->manager->getServices();
 	services.sound = sounds;
 	scene->manager->setServices(services);
-	// The cues are heard only where this test made them: a game started earlier in the process
-	// leaves the staged pack's cues, whose files went with it.
-	bool ownCues = true;
+	// The cues of this test alone (the program takes them out again at its end).
 	for (const char* name : {"MainMenuCarOut", "MainMenuCarTo"})
-		if (sounds->findCue(nameId(name)))
-			ownCues = false;
-		else
-		{
-			const CRefHolder<CSoundCue> cue = adoptRef(new CSoundCue(nameId(name)));
-			cue->addSound(adoptRef(new soundtest::CScriptedSound(name)).get());
-			sounds->registerCue(cue.get());
-		}
+	{
+		ASSERT_EQ(nullptr, sounds->findCue(nameId(name))) << name << " was left registered";
+		const CRefHolder<CSoundCue> cue = adoptRef(new CSoundCue(nameId(name)));
+		cue->addSound(adoptRef(new soundtest::CScriptedSound(name)).get());
+		sounds->registerCue(cue.get());
+	}
 	// Whatever an earlier test left the groups at, these cues may sound.
 	std::vector<std::pair<s32, f32>> volumes;
 	for (const char* name : {"MainMenuCarOut", "MainMenuCarTo"})
@@ -222,23 +218,14 @@ TEST_F(MenuStreet, EachCarSoundsOnceAsItPassesTheViewer)
 		car->setPosition(core::vector3df(400.f, c.silentY, 0.f));
 		car->updateLook();
 		EXPECT_FALSE(car->getSoundPlayed()) << c.cue;
-		if (ownCues)
-		{
-			EXPECT_EQ(0u, playing(c.cue)) << c.cue;
-		}
+		EXPECT_EQ(0u, playing(c.cue)) << c.cue;
 		car->setPosition(core::vector3df(400.f, c.soundingY, 0.f));
 		car->updateLook();
 		EXPECT_TRUE(car->getSoundPlayed()) << c.cue;
-		if (ownCues)
-		{
-			EXPECT_EQ(1u, playing(c.cue)) << c.cue;
-		}
+		EXPECT_EQ(1u, playing(c.cue)) << c.cue;
 		car->setPosition(core::vector3df(400.f, c.laterY, 0.f));
 		car->updateLook();
-		if (ownCues)
-		{
-			EXPECT_EQ(1u, playing(c.cue)) << "once: " << c.cue;
-		}
+		EXPECT_EQ(1u, playing(c.cue)) << "once: " << c.cue;
 		sounds->stopGroup(0);
 		sounds->stopGroup(1);
 		sounds->stopGroup(2);

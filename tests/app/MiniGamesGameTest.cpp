@@ -15,6 +15,7 @@
 #include "core/CXMLReader.h"
 #include "core/NodeCasts.h"
 #include "gameplay/GGameSettings.h"
+#include "gameplay/GInGameMenuScene.h"
 #include "level/data/GLevelPaths.h"
 #include "minigames/GMiniCompletedScene.h"
 #include "minigames/GMiniGameAuctionScene.h"
@@ -24,7 +25,9 @@
 #include "platform/CTimerManager.h"
 #include "platform/CVirtualFile.h"
 #include "video/VideoTestSupport.h"
+#include "widgets/ButtonNode.h"
 #include "widgets/CEventScene.h"
+#include "widgets/MessageBoxNode.h"
 #include "widgets/SpriteNode.h"
 #include "widgets/TemplateCollectionNode.h"
 #include "widgets/TextNode.h"
@@ -148,6 +151,24 @@ protected:
 		ASSERT_NE(nullptr, node);
 		manager()->queueMessage(node->getParent(), ROUTE_SELF_UP, adoptRef(new CEventNodePressed(node)).get());
 		step(10);
+	}
+	void key(u32 code)
+	{
+		device->postEvent(adoptRef(new CEventInputKeyDown(0, code, false, false)).get());
+		device->postEvent(adoptRef(new CEventInputKeyUp(0, code, false, false)).get());
+		step(10);
+	}
+	// A click on a message box's button: its press look plays, the box closes, then its owner hears
+	// the answer.
+	void answer(MessageBoxNode* box, u32 button)
+	{
+		ASSERT_NE(nullptr, box);
+		ASSERT_LT(button, box->getButtonCount());
+		ASSERT_TRUE(box->getButton(button)->click());
+		advance(150);
+		settle();
+		step(10);
+		settle();
 	}
 	static BaseNode* find(BaseNode* scene, std::initializer_list<const char*> path)
 	{
@@ -352,24 +373,109 @@ TEST_F(MiniGameInGame, TheResultsPanelLeavesOnceHoweverManyKeysArriveInOneTick)
 	EXPECT_EQ(map.get(), activeScene());
 }
 
-TEST_F(MiniGameInGame, TheMenuButtonLeavesInAnyPhaseWithoutStoringAResult)
+// The menu button and Escape open the levels' pause menu over each mini-game, in its intro and in
+// play. The game's clock waits beneath it, and Resume goes on with the same game. Main menu and
+// Restart ask first (a No keeps the menu); a Yes leaves without storing a result, for the main
+// menu or for the loading scene, which opens the game anew.
+TEST_F(MiniGameInGame, TheMenuButtonAndEscapePauseEachGameUnderTheLevelsMenu)
 {
-	player->setInt(PROFILE_LEVEL_INDEX, 0);
-	for (s32 phase : {GMiniGameScene::STATE_INTRO, GMiniGameScene::STATE_PLAY})
+	struct SCase
 	{
-		SCOPED_TRACE(phase);
-		GMiniGameAuctionScene* auction = openLevel<GMiniGameAuctionScene>("minigame_auction");
-		ASSERT_NE(nullptr, auction);
-		EXPECT_EQ(60000, auction->getMaxLevelTime());
-		if (phase == GMiniGameScene::STATE_PLAY)
-			startPlay(auction, auction->getZone(1));
-		press(find(auction, {"Scene", "UI", "MenuButton"}));
+		const char* folder;
+		const char* opener;
+		s32 phase;
+		const char* leave;
+	};
+	const SCase cases[] = {
+		{"minigame_auction", "MenuButton", GMiniGameScene::STATE_PLAY, "MainMenuButton"},
+		{"minigame_auction", "Escape", GMiniGameScene::STATE_INTRO, "RestartButton"},
+		{"minigame_hidden", "MenuButton", GMiniGameScene::STATE_PLAY, "RestartButton"},
+		{"minigame_hidden", "Escape", GMiniGameScene::STATE_INTRO, "MainMenuButton"},
+		{"minigame_hidden2", "MenuButton", GMiniGameScene::STATE_PLAY, "MainMenuButton"},
+		{"minigame_hidden2", "Escape", GMiniGameScene::STATE_PLAY, "RestartButton"},
+	};
+	player->setInt(PROFILE_LEVEL_INDEX, 0);
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.folder) + ", " + c.opener + ", " + c.leave);
+		GMiniGameScene* mini = openLevel<GMiniGameScene>(c.folder);
+		ASSERT_NE(nullptr, mini);
+		const CRefHolder<GMiniGameScene> held(mini);
+		GMiniGameAuctionScene* auction = nodeCast<GMiniGameAuctionScene>(mini);
+		if (c.phase == GMiniGameScene::STATE_PLAY)
+		{
+			ASSERT_TRUE(advanceUntil([mini] { return mini->getState() == GMiniGameScene::STATE_GUIDE; }, 2000));
+			// The auction starts on a press of a lot, the pictures on a click anywhere.
+			if (auction)
+				press(auction->getZone(1));
+			else
+			{
+				device->postEvent(adoptRef(new CEventInputMouseLeftDown(5, 5)).get());
+				step(10);
+			}
+			ASSERT_EQ(GMiniGameScene::STATE_PLAY, mini->getState());
+			advance(500);
+			ASSERT_GT(mini->getPlayTime(), 0u);
+		}
+		auto openMenu = [&]
+		{
+			if (std::string(c.opener) == "Escape")
+				key(27);
+			else
+				press(find(mini, {"Scene", "UI", "MenuButton"}));
+			settle();
+		};
+		openMenu();
+		GInGameMenuScene* pause = nodeCast<GInGameMenuScene>(activeScene());
+		ASSERT_NE(nullptr, pause);
+		EXPECT_EQ(mini, pause->getPreviousScene());
+		EXPECT_TRUE(mini->isVisible());
+		const s32 state = mini->getState();
+		const s32 timeInState = mini->getTimeInState();
+		const u32 played = mini->getPlayTime();
+		const s32 turn = auction ? auction->getTurn() : -1;
+		advance(3000);
+		EXPECT_EQ(played, mini->getPlayTime()) << "the clock ran under the menu";
+		EXPECT_EQ(state, mini->getState());
+		EXPECT_EQ(timeInState, mini->getTimeInState());
+
+		press(find(pause, {"Scene", "ResumeButton"}));
 		settle();
-		// Three scenes down: past the loading scene and the scene that opened it.
-		EXPECT_EQ(menu.get(), activeScene());
-		EXPECT_FALSE(auction->isCompleted());
+		ASSERT_EQ(mini, activeScene());
+		EXPECT_EQ(c.phase, mini->getState()) << "the game began again";
+		EXPECT_EQ(turn, auction ? auction->getTurn() : -1);
+		EXPECT_GE(mini->getPlayTime(), played);
+		if (c.phase == GMiniGameScene::STATE_PLAY)
+		{
+			advance(500);
+			EXPECT_GT(mini->getPlayTime(), played) << "the clock stands after the menu";
+		}
+
+		openMenu();
+		pause = nodeCast<GInGameMenuScene>(activeScene());
+		ASSERT_NE(nullptr, pause);
+		for (u32 index : {1u, 0u})
+		{
+			press(find(pause, {"Scene", c.leave}));
+			settle();
+			MessageBoxNode* box = nodeCast<MessageBoxNode>(activeScene());
+			ASSERT_NE(nullptr, box);
+			EXPECT_EQ("%InGameMenu_LoseRound%", narrow(box->getBody()));
+			answer(box, index);
+			if (index == 1)
+			{
+				ASSERT_EQ(pause, activeScene()) << "a No leaves the menu as it was";
+			}
+		}
+		EXPECT_FALSE(mini->isCompleted());
 		EXPECT_EQ("", std::string(player->getString(PROFILE_SCORES).c_str()));
 		EXPECT_EQ(-1, player->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX));
+		if (std::string(c.leave) == "RestartButton")
+		{
+			EXPECT_EQ(loading.get(), activeScene());
+			continue;
+		}
+		EXPECT_EQ(menu.get(), activeScene());
 		ASSERT_TRUE(menu->openScene(map.get(), false));
 		settle();
 		ASSERT_TRUE(map->openScene(loading.get(), false));
@@ -377,8 +483,9 @@ TEST_F(MiniGameInGame, TheMenuButtonLeavesInAnyPhaseWithoutStoringAResult)
 	}
 }
 
-// A comic that opens the auction on its way gets the player back when the menu button leaves it.
-TEST_F(MiniGameInGame, TheMenuButtonOfAGameAComicOpenedGoesBackToTheComic)
+// The auction a comic opens on its way has the same pause menu: Restart opens it anew from its
+// loading scene above the comic, and Main menu leaves for the main menu past the comic.
+TEST_F(MiniGameInGame, ThePauseMenuOfAGameAComicOpenedRestartsAboveTheComicOrLeavesPastIt)
 {
 	player->setInt(PROFILE_LEVEL_INDEX, 0);
 	const CRefHolder<SceneNode> comic =
@@ -392,11 +499,26 @@ TEST_F(MiniGameInGame, TheMenuButtonOfAGameAComicOpenedGoesBackToTheComic)
 		nullptr, nullptr));
 	ASSERT_TRUE(comic->openScene(loading.get(), false));
 	settle();
-	GMiniGameAuctionScene* auction = openLevel<GMiniGameAuctionScene>("minigame_auction");
-	ASSERT_NE(nullptr, auction);
-	press(find(auction, {"Scene", "UI", "MenuButton"}));
-	settle();
-	EXPECT_EQ(comic.get(), activeScene());
+	for (const char* leave : {"RestartButton", "MainMenuButton"})
+	{
+		SCOPED_TRACE(leave);
+		GMiniGameAuctionScene* auction = openLevel<GMiniGameAuctionScene>("minigame_auction");
+		ASSERT_NE(nullptr, auction);
+		press(find(auction, {"Scene", "UI", "MenuButton"}));
+		settle();
+		GInGameMenuScene* pause = nodeCast<GInGameMenuScene>(activeScene());
+		ASSERT_NE(nullptr, pause);
+		press(find(pause, {"Scene", leave}));
+		settle();
+		MessageBoxNode* box = nodeCast<MessageBoxNode>(activeScene());
+		ASSERT_NE(nullptr, box);
+		answer(box, 0);
+		if (std::string(leave) == "RestartButton")
+		{
+			EXPECT_EQ(loading.get(), activeScene());
+		}
+	}
+	EXPECT_EQ(menu.get(), activeScene());
 }
 
 TEST_F(MiniGameInGame, HitsOnTheLastObjectsInOneTickCompleteTheGameOnce)

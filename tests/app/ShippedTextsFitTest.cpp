@@ -528,3 +528,53 @@ TEST_F(ShippedTextsGame, TheRatingBarsGuestsAreDrawnOverTheBar)
 								<< " drawn under the bar, whose parts reach depth " << barPart.depth;
 }
 } // namespace
+
+namespace
+{
+// The questions asked before the play in progress is thrown away, and the quit question's bodies:
+// each text whole inside its box, the box's texts and buttons apart and on its panel.
+TEST_F(ShippedTextsGame, TheLeavingQuestionsShowWholeInTheirBoxes)
+{
+	const struct
+	{
+		const wchar_t* title;
+		const wchar_t* body;
+	} questions[] = {
+		{L"%InGameMenu_RestartTitle%", L"%InGameMenu_LoseLevel%"},
+		{L"%InGameMenu_MainMenuTitle%", L"%InGameMenu_LoseLevel%"},
+		{L"%InGameMenu_RestartTitle%", L"%InGameMenu_LoseRound%"},
+		{L"%InGameMenu_MainMenuTitle%", L"%InGameMenu_LoseRound%"},
+	};
+	core::array<core::stringw> buttons;
+	buttons.push_back(L"%Yes%");
+	buttons.push_back(L"%No%");
+	for (const auto& question : questions)
+	{
+		const std::string context = text(question.title) + " " + text(question.body);
+		SceneNode* box = menu->openTemplateScene(id("MessageBox2Buttons"), buttons, question.title, question.body);
+		ASSERT_NE(nullptr, box) << context;
+		advance(1000);
+		const ControlNode* root = nodeCast<ControlNode>(box) ? nodeCast<ControlNode>(box)->getTemplateRoot() : nullptr;
+		ASSERT_NE(nullptr, root) << context;
+		const BaseNode* frame = root->findChildByNameId(id("Frame"), 1);
+		ASSERT_NE(nullptr, frame) << context;
+		expectTextsInTheirBounds(root, context);
+		expectApart(root, shrunk(boundsOf(frame), 8.f), context);
+		box->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		advance(1000);
+	}
+	const CRefHolder<SceneNode> quit = load<SceneNode>("scenes/QuitConfirmationScene.oscn");
+	ASSERT_NE(nullptr, quit.get());
+	TextNode* body = nodeCast<TextNode>(quit->findChildByNameId(id("BodyText"), -1));
+	BaseNode* dialog = quit->findChildByNameId(id("Dialog"), -1);
+	ASSERT_TRUE(body && dialog);
+	ASSERT_TRUE(menu->openScene(quit.get(), true));
+	advance(1000);
+	for (const wchar_t* words : {L"%Quit_Body%", L"%Quit_BodyLevel%", L"%Quit_BodyRound%"})
+	{
+		body->setText(words);
+		expectTextsInTheirBounds(dialog, text(words));
+		expectApart(dialog, shrunk(boundsOf(dialog->findChildByNameId(id("Frame"), 1)), 8.f), text(words));
+	}
+}
+} // namespace

@@ -494,7 +494,17 @@ TEST_F(MiniGamesWindow, AHintsSparkleLeavesWithItsTrail)
 	const std::vector<video::SColor> before = frame("sparkle_before");
 	clickMiddle(hint);
 	ASSERT_TRUE(pumpUntil([office] { return office->getHintedObject() != nullptr; }));
-	pumpFor(150);
+	// On its way: shown, off the first point and not yet at rest. Decided by where the trail is,
+	// not by a time, which a busy machine may spend in one pass that takes the trail to its end.
+	const core::vector3df start = sparkle->getAbsoluteTransformation().getTranslation();
+	ASSERT_TRUE(pumpUntil(
+		[&]
+		{
+			return office->getParts().trailAtRest() ||
+				(sparkle->isVisible() &&
+					sparkle->getAbsoluteTransformation().getTranslation().getDistanceFrom(start) > 4.f);
+		}));
+	ASSERT_FALSE(office->getParts().trailAtRest()) << "the trail reached its end before any pass showed it on its way";
 	const std::vector<video::SColor> onTheWay = frame("sparkle_on_the_way");
 	// Part of the small sparkle lies over pixels of its own colour, more or less as it turns.
 	EXPECT_GT(changedPixels(before, onTheWay, screenBox(sparkle)), 8u);
@@ -511,7 +521,15 @@ TEST_F(MiniGamesWindow, AHintsSparkleLeavesWithItsTrail)
 	const std::vector<video::SColor> again = frame("sparkle_again");
 	clickMiddle(hint);
 	ASSERT_TRUE(pumpUntil([trail] { return trail->getRemainingPointCount() >= 2; }));
-	pumpFor(150);
+	// The sparkle shown and off its first point, with points still ahead of it.
+	const core::vector3df again0 = sparkle->getAbsoluteTransformation().getTranslation();
+	ASSERT_TRUE(pumpUntil(
+		[&]
+		{
+			return trail->getRemainingPointCount() < 2 ||
+				(sparkle->isVisible() &&
+					sparkle->getAbsoluteTransformation().getTranslation().getDistanceFrom(again0) > 4.f);
+		}));
 	ASSERT_GE(trail->getRemainingPointCount(), 2u);
 	clickMiddle(object);
 	ASSERT_TRUE(pumpUntil([office] { return office->getHintedObject() == nullptr; }));

@@ -56,7 +56,7 @@ TEST_F(CoveredScenesProgram, TheShopStaysDrawnUnderTheAchievementItsUpgradesReac
 		<< "no shop";
 	ASSERT_TRUE(waitUntil([&] { return achievementOkShown(window); })) << "no achievement over the shop";
 	// Longer than any transition: what stands now stands until the OK.
-	poll(nullptr, 0, 1000);
+	settleFor(1000);
 	screenshot(window, "shop-achievement");
 	ASSERT_TRUE(achievementOkShown(window));
 	EXPECT_TRUE(isAwningRed(designPixel(window, 32, 20))) << "the shop is not drawn under the pop-up";
@@ -81,7 +81,7 @@ TEST_F(CoveredScenesProgram, AClickAfterTheLastPageOfTheFirstComicLeadsToTheMap)
 		[&]
 		{
 			pressKey(XK_F12);
-			poll(nullptr, 0, 300);
+			settleFor(300);
 			if (achievementOkShown(window))
 				click(window, 512, 463);
 			return panelShown(window) && !achievementOkShown(window);
@@ -101,7 +101,7 @@ TEST_F(CoveredScenesProgram, AClickAfterTheLastPageOfTheFirstComicLeadsToTheMap)
 	ASSERT_TRUE(retryUntil([&] { ++clicks, click(window, 512, 300); },
 		[&] { return isButtonTeal(designPixel(window, backX, backY)); }, std::chrono::milliseconds(900)))
 		<< "the comic shows no Back button";
-	poll(nullptr, 0, 1000);
+	settleFor(1000);
 	screenshot(window, "comic-end");
 	// The finished pages stand side by side on the plain page, not piled in its middle.
 	EXPECT_TRUE(isIntroNavy(designPixel(window, 512, 315))) << "something lies between the pages";

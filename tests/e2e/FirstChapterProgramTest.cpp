@@ -150,7 +150,7 @@ protected:
 			return;
 		}
 		click(window, static_cast<int>(node->centreX()), static_cast<int>(node->centreY()) + 8);
-		poll(nullptr, 0, 400);
+		settleFor(400);
 	}
 
 	// A tutorial's message box at a hint's position: the dark board at both its ends; its OK.
@@ -168,7 +168,7 @@ protected:
 			if (tutorialBoxShown(window, hint.first, hint.second))
 			{
 				pressTutorialOk(window, hint.first, hint.second);
-				poll(nullptr, 0, 300);
+				settleFor(300);
 				return true;
 			}
 		return false;
@@ -181,7 +181,7 @@ protected:
 		if (achievementOkShown(window))
 		{
 			click(window, 512, 466);
-			poll(nullptr, 0, 300);
+			settleFor(300);
 			return true;
 		}
 		return confirmTutorialBoxes(window, {{312, 220}, {560, 330}});
@@ -211,7 +211,7 @@ protected:
 			confirmLevelPopUps(window);
 			pressBuilding(window, name);
 			click(window, buttonX, buttonY);
-			poll(nullptr, 0, 300);
+			settleFor(300);
 			if (met())
 				return true;
 		}
@@ -242,9 +242,9 @@ protected:
 		{
 			confirmLevelPopUps(window);
 			click(window, MATERIALS_TAB_X, MATERIALS_TAB_Y);
-			poll(nullptr, 0, 300);
+			settleFor(300);
 			click(window, FIRST_OFFER_X, FIRST_OFFER_Y);
-			poll(nullptr, 0, 300);
+			settleFor(300);
 			++materialOrders;
 			return true;
 		}
@@ -261,9 +261,9 @@ protected:
 				confirmLevelPopUps(window);
 				pressBuilding(window, b.name);
 				click(window, HOTELS_BUTTON_X, HOTELS_BUTTON_Y);
-				poll(nullptr, 0, 300);
+				settleFor(300);
 				click(window, FIRST_LIST_ITEM_X, FIRST_LIST_ITEM_Y);
-				poll(nullptr, 0, 300);
+				settleFor(300);
 				const SBuildingLine* now = find(askLevel(), b.name);
 				builds += now && (now->work != 0 || now->level > 0);
 				return true;
@@ -467,7 +467,7 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 			shoot(window, "level-broken");
 		}
 		if (!playOneMove(window, level))
-			poll(nullptr, 0, 300);
+			settleFor(300);
 	}
 	const double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - firstSeen).count();
 	std::printf("played: %d builds, %d upgrades, %d purchases, %d repairs, %d cleanings, %d material orders; "
@@ -494,7 +494,7 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 		[&]
 		{
 			const std::vector<unsigned long> total = designArea(window, 330, 320, 260, 36);
-			poll(nullptr, 0, 700);
+			settleFor(700);
 			return designArea(window, 330, 320, 260, 36) == total;
 		}))
 		<< "the total never stands";
@@ -503,7 +503,7 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 		[&] { return isIntroNavy(designPixel(window, 40, 40)) && !isIntroNavy(designPixel(window, 512, 100)); },
 		std::chrono::milliseconds(3000)))
 		<< "no comic";
-	poll(nullptr, 0, 500);
+	settleFor(500);
 	shoot(window, "comic");
 	const std::vector<SFileNode> map = sceneFileNodes(stage + "/assets/scenes/MapScene.oscn");
 	const SFileNode* first = nodeNamed(map, "Location1");
@@ -611,7 +611,20 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 
 	// Level 2 from the map's Play, left through the in-game menu's Exit and the quit question's Yes:
 	// the game ends with 0 from the middle of a level, and a third start still finds level 1 done.
-	ASSERT_TRUE(retryUntil([&] { click(window, 904, 722); }, [&] { return isIntroNavy(designPixel(window, 40, 40)); },
+	// Play is pressed again only while the map still shows, and the loading scene, which a fast
+	// load shows briefly, may have passed by the time a busy machine lets the test look: the
+	// level's objectives panel after it counts too.
+	ASSERT_TRUE(retryUntil(
+		[&]
+		{
+			if (isMapGrass(designPixel(window, 20, 300)))
+				click(window, 904, 722);
+		},
+		[&]
+		{
+			return isIntroNavy(designPixel(window, 40, 40)) ||
+				(!isMapGrass(designPixel(window, 20, 300)) && panelShown(window));
+		},
 		std::chrono::milliseconds(3000)))
 		<< "no loading scene for level 2";
 	ASSERT_TRUE(waitUntil([&] { return panelShown(window); })) << "no objectives panel for level 2";

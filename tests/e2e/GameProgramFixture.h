@@ -43,8 +43,25 @@ namespace e2e
 {
 namespace fs = std::filesystem;
 
-// Long enough for a start under a window on a machine busy with other work.
-const std::chrono::seconds DEADLINE(60);
+// Long enough for a start under a window on a machine busy with other work: at three times as
+// many runnable tasks as cores, the game gets about a third of the time it would have alone.
+const std::chrono::seconds DEADLINE(180);
+
+// How many times slower than on an idle machine the game may answer now: the load average of the
+// last minute over the cores, at least 1. A wait before an input is given again grows with it, so
+// that an input the game took but has not yet answered is not given twice.
+inline double machineSlowness()
+{
+	double load = 0;
+	if (std::FILE* file = std::fopen("/proc/loadavg", "r"))
+	{
+		if (std::fscanf(file, "%lf", &load) != 1)
+			load = 0;
+		std::fclose(file);
+	}
+	const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+	return std::max(1.0, load / static_cast<double>(cores > 0 ? cores : 1));
+}
 
 inline std::string programPath()
 {
@@ -262,6 +279,10 @@ protected:
 		return found;
 	}
 
+	// A wait that something on the screen takes to finish (a transition, a fade): as long as on an
+	// idle machine, times how much slower the game may answer now.
+	static void settleFor(int milliseconds) { poll(nullptr, 0, static_cast<int>(milliseconds * machineSlowness())); }
+
 	// Polls until the condition holds; false at the deadline.
 	bool waitUntil(const std::function<bool()>& condition)
 	{
@@ -287,7 +308,8 @@ protected:
 			if (condition())
 				return true;
 			action();
-			const auto next = std::min(end, std::chrono::steady_clock::now() + patience);
+			const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(patience * machineSlowness());
+			const auto next = std::min(end, std::chrono::steady_clock::now() + waited);
 			while (std::chrono::steady_clock::now() < next)
 			{
 				if (condition())

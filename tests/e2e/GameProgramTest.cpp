@@ -391,7 +391,7 @@ TEST_F(NamesProgram, ANameIsOneLineOfLettersTheFontDrawsAndTheListPicksOneRow)
 	// Enter on an empty field: no player, and the entry stays.
 	typeKey(XK_Return);
 	typeKey(XK_Return);
-	poll(nullptr, 0, 500);
+	settleFor(500);
 	EXPECT_TRUE(nameEntryStands(window)) << "Enter on an empty field left the name entry";
 
 	// "Zoë" and Enter: the name alone is stored, without a line break.
@@ -430,7 +430,7 @@ TEST_F(NamesProgram, ANameIsOneLineOfLettersTheFontDrawsAndTheListPicksOneRow)
 
 	// Back in the list the new player's row alone is picked.
 	ASSERT_TRUE(waitUntil([&] { return isRowPicked(window, 1); })) << "the new player picked";
-	poll(nullptr, 0, 300);
+	settleFor(300);
 	EXPECT_TRUE(isRowPicked(window, 1));
 	EXPECT_FALSE(isRowPicked(window, 0)) << "two rows picked";
 	closeAndExpectZero(game, window);
@@ -1063,7 +1063,7 @@ TEST_F(KillProgram, TheProfileIsAlwaysThePreviousOrTheNewOneWhole)
 					},
 					std::chrono::milliseconds(3000)))
 					<< "the options";
-				poll(nullptr, 0, 500);
+				settleFor(500);
 				previous = profileBytes();
 				saved = killInSave(
 					game, [&] { click(window, SOUND_SWITCH_X, SOUND_SWITCH_Y); }, drawDelay());

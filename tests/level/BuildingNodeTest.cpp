@@ -82,6 +82,38 @@ TEST(BuildingNode, NewBuildingIsAnIdleEmptyPlaceAndWritesNothingOfItsOwn)
 	EXPECT_EQ(building->getType(), copy->getType());
 }
 
+// What a building writes reads back the same: ownership, which resets the tint as it is read,
+// leaves a tint the file gives as it stands.
+TEST(BuildingNode, ATintWrittenBesideOwnershipReadsBackAsItWasWritten)
+{
+	const fw::video::SColor grey(0xFFD0D0D0);
+	for (const bool owned : {true, false})
+	{
+		SCOPED_TRACE(owned ? "owned" : "not owned");
+		const fw::CRefHolder<GBuildingNode> building =
+			fw::adoptRef(new GBuildingNode(fw::ContentReference(), nullptr, nullptr));
+		building->setOwned(owned);
+		building->setTintColor(grey);
+		const fw::CRefHolder<fw::CPropertyContainer> written = fw::adoptRef(new fw::CPropertyContainer(nullptr));
+		building->writeProperties(written.get());
+		ASSERT_GE(written->indexOf("TintColor"), 0);
+
+		const fw::CRefHolder<GBuildingNode> read =
+			fw::adoptRef(new GBuildingNode(fw::ContentReference(), nullptr, nullptr));
+		read->readProperties(written.get());
+		EXPECT_EQ(owned, read->isOwnedByThePlayer());
+		EXPECT_EQ(grey.color, read->getTintColor().color);
+	}
+	// Without a tint in the file, ownership's reset to white stands.
+	const fw::CRefHolder<fw::CPropertyContainer> plain = fw::adoptRef(new fw::CPropertyContainer(nullptr));
+	plain->addBool("IsOwnedByThePlayer", true);
+	const fw::CRefHolder<GBuildingNode> read =
+		fw::adoptRef(new GBuildingNode(fw::ContentReference(), nullptr, nullptr));
+	read->setTintColor(grey);
+	read->readProperties(plain.get());
+	EXPECT_EQ(0xFFFFFFFFu, read->getTintColor().color);
+}
+
 TEST(BuildingNode, LevelSetUpGivesTypesAndLooksFromTheSceneFile)
 {
 	CLevelRig rig(scene({building("H1", "Hotel1", 0, 0, true), building("P1", "BuildingPlace", 300, 0, true),

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -115,33 +116,71 @@ std::string relativeName(const fs::path& path, const fs::path& base)
 	return fs::relative(path, base).generic_string();
 }
 
-// What a player reads of a text: a defined key between two per-cent signs is its text, "%%" one
-// per-cent sign, and every other character, a per-cent sign that opens no key included, stands as
-// it is. Words between two per-cent signs that name no key are reported in `wrong`.
-std::wstring reading(const fw::CDictionary& dictionary, const std::set<std::string>& keys, const std::wstring& text,
-	std::string& wrong)
+// The words between two per-cent signs that name no key: a text would show them as its own.
+std::string wordsTakenForKeys(const std::set<std::string>& keys, const std::wstring& text)
 {
-	std::wstring out;
+	std::string wrong;
 	for (size_t i = 0; i < text.size(); ++i)
 	{
 		const size_t close = text[i] == L'%' ? text.find(L'%', i + 1) : std::wstring::npos;
 		if (close == std::wstring::npos)
-			out += text[i];
-		else if (close == i + 1)
-		{
-			out += L'%';
-			i = close;
-		}
-		else
-		{
-			const std::string key = leveltest::narrow(text.substr(i + 1, close - i - 1).c_str());
-			if (!keys.count(key))
-				wrong += " \"" + key + "\"";
-			out += dictionary.getText(key.c_str()).c_str();
-			i = close;
-		}
+			continue;
+		const std::string key = leveltest::narrow(text.substr(i + 1, close - i - 1).c_str());
+		if (close > i + 1 && !keys.count(key))
+			wrong += " \"" + key + "\"";
+		i = close;
 	}
-	return out;
+	return wrong;
+}
+
+// What must stand in what a player reads, in this order: each run of letters and digits of the
+// text outside its "%Key%" references, and each referenced key's own text. Checked by finding
+// them in the dictionary's result, not by working that result out again.
+std::vector<std::wstring> partsInOrder(const fw::CDictionary& dictionary, const std::set<std::string>& keys,
+	const std::wstring& text)
+{
+	std::vector<std::wstring> parts;
+	std::wstring word;
+	const auto endWord = [&]
+	{
+		if (!word.empty())
+			parts.push_back(word);
+		word.clear();
+	};
+	for (size_t i = 0; i < text.size(); ++i)
+	{
+		const size_t close = text[i] == L'%' ? text.find(L'%', i + 1) : std::wstring::npos;
+		const std::string key =
+			close == std::wstring::npos ? std::string() : leveltest::narrow(text.substr(i + 1, close - i - 1).c_str());
+		if (close != std::wstring::npos && keys.count(key))
+		{
+			endWord();
+			const std::wstring shown = dictionary.getText(key.c_str()).c_str();
+			if (!shown.empty())
+				parts.push_back(shown);
+			i = close;
+		}
+		else if (std::iswalnum(text[i]))
+			word += text[i];
+		else
+			endWord();
+	}
+	endWord();
+	return parts;
+}
+
+// The first part missing from the result, in order; empty when all stand.
+std::wstring firstPartMissing(const std::vector<std::wstring>& parts, const std::wstring& result)
+{
+	size_t at = 0;
+	for (const std::wstring& part : parts)
+	{
+		const size_t found = result.find(part, at);
+		if (found == std::wstring::npos)
+			return part;
+		at = found + part.size();
+	}
+	return std::wstring();
 }
 
 // The texts of a data file that may reach the screen: its attribute values and element texts that
@@ -281,14 +320,36 @@ TEST(DictionaryKeys, EveryShippedTextReadsWholeOnScreen)
 	{
 		const std::wstring& text = item.first;
 		withPercentSigns += text.find(L'%') != std::wstring::npos;
-		std::string wrong;
-		const std::wstring expected = reading(*dictionary, keys, text, wrong);
+		const std::string wrong = wordsTakenForKeys(keys, text);
 		const std::string shown = leveltest::narrow(text.c_str());
 		EXPECT_TRUE(wrong.empty()) << item.second << ": \"" << shown << "\" reads" << wrong
 								   << " as a key; write %% for a per-cent sign";
-		EXPECT_EQ(leveltest::narrow(expected.c_str()), leveltest::narrow(dictionary->translate(text.c_str())))
-			<< item.second << ": \"" << shown << "\"";
+		const std::wstring result = dictionary->translate(text.c_str()).c_str();
+		const std::wstring missing = firstPartMissing(partsInOrder(*dictionary, keys, text), result);
+		EXPECT_TRUE(missing.empty()) << item.second << ": \"" << shown << "\" reads \""
+									 << leveltest::narrow(result.c_str()) << "\", without \""
+									 << leveltest::narrow(missing.c_str()) << "\"";
+		if (wrong.empty())
+		{
+			EXPECT_EQ(std::wstring::npos, result.find(L"%%")) << item.second << ": \"" << shown << "\"";
+		}
 	}
+	// Texts of the kinds that went wrong before, as a player reads them.
+	const std::wstring income = dictionary->getText("Obj_Income").c_str();
+	ASSERT_FALSE(income.empty());
+	const struct
+	{
+		std::wstring text;
+		std::wstring read;
+	} examples[] = {
+		{L"earns 3% more", L"earns 3% more"},
+		{L"up to 50%% faster", L"up to 50% faster"},
+		{L"%Obj_Income% and 5% more", income + L" and 5% more"},
+	};
+	for (const auto& example : examples)
+		EXPECT_EQ(leveltest::narrow(example.read.c_str()),
+			leveltest::narrow(dictionary->translate(example.text.c_str())))
+			<< leveltest::narrow(example.text.c_str());
 	// The scene files name their texts by key.
 	EXPECT_GT(withPercentSigns, 100u);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -87,29 +88,49 @@ void* touched(size_t bytes)
 	return block;
 }
 
-TEST(FreeMemory, LargeBlocksKeepMappingsOfTheirOwnAfterLargerOnesAreFreed)
+// What the C library does with a large block depends on the free space its heap holds: a block
+// that fits in a hole left by earlier frees is cut from the hole, whatever the threshold. The
+// check runs in a process of its own, whose heap no earlier test has left holes in.
+std::string largeBlockFaults()
 {
-#if defined(QB_OWN_ALLOCATOR) || !defined(__GLIBC__)
-	GTEST_SKIP() << "the C library's allocator is not the one in use";
-#endif
+	std::string faults;
 	os::mapLargeBlocks();
 	// A freed block of 8 MiB would have moved the C library's threshold above the blocks below.
 	std::free(touched(8 << 20));
 	const size_t sizes[] = {128 << 10, 512 << 10, 3 << 20};
 	for (size_t size : sizes)
 	{
-		SCOPED_TRACE(size);
 		const size_t before = mappedBytes();
 		void* block = touched(size);
-		ASSERT_NE(nullptr, block);
-		EXPECT_GE(mappedBytes(), before + size) << "the block came from the heap";
+		if (!block)
+			return faults + "no block of " + std::to_string(size) + "\n";
+		if (mappedBytes() < before + size)
+			faults += "a block of " + std::to_string(size) + " came from the heap\n";
 		std::free(block);
-		EXPECT_EQ(before, mappedBytes()) << "the mapping outlived its block";
+		if (mappedBytes() != before)
+			faults += "the mapping of a block of " + std::to_string(size) + " outlived it\n";
 	}
 	// Small blocks still come from the heap.
 	const size_t before = mappedBytes();
 	void* small = touched(16 << 10);
-	EXPECT_EQ(before, mappedBytes());
+	if (mappedBytes() != before)
+		faults += "a small block has a mapping of its own\n";
 	std::free(small);
+	return faults;
+}
+
+TEST(FreeMemory, LargeBlocksKeepMappingsOfTheirOwnAfterLargerOnesAreFreed)
+{
+#if defined(QB_OWN_ALLOCATOR) || !defined(__GLIBC__)
+	GTEST_SKIP() << "the C library's allocator is not the one in use";
+#endif
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(
+		{
+			const std::string faults = largeBlockFaults();
+			std::fputs(faults.c_str(), stderr);
+			std::exit(faults.empty() ? 0 : 1);
+		},
+		::testing::ExitedWithCode(0), "");
 }
 } // namespace

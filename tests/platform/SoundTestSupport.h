@@ -5,6 +5,7 @@
 #include "FileTestSupport.h"
 
 #include "core/CRefHolder.h"
+#include "platform/CEventSystemFlow.h"
 #include "platform/CMemoryFile.h"
 #include "platform/CSoundCue.h"
 #include "platform/CSoundManager.h"
@@ -150,5 +151,47 @@ inline u32 audibleInstances(const CSoundManager& sounds, s32 nameId)
 			++count;
 	return count;
 }
+// A shared sound manager (the device's) as a test found it: the cues registered and the groups'
+// settings. Giving it back stops every instance, lets the stopped ones go, takes out the cues
+// registered since and puts the groups' settings back, so that what one test registered (a
+// staged pack's cues, a scripted stand-in) is not what the next one plays. Done when it goes,
+// if not before.
+class CSoundManagerState
+{
+public:
+	static const s32 GROUPS = 4; // the master group -1 and the game's three
+
+	explicit CSoundManagerState(CSoundManager& sounds) : m_sounds(sounds), m_cues(sounds.getCueNameIds())
+	{
+		for (s32 group = -1; group < GROUPS - 1; ++group)
+			m_groups[group + 1] = sounds.getGroup(group);
+	}
+
+	~CSoundManagerState() { restore(); }
+	CSoundManagerState(const CSoundManagerState&) = delete;
+	CSoundManagerState& operator=(const CSoundManagerState&) = delete;
+
+	// Once; the destructor does it if nobody did.
+	void restore()
+	{
+		if (m_restored)
+			return;
+		m_restored = true;
+		m_sounds.stopGroup(-1);
+		m_sounds.update(adoptRef(new CEventSystemFlowUpdate(0)).get());
+		const core::array<s32> now = m_sounds.getCueNameIds();
+		for (u32 i = 0; i < now.size(); ++i)
+			if (m_cues.binary_search(now[i]) < 0)
+				m_sounds.unregisterCue(now[i]);
+		for (s32 group = -1; group < GROUPS - 1; ++group)
+			m_sounds.getGroup(group) = m_groups[group + 1];
+	}
+
+private:
+	CSoundManager& m_sounds;
+	core::array<s32> m_cues;
+	SoundGroup m_groups[GROUPS];
+	bool m_restored = false;
+};
 } // namespace soundtest
 } // namespace fw

@@ -3,6 +3,7 @@
 #include "core/CEventInput.h"
 #include "core/CLogger.h"
 #include "core/CNameTable.h"
+#include "core/CPropertyContainer.h"
 #include "core/ITimerManager.h"
 #include "core/NodeCasts.h"
 #include "core/PropertyAccessors.h"
@@ -62,6 +63,23 @@ void GBuildingNode::copyFrom(const fw::BaseNode* source, fw::ISceneManager* scen
 		// The record is shared with the source, as it is never changed in place.
 		m_type = building->m_type;
 	}
+}
+
+void GBuildingNode::readProperties(fw::CPropertyContainer* container)
+{
+	fw::ControlNode::readProperties(container);
+	// Ownership, read after the base's properties, resets the tint: a tint the file gives is the
+	// one the node had when it was written, and holds over that reset, so that a saved building
+	// reads back as it was.
+	if (!container)
+		return;
+	const fw::PropertyTable& table = getPropertyTable();
+	const fw::s32 tint = fw::findPropertyIndex(table, "TintColor");
+	if (tint < 0)
+		return;
+	const fw::s32 given = container->indexOf(table[tint].getFileKey());
+	if (given >= 0)
+		(table[tint].reader ? table[tint].reader : table[tint].setter)(this, container->getValueAt(given));
 }
 
 void GBuildingNode::enterBuildingState(fw::s32 stateId)

@@ -202,6 +202,7 @@ public:
 
 	void onInit() override;
 	void copyFrom(const fw::BaseNode* source, fw::ISceneManager* sceneManager) override;
+	void readProperties(fw::CPropertyContainer* container) override;
 	bool onStateChangeComplete(fw::CEventNodeStateChangeComplete* event) override;
 	void startPressLook() override;
 	void restoreLook() override {}
