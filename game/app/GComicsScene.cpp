@@ -126,6 +126,7 @@ void GComicsScene::showNextPart()
 		// The mini-game did not open: the marker page is shown instead of nothing.
 	}
 	m_textBoxes.clear();
+	m_boxAppearing = false;
 	if (BaseNode* background = part->findChildByNameId(nameId("Bg"), 1))
 	{
 		background->addPreListener(this);
@@ -165,6 +166,8 @@ void GComicsScene::showNextText()
 	{
 		BaseNode* box = m_textBoxes[static_cast<u32>(m_currentTextBox)];
 		box->setVisible(true);
+		// A box without an appearance has nothing to wait for.
+		m_boxAppearing = box->findState(nameId("OnAppear")) != nullptr;
 		box->enterState(nameId("OnAppear"), nullptr, -1);
 		playCue("ComicsText");
 		return;
@@ -205,6 +208,7 @@ bool GComicsScene::onStateEnded(CEventNodeStateEnded* event)
 		m_currentTextBox >= 0 && m_currentTextBox < boxCount && node == m_textBoxes[static_cast<u32>(m_currentTextBox)];
 	if (isCurrentBox && event->getStateId() == nameId("OnAppear"))
 	{
+		m_boxAppearing = false;
 		if (node->getNameId() == nameId("TextBgNoWait") || node->getNameId() == nameId("TextBgNoDisappear"))
 			showNextText();
 	}
@@ -248,9 +252,9 @@ bool GComicsScene::onNodePressed(CEventNodePressed* event)
 		close();
 		return true;
 	}
-	// While a page still appears its first box has yet to show: a press now would show it early and
-	// the appearance's end would take it away unread.
-	if (!m_partDisappearing && !(hasCurrentPart() && m_currentTextBox < 0))
+	// While a page still appears its first box has yet to show, and while a box comes in it has yet
+	// to be read: a press now would take it away unread.
+	if (!m_partDisappearing && !m_boxAppearing && !(hasCurrentPart() && m_currentTextBox < 0))
 		showNextText();
 	return true;
 }

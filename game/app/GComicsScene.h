@@ -9,7 +9,8 @@ class CEventInputKeyUp;
 
 // The story between levels as a comic: pages shown one after another, each page's speech boxes one
 // after another. A "TextBg" box waits for a press; "TextBgNoWait" and "TextBgNoDisappear" boxes
-// lead on by themselves once they have appeared, the latter staying when its page ends. A page
+// lead on by themselves once they have appeared, the latter staying when its page ends; a press
+// leads on only from a box that has appeared. A page
 // holding the marker "NavToMini3Marker" first sends the player to the auction mini-game, once; the
 // comic goes on with that page when the mini-game comes back. After the last page the back button
 // shows; it or Escape returns to the map.
@@ -60,6 +61,8 @@ private:
 	fw::core::array<fw::BaseNode*> m_textBoxes;
 	fw::s32 m_currentTextBox = 0;
 	bool m_partDisappearing = false;
+	// The current box plays its "OnAppear": presses wait for it.
+	bool m_boxAppearing = false;
 	bool m_detourTaken = false;
 	fw::BaseNode* m_backButton = nullptr;
 	// The page background this scene listens to.

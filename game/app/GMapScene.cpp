@@ -42,12 +42,16 @@ const c8* const HINT_NAMES[GMapScene::HINT_COUNT] = {"LevelHint1Node", "LevelHin
 	"LevelHint4Node", "LevelHint5Node", "LevelHint6Node"};
 const c8* const ARROWS[] = {"Arrow", "ArrowL", "ArrowR"};
 
-// The star a score earns on a level: 2 expert, 1 passed, 0 none (no score kept).
-s32 rankOf(const core::array<s32>& scores, u32 index, const GLevelScore& level)
+// The star a result earns on a level: 2 expert, 1 passed, 0 none (no score kept). The expert star
+// also needs the expert time, where the level has one and a time is kept: a search may score its
+// full points however long it took.
+s32 rankOf(const core::array<s32>& scores, const core::array<s32>& times, u32 index, const GLevelScore& level)
 {
 	if (index >= scores.size())
 		return 0;
-	if (scores[index] >= level.expertScore)
+	const s32 time = index < times.size() ? times[index] : 0;
+	const bool inTime = level.time <= 0 || time <= 0 || static_cast<s64>(time) <= static_cast<s64>(level.time) * 1000;
+	if (scores[index] >= level.expertScore && inTime)
 		return 2;
 	return scores[index] >= level.score ? 1 : 0;
 }
@@ -138,28 +142,29 @@ u32 GMapScene::hintIndexFor(u32 obligatoryCount, bool completed)
 
 GMapScene::SHintPlacement GMapScene::hintPlacement(u32 hintIndex, f32 x, f32 y)
 {
-	// The two short balloons (no upgrades) and the four taller ones with their upgrade rows.
-	if (hintIndex < 2)
-	{
-		// Above a location of the top rows the balloon would cover the map's title: beside it.
-		if (y < 250.f)
-			return x < 512.f ? SHintPlacement{"ArrowL", core::vector2df(-52.f, 43.f)}
-							 : SHintPlacement{"ArrowR", core::vector2df(238.f, 43.f)};
-		if (x < 100.f)
-			return {"ArrowL", core::vector2df(-52.f, 43.f)};
-		if (x > 924.f)
-			return {"ArrowR", core::vector2df(238.f, 43.f)};
-		return {"Arrow", core::vector2df(92.f, 133.f)};
-	}
-	// Hung from its upper part, so that beside a top-row location it stays under the map's title.
-	if (y < 250.f)
-		return x < 512.f ? SHintPlacement{"ArrowL", core::vector2df(-52.f, 43.f)}
-						 : SHintPlacement{"ArrowR", core::vector2df(238.f, 43.f)};
-	if (x < 100.f)
-		return {"ArrowL", core::vector2df(-52.f, 81.f)};
-	if (x > 924.f)
-		return {"ArrowR", core::vector2df(238.f, 81.f)};
-	return {"Arrow", core::vector2df(92.f, 219.f)};
+	// The map's picture between its title and its button bar, which no balloon may cover.
+	const f32 TITLE_BOTTOM = 52.f;
+	const f32 BAR_TOP = 672.f;
+	const bool tall = hintIndex >= 2;
+	const f32 height = tall ? 206.f : 120.f;
+	// Where a balloon hangs from when it stands beside a location of the lower rows, or above one.
+	const f32 besideY = tall ? 81.f : 43.f;
+	const f32 aboveY = tall ? 219.f : 133.f;
+	SHintPlacement placement;
+	// Above a location of the top rows the balloon would cover the map's title: beside it, hung from
+	// its upper part, so that it stays under the title.
+	if (y < 250.f || (x >= 100.f && x <= 924.f && y - aboveY < TITLE_BOTTOM))
+		placement = x < 512.f ? SHintPlacement{"ArrowL", core::vector2df(-52.f, 43.f)}
+							  : SHintPlacement{"ArrowR", core::vector2df(238.f, 43.f)};
+	else if (x < 100.f)
+		placement = {"ArrowL", core::vector2df(-52.f, besideY)};
+	else if (x > 924.f)
+		placement = {"ArrowR", core::vector2df(238.f, besideY)};
+	else
+		return {"Arrow", core::vector2df(92.f, aboveY)};
+	// Beside a location of the bottom row, raised off the button bar.
+	placement.pivot.Y = std::max(placement.pivot.Y, y + height - BAR_TOP);
+	return placement;
 }
 
 CProfile* GMapScene::player() const
@@ -215,18 +220,21 @@ bool GMapScene::onSceneSwitchStarted(CEventSceneTransitionStart* event)
 			phase = 0.f;
 	}
 
+	buildLevelRecords();
+	updateLocationButtons();
+
 	releaseTutorial();
 	if (profile && profile->getBool(PROFILE_SHOW_TUTORIAL_ON))
 	{
 		const bool fromShop = event->getFrom() && event->getFrom()->isOfType(NODE_TYPE_GAME_SHOP_SCENE);
+		// The second tutorial explains a red platform and the shop: it waits for the first visit
+		// that shows one.
 		if (maxUnlocked == 0 && profile->getBool(PROFILE_SHOW_TUTORIAL_MAP1))
 			openTutorial("scenes/MapTutorial1.xml", PROFILE_SHOW_TUTORIAL_MAP1);
-		else if (maxUnlocked == 2 && !fromShop && profile->getBool(PROFILE_SHOW_TUTORIAL_MAP2))
+		else if (!fromShop && firstWaitingLocation(maxUnlocked) >= 0 && profile->getBool(PROFILE_SHOW_TUTORIAL_MAP2))
 			openTutorial("scenes/MapTutorial2.xml", PROFILE_SHOW_TUTORIAL_MAP2);
 	}
 
-	buildLevelRecords();
-	updateLocationButtons();
 	showLevelInfo(nullptr);
 	if (m_playButton)
 		m_playButton->setEnabled(areObligatoryUpgradesBought(levelIndex));
@@ -430,7 +438,7 @@ void GMapScene::buildLevelRecords()
 			record.time = i < times.size() ? times[i] : 0;
 		else
 			record.time = level.time * 1000;
-		record.rank = rankOf(scores, i, level);
+		record.rank = rankOf(scores, times, i, level);
 	}
 	const core::array<s32> bought = split(profile->getString(PROFILE_BOUGHT_UPGRADES));
 	IGGame* game = currentGame();
@@ -461,11 +469,21 @@ bool GMapScene::areObligatoryUpgradesBought(s32 index) const
 	return true;
 }
 
+s32 GMapScene::firstWaitingLocation(s32 maxUnlocked) const
+{
+	const s32 open = std::min(maxUnlocked + 1, static_cast<s32>(m_records.size()) - 1);
+	for (s32 i = 0; i <= open; ++i)
+		if (!areObligatoryUpgradesBought(i))
+			return i;
+	return -1;
+}
+
 void GMapScene::updateLocationButtons()
 {
 	CProfile* profile = player();
 	const s32 maxUnlocked = profile ? profile->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX) : 0;
 	const core::array<s32> scores = profile ? parseIntList(profile->getString(PROFILE_SCORES)) : core::array<s32>();
+	const core::array<s32> times = profile ? parseIntList(profile->getString(PROFILE_TIMES)) : core::array<s32>();
 	for (u32 i = 0; i < m_locations.size(); ++i)
 	{
 		GMapLocationButton* location = m_locations[i];
@@ -479,7 +497,7 @@ void GMapScene::updateLocationButtons()
 		}
 		if (index == 7 || index == 15 || index == 23 || index == 31)
 			location->setGreenPlatform(true);
-		location->setRank(rankOf(scores, i, scoreOf(location->getAssociatedLevelName())));
+		location->setRank(rankOf(scores, times, i, scoreOf(location->getAssociatedLevelName())));
 	}
 }
 
@@ -510,7 +528,7 @@ void GMapScene::showLevelInfo(GMapLocationButton* location)
 	if (TextNode* text = childOf<TextNode>(hint, "TimeText"))
 	{
 		const core::stringw time = formatTimeMinutesSeconds(static_cast<u32>(std::max(record.time, 0)));
-		text->setText(record.completed ? time : dictionary->format("Map_ExpertTime", time, L"", L"", L""));
+		text->setText(dictionary->format(record.completed ? "Map_YourTime" : "Map_ExpertTime", time, L"", L"", L""));
 	}
 	if (TextNode* text = childOf<TextNode>(hint, "RankText"))
 		text->setText(record.rank == 2 ? L"%Map_RankExpert%" : L"%Map_RankGamer%");

@@ -31,8 +31,9 @@ struct GMapLevelRecord
 // The city map between levels: one location button per level of the campaign, in campaign order,
 // showing which levels are open, the star earned in each and whether the upgrades a level needs are
 // bought. Hovering a location shows its level's balloon, pressing one selects its level, Play starts
-// it through the level loading scene and Shop opens the upgrades shop. On two early visits a map
-// tutorial runs; back from a comic before locations 7, 15 and 31 the map starts that level at once.
+// it through the level loading scene and Shop opens the upgrades shop. On its first visit and on the
+// first that shows a location waiting for an upgrade a map tutorial runs; back from a comic before
+// locations 7, 15 and 31 the map starts that level at once.
 class GMapScene : public GBaseSceneNode
 {
 public:
@@ -65,6 +66,9 @@ public:
 	// True for an index without a record (below 0 or past the count) and for a location without
 	// obligatory upgrades.
 	bool areObligatoryUpgradesBought(fw::s32 index) const;
+	// The first open location (up to the one after MaxUnlockedLevelIndex) that waits for an
+	// obligatory upgrade, or -1.
+	fw::s32 firstWaitingLocation(fw::s32 maxUnlocked) const;
 	void releaseTutorial();
 
 	// Opens the level loading scene over the map (covered map hidden) with the level's name.

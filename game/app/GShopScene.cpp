@@ -163,13 +163,27 @@ bool GShopScene::onSceneSwitchStarted(CEventSceneTransitionStart* event)
 	CProfile* profile = player();
 	if (profile && profile->getBool(PROFILE_SHOW_TUTORIAL_ON))
 	{
-		const s32 maxUnlocked = profile->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX);
-		if (maxUnlocked == 2 && profile->getBool(PROFILE_SHOW_TUTORIAL_SHOP1))
+		// Each tutorial waits for the visit that shows what it explains: the first upgrade a level
+		// needs that is for sale, then the first one no level needs.
+		if (profile->getBool(PROFILE_SHOW_TUTORIAL_SHOP1) && offersUnowned(true))
 			openTutorial("scenes/ShopTutorial1.xml", PROFILE_SHOW_TUTORIAL_SHOP1);
-		else if (maxUnlocked == 7 && profile->getBool(PROFILE_SHOW_TUTORIAL_SHOP2))
+		else if (profile->getBool(PROFILE_SHOW_TUTORIAL_SHOP2) && offersUnowned(false))
 			openTutorial("scenes/ShopTutorial2.xml", PROFILE_SHOW_TUTORIAL_SHOP2);
 	}
 	return true;
+}
+
+bool GShopScene::offersUnowned(bool neededByALevel) const
+{
+	for (u32 b = 0; b < m_shopButtons.size(); ++b)
+	{
+		const GShopButton* button = m_shopButtons[b];
+		const GUpgrade* upgrade = upgradeOf(button);
+		if (upgrade && !button->isLocked() && !button->isBought() && upgrade->Price > 0 &&
+			(upgrade->ObligatoryLevel > 0) == neededByALevel)
+			return true;
+	}
+	return false;
 }
 
 void GShopScene::openTutorial(const c8* file, const c8* key)
@@ -361,6 +375,7 @@ void GShopScene::showUpgradeInfo(GShopButton* button)
 	if (!m_infoHint || !dictionary)
 		return;
 	GUpgrade* upgrade = button ? upgradeOf(button) : nullptr;
+	m_hintButton = upgrade ? button : nullptr;
 	if (!upgrade)
 	{
 		m_infoHint->setVisible(false);
@@ -424,7 +439,21 @@ bool GShopScene::buy(GShopButton* button)
 	profile->setString(PROFILE_BOUGHT_UPGRADES, bought);
 	updateHighlights();
 	updateScoreAndGroups(true);
+	refreshUpgradeInfo();
 	return true;
+}
+
+void GShopScene::refreshUpgradeInfo()
+{
+	if (!m_hintButton || !m_infoHint || !m_infoHint->isVisible())
+		return;
+	// A slot whose building was bought now shows its feature in the same place: the balloon tells
+	// of the tile the pointer is over.
+	GShopButton* shown = m_hintButton;
+	for (u32 i = 0; i < GROUP_BUTTON_COUNT && !shown->isVisible(); ++i)
+		if (m_groupButtons[i] == m_hintButton && m_groupButtons[i ^ 1u])
+			shown = m_groupButtons[i ^ 1u];
+	showUpgradeInfo(shown->isVisible() ? shown : nullptr);
 }
 
 bool GShopScene::onNodePressed(CEventNodePressed* event)
@@ -469,6 +498,7 @@ bool GShopScene::onNodeUnhovered(CEventNodeUnhovered* event)
 	GBaseSceneNode::onNodeUnhovered(event);
 	if (m_infoHint && getServices().dictionary)
 		m_infoHint->setVisible(false);
+	m_hintButton = nullptr;
 	return nodeCast<GShopButton>(event->getFirst() ? event->getFirst() : event->getSecond()) != nullptr;
 }
 

@@ -47,6 +47,8 @@ public:
 	void updateScoreAndGroups(bool afterPurchase);
 	void updateHighlights();
 	void showUpgradeInfo(GShopButton* button);
+	// The balloon on show, filled again for the tile as it is now.
+	void refreshUpgradeInfo();
 	void showAchievementUnlocked(fw::u32 achievement);
 	void releaseTutorial();
 
@@ -72,6 +74,9 @@ private:
 	fw::CProfile* player() const;
 	// The player's BoughtUpgrades, then every free upgrade.
 	fw::core::array<fw::s32> boughtSet(const fw::CProfile& profile) const;
+	// Whether a button offers a priced upgrade the player does not own, one a level needs or one
+	// none needs.
+	bool offersUnowned(bool neededByALevel) const;
 	void openTutorial(const fw::c8* file, const fw::c8* key);
 	void close();
 	bool buy(GShopButton* button);
@@ -83,6 +88,8 @@ private:
 	GShopButton* m_groupButtons[GROUP_BUTTON_COUNT] = {};
 	fw::TextNode* m_scoreText = nullptr;
 	fw::BaseNode* m_infoHint = nullptr;
+	// The button the balloon tells of; a child of the buttons' node, which the scene keeps.
+	GShopButton* m_hintButton = nullptr;
 	fw::BaseNode* m_highlightTemplate = nullptr;
 	fw::CRefHolder<GTutorialController> m_tutorial;
 	fw::core::stringc m_tutorialKey;

@@ -63,7 +63,7 @@ void tickPlayClock(GMiniGameScene& scene, u32& playTime, u32 step, TextNode* dis
 
 bool isHit(BaseNode* object, s32 x, s32 y)
 {
-	return object && object->hitTestSubtree(core::vector3df(static_cast<f32>(x), static_cast<f32>(y), 0.f));
+	return GMiniGameHiddenScene::hitsObject(object, x, y);
 }
 
 // The left press or the move of a mouse event; false for other events.
@@ -245,6 +245,21 @@ void GMiniGameHiddenScene::endHint()
 		m_parts.hintTrail->stop();
 	if (m_parts.hintMarker)
 		m_parts.hintMarker->setState(nameId("HintOff"), nullptr);
+}
+
+bool GMiniGameHiddenScene::hitsObject(BaseNode* object, s32 x, s32 y)
+{
+	if (!object)
+		return false;
+	// The player points at the object, not at its pixels: a click on the rim of a thin stroke, or
+	// between the parts of one object (the lenses of a pair of glasses), finds it too.
+	static const s32 OFFSETS[][2] = {{0, 0}, {0, -3}, {3, 0}, {0, 3}, {-3, 0}, {2, -2}, {2, 2}, {-2, 2}, {-2, -2},
+		{0, -HIT_SLACK}, {HIT_SLACK, 0}, {0, HIT_SLACK}, {-HIT_SLACK, 0}, {4, -4}, {4, 4}, {-4, 4}, {-4, -4}};
+	for (const auto& offset : OFFSETS)
+		if (object->hitTestSubtree(
+				core::vector3df(static_cast<f32>(x + offset[0]), static_cast<f32>(y + offset[1]), 0.f)))
+			return true;
+	return false;
 }
 
 void GMiniGameHiddenScene::onItemHit(s32 x, s32 y)

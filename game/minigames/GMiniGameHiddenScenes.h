@@ -58,9 +58,15 @@ public:
 	static constexpr fw::u32 TIMER_INTERVAL = 10;
 	static constexpr fw::s32 HINT_TIME = 4000;
 	static constexpr fw::f32 HINT_VELOCITY = 275.f;
+	// How far from a drawn pixel, in window pixels, a click still finds its object.
+	static constexpr fw::s32 HIT_SLACK = 6;
 
 	GMiniGameHiddenScene(const fw::ContentReference& reference, fw::BaseNode* parent, fw::ISceneManager* sceneManager);
 	~GMiniGameHiddenScene() override;
+
+	// Whether a click at the window's point (x, y) finds the object: on a drawn part of it, or
+	// within HIT_SLACK of one.
+	static bool hitsObject(fw::BaseNode* object, fw::s32 x, fw::s32 y);
 
 	void onInit() override;
 	void readConfigurationElement(fw::IXMLReader* reader) override;

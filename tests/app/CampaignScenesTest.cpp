@@ -34,9 +34,11 @@
 #include "widgets/SpriteNode.h"
 #include "widgets/TextNode.h"
 
+#include <cctype>
 #include <iterator>
 #include <memory>
 #include <set>
+#include <vector>
 
 using namespace fw;
 using namespace apptest;
@@ -278,6 +280,13 @@ TEST(MapHints, TheHintAndItsArrowFollowTheUpgradesTheCompletionAndThePlace)
 		{5, 50, 250, "ArrowL", -52, 81},
 		{5, 930, 400, "ArrowR", 238, 81},
 		{2, 500, 400, "Arrow", 92, 219},
+		// Hung above a location of the second row, a tall one would reach the title: beside it.
+		{2, 560, 257, "ArrowR", 238, 43},
+		{4, 368, 257, "ArrowL", -52, 43},
+		{2, 560, 279, "Arrow", 92, 219},
+		// Beside a location of the bottom row, raised off the button bar.
+		{5, 80, 552, "ArrowL", -52, 86},
+		{1, 80, 552, "ArrowL", -52, 43},
 	};
 	for (const auto& p : places)
 	{
@@ -390,9 +399,9 @@ TEST_F(CampaignGame, AMiniGamesLocationShowsTheGamesLengthAndAStarOnlyForPoints)
 		// Not played yet: the expert time is the auction's minute.
 		{6, "", "Expert time: 01:00", nullptr},
 		// Played for no points: the player's time and no star.
-		{7, "1;1;1;1;1;1;1;0", "01:00", nullptr},
-		{7, "1;1;1;1;1;1;1;300", "01:00", "SilverStar.png"},
-		{7, "1;1;1;1;1;1;1;600", "01:00", "GoldStar.png"},
+		{7, "1;1;1;1;1;1;1;0", "Your time: 01:00", nullptr},
+		{7, "1;1;1;1;1;1;1;300", "Your time: 01:00", "SilverStar.png"},
+		{7, "1;1;1;1;1;1;1;600", "Your time: 01:00", "GoldStar.png"},
 	};
 	for (const auto& row : rows)
 	{
@@ -421,6 +430,76 @@ TEST_F(CampaignGame, AMiniGamesLocationShowsTheGamesLengthAndAStarOnlyForPoints)
 	}
 }
 
+// A search scores its full points however long it takes: the map calls it expert, with the gold
+// star, only when it took no longer than the expert time. The attic's search is named as its game
+// names it.
+TEST_F(CampaignGame, ASearchIsExpertOnTheMapOnlyWithinItsExpertTime)
+{
+	const GLevelScore search = game->getLevelScores()->getScore("minigame_hidden");
+	ASSERT_GT(search.time, 0);
+	ASSERT_GT(search.expertScore, 0);
+	const struct
+	{
+		s32 time;
+		const char* rank;
+		const char* star;
+	} rows[] = {
+		{search.time * 1000 + 118000, "Passed", "SilverStar.png"},
+		{search.time * 1000 + 1, "Passed", "SilverStar.png"},
+		{search.time * 1000, "Expert!", "GoldStar.png"},
+		{search.time * 1000 - 10000, "Expert!", "GoldStar.png"},
+	};
+	std::string scores;
+	std::string times;
+	for (u32 i = 0; i < 15; ++i)
+	{
+		scores += "1;";
+		times += "1;";
+	}
+	scores += std::to_string(search.expertScore);
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(row.time);
+		const std::string rowTimes = times + std::to_string(row.time);
+		script(15, 15, scores.c_str(), rowTimes.c_str(), "");
+		GMapScene* map = openMap();
+		ASSERT_NE(nullptr, map);
+		GMapLocationButton* location = map->getLocations()[15];
+		ASSERT_EQ("minigame_hidden", std::string(location->getAssociatedLevelName().c_str()));
+		hover(map, location, true);
+		BaseNode* hint = nullptr;
+		for (u32 h = 0; h < GMapScene::HINT_COUNT && !hint; ++h)
+			if (map->getHint(h)->isVisible())
+				hint = map->getHint(h);
+		ASSERT_NE(nullptr, hint);
+		EXPECT_EQ(row.rank, text(nodeCast<TextNode>(hint->findChildByNameId(id("RankText"), 1))->getDisplayText()));
+		EXPECT_EQ("Your time: " + text(formatTimeMinutesSeconds(static_cast<u32>(row.time))),
+			text(nodeCast<TextNode>(hint->findChildByNameId(id("TimeText"), 1))->getDisplayText()));
+		EXPECT_EQ(MAP_IMAGES + std::string(row.star), imageOf(location->getStarSprite()));
+		hover(map, location, false);
+		activeScene()->goBack(0);
+		settle();
+	}
+
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	GMapLocationButton* attic = map->getLocations()[23];
+	ASSERT_EQ("minigame_hidden2", std::string(attic->getAssociatedLevelName().c_str()));
+	hover(map, attic, true);
+	const BaseNode* balloon = nullptr;
+	for (u32 h = 0; h < GMapScene::HINT_COUNT && !balloon; ++h)
+		if (map->getHint(h)->isVisible())
+			balloon = map->getHint(h);
+	ASSERT_NE(nullptr, balloon);
+	std::string name = text(nodeCast<TextNode>(balloon->findChildByNameId(id("LevelText"), 1))->getDisplayText());
+	std::string title = text(device->getDictionary()->getText("MiniGame_Hidden2Title"));
+	for (std::string* words : {&name, &title})
+		for (char& c : *words)
+			c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	ASSERT_NE(std::string::npos, title.find("attic"));
+	EXPECT_NE(std::string::npos, name.find("attic")) << name << ": the game is " << title;
+}
+
 TEST_F(CampaignGame, HoveringALocationFillsTheHintThatFitsIt)
 {
 	script(2, 3, "1600;1500;100", "61000;72000", "Statue");
@@ -433,9 +512,9 @@ TEST_F(CampaignGame, HoveringALocationFillsTheHintThatFitsIt)
 		const char* time;
 		const char* rank;
 	} cases[] = {
-		{0, 3, "01:01", "Expert!"},
-		{1, 3, "01:12", "Passed"},
-		{2, 5, "00:00", "Passed"},
+		{0, 3, "Your time: 01:01", "Expert!"},
+		{1, 3, "Your time: 01:12", "Passed"},
+		{2, 5, "Your time: 00:00", "Passed"},
 		{3, 0, nullptr, nullptr},
 	};
 	const std::string expertTime =
@@ -676,50 +755,148 @@ TEST_F(CampaignGame, TheShopLocksUpgradesUntilTheirLevelAndFormatsLargePoints)
 	EXPECT_EQ("999", text(GShopScene::formatPoints(999)));
 }
 
-// Every location's balloon, hovered: beside or under the map's title, never over it, with its texts
-// inside its paper, whatever the level's name.
-TEST_F(CampaignGame, EveryMapBalloonKeepsOffTheTitleAndItsTextsInside)
+// What a sprite of a balloon covers on the screen, its scale included (the upgrades' icons are
+// drawn at half their size).
+textfit::Rect spriteArea(const BaseNode* node)
 {
-	script(3, 4, "1600;1500;100;100", "61000;72000;1;1", "");
-	GMapScene* map = openMap();
-	ASSERT_NE(nullptr, map);
-	const TextNode* title = nodeCast<TextNode>(map->findChildByNameId(id("Title"), -1));
-	textfit::Rect titleInk;
-	ASSERT_TRUE(title && textfit::inkOf(title, titleInk));
-	const core::array<GMapLocationButton*>& locations = map->getLocations();
-	ASSERT_GE(locations.size(), 30u);
-	u32 shown = 0;
-	for (u32 i = 0; i < locations.size(); ++i)
+	const textfit::Rect at = textfit::boundsOf(node);
+	return textfit::Rect(at.UpperLeftCorner.X, at.UpperLeftCorner.Y,
+		at.UpperLeftCorner.X + node->getBounds().X * node->getScale().X,
+		at.UpperLeftCorner.Y + node->getBounds().Y * node->getScale().Y);
+}
+
+// The depth a node is drawn at: its own and its parents' Z.
+f32 depthOf(const BaseNode* node)
+{
+	f32 depth = 0.f;
+	for (; node; node = node->getParent())
+		depth += node->getPosition().Z;
+	return depth;
+}
+
+// Every location's balloon, hovered, with the campaign's upgrades, before and after they are
+// bought: beside or under the map's title, never over it nor over the button bar, and every text it
+// shows inside its paper and clear of its icons and signs. Then every balloon at every location.
+TEST_F(CampaignGame, EveryMapBalloonKeepsOffTheTitleAndTheBarAndItsTextsInside)
+{
+	CRefHolder<IXMLReader> shipped =
+		adoptRef(device->getFileSystem()->createXMLReader("levels/common/UpgradesConfiguration.xml"));
+	ASSERT_TRUE(shipped);
+	ASSERT_TRUE(game->getUpgrades()->load(shipped.get()));
+	// The map's part of the screen: the button bar starts where the map's picture draws it.
+	const textfit::Rect map(0.f, 0.f, 1024.f, 676.f);
+	const struct
 	{
-		map->showLevelInfo(locations[i]);
-		for (u32 h = 1; h <= 6; ++h)
+		s32 maxUnlocked;
+		const char* scores;
+		const char* times;
+		const char* bought;
+	} rows[] = {
+		{1, "1000;1500", "708000;72000", ""},
+		{3, "1600;1500;2000;2000", "61000;72000;1;1", "StreetParade;AquaPark"},
+	};
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(row.bought);
+		script(row.maxUnlocked, row.maxUnlocked + 1, row.scores, row.times, row.bought);
+		GMapScene* scene = openMap();
+		ASSERT_NE(nullptr, scene);
+		// The bar itself is drawn over the map's ambience, whose balloons rise from behind it, and
+		// under its buttons.
+		const BaseNode* bar = scene->findChildByNameId(id("ButtonBar"), -1);
+		const BaseNode* ambience = scene->findChildByNameId(id("Ambient"), -1);
+		ASSERT_TRUE(bar && ambience);
+		EXPECT_TRUE(textfit::inside(textfit::Rect(0.f, 676.f, 1024.f, 768.f), textfit::boundsOf(bar)));
+		EXPECT_GT(depthOf(bar), depthOf(ambience) + 100.f) << "the ambience's own nodes lie up to a hundred above it";
+		for (const char* button : {"BackButton", "ShopButton", "PlayButton"})
+			EXPECT_LT(depthOf(bar), depthOf(scene->findChildByNameId(id(button), -1))) << button;
+		const TextNode* title = nodeCast<TextNode>(scene->findChildByNameId(id("Title"), -1));
+		textfit::Rect titleInk;
+		ASSERT_TRUE(title && textfit::inkOf(title, titleInk));
+		const core::array<GMapLocationButton*>& locations = scene->getLocations();
+		ASSERT_GE(locations.size(), 30u);
+		u32 shown = 0;
+		u32 withUpgrades = 0;
+		for (u32 i = 0; i < locations.size(); ++i)
 		{
-			const BaseNode* hint = map->findChildByNameId(id(("LevelHint" + std::to_string(h) + "Node").c_str()), -1);
-			if (!hint || !hint->isVisible())
-				continue;
-			++shown;
-			const BaseNode* paper = hint->findChildByNameId(id("Panel"), 1);
-			ASSERT_NE(nullptr, paper);
-			const textfit::Rect area = textfit::boundsOf(paper);
-			const std::string where = "location " + std::to_string(i + 1) + " " + textfit::describe(area);
-			EXPECT_TRUE(textfit::inside(area, textfit::Rect(0.f, 0.f, 1024.f, 680.f))) << where;
-			EXPECT_FALSE(textfit::overlap(area, titleInk)) << where << " covers the title";
-			const core::array<BaseNode*>& children = hint->getChildren();
-			for (u32 c = 0; c < children.size(); ++c)
+			scene->showLevelInfo(locations[i]);
+			for (u32 h = 0; h < GMapScene::HINT_COUNT; ++h)
 			{
-				const TextNode* words = nodeCast<TextNode>(children[c]);
-				textfit::Rect ink;
-				if (words && words->isVisible() && textfit::inkOf(words, ink))
+				const BaseNode* hint = scene->getHint(h);
+				if (!hint || !hint->isVisible())
+					continue;
+				++shown;
+				const BaseNode* paper = hint->findChildByNameId(id("Panel"), 1);
+				ASSERT_NE(nullptr, paper);
+				const textfit::Rect area = textfit::boundsOf(paper);
+				const std::string where = "location " + std::to_string(i + 1) + " " + textfit::describe(area);
+				EXPECT_TRUE(textfit::inside(area, map)) << where;
+				EXPECT_FALSE(textfit::overlap(area, titleInk)) << where << " covers the title";
+				const core::array<BaseNode*>& children = hint->getChildren();
+				// The icons and signs on the paper, which no text may run into.
+				std::vector<const BaseNode*> pictures;
+				for (u32 c = 0; c < children.size(); ++c)
 				{
+					const SpriteNode* sprite = nodeCast<SpriteNode>(children[c]);
+					if (sprite && sprite->isVisible() && sprite != paper && sprite->getAtlasTexture() &&
+						textfit::inside(spriteArea(sprite), area))
+						pictures.push_back(sprite);
+				}
+				u32 texts = 0;
+				for (u32 c = 0; c < children.size(); ++c)
+				{
+					const TextNode* words = nodeCast<TextNode>(children[c]);
+					if (!words || !words->isVisible() || textfit::shownText(words).empty())
+						continue;
+					++texts;
+					const std::string said = "\"" + textfit::shownText(words) + "\"";
+					textfit::Rect ink;
+					ASSERT_TRUE(textfit::inkOf(words, ink)) << where << ": " << said << " shows no ink";
 					EXPECT_TRUE(textfit::inside(ink, textfit::shrunk(area, 14.f)))
-						<< where << ": \"" << textfit::shownText(words) << "\" at " << textfit::describe(ink)
-						<< " touches the balloon's border";
+						<< where << ": " << said << " at " << textfit::describe(ink) << " touches the balloon's border";
+					for (const BaseNode* picture : pictures)
+						EXPECT_FALSE(textfit::overlap(ink, spriteArea(picture)))
+							<< where << ": " << said << " at " << textfit::describe(ink) << " runs into "
+							<< picture->getName().c_str() << " at " << textfit::describe(spriteArea(picture));
+				}
+				// Its name and its time, its rank once done; a balloon with upgrades names them beside
+				// their signs, under its heading.
+				const GMapLevelRecord& record = scene->getRecords()[i];
+				const u32 upgrades = record.obligatoryUpgrades.size();
+				EXPECT_GE(texts, 2u + (record.completed ? 1u : 0u) + (upgrades > 0 ? 1u + upgrades : 0u)) << where;
+				EXPECT_GE(pictures.size(), 2 * upgrades) << where << ": an icon and a sign per upgrade";
+				if (upgrades > 0)
+					++withUpgrades;
+			}
+			scene->showLevelInfo(nullptr);
+		}
+		EXPECT_EQ(locations.size(), shown);
+		EXPECT_GE(withUpgrades, 2u);
+
+		// Each of the six balloons, whichever a location may come to show, placed at every location.
+		for (u32 i = 0; i < locations.size(); ++i)
+			for (u32 h = 0; h < GMapScene::HINT_COUNT; ++h)
+			{
+				BaseNode* hint = scene->getHint(h);
+				ASSERT_NE(nullptr, hint);
+				scene->placeLevelHint(hint, locations[i]->getPosition().X, locations[i]->getPosition().Y);
+				const textfit::Rect area = textfit::boundsOf(hint->findChildByNameId(id("Panel"), 1));
+				const std::string where = "balloon " + std::to_string(h + 1) + " at location " + std::to_string(i + 1) +
+					" " + textfit::describe(area);
+				EXPECT_TRUE(textfit::inside(area, map)) << where;
+				EXPECT_FALSE(textfit::overlap(area, titleInk)) << where << " covers the title";
+				for (const char* name : {"Arrow", "ArrowL", "ArrowR"})
+				{
+					const BaseNode* arrow = hint->findChildByNameId(id(name), 1);
+					if (arrow && arrow->isVisible())
+					{
+						EXPECT_TRUE(textfit::inside(textfit::boundsOf(arrow), map)) << where << ": its " << name;
+					}
 				}
 			}
-		}
-		map->showLevelInfo(nullptr);
+		activeScene()->goBack(0);
+		settle();
 	}
-	EXPECT_EQ(locations.size(), shown);
 }
 
 // The shop's hint over an upgrade already bought says so, not its price.
@@ -752,6 +929,67 @@ TEST_F(CampaignGame, TheShopsHintTellsABoughtUpgradeFromOneForSale)
 	EXPECT_EQ(2u, seen);
 }
 
+// The shop's hint over the tile just bought tells of the tile as it is now: bought, or, where the
+// slot moved on to the building's feature, the feature.
+TEST_F(CampaignGame, TheShopsHintFollowsAPurchaseUnderThePointer)
+{
+	CRefHolder<IXMLReader> shipped =
+		adoptRef(device->getFileSystem()->createXMLReader("levels/common/UpgradesConfiguration.xml"));
+	ASSERT_TRUE(shipped);
+	ASSERT_TRUE(game->getUpgrades()->load(shipped.get()));
+	script(1, 2, "1000;1500", "", "");
+	GShopScene* shop = open<GShopScene>(openMap(), GShopScene::SCENE_FILE);
+	ASSERT_NE(nullptr, shop);
+	BaseNode* hint = shop->getInfoHint();
+	ASSERT_NE(nullptr, hint);
+	const TextNode* title = nodeCast<TextNode>(hint->findChildByNameId(id("Title"), 1));
+	const TextNode* info = nodeCast<TextNode>(hint->findChildByNameId(id("Info"), 1));
+	ASSERT_TRUE(title && info);
+	const std::string bought = text(device->getDictionary()->getText("Shop_Bought"));
+
+	struct SRow
+	{
+		const char* tile;
+		// The tile the slot shows after the purchase.
+		const char* after;
+	};
+	for (const SRow& row : {SRow{"StreetParade", "StreetParade"}, SRow{"AquaPark", "AquaParkFeature2"}})
+	{
+		SCOPED_TRACE(row.tile);
+		GShopButton* button = nullptr;
+		GShopButton* shown = nullptr;
+		for (u32 i = 0; i < shop->getShopButtons().size(); ++i)
+		{
+			GShopButton* candidate = shop->getShopButtons()[i];
+			if (candidate->getUpgradeName() == id(row.tile))
+				button = candidate;
+			if (candidate->getUpgradeName() == id(row.after))
+				shown = candidate;
+		}
+		ASSERT_TRUE(button && shown);
+		const GUpgrade* upgrade = game->getUpgrades()->getUpgrade(id(row.after));
+		ASSERT_NE(nullptr, upgrade);
+		hover(shop, button, true);
+		ASSERT_TRUE(hint->isVisible());
+		EXPECT_EQ("Price: 1,200 points", text(title->getDisplayText()));
+		press(shop, button);
+		EXPECT_TRUE(button->isBought());
+		EXPECT_TRUE(shown->isVisible());
+		ASSERT_TRUE(hint->isVisible()) << "the pointer is still over the tile";
+		EXPECT_EQ(text(upgrade->Info), text(info->getDisplayText()));
+		if (shown == button)
+			EXPECT_EQ(bought, text(title->getDisplayText()));
+		else
+			EXPECT_EQ("Price: " + text(GShopScene::formatPoints(upgrade->Price)) + " points",
+				text(title->getDisplayText()));
+		hover(shop, shown, false);
+		// The Aqua Park completes a group: its pop-up stands over the shop until it is closed.
+		for (int popUps = 0; popUps < 4 && activeScene() != shop; ++popUps)
+			releaseKey(27);
+		ASSERT_EQ(shop, activeScene());
+	}
+}
+
 TEST_F(CampaignGame, AComicPagesThroughItsBoxesAndParts)
 {
 	script(1, 1, "", "", "");
@@ -777,9 +1015,11 @@ TEST_F(CampaignGame, AComicPagesThroughItsBoxesAndParts)
 	EXPECT_EQ(1, comic->getCurrentPart());
 	EXPECT_EQ("OnAppear", stateOf(comic->getDarkBackground()));
 	EXPECT_EQ(0, comic->getCurrentTextBox());
+	// A page's end and the next page's entrance, with its first box, take longer than one settling;
+	// a press before that box has come in is not taken.
+	settle();
 	EXPECT_TRUE(press(comic, "Parts"));
 	EXPECT_TRUE(press(comic, "Parts"));
-	// A page's end and the next page's entrance take longer than one settling.
 	settle();
 	ASSERT_EQ(2, comic->getCurrentPart());
 	// The last page: a box that stays, then one that waits.
@@ -811,35 +1051,79 @@ TEST_F(CampaignGame, APressPastAComicsLastPageLeadsToTheMap)
 	EXPECT_EQ(map, activeScene()) << "a press at the comic's end leads nowhere";
 }
 
-// A press while a page still appears waits for its first box: that box shows and stays, and the
-// next press leads on from it.
-TEST_F(CampaignGame, APressWhileAPageAppearsLeavesItsFirstBoxToShow)
+// Presses while a page still appears, and while its first box is still coming in, leave that box to
+// show and stay: on every page of every comic the configuration names, however the presses fall.
+TEST_F(CampaignGame, PressesWhileAPageAppearsLeaveItsFirstBoxToShow)
 {
+	const auto& entries = game->getComics()->getEntries();
+	ASSERT_GE(entries.size(), 6u);
 	script(1, 1, "", "", "");
 	GMapScene* map = openMap();
-	for (const char* file : {"scenes/comics/Comics1.oscn", "scenes/comics/Comics7.oscn"})
+	ASSERT_NE(nullptr, map);
+	u32 pagesTried = 0;
+	for (const auto& entry : entries)
 	{
+		const std::string file = entry.second->ScenePath.c_str();
 		SCOPED_TRACE(file);
-		ASSERT_TRUE(map->openSceneFile(file, false, id("NavFrom"), id("NavTo")));
+		ASSERT_TRUE(map->openSceneFile(file.c_str(), false, id("NavFrom"), id("NavTo")));
 		GComicsScene* comic = nullptr;
-		ASSERT_TRUE(advanceUntil(
-			[&]
+		ASSERT_TRUE(advanceUntil([&] { return (comic = nodeCast<GComicsScene>(activeScene())) != nullptr; }, 3000));
+		s32 lastTried = -1;
+		for (u32 turns = 0; turns < 60 && !comic->getBackButton()->isVisible(); ++turns)
+		{
+			if (CTestLoadingScene* loading = nodeCast<CTestLoadingScene>(activeScene()))
 			{
-				comic = nodeCast<GComicsScene>(activeScene());
-				return comic && !comic->getParts().empty() && comic->getParts()[0]->isVisible();
-			},
-			3000));
-		ASSERT_EQ(-1, comic->getCurrentTextBox()) << "the page has appeared already";
-		comic->onEvent(adoptRef(new CEventNodePressed(comic->findChildByNameId(id("Parts"), -1))).get());
-		settle();
-		EXPECT_EQ(0, comic->getCurrentTextBox()) << "the first box went unread";
-		ASSERT_FALSE(comic->getTextBoxes().empty());
-		EXPECT_TRUE(comic->getTextBoxes()[0]->isVisible());
-		EXPECT_EQ(0, comic->getCurrentPart());
+				loading->goBack(0);
+				ASSERT_TRUE(advanceUntil([&] { return activeScene() == comic; }, 3000));
+			}
+			// Wait for the next page to start appearing; pages already tried are paged on.
+			ASSERT_TRUE(advanceUntil(
+				[&]
+				{
+					return comic->getBackButton()->isVisible() ||
+						(comic->getCurrentPart() > lastTried && comic->getCurrentTextBox() < 0 &&
+							!comic->isPartDisappearing() &&
+							comic->getCurrentPart() < static_cast<s32>(comic->getParts().size()));
+				},
+				5000));
+			if (comic->getBackButton()->isVisible())
+				break;
+			const s32 page = comic->getCurrentPart();
+			lastTried = page;
+			++pagesTried;
+			ASSERT_FALSE(comic->getTextBoxes().empty()) << "page " << page;
+			const BaseNode* first = comic->getTextBoxes()[0];
+			// A press on every beat until the first box stands at full strength.
+			u32 waited = 0;
+			for (; waited < 5000 && !(first->isVisible() && first->getTintColor().getAlpha() == 255); waited += 10)
+			{
+				comic->onEvent(adoptRef(new CEventNodePressed(comic->findChildByNameId(id("Parts"), -1))).get());
+				step(10);
+			}
+			ASSERT_LT(waited, 5000u) << "page " << page << ": the first box never showed";
+			step(10);
+			EXPECT_EQ(page, comic->getCurrentPart());
+			// A box that leads on by itself has shown the next one; a waiting one is still current.
+			EXPECT_EQ(first->getNameId() == id("TextBg") ? 0 : 1, comic->getCurrentTextBox())
+				<< "page " << page << ": the first box went unread";
+			EXPECT_TRUE(first->isVisible()) << "page " << page;
+			EXPECT_EQ(255u, first->getTintColor().getAlpha()) << "page " << page;
+			// On through the page's boxes, a press on every beat, until the page has gone.
+			for (u32 beats = 0; beats < 1000 && comic->getCurrentPart() == page && activeScene() == comic &&
+				 !comic->getBackButton()->isVisible();
+				 ++beats)
+			{
+				comic->onEvent(adoptRef(new CEventNodePressed(comic->findChildByNameId(id("Parts"), -1))).get());
+				step(10);
+			}
+		}
+		EXPECT_TRUE(comic->getBackButton()->isVisible()) << "the comic never reached its end";
+		EXPECT_EQ(comic->getParts().size(), static_cast<u32>(lastTried + 1)) << "pages tried";
 		comic->goBack(0, id("NavBackFrom"), id("NavBackTo"));
 		settle();
 		ASSERT_EQ(map, activeScene());
 	}
+	EXPECT_GE(pagesTried, entries.size());
 }
 
 // The Back button at the end of a comic is pressed with the mouse, as a player presses it, over
@@ -887,33 +1171,43 @@ TEST_F(CampaignGame, EscapeFromAComicBeforeLocationSevenStartsThatLevel)
 	EXPECT_EQ("minigame_auction", std::string(loading->getLevelName().c_str()));
 }
 
-TEST_F(CampaignGame, AComicTakesTheAuctionDetourOnceAndGoesOnWithTheMarkerPage)
+// The auction's comic tells of the auction before the player is sent there, once, and goes on with
+// the page after it when the auction comes back: its words in the order the story runs.
+TEST_F(CampaignGame, AComicTakesTheAuctionDetourOnceBetweenThePagesBeforeAndAfterIt)
 {
 	script(5, 6, "", "", "");
 	GMapScene* map = openMap();
 	GComicsScene* comic = open<GComicsScene>(map, "scenes/comics/Comics7.oscn");
 	ASSERT_NE(nullptr, comic);
-	ASSERT_EQ(2u, comic->getParts().size());
-	EXPECT_TRUE(press(comic, "Parts"));
-	CTestLoadingScene* loading = nodeCast<CTestLoadingScene>(activeScene());
-	ASSERT_NE(nullptr, loading);
-	EXPECT_EQ("minigame_auction", std::string(loading->getLevelName().c_str()));
-	EXPECT_TRUE(comic->isDetourTaken());
-	EXPECT_TRUE(comic->isVisible()) << "kept visible under the detour";
-	EXPECT_EQ(0, comic->getCurrentPart());
-
-	// Back from the mini-game: the marker page, with no second detour.
-	loading->goBack(0);
-	settle();
-	ASSERT_EQ(comic, activeScene());
-	EXPECT_EQ(1, comic->getCurrentPart());
-	EXPECT_TRUE(comic->getParts()[1]->isVisible());
-	EXPECT_EQ(0, comic->getCurrentTextBox());
-	EXPECT_TRUE(press(comic, "Parts"));
-	EXPECT_TRUE(press(comic, "Parts"));
-	EXPECT_EQ(comic, activeScene());
-	EXPECT_EQ(2, comic->getCurrentPart());
+	std::vector<std::string> story;
+	std::set<const BaseNode*> read;
+	for (u32 presses = 0; presses < 40 && !comic->getBackButton()->isVisible(); ++presses)
+	{
+		if (CTestLoadingScene* loading = nodeCast<CTestLoadingScene>(activeScene()))
+		{
+			story.push_back(std::string("auction: ") + loading->getLevelName().c_str());
+			EXPECT_TRUE(comic->isDetourTaken());
+			EXPECT_TRUE(comic->isVisible()) << "kept visible under the detour";
+			loading->goBack(0);
+			settle();
+			continue;
+		}
+		ASSERT_EQ(comic, activeScene());
+		const s32 box = comic->getCurrentTextBox();
+		if (box >= 0 && static_cast<u32>(box) < comic->getTextBoxes().size() &&
+			read.insert(comic->getTextBoxes()[box]).second)
+		{
+			const TextNode* words = nodeCast<TextNode>(comic->getTextBoxes()[box]->findChildByNameId(id("Text"), 1));
+			ASSERT_NE(nullptr, words);
+			story.push_back(text(words->getText()));
+		}
+		press(comic, "Parts");
+	}
+	EXPECT_EQ((std::vector<std::string>{"%Comics7_1a%", "%Comics7_2a%", "%Comics7_2b%", "auction: minigame_auction",
+				  "%Comics7_3a%"}),
+		story);
 	EXPECT_TRUE(comic->getBackButton()->isVisible());
+	EXPECT_EQ(comic, activeScene()) << "no second detour";
 }
 
 // Every comic the configuration names, paged by presses alone: each page comes and goes, each box
@@ -1000,15 +1294,23 @@ core::rect<f32> screenRect(const BaseNode* node)
 TEST_F(CampaignGame, AComicsEndShowsItsEarlierPagesSideBySideClearOfItsPrompt)
 {
 	const auto& entries = game->getComics()->getEntries();
+	// The campaign's comics, every one of them checked: none missing lets the check pass unseen.
+	ASSERT_GE(entries.size(), 6u);
 	script(1, 1, "", "", "");
 	GMapScene* map = openMap();
 	ASSERT_NE(nullptr, map);
+	u32 comics = 0;
+	u32 earlierPages = 0;
+	u32 laidOut = 0;
 	for (const auto& entry : entries)
 	{
 		const std::string file = entry.second->ScenePath.c_str();
 		SCOPED_TRACE(file);
 		GComicsScene* comic = open<GComicsScene>(map, file.c_str());
 		ASSERT_NE(nullptr, comic);
+		++comics;
+		ASSERT_GE(comic->getParts().size(), 2u) << "a comic of one page shows none again";
+		earlierPages += comic->getParts().size() - 1;
 		for (u32 presses = 0; presses < 60 && !comic->getBackButton()->isVisible(); ++presses)
 		{
 			if (CTestLoadingScene* loading = nodeCast<CTestLoadingScene>(activeScene()))
@@ -1045,10 +1347,13 @@ TEST_F(CampaignGame, AComicsEndShowsItsEarlierPagesSideBySideClearOfItsPrompt)
 					<< "page " << page << " at " << at.UpperLeftCorner.X << "," << at.UpperLeftCorner.Y << " lies over "
 					<< other.UpperLeftCorner.X << "," << other.UpperLeftCorner.Y;
 			taken.push_back(at);
+			++laidOut;
 		}
 		EXPECT_TRUE(press(comic, comic->getBackButton()));
 		ASSERT_EQ(map, activeScene());
 	}
+	EXPECT_EQ(entries.size(), comics);
+	EXPECT_EQ(earlierPages, laidOut) << "every earlier page is laid out again";
 }
 
 // Its loading scene file holds no scene, so it never opens.
@@ -1063,11 +1368,15 @@ TEST_F(CampaignGameWithoutLoading, ADetourThatCannotOpenShowsTheMarkerPage)
 	script(5, 6, "", "", "");
 	GComicsScene* comic = open<GComicsScene>(openMap(), "scenes/comics/Comics7.oscn");
 	ASSERT_NE(nullptr, comic);
-	EXPECT_TRUE(press(comic, "Parts"));
+	// The pages that lead to the auction, then its marker page.
+	for (u32 presses = 0; presses < 10 && !comic->isDetourTaken(); ++presses)
+		EXPECT_TRUE(press(comic, "Parts"));
 	EXPECT_EQ(comic, activeScene());
 	EXPECT_TRUE(comic->isDetourTaken());
-	EXPECT_EQ(1, comic->getCurrentPart());
-	EXPECT_TRUE(comic->getParts()[1]->isVisible());
+	const s32 marker = static_cast<s32>(comic->getParts().size()) - 1;
+	ASSERT_NE(nullptr, comic->getParts()[static_cast<u32>(marker)]->findChildByNameId(id("NavToMini3Marker"), 1));
+	EXPECT_EQ(marker, comic->getCurrentPart());
+	EXPECT_TRUE(comic->getParts()[static_cast<u32>(marker)]->isVisible());
 	EXPECT_EQ(0, comic->getCurrentTextBox());
 }
 
@@ -1174,6 +1483,52 @@ TEST_F(CampaignGame, TheMapAndShopTutorialsRunOnTheirVisitsAndAreRememberedAsSee
 	shop = nodeCast<GShopScene>(activeScene());
 	ASSERT_NE(nullptr, shop);
 	EXPECT_EQ(nullptr, shop->getTutorial());
+}
+
+// The shop's second tutorial tells of new upgrades no level needs, the Brook Hostel first: it runs
+// on the first visit that offers one, with the first tutorial seen and the first purchases made.
+TEST_F(CampaignGame, TheShopsSecondTutorialRunsOnTheFirstVisitThatOffersAnUpgradeNoLevelNeeds)
+{
+	CRefHolder<IXMLReader> shipped =
+		adoptRef(device->getFileSystem()->createXMLReader("levels/common/UpgradesConfiguration.xml"));
+	ASSERT_TRUE(shipped);
+	ASSERT_TRUE(game->getUpgrades()->load(shipped.get()));
+	player->setBool(PROFILE_SHOW_TUTORIAL_ON, true);
+	player->setBool(PROFILE_SHOW_TUTORIAL_SHOP1, false);
+	const struct
+	{
+		s32 maxUnlocked;
+		bool tutorial;
+	} rows[] = {{2, false}, {4, false}, {5, true}};
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(row.maxUnlocked);
+		player->setBool(PROFILE_SHOW_TUTORIAL_SHOP2, true);
+		script(row.maxUnlocked, row.maxUnlocked + 1, "9000;9000;9000;9000;9000;9000", "", "StreetParade;AquaPark");
+		GMapScene* map = openMap();
+		ASSERT_NE(nullptr, map);
+		open<GShopScene>(map, GShopScene::SCENE_FILE);
+		// The bought Aqua Park completes a group: its pop-up stands over the shop until it is closed.
+		for (int popUps = 0; popUps < 4 && activeScene()->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE); ++popUps)
+			releaseKey(27);
+		GShopScene* shop = nodeCast<GShopScene>(activeScene());
+		ASSERT_NE(nullptr, shop);
+		bool hostelOffered = false;
+		for (u32 i = 0; i < shop->getShopButtons().size(); ++i)
+			if (shop->getShopButtons()[i]->getUpgradeName() == id("Hostel"))
+				hostelOffered = !shop->getShopButtons()[i]->isLocked();
+		EXPECT_EQ(row.tutorial, hostelOffered);
+		EXPECT_EQ(row.tutorial, shop->getTutorial() != nullptr);
+		if (shop->getTutorial())
+		{
+			EXPECT_EQ("ShowTutorialShop2", std::string(shop->getTutorialKey().c_str()));
+		}
+		releaseKey(27);
+		ASSERT_EQ(map, activeScene());
+		EXPECT_EQ(!row.tutorial, player->getBool(PROFILE_SHOW_TUTORIAL_SHOP2));
+		releaseKey(27);
+		ASSERT_EQ(menu, activeScene());
+	}
 }
 
 // A comic of one page: when that page goes, the dark background comes in as after any first page,

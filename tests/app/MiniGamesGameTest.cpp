@@ -8,6 +8,7 @@
 #include "app/GGameClasses.h"
 #include "content/CAtlasTexture.h"
 #include "content/CContentManager.h"
+#include "content/ImageTestSupport.h"
 #include "core/CEventControl.h"
 #include "core/CEventInput.h"
 #include "core/CNodeFactory.h"
@@ -31,8 +32,11 @@
 #include "widgets/TemplateCollectionNode.h"
 #include "widgets/TextNode.h"
 
+#include <cmath>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -559,6 +563,94 @@ TEST_F(MiniGameInGame, HitsOnTheLastObjectsInOneTickCompleteTheGameOnce)
 	EXPECT_EQ(hidden, panel->getPreviousScene());
 	EXPECT_EQ("500", std::string(player->getString(PROFILE_SCORES).c_str()));
 	EXPECT_EQ(500, panel->getScoreGain());
+}
+
+// A click on any drawn part of a hidden object finds it, in both searches: every pixel its picture
+// draws, taken to the window as the object's sprite lays the picture over its bounds, hits the
+// object, thin strokes and see-through glass alike.
+TEST_F(MiniGameInGame, AClickOnAnyDrawnPartOfAHiddenObjectFindsIt)
+{
+	const CScopedTexturingDriver texturing(device);
+	u32 objects = 0;
+	u32 middles = 0;
+	for (const char* folder : {"minigame_hidden", "minigame_hidden2"})
+	{
+		SCOPED_TRACE(folder);
+		GMiniGameHiddenScene* search = nullptr;
+		std::vector<BaseNode*> hidden;
+		CRefHolder<SceneNode> game;
+		if (std::string(folder) == "minigame_hidden")
+		{
+			search = openLevel<GMiniGameHiddenScene>(folder);
+			ASSERT_NE(nullptr, search);
+			game = CRefHolder<SceneNode>(search);
+			for (u32 i = 0; i < search->getParts().hitObjects->getChildren().size(); ++i)
+				hidden.push_back(search->getParts().hitObjects->getChildren()[i]);
+		}
+		else
+		{
+			GMiniGameHidden2Scene* attic = openLevel<GMiniGameHidden2Scene>(folder);
+			ASSERT_NE(nullptr, attic);
+			game = CRefHolder<SceneNode>(attic);
+			for (u32 i = 0; i < attic->getObjects().size(); ++i)
+				hidden.push_back(attic->getObjects()[i]);
+		}
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		ASSERT_FALSE(hidden.empty());
+		for (BaseNode* object : hidden)
+		{
+			SCOPED_TRACE(object->getName().c_str());
+			SpriteNode* sprite = nodeCast<SpriteNode>(object);
+			ASSERT_TRUE(sprite && sprite->getAtlasTexture());
+			const std::string picture = sprite->getAtlasTexture()->getContentReference().getName().c_str();
+			std::ifstream in(std::string(QB_STAGE_DIR) + "/assets/" + picture, std::ios::binary);
+			std::stringstream bytes;
+			bytes << in.rdbuf();
+			ASSERT_FALSE(bytes.str().empty()) << picture;
+			const CRefHolder<CImage> image = imagetest::decodeImage(bytes.str(), "object.png");
+			ASSERT_TRUE(image) << picture;
+			const core::dimension2du size = image->getDimension();
+			const core::vector3df& bounds = object->getBounds();
+			u32 drawn = 0;
+			u32 missed = 0;
+			std::string firstMissed;
+			for (u32 y = 0; y < size.Height; ++y)
+				for (u32 x = 0; x < size.Width; ++x)
+				{
+					if (image->getPixel(x, y).getAlpha() < 128)
+						continue;
+					++drawn;
+					core::vector3df at((static_cast<f32>(x) + 0.5f) * bounds.X / static_cast<f32>(size.Width),
+						(static_cast<f32>(y) + 0.5f) * bounds.Y / static_cast<f32>(size.Height), 0.f);
+					object->getAbsoluteTransformation().transformVect(at);
+					// The window's mouse gives whole pixels.
+					if (!GMiniGameHiddenScene::hitsObject(object, static_cast<s32>(std::floor(at.X)),
+							static_cast<s32>(std::floor(at.Y))))
+					{
+						if (!missed)
+							firstMissed = std::to_string(x) + "," + std::to_string(y);
+						++missed;
+					}
+				}
+			EXPECT_GT(drawn, 0u);
+			EXPECT_EQ(0u, missed) << "of " << drawn << " drawn pixels, first at " << firstMissed << " of " << picture;
+			// Between the lenses of the glasses, under their bridge: the middle of the object.
+			if (object->getName() == "Glasses")
+			{
+				core::vector3df middle(bounds.X / 2.f, bounds.Y * 16.f / 30.f, 0.f);
+				object->getAbsoluteTransformation().transformVect(middle);
+				EXPECT_TRUE(GMiniGameHiddenScene::hitsObject(object, static_cast<s32>(std::floor(middle.X)),
+					static_cast<s32>(std::floor(middle.Y))))
+					<< "a click on the middle of the glasses";
+				++middles;
+			}
+			++objects;
+		}
+		game->goBack(0);
+		settle();
+	}
+	EXPECT_EQ(30u, objects);
+	EXPECT_EQ(1u, middles);
 }
 
 TEST_F(MiniGameInGame, TheSecondHiddenObjectGameReadsItsPreviewsAndHintPaths)

@@ -1,0 +1,179 @@
+// A new player's first stops in the game started headless from the staged folder: the first levels
+// played from the main menu and the map through the loading scene, the gameplay screen's completion
+// and the results panel, so that the profile is the one real play writes; then the map's and the
+// shop's tutorials of the visits that follow.
+
+#include "GameTestSupport.h"
+#include "support/LogCapture.h"
+
+#include "app/GComicsScene.h"
+#include "app/GLogosConfiguration.h"
+#include "app/GMainMenuScene.h"
+#include "app/GMapLocationButton.h"
+#include "app/GMapScene.h"
+#include "app/GShopButton.h"
+#include "app/GShopScene.h"
+#include "core/CEventControl.h"
+#include "core/CEventInput.h"
+#include "core/NodeCasts.h"
+#include "gameplay/GGamePlayScene.h"
+#include "gameplay/GLevelCompletedScene.h"
+#include "level/data/GGameMessages.h"
+#include "level/scene/GGameLevelScene.h"
+#include "platform/CProfile.h"
+
+#include <memory>
+#include <string>
+
+using namespace fw;
+using namespace apptest;
+
+namespace
+{
+const u32 ENTER = 13;
+const u32 ESCAPE = 27;
+
+class FirstStopsGame : public HeadlessGame
+{
+protected:
+	void SetUp() override
+	{
+		log.reset(new test::CLogCapture);
+		HeadlessGame::SetUp();
+		if (HasFatalFailure())
+			return;
+		game->getLogos()->getLogos().clear();
+		ASSERT_TRUE(advanceUntil([this] { return nodeCast<GMainMenuScene>(activeScene()) != nullptr; }, 20000));
+		menu = nodeCast<GMainMenuScene>(activeScene());
+		CProfileManager& profiles = CProfileManagerSingleton::Instance();
+		ASSERT_TRUE(profiles.addProfile(L"Ann"));
+		profiles.setActiveProfile(profiles.getProfileCount() - 1);
+		player = profiles.getActiveProfile();
+		ASSERT_NE(nullptr, player);
+	}
+
+	void TearDown() override
+	{
+		if (HasFailure())
+			std::printf("%s", log->all().c_str());
+		HeadlessGame::TearDown();
+	}
+
+	void settle()
+	{
+		advance(100);
+		ASSERT_TRUE(advanceUntil([this] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000));
+	}
+
+	void releaseKey(u32 key)
+	{
+		device->postEvent(adoptRef(new CEventInputKeyDown(0, key, false, false)).get());
+		step(10);
+		device->postEvent(adoptRef(new CEventInputKeyUp(0, key, false, false)).get());
+		settle();
+	}
+
+	void press(SceneNode* scene, BaseNode* node)
+	{
+		ASSERT_NE(nullptr, node);
+		scene->onEvent(adoptRef(new CEventNodePressed(node)).get());
+		settle();
+	}
+
+	// The level the last press opened, loaded and completed, its results panel closed with Enter:
+	// the way a won level writes the player's profile.
+	void completeTheOpenedLevel(s32 number)
+	{
+		GGamePlayScene* screen = nullptr;
+		ASSERT_TRUE(advanceUntil(
+			[&]
+			{
+				for (SceneNode* scene = activeScene(); scene && !screen; scene = scene->getPreviousScene())
+					screen = nodeCast<GGamePlayScene>(scene);
+				return screen != nullptr;
+			},
+			60000))
+			<< "level " << number << " does not load";
+		settle();
+		// The objectives panel, and whatever the level shows first, go.
+		for (int i = 0; i < 5 && activeScene() != screen; ++i)
+		{
+			activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+			settle();
+		}
+		ASSERT_EQ(screen, activeScene());
+		GGameLevelScene* level = screen->getLevelScene();
+		ASSERT_NE(nullptr, level);
+		level->postEventToParent(ROUTE_SELF_UP, adoptRef(new GLevelCompletedMessage).get());
+		GLevelCompletedScene* panel = nullptr;
+		for (int i = 0; i < 20 && !panel; ++i)
+		{
+			advance(1000);
+			if (activeScene()->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE))
+				activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+			panel = nodeCast<GLevelCompletedScene>(activeScene());
+		}
+		ASSERT_NE(nullptr, panel) << "no results panel after level " << number;
+		EXPECT_EQ(number, panel->getLevelNumber());
+		releaseKey(ENTER);
+	}
+
+	// From a comic the results panel opened, to the map under it.
+	GMapScene* leaveComics()
+	{
+		for (int i = 0; i < 3 && nodeCast<GComicsScene>(activeScene()); ++i)
+			releaseKey(ESCAPE);
+		return nodeCast<GMapScene>(activeScene());
+	}
+
+	std::unique_ptr<test::CLogCapture> log;
+	GMainMenuScene* menu = nullptr;
+	CProfile* player = nullptr;
+};
+} // namespace
+
+// After two levels the third stop waits for the upgrades it needs: that visit is the one whose map
+// tutorial tells of red platforms and the shop, and the shop's first tutorial runs on the visit that
+// follows, with the upgrades to buy on offer. The map's first tutorial belongs to the first visit.
+TEST_F(FirstStopsGame, TheTutorialsOfTheMapAndTheShopOpenOnTheVisitsThatShowWhatTheyExplain)
+{
+	press(menu, menu->findChildByNameId(id("NewGameButton"), -1));
+	completeTheOpenedLevel(1);
+	if (HasFatalFailure())
+		return;
+	GMapScene* map = leaveComics();
+	ASSERT_NE(nullptr, map) << "level 1 does not lead to the map";
+	ASSERT_NE(nullptr, map->getTutorial());
+	EXPECT_EQ("ShowTutorialMap1", std::string(map->getTutorialKey().c_str()));
+	EXPECT_EQ(-1, map->firstWaitingLocation(player->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX)));
+
+	// The second stop, as the player chooses it: selected already, so Play.
+	ASSERT_NE(nullptr, map->getSelectedLocation());
+	EXPECT_EQ(map->getLocations()[1], map->getSelectedLocation());
+	ASSERT_TRUE(map->getPlayButton()->isEnabled());
+	press(map, map->getPlayButton());
+	completeTheOpenedLevel(2);
+	if (HasFatalFailure())
+		return;
+	map = leaveComics();
+	ASSERT_NE(nullptr, map) << "level 2 does not lead to the map";
+	// What real play wrote: two levels done, the third chosen.
+	EXPECT_EQ(1, player->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX));
+	EXPECT_EQ(2, player->getInt(PROFILE_LEVEL_INDEX));
+	EXPECT_EQ(2, map->firstWaitingLocation(1)) << "the third stop needs its upgrades";
+	EXPECT_FALSE(map->getPlayButton()->isEnabled());
+	ASSERT_NE(nullptr, map->getTutorial()) << "a red platform and a greyed Play, and nothing says why";
+	EXPECT_EQ("ShowTutorialMap2", std::string(map->getTutorialKey().c_str()));
+
+	press(map, map->findChildByNameId(id("ShopButton"), -1));
+	GShopScene* shop = nodeCast<GShopScene>(activeScene());
+	ASSERT_NE(nullptr, shop);
+	ASSERT_NE(nullptr, shop->getTutorial()) << "the first purchases are on offer, and no tutorial";
+	EXPECT_EQ("ShowTutorialShop1", std::string(shop->getTutorialKey().c_str()));
+	u32 forSale = 0;
+	const core::array<GShopButton*>& buttons = shop->getShopButtons();
+	for (u32 i = 0; i < buttons.size(); ++i)
+		if (buttons[i]->isVisible() && !buttons[i]->isLocked() && !buttons[i]->isBought() && buttons[i]->getPrice() > 0)
+			++forSale;
+	EXPECT_GT(forSale, 0u);
+}
