@@ -440,7 +440,8 @@ void GGamePlayScene::updateCustomServeButton(GBuildingNode* building, BaseNode* 
 		setTemplate(serve, "Game_RestoreButton");
 		// A building without a feature shown before hides the button; the restore must stay in reach.
 		serve->setVisible(true);
-		serve->setEnabled(m_levelScene->canAffordBuilding(type));
+		// Restoring takes materials and workers only: the price is not asked of a building owned.
+		serve->setEnabled(m_levelScene->canAffordRestoring(type));
 	}
 	else if (building->isFeatureUnlocked(0))
 	{

@@ -861,11 +861,19 @@ TEST_F(BuildingPanelGame, TheServeButtonRestoresOrRunsTheFirstFeature)
 	const SCase cases[] = {
 		{"to be restored", [this] { hotel->setAlertIcon(GBuildingNode::ALERT_UNFINISHED); }, "Game_RestoreButton",
 			"11"},
-		{"to be restored, too poor",
+		// Restoring takes the build materials and workers, not the price: the money does not count.
+		{"to be restored, little money",
 			[this]
 			{
 				hotel->setAlertIcon(GBuildingNode::ALERT_UNFINISHED);
 				economy().setMoney(100.f);
+			},
+			"Game_RestoreButton", "11"},
+		{"to be restored, too few materials",
+			[&]
+			{
+				hotel->setAlertIcon(GBuildingNode::ALERT_UNFINISHED);
+				economy().setMaterials(agency->getBuildMaterialsCost(nullptr) - 1.f);
 			},
 			"Game_RestoreButton", "10"},
 		{"feature ready", [] {}, "FeatureButton1", "11"},
@@ -880,6 +888,7 @@ TEST_F(BuildingPanelGame, TheServeButtonRestoresOrRunsTheFirstFeature)
 			},
 			"Before", "0-"},
 	};
+	const f32 materials = economy().getMaterials();
 	for (const SCase& c : cases)
 	{
 		for (bool shownBefore : {false, true})
@@ -888,6 +897,7 @@ TEST_F(BuildingPanelGame, TheServeButtonRestoresOrRunsTheFirstFeature)
 			hotel->setType(agency, false);
 			hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
 			economy().setMoney(20000.f);
+			economy().setMaterials(materials);
 			serve->setTemplateName("Before");
 			serve->setVisible(shownBefore);
 			serve->setEnabled(!shownBefore);

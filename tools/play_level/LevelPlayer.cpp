@@ -626,12 +626,11 @@ void CPlayer::maintain()
 		else if (alert == GBuildingNode::ALERT_UNFINISHED && t->Type >= 3)
 		{
 			op = describe(EOperation::Restore, b);
-			op.moneyCost = t->Cost;
 			op.materialsCost = t->getBuildMaterialsCost(m_config.get());
 			op.workersCost = t->getBuildWorkersCost(m_config.get());
-			if (m_level->canAffordBuilding(t))
+			if (m_level->canAffordRestoring(t))
 				done = m_level->startRestoring(b);
-			else if (economy.getMoney() >= t->Cost)
+			else
 				ensureMaterials(op.materialsCost);
 		}
 		else if (alert >= 4 && t->Type == 0)

@@ -493,6 +493,11 @@ bool GGameLevelScene::canAffordBuilding(const GBuildingConfiguration* type) cons
 	return m_economy.canAffordBuilding(type, m_levelConfiguration.get());
 }
 
+bool GGameLevelScene::canAffordRestoring(const GBuildingConfiguration* type) const
+{
+	return m_economy.canAffordRestoring(type, m_levelConfiguration.get());
+}
+
 bool GGameLevelScene::canAffordPurchase(const GBuildingNode* building) const
 {
 	return m_economy.canAffordPurchase(building, m_levelConfiguration.get());

@@ -155,6 +155,7 @@ public:
 	// --- Purchases and sales.
 
 	bool canAffordBuilding(const GBuildingConfiguration* type) const;
+	bool canAffordRestoring(const GBuildingConfiguration* type) const;
 	bool canAffordPurchase(const GBuildingNode* building) const;
 	bool buyMaterials(const GPurchaseOffer* offer);
 	bool buyWorkers(const GPurchaseOffer* offer);

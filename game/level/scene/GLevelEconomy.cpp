@@ -165,6 +165,12 @@ bool GLevelEconomy::canAffordBuilding(const GBuildingConfiguration* type, const 
 		type->getBuildWorkersCost(level) <= m_freeWorkers;
 }
 
+bool GLevelEconomy::canAffordRestoring(const GBuildingConfiguration* type, const GLevelConfiguration* level) const
+{
+	return type && type->getBuildMaterialsCost(level) <= m_materials &&
+		type->getBuildWorkersCost(level) <= m_freeWorkers;
+}
+
 bool GLevelEconomy::canAffordPurchase(const GBuildingNode* building, const GLevelConfiguration* level) const
 {
 	if (!building || building->isOwnedByThePlayer())

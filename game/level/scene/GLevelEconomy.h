@@ -45,6 +45,8 @@ public:
 	fw::s32 getRatingLevel(const GLevelConfiguration* level) const;
 
 	bool canAffordBuilding(const GBuildingConfiguration* type, const GLevelConfiguration* level) const;
+	// Finishing an unfinished building takes its build materials and workers, not its price.
+	bool canAffordRestoring(const GBuildingConfiguration* type, const GLevelConfiguration* level) const;
 	bool canAffordPurchase(const GBuildingNode* building, const GLevelConfiguration* level) const;
 	// Pays and starts the delivery; false, nothing changed, while one of the kind is on its way or
 	// when the money does not reach the price.
