@@ -4,6 +4,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
+bash scripts/setup.sh
+# The pictures are scaled with ImageMagick, which only this script needs.
+if ! dpkg-query -W -f='${Status}' imagemagick 2>/dev/null | grep -q '^install ok installed$'; then
+	SUDO=""
+	if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+	DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends imagemagick ||
+		{ $SUDO apt-get update && DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends imagemagick; }
+fi
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake --preset default -B build >/dev/null
 ninja -C build -j4 e2e_tests quillbrook quillbrook_hooked
