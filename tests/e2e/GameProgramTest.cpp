@@ -451,18 +451,28 @@ TEST_F(CampaignProgram, TheMapShowsABalloonTheShopSellsAnUpgradeAndPlayOpensTheL
 	ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); }, [&] { return isMapGrass(designPixel(window, 20, 300)); },
 		std::chrono::milliseconds(3000)))
 		<< "no map";
-	// Over the third stop its balloon shows to the right of it.
-	ASSERT_FALSE(isPanelCream(designPixel(window, 430, 150)));
+	// Over the third stop its balloon shows to the right of it: much of the paper right of the stop
+	// turns the balloon's cream (its texts and icons take the rest).
+	const auto balloonShown = [&]
+	{
+		const std::vector<unsigned long> area = designArea(window, 330, 110, 220, 180);
+		size_t cream = 0;
+		for (unsigned long value : area)
+			cream += isPanelCream({static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+				static_cast<int>(value & 0xFF)});
+		return !area.empty() && cream * 4 > area.size();
+	};
+	ASSERT_FALSE(balloonShown());
 	ASSERT_TRUE(retryUntil(
 		[&]
 		{
 			moveTo(window, 260, 150);
 			moveTo(window, 272, 148);
 		},
-		[&] { return isPanelCream(designPixel(window, 430, 150)); }))
+		balloonShown))
 		<< "no balloon";
 	moveTo(window, 600, 620);
-	ASSERT_TRUE(waitUntil([&] { return !isPanelCream(designPixel(window, 430, 150)); })) << "the balloon stays";
+	ASSERT_TRUE(waitUntil([&] { return !balloonShown(); })) << "the balloon stays";
 
 	// The shop; the player has 24,000 points, and the street parade, one of the two upgrades the
 	// third stop's balloon asks for (with the aqua park), costs 1,200 of them.
