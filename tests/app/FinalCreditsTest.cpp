@@ -73,27 +73,6 @@ protected:
 		HeadlessGame::TearDown();
 	}
 
-	void settle()
-	{
-		advance(100);
-		ASSERT_TRUE(advanceUntil([this] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000));
-	}
-
-	void releaseKey(u32 key)
-	{
-		device->postEvent(adoptRef(new CEventInputKeyDown(0, key, false, false)).get());
-		step(10);
-		device->postEvent(adoptRef(new CEventInputKeyUp(0, key, false, false)).get());
-		settle();
-	}
-
-	void press(SceneNode* scene, BaseNode* node)
-	{
-		ASSERT_NE(nullptr, node);
-		scene->onEvent(adoptRef(new CEventNodePressed(node)).get());
-		settle();
-	}
-
 	bool scrolling() const { return menu->getClipNode() && menu->getClipNode()->isVisible(); }
 
 	// The last location from the map: Play, the level through the loading scene, its objectives

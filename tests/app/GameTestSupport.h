@@ -4,6 +4,8 @@
 // null video driver asked for through the settings, and time moved by hand through update events.
 
 #include "app/GGame.h"
+#include "core/CEventControl.h"
+#include "core/CEventInput.h"
 #include "core/CNameTable.h"
 #include "core/CPropertyContainer.h"
 #include "core/SceneNode.h"
@@ -135,6 +137,28 @@ protected:
 	}
 
 	SceneNode* activeScene() const { return game->getSceneManager()->getActiveScene(); }
+
+	// Until no scene is switching, after a first tenth of a second.
+	void settle()
+	{
+		advance(100);
+		ASSERT_TRUE(advanceUntil([this] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000));
+	}
+	// A key pressed and let go, as the window reports it, then settled.
+	void releaseKey(u32 key)
+	{
+		device->postEvent(adoptRef(new CEventInputKeyDown(0, key, false, false)).get());
+		step(10);
+		device->postEvent(adoptRef(new CEventInputKeyUp(0, key, false, false)).get());
+		settle();
+	}
+	// The node's press as it reaches its scene, then settled.
+	void press(SceneNode* scene, BaseNode* node)
+	{
+		ASSERT_NE(nullptr, node);
+		scene->onEvent(adoptRef(new CEventNodePressed(node)).get());
+		settle();
+	}
 
 	std::string profileFile() const { return data.path + "/data/Fennlark/Quillbrook/profile.dat"; }
 	// The file is UTF-16LE with a byte-order mark; its keys are ASCII. Empty when there is none.

@@ -3,14 +3,13 @@
 // mirrored or not, stays on the cushion's face of its lot.
 
 #include "content/ImageTestSupport.h"
+#include "platform/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 using namespace fw;
@@ -21,10 +20,7 @@ namespace fs = std::filesystem;
 
 std::string readText(const fs::path& path)
 {
-	std::ifstream in(path, std::ios::binary);
-	std::ostringstream text;
-	text << in.rdbuf();
-	return text.str();
+	return test::readDiskFile(path.string());
 }
 } // namespace
 

@@ -3,13 +3,13 @@
 // stops lie on its road, and no box covers what a drawing marks as the subject of its page.
 
 #include "content/ImageTestSupport.h"
+#include "platform/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -23,10 +23,7 @@ namespace fs = std::filesystem;
 
 std::string readText(const fs::path& path)
 {
-	std::ifstream in(path, std::ios::binary);
-	std::ostringstream text;
-	text << in.rdbuf();
-	return text.str();
+	return test::readDiskFile(path.string());
 }
 
 struct SRect
