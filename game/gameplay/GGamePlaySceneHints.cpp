@@ -543,6 +543,19 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 		const s32 name = hovered->getNameId();
 		const bool enabled = hovered->isEnabled();
 		auto either = [enabled](const wchar_t* on, const wchar_t* off) { return core::stringw(enabled ? on : off); };
+		// A feature's word by its state: running, recharging, or what a press on it does.
+		const auto featureHint = [selected](s32 index, const core::stringw& ready)
+		{
+			switch (selected->getFeatureState(index))
+			{
+			case GFeatureState::RECHARGING:
+				return core::stringw(L"%Hint_BuildingTabFeatureRecharging%");
+			case GFeatureState::ACTIVE:
+				return core::stringw(L"%Hint_BuildingTabFeatureActive%");
+			default:
+				return ready;
+			}
+		};
 		if (name == n.sell)
 			hint->setText(hovered->getTemplateName() == n.unSellLook ? L"%Hint_BuildingUnSellButton%"
 																	 : L"%Hint_BuildingSellButton%");
@@ -557,18 +570,7 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 				if (!selected->isFeatureUnlocked(index) || static_cast<u32>(index) >= type->ActiveFeatures.size())
 					hint->setText(L"%Hint_BuildingTabFeatureUnavailable%");
 				else
-					switch (selected->getFeatureState(index))
-					{
-					case GFeatureState::RECHARGING:
-						hint->setText(L"%Hint_BuildingTabFeatureRecharging%");
-						break;
-					case GFeatureState::ACTIVE:
-						hint->setText(L"%Hint_BuildingTabFeatureActive%");
-						break;
-					default:
-						hint->setText(type->ActiveFeatures[static_cast<u32>(index)].ButtonInfoText);
-						break;
-					}
+					hint->setText(featureHint(index, type->ActiveFeatures[static_cast<u32>(index)].ButtonInfoText));
 			}
 		}
 		else if (known)
@@ -609,19 +611,9 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 				if (!type->ActiveFeatures.empty() && selected->isFeatureUnlocked(0))
 				{
 					m_shownFeatureIndex = 0;
-					switch (selected->getFeatureState(0))
-					{
-					case GFeatureState::RECHARGING:
-						hint->setText(L"%Hint_BuildingTabFeatureRecharging%");
-						break;
-					case GFeatureState::ACTIVE:
-						hint->setText(L"%Hint_BuildingTabFeatureActive%");
-						break;
-					default:
-						hint->setText(enabled ? type->ActiveFeatures[0].ButtonInfoText
-											  : core::stringw(L"%Hint_BuildingTabCantFeature%"));
-						break;
-					}
+					hint->setText(featureHint(0,
+						enabled ? type->ActiveFeatures[0].ButtonInfoText
+								: core::stringw(L"%Hint_BuildingTabCantFeature%")));
 				}
 			}
 			else if (name == n.customServe)
