@@ -95,28 +95,21 @@ GROUND = 52
 
 def camping(p, level):
     """The Rosehip chain: a rose-walled inn under a red roof with a rose on its sign; each level adds a
-    floor and a little more width, the grand one a rose arbour beside it."""
+    floor and a little more width, the grand one a rose arbour at its corner."""
     floors = level
+    fh = 9
     w = 26 + 6 * level
     x = 31 - w / 2
-    top = GROUND - 10 * floors - 4
-    out = ''
-    if level >= 3:
-        # A rose arbour at the side.
-        out += p.path('M2 %g L2 36 Q8 29 14 36 L14 %g' % (GROUND, GROUND), 'none', '#6b4a2b', 1.4)
-        if not p.snow:
-            for cx, cy in ((3, 38), (8, 33), (13, 38), (2, 44), (14, 45)):
-                out += p.circle(cx, cy, 1.8, '#e07a9b', '#a3445f', 0.5)
-        out += p.cap([(2, 36), (8, 31.5), (14, 36)], 2)
-    out += p.rect(x, top, w, GROUND - top, '#f6d3c8', '#8a4b3e', 1.4)
+    top = GROUND - fh * floors - 4
+    out = p.rect(x, top, w, GROUND - top, '#f6d3c8', '#8a4b3e', 1.4)
     # Half-timbering between the floors.
     for k in range(1, floors):
-        out += p.rect(x, top + 10 * k + 1, w, 1.4, '#8a4b3e')
-    out += p.path('M%g %g L32 %g L%g %g Z' % (x - 3, top + 1, top - 12, x + w + 3, top + 1), '#8c3b2e', '#5e241b',
+        out += p.rect(x, top + fh * k + 1, w, 1.4, '#8a4b3e')
+    out += p.path('M%g %g L32 %g L%g %g Z' % (x - 3, top + 1, top - 11, x + w + 3, top + 1), '#8c3b2e', '#5e241b',
                   1.4)
-    out += p.rect(x + w - 10, top - 9, 4, 6, '#9b6b4a', '#6b4a2b', 0.8)
+    out += p.rect(x + w - 10, top - 8, 4, 6, '#9b6b4a', '#6b4a2b', 0.8)
     for k in range(floors):
-        y = top + 4 + 10 * k
+        y = top + 3.5 + fh * k
         if k == floors - 1:
             out += p.windows(x + 4, y, 1, 1, 0, 0, 6, 5) + p.windows(x + w - 10, y, 1, 1, 0, 0, 6, 5)
         else:
@@ -126,27 +119,35 @@ def camping(p, level):
     out += p.path('M%g %g l6 0' % (x + w, top + 5), 'none', '#6b4a2b', 1.2)
     out += p.circle(x + w + 5, top + 10.5, 4, PAPER, '#8a6d3b', 0.8)
     out += p.circle(x + w + 5, top + 10.5, 2, '#d6456b')
-    out += p.cap([(x - 2, top + 0.5), (32, top - 11.5), (x + w + 2, top + 0.5)])
-    out += p.cap([(x + w - 10, top - 9), (x + w - 6, top - 9)], 2)
+    out += p.cap([(x - 2, top + 0.5), (32, top - 10.5), (x + w + 2, top + 0.5)])
+    out += p.cap([(x + w - 10, top - 8), (x + w - 6, top - 8)], 2)
+    if level >= 3:
+        # A rose arbour in front of the corner.
+        out += p.path('M7 %g L7 36 Q12 29 17 36 L17 %g' % (GROUND, GROUND), 'none', '#6b4a2b', 1.4)
+        if not p.snow:
+            for cx, cy in ((8, 38), (12, 33), (16, 38), (7.5, 44), (16.5, 45)):
+                out += p.circle(cx, cy, 1.8, '#e07a9b', '#a3445f', 0.5)
+        out += p.cap([(7, 36), (12, 31.5), (17, 36)], 2)
     return out
 
 
 def hostel(p, level):
     floors = level + 1
-    w = 22 + 4 * level
+    fh = 7
+    w = 38 + 3 * level
     x = 32 - w / 2
-    top = GROUND - floors * 9 - 2
+    top = GROUND - floors * fh - 2
     out = p.rect(x, top, w, GROUND - top, '#7fb7be', '#3f6f74', 1.4)
     out += p.rect(x - 2, top - 3, w + 4, 4, '#3f6f74')
-    out += p.windows(x + 3, top + 4, (w - 4) // 7, floors - 1, 7, 9, 4, 5)
-    out += p.rect(28.5, GROUND - 9, 7, 9, '#5b3a1e')
+    out += p.windows(x + 3, top + 3, (w - 4) // 7, floors - 1, 7, fh, 4, 4)
+    out += p.rect(28.5, GROUND - 8, 7, 8, '#5b3a1e')
     # The sign board on the roof.
-    out += p.rect(24, top - 11, 16, 7, '#e9c46a', '#9b6b1f', 1)
-    out += p.path('M27 %g L27 %g M37 %g L37 %g' % (top - 4, top - 3, top - 4, top - 3), 'none', '#6b4a2b', 1)
+    out += p.rect(22, top - 11, 20, 7, '#e9c46a', '#9b6b1f', 1)
+    out += p.path('M26 %g L26 %g M38 %g L38 %g' % (top - 4, top - 3, top - 4, top - 3), 'none', '#6b4a2b', 1)
     out += p.cap([(x - 2, top - 3), (x + w + 2, top - 3)], 2.4)
     if level >= 3:
         # A bicycle rack beside the door.
-        out += p.path('M%g %g a3 3 0 1 0 0.1 0 M%g %g a3 3 0 1 0 0.1 0' % (x + 2, GROUND - 3, x + 8, GROUND - 3),
+        out += p.path('M%g %g a3 3 0 1 0 0.1 0 M%g %g a3 3 0 1 0 0.1 0' % (x + 3, GROUND - 3, x + 9, GROUND - 3),
                       'none', '#3d3d3d', 1)
     return out
 
@@ -155,88 +156,90 @@ def guest_house(p, level):
     out = ''
     if level >= 3:
         # A side wing.
-        out += p.rect(40, 36, 18, 16, '#f1dcb5', '#8a6d3b', 1.2)
-        out += p.path('M38 37 L49 28 L60 37 Z', '#a34a3a', '#6e2a20', 1.2)
-        out += p.rect(45, 41, 6, 5, '#fbe7a1', '#6b4a2b', 0.6)
-        out += p.cap([(40, 35.5), (49, 28), (58, 35.5)])
+        out += p.rect(48, 36, 12, 16, '#f1dcb5', '#8a6d3b', 1.2)
+        out += p.path('M46 37 L54 29 L62 37 Z', '#a34a3a', '#6e2a20', 1.2)
+        out += p.rect(51, 41, 6, 5, '#fbe7a1', '#6b4a2b', 0.6)
+        out += p.cap([(47, 36.5), (54, 29.5), (61, 36.5)])
     body_top = 34 if level == 1 else 26
-    out += p.rect(10, body_top, 32, GROUND - body_top, '#f1dcb5', '#8a6d3b', 1.4)
+    out += p.rect(12, body_top, 40, GROUND - body_top, '#f1dcb5', '#8a6d3b', 1.4)
     roof = body_top - 14
-    out += p.rect(33, roof + 1, 4, 9, '#9b6b4a', '#6b4a2b', 0.8)
-    out += p.path('M6 %g L26 %g L46 %g Z' % (body_top + 1, roof, body_top + 1), '#8c3b2e', '#5e241b', 1.4)
-    out += p.rect(22, GROUND - 11, 8, 11, '#5b3a1e')
-    out += p.windows(13, GROUND - 10, 1, 1, 0, 0, 6, 5)
-    out += p.windows(33, GROUND - 10, 1, 1, 0, 0, 6, 5)
+    out += p.rect(41, roof + 3, 4, 9, '#9b6b4a', '#6b4a2b', 0.8)
+    out += p.path('M8 %g L32 %g L56 %g Z' % (body_top + 1, roof, body_top + 1), '#8c3b2e', '#5e241b', 1.4)
+    out += p.rect(28, GROUND - 11, 8, 11, '#5b3a1e')
+    out += p.windows(16, GROUND - 10, 1, 1, 0, 0, 6, 5)
+    out += p.windows(42, GROUND - 10, 1, 1, 0, 0, 6, 5)
     if level >= 2:
-        out += p.windows(14, body_top + 4, 3, 1, 9, 0, 6, 5)
-    out += p.circle(26, roof + 8, 2.5, '#fbe7a1', '#6b4a2b', 0.6)
-    out += p.cap([(9, body_top - 1), (26, roof + 0.5), (43, body_top - 1)])
-    out += p.cap([(33, roof + 1), (37, roof + 1)], 2)
+        out += p.windows(17, body_top + 4, 3, 1, 12, 0, 6, 5)
+    out += p.circle(32, roof + 8, 2.5, '#fbe7a1', '#6b4a2b', 0.6)
+    out += p.cap([(11, body_top - 1), (32, roof + 0.5), (53, body_top - 1)])
+    out += p.cap([(41, roof + 3), (45, roof + 3)], 2)
     # Flower boxes.
-    out += p.path('M13 %g h6 M33 %g h6' % (GROUND - 4.2, GROUND - 4.2), 'none', '#e76f51', 1.6) if not p.snow else ''
+    out += p.path('M16 %g h6 M42 %g h6' % (GROUND - 4.2, GROUND - 4.2), 'none', '#e76f51', 1.6) if not p.snow else ''
     return out
 
 
 def business_hotel(p, level):
-    floors = level + 2
-    w = 26 + 4 * level
+    floors = level + 1
+    fh = 7.5
+    w = 40 + 4 * level
     x = 32 - w / 2
-    top = GROUND - floors * 8 - 4
+    top = GROUND - floors * fh - 4
     out = p.rect(x, top, w, GROUND - top, '#5a7d9a', '#2f4a60', 1.4)
     cols = int((w - 4) // 6)
-    out += p.windows(x + 2.5, top + 3, cols, floors, 6, 8, 4, 5, '#bfe3f2', '#2f4a60')
+    out += p.windows(x + 2.5, top + 3, cols, floors, 6, fh, 4, 5, '#bfe3f2', '#2f4a60')
     out += p.rect(27, GROUND - 7, 10, 7, '#9fd3e6', '#2f4a60', 1)
     out += p.rect(x + 2, top - 3, w - 4, 3, '#2f4a60')
-    out += p.path('M%g %g L%g %g' % (x + w - 6, top - 3, x + w - 6, top - 11), 'none', '#2f4a60', 1.2)
-    out += p.circle(x + w - 6, top - 11, 1.3, '#e76f51')
+    out += p.path('M%g %g L%g %g' % (x + w - 6, top - 3, x + w - 6, top - 8), 'none', '#2f4a60', 1.2)
+    out += p.circle(x + w - 6, top - 8, 1.3, '#e76f51')
     out += p.cap([(x + 2, top - 3), (x + w - 2, top - 3)], 2.4)
     return out
 
 
 def hotel_n5(p, level):
     floors = level + 1
+    fh = 6
     w = 36 + 4 * level
     x = 32 - w / 2
-    top = GROUND - floors * 7 - 5
+    top = GROUND - floors * fh - 5
     out = p.rect(x, top, w, GROUND - top, '#efe2c4', '#8a6d3b', 1.4)
-    # Mansard roof with a golden crest.
-    out += p.path('M%g %g L%g %g L%g %g L%g %g Z' % (x - 2, top, x + 4, top - 8, x + w - 4, top - 8, x + w + 2, top),
-                  '#4a5d73', '#2e3b4a', 1.2)
-    out += p.windows(x + 8, top - 6, int((w - 12) // 8), 1, 8, 0, 3, 4, '#fbe7a1', '#2e3b4a')
-    out += p.windows(x + 3, top + 3, int((w - 4) // 6), floors - 1, 6, 7, 3.5, 4.5)
+    # Mansard roof with a golden star on its crest.
+    out += p.path('M%g %g L%g %g L%g %g L%g %g Z' % (x - 2, top, x + 4, top - 6.5, x + w - 4, top - 6.5, x + w + 2,
+                                                     top), '#4a5d73', '#2e3b4a', 1.2)
+    out += p.windows(x + 8, top - 5, int((w - 12) // 8), 1, 8, 0, 3, 3.5, '#fbe7a1', '#2e3b4a')
+    out += p.windows(x + 3, top + 2.5, int((w - 4) // 6), floors - 1, 6, fh, 3.5, 3.5)
     out += p.rect(x, GROUND - 12, w, 1.5, '#c9a227')
     for k in range(4):
         out += p.rect(24 + k * 5, GROUND - 10, 2, 10, '#fbf4ea', '#8a6d3b', 0.6)
     out += p.rect(28, GROUND - 8, 8, 8, '#7a2e1e')
-    out += p.path('M32 %g l2.2 4.5 l4.8 0.4 l-3.7 3 l1.2 4.8 l-4.5 -2.7 l-4.5 2.7 l1.2 -4.8 l-3.7 -3 l4.8 -0.4 Z'
-                  % (top - 19), GOLD, GOLD_EDGE, 0.8)
-    out += p.cap([(x + 3, top - 8), (x + w - 3, top - 8)], 2.4)
+    out += p.path('M32 %g l1.5 3 l3.3 0.3 l-2.5 2 l0.8 3.3 l-3.1 -1.9 l-3.1 1.9 l0.8 -3.3 l-2.5 -2 l3.3 -0.3 Z'
+                  % (top - 14.5), GOLD, GOLD_EDGE, 0.7)
+    out += p.cap([(x + 3, top - 6.5), (x + w - 3, top - 6.5)], 2.4)
     return out
 
 
 def hotel_n6(p, level):
-    floors = level + 2
+    floors = level + 1
     w = 24 + 3 * level
     x = 32 - w / 2
     top = GROUND - floors * 7 - 2
     # Low wings on both sides.
-    out = p.rect(4, GROUND - 14, 56, 14, '#e8d5b7', '#8a6d3b', 1.2)
-    out += p.windows(7, GROUND - 11, 2, 1, 6, 0, 3.5, 4) + p.windows(46, GROUND - 11, 2, 1, 6, 0, 3.5, 4)
-    out += p.cap([(5, GROUND - 14), (59, GROUND - 14)], 2.2)
+    out = p.rect(6, GROUND - 14, 52, 14, '#e8d5b7', '#8a6d3b', 1.2)
+    out += p.windows(9, GROUND - 11, 2, 1, 6, 0, 3.5, 4) + p.windows(46, GROUND - 11, 2, 1, 6, 0, 3.5, 4)
+    out += p.cap([(7, GROUND - 14), (57, GROUND - 14)], 2.2)
     out += p.rect(x, top, w, GROUND - top, '#e8d5b7', '#8a6d3b', 1.4)
     out += p.windows(x + 3, top + 3, int((w - 4) // 6), floors - 1, 6, 7, 3.5, 4.5)
     for k in range(floors):
         out += p.rect(x, top + 7 * k + 0.5, w, 1, '#c9a227')
     # Golden dome and spire.
     out += p.path('M%g %g A%g 7 0 0 1 %g %g Z' % (x + 3, top, w / 2 - 3, x + w - 3, top), GOLD, GOLD_EDGE, 1)
-    out += p.path('M32 %g L32 %g' % (top - 7, top - 13), 'none', GOLD_EDGE, 1.2)
+    out += p.path('M32 %g L32 %g' % (top - 7, top - 12.5), 'none', GOLD_EDGE, 1.2)
     out += p.rect(28, GROUND - 9, 8, 9, '#7a2e1e')
     out += p.cap([(x + 5, top - 3), (32, top - 7), (x + w - 5, top - 3)], 2.2)
     return out
 
 
 def cafe(p):
-    out = p.ellipse(32, GROUND - 2, 28, 7, '#e0cda8', '#b89b6e', 1)
+    out = p.ellipse(32, GROUND - 2, 25, 3.5, '#e0cda8', '#b89b6e', 1)
     out += p.ellipse(32, GROUND - 5, 14, 5, '#9b8e7e', '#6e6458', 1.2)
     out += p.ellipse(32, GROUND - 6, 11, 3.2, '#dfeff7' if p.snow else '#7ab8d9')
     out += p.rect(30, GROUND - 17, 4, 11, '#b8ad9c', '#6e6458', 1)
@@ -246,7 +249,7 @@ def cafe(p):
                       'none', '#7ab8d9', 1.6)
     else:
         out += p.path('M32 %g l0 -4' % (GROUND - 19), 'none', '#dfeff7', 2)
-    for cx, stripe in ((11, '#e76f51'), (53, '#2a9d8f')):
+    for cx, stripe in ((14.5, '#e76f51'), (49.5, '#2a9d8f')):
         out += p.path('M%g %g L%g %g' % (cx, GROUND - 2, cx, GROUND - 20), 'none', '#6b4a2b', 1.2)
         out += p.path('M%g %g Q%g %g %g %g Z' % (cx - 9, GROUND - 18, cx, GROUND - 30, cx + 9, GROUND - 18),
                       stripe, '#5b3a1e', 1)
@@ -258,7 +261,7 @@ def cafe(p):
 
 def city_mall(p):
     """The Ferris wheel: a rim on two legs, spokes and coloured gondolas, a ticket booth below."""
-    cx, cy, r = 32, 26, 19
+    cx, cy, r = 30, 28.5, 19
     out = p.path('M%g %g L%g %g M%g %g L%g %g' % (cx, cy, cx - 12, GROUND, cx, cy, cx + 12, GROUND), 'none',
                  '#5b6b8c', 2.4)
     out += p.circle(cx, cy, r, 'none', '#5b6b8c', 2)
@@ -274,98 +277,98 @@ def city_mall(p):
         out += p.cap([(gx - 3, gy - 1), (gx + 3, gy - 1)], 1.6)
     out += p.circle(cx, cy, 3, '#f2c14e', '#8a6d3b', 1)
     # The ticket booth.
-    out += p.rect(46, GROUND - 11, 12, 11, '#f3e2c7', '#8a6d3b', 1)
-    out += p.path('M44 %g L52 %g L60 %g Z' % (GROUND - 10, GROUND - 16, GROUND - 10), '#e76f51', '#8c3b2e', 1)
-    out += p.rect(49, GROUND - 8, 6, 4, '#9fd3e6', '#5b6f7a', 0.6)
-    out += p.cap([(45, GROUND - 10.5), (52, GROUND - 15.5), (59, GROUND - 10.5)], 2)
+    out += p.rect(45, GROUND - 11, 12, 11, '#f3e2c7', '#8a6d3b', 1)
+    out += p.path('M43 %g L51 %g L59 %g Z' % (GROUND - 10, GROUND - 16, GROUND - 10), '#e76f51', '#8c3b2e', 1)
+    out += p.rect(48, GROUND - 8, 6, 4, '#9fd3e6', '#5b6f7a', 0.6)
+    out += p.cap([(44, GROUND - 10.5), (51, GROUND - 15.5), (58, GROUND - 10.5)], 2)
     return out
 
 
 def aqua_park(p):
     pool = '#dfeff7' if p.snow else '#4fb3d9'
-    out = p.rect(4, GROUND - 10, 42, 10, pool, '#2f7e9a', 1.2, 4)
+    out = p.rect(6, GROUND - 10, 40, 10, pool, '#2f7e9a', 1.2, 4)
     if not p.snow:
-        out += p.path('M9 %g q4 -3 8 0 t8 0 t8 0' % (GROUND - 5), 'none', '#bfe8f6', 1.2)
+        out += p.path('M11 %g q4 -3 8 0 t8 0 t8 0' % (GROUND - 5), 'none', '#bfe8f6', 1.2)
     # The slide tower and its tube.
-    out += p.path('M44 %g L44 16 M56 %g L56 16' % (GROUND, GROUND), 'none', '#8c3b2e', 2)
-    out += p.rect(41, 13, 18, 4, '#e76f51', '#8c3b2e', 1)
-    out += p.path('M44 17 C20 18 52 32 30 34 C14 35 22 44 16 %g' % (GROUND - 8), 'none', '#f4a261', 5)
-    out += p.path('M44 17 C20 18 52 32 30 34 C14 35 22 44 16 %g' % (GROUND - 8), 'none', '#fbd7a8', 1.4)
-    out += p.path('M42 13 L50 5 L58 13 Z', '#2a9d8f', '#1d6f66', 1)
-    out += p.cap([(43, 12.5), (50, 5), (57, 12.5)])
+    out += p.path('M44 %g L44 20 M56 %g L56 20' % (GROUND, GROUND), 'none', '#8c3b2e', 2)
+    out += p.rect(41, 17, 18, 4, '#e76f51', '#8c3b2e', 1)
+    out += p.path('M44 21 C22 22 52 35 31 37 C16 38 23 45 17 %g' % (GROUND - 8), 'none', '#f4a261', 5)
+    out += p.path('M44 21 C22 22 52 35 31 37 C16 38 23 45 17 %g' % (GROUND - 8), 'none', '#fbd7a8', 1.4)
+    out += p.path('M42 17 L50 9.5 L58 17 Z', '#2a9d8f', '#1d6f66', 1)
+    out += p.cap([(43, 16.5), (50, 9.5), (57, 16.5)])
     return out
 
 
 def statue(p):
-    out = p.ellipse(32, GROUND - 1, 24, 4, '#7fa65a' if not p.snow else '#ffffff', '#5e8c4a', 1)
+    out = p.ellipse(32, GROUND - 1.5, 22, 3, '#7fa65a' if not p.snow else '#ffffff', '#5e8c4a', 1)
     out += p.rect(22, GROUND - 8, 20, 7, '#b8ad9c', '#6e6458', 1.2)
     out += p.rect(25, GROUND - 20, 14, 12, '#cfc6b6', '#6e6458', 1.2)
     bronze, edge = '#6e9f8a', '#3f6a5a'
     # A figure with a raised arm.
-    out += p.circle(32, 16, 3.5, bronze, edge, 1)
-    out += p.path('M28 21 L36 21 L35 32 L29 32 Z', bronze, edge, 1)
-    out += p.path('M35 22 L41 12', 'none', bronze, 2.6) + p.path('M29 22 L25 29', 'none', bronze, 2.6)
-    out += p.path('M41 12 L42.5 9', 'none', '#e9c46a', 2)
-    out += p.cap([(29, 13.5), (35, 13.5)], 2) + p.cap([(25, GROUND - 20), (39, GROUND - 20)], 2.2)
+    out += p.circle(32, 16.5, 3.5, bronze, edge, 1)
+    out += p.path('M28 21.5 L36 21.5 L35 32 L29 32 Z', bronze, edge, 1)
+    out += p.path('M35 22.5 L40.5 14', 'none', bronze, 2.6) + p.path('M29 22.5 L25 29', 'none', bronze, 2.6)
+    out += p.path('M40.5 14 L41.8 11.2', 'none', '#e9c46a', 2)
+    out += p.cap([(29, 14), (35, 14)], 2) + p.cap([(25, GROUND - 20), (39, GROUND - 20)], 2.2)
     return out
 
 
 def garden(p):
     lawn = '#ffffff' if p.snow else '#9cc47a'
-    out = p.rect(2, GROUND - 8, 60, 8, lawn, '#5e8c4a', 1, 3)
+    out = p.rect(6, GROUND - 8, 52, 8, lawn, '#5e8c4a', 1, 3)
     out += p.path('M26 %g L30 %g L34 %g L38 %g Z' % (GROUND, GROUND - 8, GROUND - 8, GROUND), '#e0cda8')
-    for cx, cy, r in ((14, 26, 10), (50, 28, 9), (32, 20, 8)):
+    for cx, cy, r in ((16, 27, 10), (48, 28, 9), (32, 20, 8)):
         out += p.rect(cx - 1.5, cy + r - 3, 3, GROUND - 8 - cy - r + 4, '#7a4f26')
         out += p.circle(cx, cy, r, '#6aa84f', '#3f6f2f', 1.2)
         out += p.cap([(cx - r * 0.8, cy - r * 0.55), (cx, cy - r), (cx + r * 0.8, cy - r * 0.55)], 3)
     if not p.snow:
-        for k, (fx, colour) in enumerate(((8, '#e76f51'), (16, '#f2c14e'), (44, '#e07a9b'), (54, '#f2c14e'))):
+        for k, (fx, colour) in enumerate(((10, '#e76f51'), (18, '#f2c14e'), (44, '#e07a9b'), (53, '#f2c14e'))):
             out += p.circle(fx, GROUND - 4, 1.8, colour)
-    out += p.rect(4, GROUND - 12, 18, 4, '#5e8c4a', '#3f6f2f', 0.8, 2)
-    out += p.rect(42, GROUND - 12, 18, 4, '#5e8c4a', '#3f6f2f', 0.8, 2)
-    out += p.cap([(5, GROUND - 12), (21, GROUND - 12)], 2) + p.cap([(43, GROUND - 12), (59, GROUND - 12)], 2)
+    out += p.rect(7, GROUND - 12, 16, 4, '#5e8c4a', '#3f6f2f', 0.8, 2)
+    out += p.rect(41, GROUND - 12, 16, 4, '#5e8c4a', '#3f6f2f', 0.8, 2)
+    out += p.cap([(8, GROUND - 12), (22, GROUND - 12)], 2) + p.cap([(42, GROUND - 12), (56, GROUND - 12)], 2)
     return out
 
 
 def memorial(p):
-    out = p.rect(12, GROUND - 5, 40, 5, '#b8ad9c', '#6e6458', 1)
+    out = p.rect(10, GROUND - 5, 44, 5, '#b8ad9c', '#6e6458', 1)
     out += p.rect(18, GROUND - 9, 28, 4, '#cfc6b6', '#6e6458', 1)
-    out += p.path('M27 %g L29 12 L32 6 L35 12 L37 %g Z' % (GROUND - 9, GROUND - 9), '#e6e0d2', '#6e6458', 1.2)
+    out += p.path('M27 %g L29 14 L32 9.5 L35 14 L37 %g Z' % (GROUND - 9, GROUND - 9), '#e6e0d2', '#6e6458', 1.2)
     out += p.circle(32, 30, 4.5, 'none', '#5e8c4a', 2.2)
     out += p.path('M30 34 l-2 5 M34 34 l2 5', 'none', '#c8553d', 1.4)
-    out += p.cap([(29.5, 12), (32, 6.5), (34.5, 12)], 2) + p.cap([(18, GROUND - 9), (46, GROUND - 9)], 2)
+    out += p.cap([(29.5, 14), (32, 10), (34.5, 14)], 2) + p.cap([(18, GROUND - 9), (46, GROUND - 9)], 2)
     return out
 
 
 def truck_station(p):
-    out = p.rect(4, 24, 36, GROUND - 24, '#c97b4a', '#7a4f26', 1.4)
-    out += p.path('M2 25 L22 16 L42 25 Z', '#8c3b2e', '#5e241b', 1.2)
-    out += p.rect(9, 33, 26, GROUND - 33, '#9aa3a8', '#5b6f7a', 1)
+    out = p.rect(8, 24, 30, GROUND - 24, '#c97b4a', '#7a4f26', 1.4)
+    out += p.path('M6 25 L23 16 L40 25 Z', '#8c3b2e', '#5e241b', 1.2)
+    out += p.rect(12, 33, 22, GROUND - 33, '#9aa3a8', '#5b6f7a', 1)
     for k in range(1, 5):
-        out += p.path('M9 %g L35 %g' % (33 + k * 3.6, 33 + k * 3.6), 'none', '#5b6f7a', 0.6)
-    out += p.cap([(3, 24.5), (22, 16), (41, 24.5)])
+        out += p.path('M12 %g L34 %g' % (33 + k * 3.6, 33 + k * 3.6), 'none', '#5b6f7a', 0.6)
+    out += p.cap([(7, 24.5), (23, 16), (39, 24.5)])
     # The truck.
-    out += p.rect(38, 33, 16, 14, '#f2e6cf', '#7a6a55', 1.2, 1.5)
-    out += p.path('M54 37 L59 37 L62 42 L62 47 L54 47 Z', TEAL_BOTTOM, TEAL_EDGE, 1.2)
-    out += p.rect(55.5, 38.5, 3.5, 3, '#bfe3f2', '#2f4a60', 0.6)
-    out += p.circle(43, 48, 3, '#3d3d3d') + p.circle(57, 48, 3, '#3d3d3d')
-    out += p.cap([(38.5, 33), (53.5, 33)], 2.2)
+    out += p.rect(34, 33, 16, 14, '#f2e6cf', '#7a6a55', 1.2, 1.5)
+    out += p.path('M50 37 L55 37 L58 42 L58 47 L50 47 Z', TEAL_BOTTOM, TEAL_EDGE, 1.2)
+    out += p.rect(51.5, 38.5, 3.5, 3, '#bfe3f2', '#2f4a60', 0.6)
+    out += p.circle(39, 48, 3, '#3d3d3d') + p.circle(53, 48, 3, '#3d3d3d')
+    out += p.cap([(34.5, 33), (49.5, 33)], 2.2)
     return out
 
 
 def re_agency(p):
-    out = p.rect(6, 28, 32, GROUND - 28, '#e9c46a', '#9b6b1f', 1.4)
-    out += p.path('M3 29 L22 17 L41 29 Z', '#5a7d9a', '#2f4a60', 1.2)
-    out += p.windows(10, 33, 2, 1, 16, 0, 8, 6)
-    out += p.rect(18, GROUND - 11, 8, 11, '#5b3a1e')
-    out += p.cap([(4, 28.5), (22, 17), (40, 28.5)])
+    out = p.rect(8, 28, 30, GROUND - 28, '#e9c46a', '#9b6b1f', 1.4)
+    out += p.path('M5.5 29 L23 17 L40.5 29 Z', '#5a7d9a', '#2f4a60', 1.2)
+    out += p.windows(11.5, 33, 2, 1, 15, 0, 8, 6)
+    out += p.rect(19, GROUND - 11, 8, 11, '#5b3a1e')
+    out += p.cap([(6.5, 28.5), (23, 17), (39.5, 28.5)])
     # The sign board with a little house and a key.
-    out += p.path('M50 %g L50 14' % GROUND, 'none', '#6b4a2b', 1.6)
-    out += p.path('M50 17 L57 17', 'none', '#6b4a2b', 1.4)
-    out += p.rect(44, 19, 18, 14, PAPER, '#8a6d3b', 1.2)
-    out += p.path('M48 30 L48 25 L53 21 L58 25 L58 30 Z', '#c8553d', '#7a2e1e', 0.8)
-    out += p.circle(53, 27.5, 1.2, PAPER)
-    out += p.cap([(44, 19), (62, 19)], 2)
+    out += p.path('M48 %g L48 14' % GROUND, 'none', '#6b4a2b', 1.6)
+    out += p.path('M48 17 L54 17', 'none', '#6b4a2b', 1.4)
+    out += p.rect(41, 19, 17, 14, PAPER, '#8a6d3b', 1.2)
+    out += p.path('M45 30 L45 25 L49.5 21 L54 25 L54 30 Z', '#c8553d', '#7a2e1e', 0.8)
+    out += p.circle(49.5, 27.5, 1.2, PAPER)
+    out += p.cap([(41, 19), (58, 19)], 2)
     return out
 
 
@@ -374,14 +377,14 @@ def pr_agency(p):
     out += p.windows(12, 30, 3, 2, 9, 8, 6, 5)
     out += p.rect(21, GROUND - 9, 8, 9, '#5b3a1e')
     # The billboard on the roof, with a star.
-    out += p.path('M14 26 L14 20 M36 26 L36 20', 'none', '#6b4a2b', 1.4)
-    out += p.rect(8, 6, 34, 15, '#e76f51', '#8c3b2e', 1.2, 2)
-    out += p.path('M25 8.5 l1.7 3.4 l3.7 0.3 l-2.8 2.3 l0.9 3.6 l-3.5 -2 l-3.5 2 l0.9 -3.6 l-2.8 -2.3 l3.7 -0.3 Z',
+    out += p.path('M14 26 L14 24 M36 26 L36 24', 'none', '#6b4a2b', 1.4)
+    out += p.rect(8, 10, 34, 14.5, '#e76f51', '#8c3b2e', 1.2, 2)
+    out += p.path('M25 11.8 l1.7 3.4 l3.7 0.3 l-2.8 2.3 l0.9 3.6 l-3.5 -2 l-3.5 2 l0.9 -3.6 l-2.8 -2.3 l3.7 -0.3 Z',
                   GOLD, GOLD_EDGE, 0.7)
     # A spotlight beam.
     out += p.path('M50 %g L47 36 L53 36 Z' % GROUND, '#5b6f7a')
-    out += p.path('M47 36 L38 8 L46 6 L53 36 Z', '#fff4b0', extra=' fill-opacity="0.7"')
-    out += p.cap([(8.5, 6), (41.5, 6)], 2.4) + p.cap([(8, 26), (42, 26)], 2)
+    out += p.path('M47 36 L38 11 L46 9.5 L53 36 Z', '#fff4b0', extra=' fill-opacity="0.7"')
+    out += p.cap([(8.5, 10), (41.5, 10)], 2.4) + p.cap([(8, 26), (42, 26)], 2)
     return out
 
 
@@ -470,13 +473,20 @@ def framed_scene(p, draw, x, y, size, uid):
             % (x, y, k, clip, uid, scene_backdrop(p, uid), building_markup(p, draw), p.c('#a8773f')))
 
 
+# The map shows the scene twice as large, from just under its top (MAP_TOP) to just under its ground
+# line (MAP_BOTTOM): the building fills its place's width, stands on the place's ground and rises
+# above it as high as the building site's scaffold.
+MAP_SCALE = 2
+MAP_TOP, MAP_BOTTOM = 8, 53
+
+
 def map_look(name, draw, snow):
-    """The building on the level's map: the scene's building, 64x56 with its ground line near the foot;
-    the snowy look stands on the snow ground. The place shows it at its right, clear of the labels at
-    its top left, over the place's ground."""
+    """The building on the level's map: the scene's building, scaled up, its frame the whole width of
+    the scene; the snowy look stands on the snow ground. The place centres it, the labels around it."""
     p = Pen(snow=snow)
-    return svg(64, 56, 'The %s look of %s on the map.' % ('snowy' if snow else 'summer', name),
-               '  %s\n' % building_markup(p, draw))
+    return svg(64 * MAP_SCALE, (MAP_BOTTOM - MAP_TOP) * MAP_SCALE,
+               'The %s look of %s on the map.' % ('snowy' if snow else 'summer', name),
+               '  <g transform="scale(%g) translate(0 %g)">%s</g>\n' % (MAP_SCALE, -MAP_TOP, building_markup(p, draw)))
 
 
 def place_ground():

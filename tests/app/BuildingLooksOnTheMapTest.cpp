@@ -1,0 +1,396 @@
+// Every building type as each level's map shows it, on the summer ground and on the snow: the staged
+// picture of its look, measured by its opaque pixels where the type's template lays it over the place,
+// fills the place (or stands tall), stands in its middle on its ground, grows with each level of its
+// chain and keeps off the streets and the other places; the labels and signs the overlays' templates
+// put around a building stay off its face and off each other whenever they can show together.
+#include "GamePlayTestSupport.h"
+#include "TextFitSupport.h"
+
+#include "content/ImageTestSupport.h"
+#include "platform/FileTestSupport.h"
+
+#include <map>
+#include <set>
+
+namespace
+{
+using namespace gameplaytest;
+using namespace textfit;
+
+// A pixel at least half covered counts as the building's face.
+const u32 OPAQUE = 128;
+
+// What a picture draws: the box round its opaque pixels, in the picture's own pixels.
+struct SOpaque
+{
+	u32 width = 0, height = 0;
+	Rect box;
+	bool any = false;
+};
+
+SOpaque measure(const std::string& stagedPicture)
+{
+	SOpaque out;
+	const std::string bytes = test::readDiskFile(std::string(QB_STAGE_DIR) + "/assets/" + stagedPicture);
+	if (bytes.empty())
+		return out;
+	const CRefHolder<CImage> image = imagetest::decodeImage(bytes, stagedPicture.c_str());
+	if (!image)
+		return out;
+	out.width = image->getDimension().Width;
+	out.height = image->getDimension().Height;
+	for (u32 y = 0; y < out.height; ++y)
+		for (u32 x = 0; x < out.width; ++x)
+			if (image->getPixel(x, y).getAlpha() >= OPAQUE)
+			{
+				const Rect pixel(static_cast<f32>(x), static_cast<f32>(y), static_cast<f32>(x + 1),
+					static_cast<f32>(y + 1));
+				if (!out.any)
+					out.box = pixel;
+				else
+					out.box.addInternalPoint(pixel.LowerRightCorner);
+				out.box.addInternalPoint(pixel.UpperLeftCorner);
+				out.any = true;
+			}
+	return out;
+}
+
+// A node's area in the coordinates of an ancestor (the building, or a template's root).
+Rect areaIn(const BaseNode* node, const BaseNode* ancestor)
+{
+	core::vector2df at(0.f, 0.f);
+	for (const BaseNode* n = node; n && n != ancestor; n = n->getParent())
+		at += core::vector2df(n->getPosition().X, n->getPosition().Y) - n->getPivotPoint();
+	return Rect(at.X, at.Y, at.X + node->getBounds().X, at.Y + node->getBounds().Y);
+}
+
+// Where a node and everything under it may draw, in its parent's coordinates.
+bool extentOf(const BaseNode* node, core::vector2df origin, Rect& area)
+{
+	origin += core::vector2df(node->getPosition().X, node->getPosition().Y);
+	bool any = node->getBounds().X > 0.f && node->getBounds().Y > 0.f;
+	if (any)
+		area = Rect(origin.X, origin.Y, origin.X + node->getBounds().X, origin.Y + node->getBounds().Y);
+	const core::array<BaseNode*>& children = node->getChildren();
+	for (u32 i = 0; i < children.size(); ++i)
+	{
+		Rect part;
+		if (!extentOf(children[i], origin, part))
+			continue;
+		if (!any)
+			area = part;
+		else
+		{
+			area.addInternalPoint(part.UpperLeftCorner);
+			area.addInternalPoint(part.LowerRightCorner);
+		}
+		any = true;
+	}
+	return any;
+}
+
+Rect moved(const Rect& r, const core::vector2df& by)
+{
+	return Rect(r.UpperLeftCorner + by, r.LowerRightCorner + by);
+}
+
+// When an overlay can show: always, only while the building works (its feature gauges, a money
+// letter), or only while it does not (works on site, a sale, an alert).
+enum EWhen
+{
+	ALWAYS,
+	WORKING,
+	NOT_WORKING
+};
+
+struct SOverlay
+{
+	std::string name;
+	Rect area;
+	EWhen when;
+};
+
+class BuildingLooks : public GamePlayGame
+{
+protected:
+	std::vector<std::string> levelFolders() const
+	{
+		std::vector<std::string> folders;
+		for (int n = 1; n < 100; ++n)
+		{
+			const std::string folder = "levels/level" + std::to_string(n) + "/";
+			if (!std::filesystem::exists(std::string(QB_STAGE_DIR) + "/assets/" + folder + "LevelConfiguration.xml"))
+				break;
+			folders.push_back(folder);
+		}
+		return folders;
+	}
+
+	// Each template's body picture on the summer ground and on the snow (its "Setting4"), as staged
+	// files, by template name.
+	static std::map<std::string, std::pair<std::string, std::string>> bodyPictures()
+	{
+		const std::string text =
+			test::readDiskFile(std::string(QB_STAGE_DIR) + "/assets/levels/common/TemplateCollection.oscn");
+		std::map<std::string, std::pair<std::string, std::string>> out;
+		const std::regex start("\n\t<SceneNode Type=\"[A-Za-z]+\">");
+		std::vector<size_t> starts;
+		for (std::sregex_iterator at(text.begin(), text.end(), start), end; at != end; ++at)
+			starts.push_back(static_cast<size_t>(at->position()));
+		starts.push_back(text.size());
+		const std::regex name("<string Name=\"Name\" Value=\"([A-Za-z0-9_]+)\"");
+		const std::regex summer("Value=\"Body\" />[^<]*(?:<!--[^>]*-->[^<]*)?(?:<vector3d[^>]*>[^<]*)*<atlasTexture "
+								"Name=\"AtlasTexture\" Value=\"([^\"]+)\"");
+		const std::regex snowy("<State Name=\"Setting4\">[^<]*<StartAnimator Type=\"SetProps\">[^<]*<atlasTexture "
+							   "Name=\"AtlasTexture\" Value=\"([^\"]+)\"");
+		for (size_t i = 0; i + 1 < starts.size(); ++i)
+		{
+			const std::string body = text.substr(starts[i], starts[i + 1] - starts[i]);
+			std::smatch found, plain, snow;
+			if (std::regex_search(body, found, name) && std::regex_search(body, plain, summer) &&
+				std::regex_search(body, snow, snowy))
+				out[found[1]] = {"levels/common/" + plain[1].str(), "levels/common/" + snow[1].str()};
+		}
+		return out;
+	}
+
+	// The built types by name, so that a chain's levels come in their order.
+	std::map<std::string, const GBuildingConfiguration*> typesByName() const
+	{
+		std::map<std::string, const GBuildingConfiguration*> out;
+		for (const auto& entry : game->getBuildings()->getBuildings())
+			if (entry.second->Level > 0) // The empty place keeps its own plot.
+				out[CNameTableSingleton::Instance().lookup(entry.second->Name).c_str()] = entry.second.get();
+		return out;
+	}
+
+	const SOpaque& picture(const std::string& name)
+	{
+		auto known = pictures.find(name);
+		if (known == pictures.end())
+			known = pictures.emplace(name, measure(name)).first;
+		return known->second;
+	}
+
+	// The overlays around any building, from their templates, in the place's coordinates.
+	std::vector<SOverlay> sharedOverlays(const BaseNode* templates)
+	{
+		std::vector<SOverlay> out;
+		const struct
+		{
+			const char* name;
+			EWhen when;
+		} shared[] = {{"ForSaleNode", NOT_WORKING}, {"PhoneIcon", NOT_WORKING}, {"RepairIcon", NOT_WORKING},
+			{"DirtyIcon", NOT_WORKING}, {"CateringRequestIcon", NOT_WORKING}, {"TicketsRequestIcon", NOT_WORKING},
+			{"RequestIcon", NOT_WORKING}, {"Feature1Icon", WORKING}, {"Feature2Icon", WORKING},
+			{"MoneyLetter", WORKING}};
+		for (const auto& overlay : shared)
+		{
+			const BaseNode* node = templates->findChildByNameId(id(overlay.name), 1);
+			Rect area;
+			if (!node || !extentOf(node, core::vector2df(0.f, 0.f), area))
+			{
+				ADD_FAILURE() << "no template " << overlay.name;
+				continue;
+			}
+			out.push_back({overlay.name, area, overlay.when});
+		}
+		// A single feature shows halfway between the two.
+		if (out.size() == std::size(shared))
+		{
+			const Rect& one = out[7].area;
+			const Rect& two = out[8].area;
+			out.push_back({"a single feature icon", moved(one, (two.UpperLeftCorner - one.UpperLeftCorner) * 0.5f),
+				WORKING});
+		}
+		// The luck and the workers count are texts: their boxes, and the luck's face beside it.
+		const BaseNode* smile = templates->findChildByNameId(id("SmileIcon"), 1);
+		const BaseNode* workers = templates->findChildByNameId(id("WorkersText"), 1);
+		const BaseNode* face = smile ? smile->findChildByNameId(id("Face"), 1) : nullptr;
+		if (!smile || !workers || !face)
+		{
+			ADD_FAILURE() << "no luck, face or workers count";
+			return out;
+		}
+		out.push_back({"the luck", areaIn(smile, templates), ALWAYS});
+		out.push_back({"the luck's face", areaIn(face, templates), ALWAYS});
+		out.push_back({"the workers count", areaIn(workers, templates), NOT_WORKING});
+		return out;
+	}
+
+	std::map<std::string, SOpaque> pictures;
+};
+
+bool showTogether(const SOverlay& a, const SOverlay& b)
+{
+	if ((a.when == WORKING && b.when == NOT_WORKING) || (a.when == NOT_WORKING && b.when == WORKING))
+		return false;
+	// One alert at a time; the single feature icon stands for the two.
+	const std::set<std::string> alerts = {
+		"RepairIcon", "DirtyIcon", "CateringRequestIcon", "TicketsRequestIcon", "RequestIcon"};
+	if (alerts.count(a.name) && alerts.count(b.name))
+		return false;
+	const std::set<std::string> features = {"Feature1Icon", "Feature2Icon", "a single feature icon"};
+	if (features.count(a.name) && features.count(b.name) && (a.name[0] == 'a' || b.name[0] == 'a'))
+		return false;
+	return true;
+}
+} // namespace
+
+TEST_F(BuildingLooks, EveryTypeFillsItsPlaceOnEveryLevelAndGroundClearOfItsSigns)
+{
+	const CRefHolder<BaseNode> templates = load<BaseNode>("levels/common/TemplateCollection.oscn");
+	ASSERT_TRUE(templates);
+	const std::vector<SOverlay> shared = sharedOverlays(templates.get());
+	// The signs around any building off each other whenever they can show together.
+	for (size_t i = 0; i < shared.size(); ++i)
+		for (size_t j = i + 1; j < shared.size(); ++j)
+		{
+			if (showTogether(shared[i], shared[j]))
+			{
+				EXPECT_FALSE(overlap(shared[i].area, shared[j].area))
+					<< shared[i].name << " at " << describe(shared[i].area) << " meets " << shared[j].name << " at "
+					<< describe(shared[j].area);
+			}
+		}
+	const std::map<std::string, std::pair<std::string, std::string>> looks = bodyPictures();
+	ASSERT_GE(looks.size(), 27u);
+	ASSERT_EQ(14u, shared.size());
+	const std::vector<std::string> folders = levelFolders();
+	ASSERT_GE(folders.size(), 35u);
+	u32 snowLevels = 0, measured = 0, grown = 0;
+	for (const std::string& folder : folders)
+	{
+		SCOPED_TRACE(folder);
+		ASSERT_TRUE(loadScreen(folder.c_str(), (folder + "Level.oscn").c_str()));
+		// On the screen, as a player finds it: its buildings take their looks from the level's templates.
+		playPastObjectives();
+		const bool snow = level->getLevelConfiguration()->getSettingIndex() == 4;
+		snowLevels += snow ? 1 : 0;
+		const core::array<GBuildingNode*>& buildings = level->getBuildings();
+		ASSERT_GE(buildings.size(), 2u);
+		// What a building must keep off: the streets and the other places.
+		std::vector<std::pair<std::string, Rect>> around;
+		const BaseNode* streets = level->findChildByNameId(id("Streets"), 1);
+		ASSERT_NE(nullptr, streets);
+		for (u32 i = 0; i < streets->getChildren().size(); ++i)
+			around.push_back({"a street", areaIn(streets->getChildren()[i], level.get())});
+		ASSERT_FALSE(around.empty());
+		GBuildingNode* place = buildings[0];
+		const Rect placeArea(0.f, 0.f, place->getBounds().X, place->getBounds().Y);
+		ASSERT_GT(placeArea.getWidth(), 0.f);
+		// Each chain's levels by chain: width and height of the level before.
+		std::map<std::string, std::pair<s32, Rect>> chains;
+		for (const auto& entry : typesByName())
+		{
+			const std::string& name = entry.first;
+			const GBuildingConfiguration* type = entry.second;
+			SCOPED_TRACE(name + (snow ? " on the snow" : ""));
+			// Built as a work finishes a building: its type, then its look.
+			place->setType(type, false);
+			place->setTemplateName(type->Name);
+			const ControlNode* root = place->getTemplateRoot();
+			ASSERT_NE(nullptr, root);
+			const SpriteNode* body = nodeCast<SpriteNode>(root->findChildByNameId(id("Body"), 1));
+			ASSERT_NE(nullptr, body);
+			// The picture the body wears on this ground, as the template names it (a game without a
+			// video driver loads no textures to ask).
+			const auto named = looks.find(name);
+			ASSERT_NE(looks.end(), named) << "no body picture in the template";
+			const std::string look = snow ? named->second.second : named->second.first;
+			ASSERT_FALSE(look.empty()) << "no picture for this ground";
+			if (snow)
+			{
+				EXPECT_EQ("Setting4", stateOf(body)) << "the body does not wear its snowy look";
+			}
+			const SOpaque& drawn = picture(look);
+			ASSERT_TRUE(drawn.any) << look << " draws nothing or is not staged";
+			++measured;
+			// The picture stretched over the body's Bounds and scaled by its Scale, where the body stands.
+			const Rect bodyArea = areaIn(body, place);
+			const core::vector3df scale = body->getScale();
+			const f32 kx = bodyArea.getWidth() / static_cast<f32>(drawn.width) * scale.X;
+			const f32 ky = bodyArea.getHeight() / static_cast<f32>(drawn.height) * scale.Y;
+			const Rect face(bodyArea.UpperLeftCorner.X + drawn.box.UpperLeftCorner.X * kx,
+				bodyArea.UpperLeftCorner.Y + drawn.box.UpperLeftCorner.Y * ky,
+				bodyArea.UpperLeftCorner.X + drawn.box.LowerRightCorner.X * kx,
+				bodyArea.UpperLeftCorner.Y + drawn.box.LowerRightCorner.Y * ky);
+			const std::string where = look + " drawn at " + describe(face) + " on a place " + describe(placeArea);
+
+			// It fills the place, or stands tall; in its middle, on its ground.
+			EXPECT_TRUE(face.getWidth() >= 0.6f * placeArea.getWidth() || face.getHeight() >= 70.f)
+				<< where << ": " << face.getWidth() << " wide, " << face.getHeight() << " tall";
+			EXPECT_LE(std::fabs(face.getCenter().X - placeArea.getCenter().X), 0.1f * placeArea.getWidth())
+				<< where << ": off the place's middle";
+			EXPECT_LE(face.LowerRightCorner.Y, placeArea.LowerRightCorner.Y) << where << ": below its place";
+			EXPECT_GE(face.LowerRightCorner.Y, placeArea.LowerRightCorner.Y - 8.f) << where << ": floats over its ground";
+
+			// Each level of a chain larger or taller than the one below.
+			if (type->Type == 0 && name.size() > 1 && std::isdigit(static_cast<unsigned char>(name.back())))
+			{
+				const std::string chain = name.substr(0, name.size() - 1);
+				const auto before = chains.find(chain);
+				if (before != chains.end() && before->second.first == type->Level - 1)
+				{
+					++grown;
+					EXPECT_TRUE(face.getWidth() > before->second.second.getWidth() ||
+						face.getHeight() > before->second.second.getHeight())
+						<< where << ": no larger than level " << before->second.first << " at "
+						<< describe(before->second.second);
+				}
+				chains[chain] = {type->Level, face};
+			}
+
+			// On every place of the level: off the streets and the other places.
+			for (u32 p = 0; p < buildings.size(); ++p)
+			{
+				const Rect onMap = moved(face, toScreen(buildings[p], core::vector2df(0.f, 0.f)) -
+						toScreen(level.get(), core::vector2df(0.f, 0.f)));
+				EXPECT_TRUE(onMap.UpperLeftCorner.Y >= 0.f && onMap.LowerRightCorner.Y <= 768.f &&
+					onMap.UpperLeftCorner.X >= 0.f && onMap.LowerRightCorner.X <= 1024.f)
+					<< buildings[p]->getName().c_str() << ": " << describe(onMap) << " leaves the map";
+				for (const auto& thing : around)
+					EXPECT_FALSE(overlap(onMap, thing.second))
+						<< buildings[p]->getName().c_str() << ": " << where << " over " << thing.first << " at "
+						<< describe(thing.second);
+				for (u32 q = 0; q < buildings.size(); ++q)
+				{
+					if (q != p)
+					{
+						EXPECT_FALSE(overlap(onMap, areaIn(buildings[q], level.get())))
+							<< buildings[p]->getName().c_str() << ": " << where << " over "
+							<< buildings[q]->getName().c_str();
+					}
+				}
+			}
+
+			// The labels and signs off the face; the type's stars off the signs that can show with them.
+			std::vector<SOverlay> overlays = shared;
+			if (const BaseNode* stars = root->findChildByNameId(id("StarIcons"), 1))
+			{
+				const SOverlay row = {"the stars", areaIn(stars, place), ALWAYS};
+				for (const SOverlay& other : shared)
+					EXPECT_FALSE(overlap(row.area, other.area))
+						<< "the stars at " << describe(row.area) << " meet " << other.name << " at "
+						<< describe(other.area);
+				overlays.push_back(row);
+			}
+			else
+			{
+				EXPECT_NE(0, type->Type) << "a hotel without its stars";
+			}
+			for (const SOverlay& overlay : overlays)
+				EXPECT_FALSE(overlap(overlay.area, face))
+					<< overlay.name << " at " << describe(overlay.area) << " over " << where;
+		}
+		screen->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		advance(1000);
+		ASSERT_EQ(menu, activeScene());
+		screen = CRefHolder<GGamePlayScene>();
+		level = CRefHolder<GGameLevelScene>();
+	}
+	EXPECT_GE(snowLevels, 1u) << "no level on the snow";
+	EXPECT_GE(measured, 27u * folders.size());
+	// Six chains of three levels: two steps each, on every level.
+	EXPECT_EQ(12u * folders.size(), grown);
+}
