@@ -6,8 +6,7 @@
 #include "GamePlayTestSupport.h"
 #include "TextFitSupport.h"
 
-#include "content/ImageTestSupport.h"
-#include "platform/FileTestSupport.h"
+#include "StagedLookSupport.h"
 
 #include <map>
 #include <set>
@@ -16,44 +15,7 @@ namespace
 {
 using namespace gameplaytest;
 using namespace textfit;
-
-// A pixel at least half covered counts as the building's face.
-const u32 OPAQUE = 128;
-
-// What a picture draws: the box round its opaque pixels, in the picture's own pixels.
-struct SOpaque
-{
-	u32 width = 0, height = 0;
-	Rect box;
-	bool any = false;
-};
-
-SOpaque measure(const std::string& stagedPicture)
-{
-	SOpaque out;
-	const std::string bytes = test::readDiskFile(std::string(QB_STAGE_DIR) + "/assets/" + stagedPicture);
-	if (bytes.empty())
-		return out;
-	const CRefHolder<CImage> image = imagetest::decodeImage(bytes, stagedPicture.c_str());
-	if (!image)
-		return out;
-	out.width = image->getDimension().Width;
-	out.height = image->getDimension().Height;
-	for (u32 y = 0; y < out.height; ++y)
-		for (u32 x = 0; x < out.width; ++x)
-			if (image->getPixel(x, y).getAlpha() >= OPAQUE)
-			{
-				const Rect pixel(static_cast<f32>(x), static_cast<f32>(y), static_cast<f32>(x + 1),
-					static_cast<f32>(y + 1));
-				if (!out.any)
-					out.box = pixel;
-				else
-					out.box.addInternalPoint(pixel.LowerRightCorner);
-				out.box.addInternalPoint(pixel.UpperLeftCorner);
-				out.any = true;
-			}
-	return out;
-}
+using stagedlook::SOpaque;
 
 // A node's area in the coordinates of an ancestor (the building, or a template's root).
 Rect areaIn(const BaseNode* node, const BaseNode* ancestor)
@@ -126,34 +88,6 @@ protected:
 		return folders;
 	}
 
-	// Each template's body picture on the summer ground and on the snow (its "Setting4"), as staged
-	// files, by template name.
-	static std::map<std::string, std::pair<std::string, std::string>> bodyPictures()
-	{
-		const std::string text =
-			test::readDiskFile(std::string(QB_STAGE_DIR) + "/assets/levels/common/TemplateCollection.oscn");
-		std::map<std::string, std::pair<std::string, std::string>> out;
-		const std::regex start("\n\t<SceneNode Type=\"[A-Za-z]+\">");
-		std::vector<size_t> starts;
-		for (std::sregex_iterator at(text.begin(), text.end(), start), end; at != end; ++at)
-			starts.push_back(static_cast<size_t>(at->position()));
-		starts.push_back(text.size());
-		const std::regex name("<string Name=\"Name\" Value=\"([A-Za-z0-9_]+)\"");
-		const std::regex summer("Value=\"Body\" />[^<]*(?:<!--[^>]*-->[^<]*)?(?:<vector3d[^>]*>[^<]*)*<atlasTexture "
-								"Name=\"AtlasTexture\" Value=\"([^\"]+)\"");
-		const std::regex snowy("<State Name=\"Setting4\">[^<]*<StartAnimator Type=\"SetProps\">[^<]*<atlasTexture "
-							   "Name=\"AtlasTexture\" Value=\"([^\"]+)\"");
-		for (size_t i = 0; i + 1 < starts.size(); ++i)
-		{
-			const std::string body = text.substr(starts[i], starts[i + 1] - starts[i]);
-			std::smatch found, plain, snow;
-			if (std::regex_search(body, found, name) && std::regex_search(body, plain, summer) &&
-				std::regex_search(body, snow, snowy))
-				out[found[1]] = {"levels/common/" + plain[1].str(), "levels/common/" + snow[1].str()};
-		}
-		return out;
-	}
-
 	// The built types by name, so that a chain's levels come in their order.
 	std::map<std::string, const GBuildingConfiguration*> typesByName() const
 	{
@@ -168,7 +102,7 @@ protected:
 	{
 		auto known = pictures.find(name);
 		if (known == pictures.end())
-			known = pictures.emplace(name, measure(name)).first;
+			known = pictures.emplace(name, stagedlook::measure(name)).first;
 		return known->second;
 	}
 
@@ -200,8 +134,8 @@ protected:
 		{
 			const Rect& one = out[7].area;
 			const Rect& two = out[8].area;
-			out.push_back({"a single feature icon", moved(one, (two.UpperLeftCorner - one.UpperLeftCorner) * 0.5f),
-				WORKING});
+			out.push_back(
+				{"a single feature icon", moved(one, (two.UpperLeftCorner - one.UpperLeftCorner) * 0.5f), WORKING});
 		}
 		// The luck and the workers count are texts: their boxes, and the luck's face beside it.
 		const BaseNode* smile = templates->findChildByNameId(id("SmileIcon"), 1);
@@ -226,8 +160,8 @@ bool showTogether(const SOverlay& a, const SOverlay& b)
 	if ((a.when == WORKING && b.when == NOT_WORKING) || (a.when == NOT_WORKING && b.when == WORKING))
 		return false;
 	// One alert at a time; the single feature icon stands for the two.
-	const std::set<std::string> alerts = {
-		"RepairIcon", "DirtyIcon", "CateringRequestIcon", "TicketsRequestIcon", "RequestIcon"};
+	const std::set<std::string> alerts = {"RepairIcon", "DirtyIcon", "CateringRequestIcon", "TicketsRequestIcon",
+		"RequestIcon"};
 	if (alerts.count(a.name) && alerts.count(b.name))
 		return false;
 	const std::set<std::string> features = {"Feature1Icon", "Feature2Icon", "a single feature icon"};
@@ -253,7 +187,7 @@ TEST_F(BuildingLooks, EveryTypeFillsItsPlaceOnEveryLevelAndGroundClearOfItsSigns
 					<< describe(shared[j].area);
 			}
 		}
-	const std::map<std::string, std::pair<std::string, std::string>> looks = bodyPictures();
+	const std::map<std::string, std::pair<std::string, std::string>> looks = stagedlook::bodyPictures();
 	ASSERT_GE(looks.size(), 27u);
 	ASSERT_EQ(14u, shared.size());
 	const std::vector<std::string> folders = levelFolders();
@@ -308,13 +242,7 @@ TEST_F(BuildingLooks, EveryTypeFillsItsPlaceOnEveryLevelAndGroundClearOfItsSigns
 			++measured;
 			// The picture stretched over the body's Bounds and scaled by its Scale, where the body stands.
 			const Rect bodyArea = areaIn(body, place);
-			const core::vector3df scale = body->getScale();
-			const f32 kx = bodyArea.getWidth() / static_cast<f32>(drawn.width) * scale.X;
-			const f32 ky = bodyArea.getHeight() / static_cast<f32>(drawn.height) * scale.Y;
-			const Rect face(bodyArea.UpperLeftCorner.X + drawn.box.UpperLeftCorner.X * kx,
-				bodyArea.UpperLeftCorner.Y + drawn.box.UpperLeftCorner.Y * ky,
-				bodyArea.UpperLeftCorner.X + drawn.box.LowerRightCorner.X * kx,
-				bodyArea.UpperLeftCorner.Y + drawn.box.LowerRightCorner.Y * ky);
+			const Rect face = stagedlook::drawnIn(drawn, bodyArea, body->getScale());
 			const std::string where = look + " drawn at " + describe(face) + " on a place " + describe(placeArea);
 
 			// It fills the place, or stands tall; in its middle, on its ground.
@@ -323,7 +251,8 @@ TEST_F(BuildingLooks, EveryTypeFillsItsPlaceOnEveryLevelAndGroundClearOfItsSigns
 			EXPECT_LE(std::fabs(face.getCenter().X - placeArea.getCenter().X), 0.1f * placeArea.getWidth())
 				<< where << ": off the place's middle";
 			EXPECT_LE(face.LowerRightCorner.Y, placeArea.LowerRightCorner.Y) << where << ": below its place";
-			EXPECT_GE(face.LowerRightCorner.Y, placeArea.LowerRightCorner.Y - 8.f) << where << ": floats over its ground";
+			EXPECT_GE(face.LowerRightCorner.Y, placeArea.LowerRightCorner.Y - 8.f)
+				<< where << ": floats over its ground";
 
 			// Each level of a chain larger or taller than the one below.
 			if (type->Type == 0 && name.size() > 1 && std::isdigit(static_cast<unsigned char>(name.back())))
@@ -341,38 +270,14 @@ TEST_F(BuildingLooks, EveryTypeFillsItsPlaceOnEveryLevelAndGroundClearOfItsSigns
 				chains[chain] = {type->Level, face};
 			}
 
-			// On every place of the level: off the streets and the other places.
-			for (u32 p = 0; p < buildings.size(); ++p)
-			{
-				const Rect onMap = moved(face, toScreen(buildings[p], core::vector2df(0.f, 0.f)) -
-						toScreen(level.get(), core::vector2df(0.f, 0.f)));
-				EXPECT_TRUE(onMap.UpperLeftCorner.Y >= 0.f && onMap.LowerRightCorner.Y <= 768.f &&
-					onMap.UpperLeftCorner.X >= 0.f && onMap.LowerRightCorner.X <= 1024.f)
-					<< buildings[p]->getName().c_str() << ": " << describe(onMap) << " leaves the map";
-				for (const auto& thing : around)
-					EXPECT_FALSE(overlap(onMap, thing.second))
-						<< buildings[p]->getName().c_str() << ": " << where << " over " << thing.first << " at "
-						<< describe(thing.second);
-				for (u32 q = 0; q < buildings.size(); ++q)
-				{
-					if (q != p)
-					{
-						EXPECT_FALSE(overlap(onMap, areaIn(buildings[q], level.get())))
-							<< buildings[p]->getName().c_str() << ": " << where << " over "
-							<< buildings[q]->getName().c_str();
-					}
-				}
-			}
-
 			// The labels and signs off the face; the type's stars off the signs that can show with them.
 			std::vector<SOverlay> overlays = shared;
 			if (const BaseNode* stars = root->findChildByNameId(id("StarIcons"), 1))
 			{
 				const SOverlay row = {"the stars", areaIn(stars, place), ALWAYS};
 				for (const SOverlay& other : shared)
-					EXPECT_FALSE(overlap(row.area, other.area))
-						<< "the stars at " << describe(row.area) << " meet " << other.name << " at "
-						<< describe(other.area);
+					EXPECT_FALSE(overlap(row.area, other.area)) << "the stars at " << describe(row.area) << " meet "
+																<< other.name << " at " << describe(other.area);
 				overlays.push_back(row);
 			}
 			else
@@ -382,6 +287,35 @@ TEST_F(BuildingLooks, EveryTypeFillsItsPlaceOnEveryLevelAndGroundClearOfItsSigns
 			for (const SOverlay& overlay : overlays)
 				EXPECT_FALSE(overlap(overlay.area, face))
 					<< overlay.name << " at " << describe(overlay.area) << " over " << where;
+
+			// On every place of the level: off the streets and the other places, and the labels and
+			// signs of each place off the buildings of the others.
+			const core::vector2df levelOrigin = toScreen(level.get(), core::vector2df(0.f, 0.f));
+			for (u32 p = 0; p < buildings.size(); ++p)
+			{
+				const core::vector2df at = toScreen(buildings[p], core::vector2df(0.f, 0.f)) - levelOrigin;
+				const Rect onMap = moved(face, at);
+				EXPECT_TRUE(onMap.UpperLeftCorner.Y >= 0.f && onMap.LowerRightCorner.Y <= 768.f &&
+					onMap.UpperLeftCorner.X >= 0.f && onMap.LowerRightCorner.X <= 1024.f)
+					<< buildings[p]->getName().c_str() << ": " << describe(onMap) << " leaves the map";
+				for (const auto& thing : around)
+					EXPECT_FALSE(overlap(onMap, thing.second))
+						<< buildings[p]->getName().c_str() << ": " << where << " over " << thing.first << " at "
+						<< describe(thing.second);
+				for (u32 q = 0; q < buildings.size(); ++q)
+				{
+					if (q == p)
+						continue;
+					EXPECT_FALSE(overlap(onMap, areaIn(buildings[q], level.get())))
+						<< buildings[p]->getName().c_str() << ": " << where << " over "
+						<< buildings[q]->getName().c_str();
+					const Rect other = moved(face, toScreen(buildings[q], core::vector2df(0.f, 0.f)) - levelOrigin);
+					for (const SOverlay& overlay : overlays)
+						EXPECT_FALSE(overlap(moved(overlay.area, at), other))
+							<< buildings[p]->getName().c_str() << " " << overlay.name << " over "
+							<< buildings[q]->getName().c_str() << "'s " << where;
+				}
+			}
 		}
 		screen->goBack(0, id("NavBackFrom"), id("NavBackTo"));
 		advance(1000);

@@ -2,6 +2,7 @@
 // every goal of every level, every building type on every page and tooltip, every tutorial hint.
 // Each text must lie inside the box it is drawn in and over no other text or button.
 #include "GamePlayTestSupport.h"
+#include "StagedLookSupport.h"
 #include "TextFitSupport.h"
 
 #include "gameplay/GBuildLists.h"
@@ -489,8 +490,9 @@ TEST_F(ShippedTextsGame, TheBuildPagesShowEveryPointedTypeWhole)
 	}
 }
 
-// Over every building look of the map: the look lies clear of the place's labels (its luck and its
-// level's stars), and a money letter with a large amount clear of the stars and the luck.
+// Over every building look of the map: the look (its ground, and its building as the staged summer and
+// snowy pictures draw it) lies clear of the place's labels (its luck and its level's stars), and a
+// money letter with a large amount clear of the stars and the luck.
 TEST_F(ShippedTextsGame, TheLabelsAndLettersOverEveryBuildingLookStayClearOfIt)
 {
 	ASSERT_TRUE(loadScreen());
@@ -525,6 +527,7 @@ TEST_F(ShippedTextsGame, TheLabelsAndLettersOverEveryBuildingLookStayClearOfIt)
 				<< part.first << " at " << describe(part.second) << " over " << label.first << " at "
 				<< describe(label.second);
 	u32 looks = 0;
+	const std::map<std::string, std::pair<std::string, std::string>> bodies = stagedlook::bodyPictures();
 	const core::array<BaseNode*>& kinds = templates->getChildren();
 	for (u32 i = 0; i < kinds.size(); ++i)
 	{
@@ -533,12 +536,28 @@ TEST_F(ShippedTextsGame, TheLabelsAndLettersOverEveryBuildingLookStayClearOfIt)
 			continue;
 		++looks;
 		const std::string kind = kinds[i]->getName().c_str();
-		// Every picture of the look: the building and the ground it stands on.
+		// Every picture of the look: the ground it stands on, and the building as its summer and snowy
+		// pictures draw it over the body's frame.
 		std::vector<std::pair<std::string, Rect>> pictures;
 		for (u32 k = 0; k < kinds[i]->getChildren().size(); ++k)
 			if (const SpriteNode* picture = nodeCast<SpriteNode>(kinds[i]->getChildren()[k]))
-				pictures.push_back({picture->getName().c_str(),
-					moved(boundsOf(picture), -toScreen(kinds[i], core::vector2df(0.f, 0.f)))});
+			{
+				const Rect frame = moved(boundsOf(picture), -toScreen(kinds[i], core::vector2df(0.f, 0.f)));
+				if (picture != body)
+				{
+					pictures.push_back({picture->getName().c_str(), frame});
+					continue;
+				}
+				const auto named = bodies.find(kind);
+				ASSERT_NE(bodies.end(), named) << kind << ": no body picture in the template";
+				for (const std::string& look : {named->second.first, named->second.second})
+				{
+					const stagedlook::SOpaque drawn = stagedlook::measure(look);
+					ASSERT_TRUE(drawn.any) << look << " draws nothing or is not staged";
+					pictures.push_back({"building " + look, stagedlook::drawnIn(drawn, frame, picture->getScale())});
+				}
+			}
+		ASSERT_GE(pictures.size(), 2u) << kind;
 		std::vector<std::pair<std::string, Rect>> over = labels;
 		if (const BaseNode* stars = kinds[i]->findChildByNameId(id("StarIcons"), 1))
 		{
