@@ -302,13 +302,19 @@ TEST_F(LevelEffectsWindowTest, TheFirstLevelShowsItsBuildings)
 
 	const std::vector<video::SColor> frame = staged.draw(driver(), "level1_map");
 	const auto at = [&frame](s32 x, s32 y) { return frame[static_cast<size_t>(y) * SCREEN_WIDTH + x]; };
-	// The meadow's grass right of the places; the first hotel's rose walls at the right of its place.
+	// The meadow's grass right of the places; the first hotel's rose walls across the middle of its
+	// place, between its left window and its door, and on both sides of its left window.
 	EXPECT_TRUE(near(video::SColor(255, 0x8f, 0xbf, 0x6a), at(1000, 120)));
 	const GBuildingNode* hotel = level->getBuildings()[0];
 	const core::vector3df& p = hotel->getPosition();
-	EXPECT_TRUE(near(video::SColor(255, 0xf6, 0xd3, 0xc8), at(static_cast<s32>(p.X) + 89, static_cast<s32>(p.Y) + 49)));
-	// Its repair badge to the upper right, over everything.
-	EXPECT_TRUE(near(video::SColor(255, 0xd6, 0x45, 0x45), at(static_cast<s32>(p.X) + 110, static_cast<s32>(p.Y) + 2)));
+	const auto wall = [&](s32 x, s32 y)
+	{ return near(video::SColor(255, 0xf6, 0xd3, 0xc8), at(static_cast<s32>(p.X) + x, static_cast<s32>(p.Y) + y)); };
+	EXPECT_TRUE(wall(58, 48));
+	EXPECT_TRUE(wall(40, 40));
+	EXPECT_TRUE(wall(95, 40));
+	// Its repair badge right of it, over everything.
+	EXPECT_TRUE(
+		near(video::SColor(255, 0xd6, 0x45, 0x45), at(static_cast<s32>(p.X) + 146, static_cast<s32>(p.Y) - 20)));
 }
 
 // Each setting's ground as the levels show it, and the street under the first row of places:

@@ -125,8 +125,8 @@ TEST_F(WorksWindowTest, WorkNodesShowTheirPictures)
 	// The star in its place, not where it started above.
 	EXPECT_GT(countPixels(frame, 294, 594, 306, 606, yellowish), 20u);
 	EXPECT_EQ(0u, countPixels(frame, 294, 514, 306, 526, yellowish));
-	// The bar's filled half green, its empty half the dark track, above the building's stars.
-	EXPECT_GT(countPixels(frame, 134, 120, 166, 126, greenish), 32u * 6u / 2);
-	EXPECT_EQ(0u, countPixels(frame, 176, 120, 206, 126, greenish));
+	// The bar's filled half green, its empty half the dark track, above the tallest building's roof.
+	EXPECT_GT(countPixels(frame, 134, 108, 166, 114, greenish), 32u * 6u / 2);
+	EXPECT_EQ(0u, countPixels(frame, 176, 108, 206, 114, greenish));
 }
 } // namespace
