@@ -227,6 +227,10 @@ TEST_F(BuildingLooks, EveryTypeFillsItsPlaceOnEveryLevelAndGroundClearOfItsSigns
 			ASSERT_NE(nullptr, root);
 			const SpriteNode* body = nodeCast<SpriteNode>(root->findChildByNameId(id("Body"), 1));
 			ASSERT_NE(nullptr, body);
+			// The whole place takes the pointer, however large the building.
+			const BaseNode* selector = root->findChildByNameId(id("Selector"), 1);
+			ASSERT_NE(nullptr, selector);
+			EXPECT_EQ(placeArea, areaIn(selector, place)) << "the place's pointer area";
 			// The picture the body wears on this ground, as the template names it (a game without a
 			// video driver loads no textures to ask).
 			const auto named = looks.find(name);

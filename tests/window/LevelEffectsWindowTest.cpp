@@ -312,9 +312,8 @@ TEST_F(LevelEffectsWindowTest, TheFirstLevelShowsItsBuildings)
 	EXPECT_TRUE(wall(58, 48));
 	EXPECT_TRUE(wall(40, 40));
 	EXPECT_TRUE(wall(95, 40));
-	// Its repair badge right of it, over everything.
-	EXPECT_TRUE(
-		near(video::SColor(255, 0xd6, 0x45, 0x45), at(static_cast<s32>(p.X) + 146, static_cast<s32>(p.Y) - 20)));
+	// Its repair badge left of it, under its luck, over everything.
+	EXPECT_TRUE(near(video::SColor(255, 0xd6, 0x45, 0x45), at(static_cast<s32>(p.X) - 32, static_cast<s32>(p.Y) + 32)));
 }
 
 // Each setting's ground as the levels show it, and the street under the first row of places:

@@ -10,6 +10,12 @@ Every building is drawn once, in a 64x64 scene with its ground line at y = 52, b
 below; the map's look, the icons and the locked pictures place that scene in their own frames, so
 that every icon shows the very building the player builds. A locked picture draws the scene in
 greys, so that the player reads it as not yet available.
+
+The map shows the scene twice as large over a building place of 140x56, whose templates put the
+look's 128x90 frame at (6, -34): so that a building fills its place, each drawing spans at least 43
+of the scene's 64 columns about its middle (x = 32), keeps within x 5 to 64 (the place's labels
+stand left of it) and below y 8 (the street above the place), and each level of a chain is wider or
+taller than the one below.
 """
 
 import math
