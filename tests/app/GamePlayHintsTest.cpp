@@ -7,6 +7,7 @@
 #include "gameplay/GBuildLists.h"
 #include "gameplay/GLevelUpgradeEffects.h"
 #include "level/data/IGLevelUpgradeEffects.h"
+#include "platform/CEventSystemFlow.h"
 #include "widgets/CEventList.h"
 #include "widgets/SpriteNode.h"
 
@@ -69,6 +70,30 @@ protected:
 	{
 		return screen->onEvent(adoptRef(new CEventListItemPressed(list, item)).get());
 	}
+	// The pointer moved over the middle of the node, as the window reports it; with a press there too.
+	void pointAt(const BaseNode* node)
+	{
+		ASSERT_NE(nullptr, node);
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		// The node's place is in window pixels already; its size is in design points.
+		const core::vector3df at = node->getAbsoluteTransformation().getTranslation();
+		const core::vector3df& bounds = node->getBounds();
+		const core::vector3df& scale = game->getSceneManager()->getScale();
+		pointer = core::vector2di(static_cast<s32>(at.X + bounds.X / 2 * scale.X),
+			static_cast<s32>(at.Y + bounds.Y / 2 * scale.Y));
+		device->postEvent(adoptRef(new CEventInputMouseMove(pointer.X, pointer.Y)).get());
+		step(10);
+	}
+	void clickAt(const BaseNode* node)
+	{
+		pointAt(node);
+		device->postEvent(adoptRef(new CEventInputMouseLeftDown(pointer.X, pointer.Y)).get());
+		step(10);
+		device->postEvent(adoptRef(new CEventInputMouseLeftUp(pointer.X, pointer.Y)).get());
+		// The press reaches the list once its look has played.
+		advance(500);
+	}
+	core::vector2di pointer;
 
 	std::string textOf(BaseNode* parent, const char* name) const
 	{
@@ -616,10 +641,24 @@ TEST_F(HintsGame, TheBuildListLocksWhatIsNotAllowedAndDisablesWhatCannotBeBuilt)
 	}
 }
 
+// The game whose pictures have pixels from its start, so that the pointer hits what it shows.
+class PointedHintsGame : public HintsGame
+{
+protected:
+	void afterInit() override { texturing.reset(new CScopedTexturingDriver(device)); }
+	void TearDown() override
+	{
+		HintsGame::TearDown();
+		texturing.reset();
+	}
+	std::unique_ptr<CScopedTexturingDriver> texturing;
+};
+
 // A locked build-list item names its building and says why it is locked: the shop's upgrade it waits
 // for, or that the level does not offer it (which a bought upgrade does not change). A bought upgrade
-// that the level offers unlocks it.
-TEST_F(HintsGame, ALockedBuildListItemNamesItsBuildingAndWhyItIsLocked)
+// that the level offers unlocks it. The pointer reaches the tile as the window reports it: the list
+// passes it on only over an enabled tile, and a press on a locked one builds nothing.
+TEST_F(PointedHintsGame, ALockedBuildListItemNamesItsBuildingAndWhyItIsLocked)
 {
 	const gbuildlists::STable& table = gbuildlists::table(GGamePlayScene::LIST_HOTELS);
 	s32 item = -1;
@@ -655,11 +694,33 @@ TEST_F(HintsGame, ALockedBuildListItemNamesItsBuildingAndWhyItIsLocked)
 		screen->fillHotelsBuildList();
 		ListNode* hotels = screen->getHotelsBuildList();
 		select(place);
+		screen->getActionsTabScene()->setActiveTab(GGamePlayScene::TAB_HOTELS, true);
+		advance(1000);
+		ASSERT_EQ(GGamePlayScene::TAB_HOTELS, screen->getActionsTabScene()->getActiveTabIndex()) << c.what;
+		economy().setMoney(1e6f);
 		EXPECT_EQ(c.locked, hotels->getItemObject(static_cast<u32>(item)) == nullptr) << c.what;
-		EXPECT_TRUE(hoverItem(hotels, item)) << c.what;
+		// The tile in sight, taking the pointer.
+		hotels->setTopItem(hotels->clampTopItem(item));
+		hotels->updateElements();
+		const s32 element = hotels->itemToElement(item);
+		ASSERT_GE(element, 0) << c.what;
+		ASSERT_LT(static_cast<u32>(element), hotels->getElementCount()) << c.what;
+		const ControlNode* tile = nodeCast<ControlNode>(hotels->getElement(static_cast<u32>(element)));
+		ASSERT_NE(nullptr, tile) << c.what;
+		ASSERT_TRUE(tile->isVisible()) << c.what;
+		EXPECT_TRUE(hotels->isItemEnabled(static_cast<u32>(item))) << c.what;
+		EXPECT_TRUE(tile->isEnabled()) << c.what;
+		ASSERT_FALSE(lockTip->isVisible()) << c.what;
+		pointAt(tile);
+		ASSERT_TRUE(tile->isHovered()) << c.what << ": the pointer reaches the tile";
 		if (!c.locked)
 		{
 			EXPECT_FALSE(lockTip->isVisible()) << c.what;
+			EXPECT_EQ(place, screen->getHoveredBuilding()) << c.what << ": the tile previews its building";
+			EXPECT_TRUE(hoverItem(hotels, item)) << c.what;
+			// A press on the unlocked tile builds: the press reaches the list as the locked one's does.
+			clickAt(tile);
+			EXPECT_EQ(GBuildingNode::WORK_CONSTRUCTION, place->getWorkCode()) << c.what;
 			continue;
 		}
 		EXPECT_TRUE(lockTip->isVisible()) << c.what;
@@ -668,10 +729,20 @@ TEST_F(HintsGame, ALockedBuildListItemNamesItsBuildingAndWhyItIsLocked)
 			lockTip->getPosition())
 			<< c.what;
 		EXPECT_EQ(c.hint, hintOf(GGamePlayScene::TAB_HOTELS)) << c.what;
+		// A press on it builds nothing, and its page stays.
+		clickAt(tile);
+		EXPECT_EQ(GBuildingNode::WORK_NONE, place->getWorkCode()) << c.what;
+		EXPECT_EQ(GGamePlayScene::TAB_HOTELS, screen->getActionsTabScene()->getActiveTabIndex()) << c.what;
+		// The screen takes the list's hover as its own.
+		EXPECT_TRUE(hoverItem(hotels, item)) << c.what;
+		EXPECT_TRUE(lockTip->isVisible()) << c.what;
 		// Leaving the list takes both away.
 		EXPECT_TRUE(unhover(hotels));
 		EXPECT_FALSE(lockTip->isVisible()) << c.what;
 		EXPECT_EQ("%Hint_BuildTab_Hotels%", hintOf(GGamePlayScene::TAB_HOTELS)) << c.what;
+		// The pointer off the tile, so that the next case's comes in anew.
+		pointAt(screen->getTab(GGamePlayScene::TAB_HOTELS)->findChildByNameId(id("HintText"), 1));
+		ASSERT_FALSE(tile->isHovered()) << c.what;
 	}
 }
 
