@@ -418,14 +418,19 @@ TEST_F(PanelsGame, TheObjectivesWelcomeANewPlayerAndShowOnlyTheExpertScoreOnTheF
 	struct SRow
 	{
 		s32 levelIndex;
+		s32 maxUnlocked;
 		bool player;
 		bool welcome;
 		bool allGoals;
 	};
-	for (const SRow& row : {SRow{0, true, true, false}, SRow{5, true, false, true}, SRow{0, false, false, true}})
+	// A player who replays the first level after winning others is no newcomer.
+	for (const SRow& row : {SRow{0, -1, true, true, false}, SRow{0, 4, true, false, false},
+			 SRow{5, 4, true, false, true}, SRow{0, -1, false, false, true}})
 	{
-		SCOPED_TRACE(testing::Message() << "level index " << row.levelIndex << (row.player ? "" : ", nobody plays"));
+		SCOPED_TRACE(testing::Message() << "level index " << row.levelIndex << ", won up to " << row.maxUnlocked
+										<< (row.player ? "" : ", nobody plays"));
 		player()->setInt(PROFILE_LEVEL_INDEX, row.levelIndex);
+		player()->setInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX, row.maxUnlocked);
 		const u32 active = CProfileManagerSingleton::Instance().getProfileCount() - 1;
 		if (!row.player)
 			CProfileManagerSingleton::Instance().setActiveProfile(~0u);
