@@ -14,7 +14,10 @@ rm -rf "$logs"
 mkdir -p "$logs"
 
 # Programs that share the X server's pointer and focus run one after another; the others at once.
-serial=(window appwindow e2e sound soundwave)
+# The end-to-end program is left out: each of its tests starts a game process of its own and shares
+# nothing with the tests before it, so ctest's run of it is already the whole run.
+serial=(window appwindow sound soundwave)
+skipped=(e2e)
 is_serial() {
   local name
   for name in "${serial[@]}"; do [ "$1" = "$name" ] && return 0; done
@@ -27,6 +30,7 @@ names=()
 for program in "$tests"/*_tests; do
   name=$(basename "$program" _tests)
   is_serial "$name" && continue
+  [[ " ${skipped[*]} " == *" $name "* ]] && continue
   "$program" --gtest_shuffle --gtest_random_seed=0 >"$logs/$name.log" 2>&1 &
   pids+=($!)
   names+=("$name")

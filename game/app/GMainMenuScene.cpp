@@ -128,8 +128,9 @@ void GMainMenuScene::updateWelcomeText()
 		return;
 	}
 	const core::stringw name = literalText(GSelectPlayerInputNameScene::trimName(player->getName()));
-	// "Welcome back" only for a player who has finished a level; a new one is simply welcomed.
-	const c8* const key = player->getInt(PROFILE_LEVEL_INDEX) > 0 ? "MainMenu_WelcomeTxt" : "MainMenu_WelcomeNewTxt";
+	// "Welcome back" for a player who has won something, whatever level is chosen now; a new one is
+	// simply welcomed.
+	const c8* const key = hasWonALevel(player) ? "MainMenu_WelcomeTxt" : "MainMenu_WelcomeNewTxt";
 	m_welcomeText->setText(dictionary ? dictionary->format(key, name, L"", L"", L"") : name);
 }
 

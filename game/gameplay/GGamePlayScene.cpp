@@ -734,7 +734,10 @@ bool GGamePlayScene::update(u32 step)
 			if (selected->getWorkCode() != GBuildingNode::WORK_NONE ||
 				selected->getFeatureState(0) != GFeatureState::READY ||
 				selected->getFeatureState(1) != GFeatureState::READY)
+			{
 				updateOwnedBuildingTab();
+				followPointer();
+			}
 		if (m_levelScene->isMaterialsDeliveryPending())
 			updateMaterialsTab();
 		if (m_levelScene->isWorkersTrainingPending())
@@ -1109,6 +1112,7 @@ void GGamePlayScene::showBuildTab(s32 tab, s32 kind)
 	setTab(tab);
 	updateBuildListAvailability(kind);
 	updateBuildTabHint(kind, m_tabs[tab], nullptr, nullptr);
+	followPointer();
 }
 
 void GGamePlayScene::backToBuild()
@@ -1116,6 +1120,7 @@ void GGamePlayScene::backToBuild()
 	setTab(TAB_EMPTY_PLACE);
 	updateBuildingPlaceTab();
 	updateBuildingPlaceHint(nullptr);
+	followPointer();
 }
 
 void GGamePlayScene::destroySelected()
@@ -1270,6 +1275,7 @@ void GGamePlayScene::activateFeature(s32 index)
 		return;
 	m_levelScene->activateFeature(selectedBuilding(), index);
 	updateOwnedBuildingTab();
+	followPointer();
 }
 
 void GGamePlayScene::handleSelectionChangeNow()
@@ -1474,6 +1480,7 @@ void GGamePlayScene::refreshPanels()
 	updateBuyTab();
 	updateOfferTab();
 	updateLevelInfoTab();
+	followPointer();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1544,6 +1551,7 @@ bool GGamePlayScene::onBuildingSelectionChanged(GBuildingSelectionChangedMessage
 		}
 	}
 	highlightBuilding(m_hoveredType, m_hoveredBuilding);
+	followPointer();
 	return true;
 }
 

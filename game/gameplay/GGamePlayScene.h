@@ -116,6 +116,8 @@ public:
 	bool onSceneSwitchCompleted(fw::CEventSceneTransitionEnd* event) override;
 	bool onWindowFocus(fw::CEventSystemFlowActivate* event) override;
 	bool onKeyUp(fw::CEventInputKeyUp* event) override;
+	// Also notes where the pointer's messages put the pointer.
+	bool routeDown(fw::s32 mode, fw::CEvent* event) override;
 	bool onNodePressed(fw::CEventNodePressed* event) override;
 	bool onNodeUnfocused(fw::CEventNodeUnfocused* event) override;
 
@@ -219,6 +221,11 @@ public:
 	// The level's state changed: the visible button tooltip is shown again with its stored arguments,
 	// so that its colours follow the money, materials and workers.
 	void refreshVisibleTooltip();
+	// The panel changed under a pointer that may rest on it (another page, buttons shown, hidden,
+	// enabled or in another look, another building): the panel's controls take the hover as the
+	// pointer now gives it, and the tooltip and the hints are those of the page button now under it,
+	// or go when there is none. Nothing before the screen has heard of the pointer.
+	void followPointer();
 	const fw::core::stringw& getTooltipTitle() const { return m_tooltipTitle; }
 	fw::s32 getTooltipValue(fw::u32 index) const { return index < 3 ? m_tooltipValues[index] : 0; }
 	fw::s32 getShownFeatureIndex() const { return m_shownFeatureIndex; }
@@ -307,6 +314,15 @@ private:
 	void activateFeature(fw::s32 index);
 
 	// --- Helpers.
+	// The hover's tooltip and hints of a page button (the buttons the hover handler names), and
+	// their end.
+	void showButtonHints(fw::BaseNode* button);
+	void clearButtonHints(fw::BaseNode* button);
+	void hideButtonTooltips();
+	// The page button under the pointer: hovered, on the page shown, with its panels shown.
+	fw::ControlNode* pointedButton() const;
+	// Shown with every node above it up to the panel.
+	bool isShownOnPanel(const fw::BaseNode* node) const;
 	GBuildingNode* selectedBuilding() const;
 	GLevelObjectiveList* objectives() const;
 	void handleSelectionChangeNow();
@@ -376,6 +392,11 @@ private:
 	// The arguments of the button tooltip last shown: materials, workers or the payment flag, amount.
 	fw::core::stringw m_tooltipTitle;
 	fw::s32 m_tooltipValues[3] = {};
+	// The page button whose tooltip and hints are shown; none when the pages show their own.
+	fw::CRefHolder<fw::ControlNode> m_hintedButton;
+	// Where the last pointer message the screen took put the pointer.
+	fw::core::position2di m_pointer;
+	bool m_pointerKnown = false;
 	GBuildingNode* m_hoveredBuilding = nullptr;
 	const GBuildingConfiguration* m_hoveredType = nullptr;
 	fw::s32 m_shownFeatureIndex = -1;

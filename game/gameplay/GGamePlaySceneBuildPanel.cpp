@@ -185,4 +185,5 @@ void GGamePlayScene::pressBuildListItem(ListNode* list, s32 index)
 	if (m_actionsTabScene)
 		m_actionsTabScene->setActiveTab(TAB_OWNED_BUILDING, false);
 	updateOwnedBuildingTab();
+	followPointer();
 }

@@ -2,6 +2,7 @@
 #include "gameplay/GGamePlayScene.h"
 
 #include "core/CEventControl.h"
+#include "core/CEventInput.h"
 #include "core/CNameTable.h"
 #include "core/NodeCasts.h"
 #include "core/TextFormat.h"
@@ -13,6 +14,7 @@
 #include "platform/CDictionary.h"
 #include "widgets/CEventList.h"
 #include "widgets/ListNode.h"
+#include "widgets/TabSceneNode.h"
 #include "widgets/TextNode.h"
 
 #include <cmath>
@@ -140,6 +142,35 @@ bool isBuildList(s32 name)
 	const SHintNames& n = names();
 	return name == n.hotelsList || name == n.joysList || name == n.factoriesList;
 }
+
+// The buttons of the pages whose hover shows a tooltip or a hint.
+bool isPageButton(s32 name)
+{
+	const SHintNames& n = names();
+	for (s32 each : {n.upgrade, n.repair, n.clean, n.destroy, n.buy, n.accept, n.decline, n.sell, n.feature1,
+			 n.feature2, n.customServe, n.backToBuild, n.hotels, n.joys, n.factories})
+		if (name == each)
+			return true;
+	return false;
+}
+
+// The hovered page button among the shown nodes under the node.
+ControlNode* hoveredPageButton(const BaseNode* node)
+{
+	const core::array<BaseNode*>& children = node->getChildren();
+	for (u32 i = 0; i < children.size(); ++i)
+	{
+		BaseNode* each = children[i];
+		if (!each->isVisible())
+			continue;
+		ControlNode* control = nodeCast<ControlNode>(each);
+		if (control && control->isHovered() && isPageButton(each->getNameId()))
+			return control;
+		if (ControlNode* found = hoveredPageButton(each))
+			return found;
+	}
+	return nullptr;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -153,9 +184,34 @@ bool GGamePlayScene::onNodeHovered(CEventNodeHovered* event)
 	BaseNode* node = pairNode(event);
 	if (!node)
 		return false;
+	if (isPageButton(node->getNameId()))
+	{
+		showButtonHints(node);
+		return true;
+	}
+	if (node->getNameId() == names().skipTutorial)
+		return true;
+	if (GBuildingNode* building = nodeCast<GBuildingNode>(node))
+	{
+		const GBuildingConfiguration* own = building->getType();
+		if (!own)
+			return false;
+		m_hoveredBuilding = building;
+		m_hoveredType = own;
+		showBuildingTooltip(own, building);
+		highlightBuilding(own, building);
+	}
+	return false;
+}
+
+void GGamePlayScene::showButtonHints(BaseNode* node)
+{
+	// One button's tooltip at a time, whatever the order in which the hover's words come.
+	hideButtonTooltips();
 	const SHintNames& n = names();
 	const s32 name = node->getNameId();
 	ControlNode* control = nodeCast<ControlNode>(node);
+	m_hintedButton = CRefHolder<ControlNode>(control);
 	GBuildingNode* selected = selectedBuilding();
 	const GBuildingConfiguration* type = selected ? selected->getType() : nullptr;
 	const bool known = selected && type;
@@ -174,7 +230,7 @@ bool GGamePlayScene::onNodeHovered(CEventNodeHovered* event)
 					getServices().dictionary->format("MoneyDollar", formatThousands(nearest(next->Cost), L','), L"",
 						L"", L""),
 				truncated(next->getBuildMaterialsCost(configuration)), next->getBuildWorkersCost(configuration));
-		return true;
+		return;
 	}
 	if (name == n.repair)
 	{
@@ -182,7 +238,7 @@ bool GGamePlayScene::onNodeHovered(CEventNodeHovered* event)
 		if (known)
 			showMaterialsWorkersTooltip(at, L"%Hint_RepairBuildingTitle%",
 				truncated(type->getRepairMaterialsCost(configuration)), type->getRepairWorkersCost(configuration));
-		return true;
+		return;
 	}
 	if (name == n.clean || name == n.destroy)
 	{
@@ -196,19 +252,19 @@ bool GGamePlayScene::onNodeHovered(CEventNodeHovered* event)
 			else
 				showWorkersTooltip(at, L"%Hint_DestroyBuildingTitle%", type->getDestroyWorkersCost(configuration));
 		}
-		return true;
+		return;
 	}
 	if (name == n.buy)
 	{
 		if (known)
 			showMoneyTooltip(at, L"%Hint_BuyBuildingTitle%", true, nearest(selected->getPrice(nullptr)));
 		updateBuyTabHint(control);
-		return true;
+		return;
 	}
 	if (name == n.accept || name == n.decline)
 	{
 		updateOfferTabHint(control);
-		return true;
+		return;
 	}
 	if (name == n.sell)
 	{
@@ -216,7 +272,7 @@ bool GGamePlayScene::onNodeHovered(CEventNodeHovered* event)
 			showMoneyTooltip(at, L"%Hint_SaleBuildingTitle%", false, nearest(selected->getPrice(nullptr)));
 		updateBuildingPlaceHint(control);
 		updateBuildingTabHint(control);
-		return true;
+		return;
 	}
 	if (name == n.feature1 || name == n.feature2)
 	{
@@ -237,13 +293,13 @@ bool GGamePlayScene::onNodeHovered(CEventNodeHovered* event)
 			showMoneyTooltip(at, feature->Name, true, truncated(feature->MoneyCost));
 		else if (feature && !feature->Name.empty())
 			showFeatureTooltip(at, feature->Name);
-		return true;
+		return;
 	}
 	if (name == n.customServe)
 	{
 		updateBuildingTabHint(control);
 		if (!known)
-			return true;
+			return;
 		const s32 alert = selected->getAlert();
 		// The button answers what the building waits for, and the tooltip says what the press takes.
 		if (type->Type < 3)
@@ -252,7 +308,7 @@ bool GGamePlayScene::onNodeHovered(CEventNodeHovered* event)
 			if (GBuildingNode::isRequest(alert))
 				showMaterialsWorkersTooltip(at,
 					core::stringw(L"%") + core::stringw(GBuildingNode::requestLook(alert).wanted) + L"%", 0, 0);
-			return true;
+			return;
 		}
 		if (alert != GBuildingNode::ALERT_UNFINISHED)
 		{
@@ -264,7 +320,7 @@ bool GGamePlayScene::onNodeHovered(CEventNodeHovered* event)
 					feature.Name.empty() ? core::stringw(L"%Hint_ActivateFeatureTitle%") : feature.Name, true,
 					truncated(feature.MoneyCost));
 			}
-			return true;
+			return;
 		}
 		core::stringw title;
 		switch (type->Type)
@@ -285,41 +341,27 @@ bool GGamePlayScene::onNodeHovered(CEventNodeHovered* event)
 		}
 		showMaterialsWorkersTooltip(at, title, truncated(type->getBuildMaterialsCost(configuration)),
 			type->getBuildWorkersCost(configuration));
-		return true;
+		return;
 	}
 	if (name == n.backToBuild)
 	{
 		resetBuildTabHints(selected);
-		return true;
+		return;
 	}
 	if (name == n.hotels || name == n.joys || name == n.factories)
-	{
 		updateBuildingPlaceHint(control);
-		return true;
-	}
-	if (name == n.skipTutorial)
-		return true;
-	if (GBuildingNode* building = nodeCast<GBuildingNode>(node))
-	{
-		const GBuildingConfiguration* own = building->getType();
-		if (!own)
-			return false;
-		m_hoveredBuilding = building;
-		m_hoveredType = own;
-		showBuildingTooltip(own, building);
-		highlightBuilding(own, building);
-	}
-	return false;
 }
 
 bool GGamePlayScene::onNodeUnhovered(CEventNodeUnhovered* event)
 {
 	GBaseSceneNode::onNodeUnhovered(event);
-	hideNode(m_moneyInfo);
-	hideNode(m_materialsWorkersTooltip);
-	hideNode(m_workersInfo);
-	hideNode(m_featureInfo);
 	BaseNode* node = pairNode(event);
+	// Word of a button left may come after word of the one the pointer went on to, which the tooltip
+	// and the hints belong to now: it takes nothing of theirs.
+	const bool movedOn = node && m_hintedButton && m_hintedButton.get() != node && m_hintedButton->isHovered() &&
+		isShownOnPanel(m_hintedButton.get());
+	if (!movedOn)
+		hideButtonTooltips();
 	if (!node)
 		return false;
 	const SHintNames& n = names();
@@ -339,36 +381,10 @@ bool GGamePlayScene::onNodeUnhovered(CEventNodeUnhovered* event)
 		updateWorkersHint(nullptr, false);
 		return true;
 	}
-	if (name == n.sell)
+	if (isPageButton(name))
 	{
-		updateBuildingPlaceHint(nullptr);
-		updateBuildingTabHint(nullptr);
-		return true;
-	}
-	if (name == n.buy)
-	{
-		updateBuyTabHint(nullptr);
-		return true;
-	}
-	if (name == n.accept || name == n.decline)
-	{
-		updateOfferTabHint(nullptr);
-		return true;
-	}
-	if (name == n.upgrade || name == n.repair || name == n.clean || name == n.destroy || name == n.customServe ||
-		name == n.feature1 || name == n.feature2)
-	{
-		updateBuildingTabHint(nullptr);
-		return true;
-	}
-	if (name == n.backToBuild)
-	{
-		resetBuildTabHints(nullptr);
-		return true;
-	}
-	if (name == n.hotels || name == n.joys || name == n.factories)
-	{
-		updateBuildingPlaceHint(nullptr);
+		if (!movedOn)
+			clearButtonHints(node);
 		return true;
 	}
 	if (GBuildingNode* building = nodeCast<GBuildingNode>(node))
@@ -383,6 +399,37 @@ bool GGamePlayScene::onNodeUnhovered(CEventNodeUnhovered* event)
 		return true;
 	}
 	return false;
+}
+
+void GGamePlayScene::hideButtonTooltips()
+{
+	hideNode(m_moneyInfo);
+	hideNode(m_materialsWorkersTooltip);
+	hideNode(m_workersInfo);
+	hideNode(m_featureInfo);
+}
+
+void GGamePlayScene::clearButtonHints(BaseNode* node)
+{
+	const SHintNames& n = names();
+	const s32 name = node->getNameId();
+	if (m_hintedButton.get() == node)
+		m_hintedButton = CRefHolder<ControlNode>();
+	if (name == n.sell)
+	{
+		updateBuildingPlaceHint(nullptr);
+		updateBuildingTabHint(nullptr);
+	}
+	else if (name == n.buy)
+		updateBuyTabHint(nullptr);
+	else if (name == n.accept || name == n.decline)
+		updateOfferTabHint(nullptr);
+	else if (name == n.backToBuild)
+		resetBuildTabHints(nullptr);
+	else if (name == n.hotels || name == n.joys || name == n.factories)
+		updateBuildingPlaceHint(nullptr);
+	else
+		updateBuildingTabHint(nullptr);
 }
 
 bool GGamePlayScene::onListItemHovered(CEventListItemHovered* event)
@@ -411,6 +458,63 @@ bool GGamePlayScene::onListItemPressed(CEventListItemPressed* event)
 		return true;
 	}
 	return pressPurchaseItem(list, event->getItem());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pointer over a panel that changes under it.
+
+bool GGamePlayScene::routeDown(s32 mode, CEvent* event)
+{
+	if (event && event->isOfType(CEventInputMouse::TypeId))
+	{
+		const CEventInputMouse* mouse = static_cast<const CEventInputMouse*>(event);
+		m_pointer = core::position2di(mouse->X, mouse->Y);
+		m_pointerKnown = true;
+	}
+	return GBaseSceneNode::routeDown(mode, event);
+}
+
+void GGamePlayScene::followPointer()
+{
+	if (!m_actionsTabScene || !m_pointerKnown)
+		return;
+	const CRefHolder<GGamePlayScene> self(this);
+	// A button shown, moved or given another look since the last frame is hit where it will be drawn.
+	if (BaseNode* page = m_actionsTabScene->getPage(m_actionsTabScene->getActiveTabIndex()))
+		page->updateAbsoluteTransformation();
+	// The pointer's position again, as a move to it: the control now under it takes the hover.
+	const CRefHolder<CEvent> move = adoptRef<CEvent>(new CEventInputMouseMove(m_pointer.X, m_pointer.Y));
+	m_actionsTabScene->routeEvent(ROUTE_DOWN_SELF, move.get());
+	ControlNode* pointed = pointedButton();
+	// A button that lost the hover hears so and takes its hints away then; one that keeps it out of
+	// sight (a hidden panel takes no moves) hears nothing, so they go here.
+	if (m_hintedButton && m_hintedButton.get() != pointed && m_hintedButton->isHovered())
+	{
+		const CRefHolder<ControlNode> left = m_hintedButton;
+		hideButtonTooltips();
+		clearButtonHints(left.get());
+	}
+	// Also for the same button: its building, state or look may be another now.
+	if (pointed)
+		showButtonHints(pointed);
+}
+
+ControlNode* GGamePlayScene::pointedButton() const
+{
+	BaseNode* page = m_actionsTabScene ? m_actionsTabScene->getPage(m_actionsTabScene->getActiveTabIndex()) : nullptr;
+	return page && isShownOnPanel(page) ? hoveredPageButton(page) : nullptr;
+}
+
+bool GGamePlayScene::isShownOnPanel(const BaseNode* node) const
+{
+	for (const BaseNode* at = node; at; at = at->getParent())
+	{
+		if (!at->isVisible())
+			return false;
+		if (at == m_actionsTabScene)
+			return true;
+	}
+	return false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -82,6 +82,19 @@ void writePlayerDefaults(CPropertyContainer* defaults)
 	defaults->setBool(PROFILE_SHOW_FINAL_CREDITS, true);
 }
 
+bool hasWonALevel(const CPropertyContainer* player)
+{
+	if (!player)
+		return false;
+	if (player->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX) >= 0)
+		return true;
+	const core::array<s32> scores = parseIntList(player->getString(PROFILE_SCORES));
+	for (u32 i = 0; i < scores.size(); ++i)
+		if (scores[i] > 0)
+			return true;
+	return false;
+}
+
 s32 videoDriverFromProfile(s32 value)
 {
 	return value >= 1 && value <= 3 ? value : 1;

@@ -51,6 +51,10 @@ void writeApplicationSettings(fw::CPropertyContainer* settings);
 void writeCommonDefaults(fw::CPropertyContainer* defaults);
 void writePlayerDefaults(fw::CPropertyContainer* defaults);
 
+// Whether a player's profile shows anything won: a level or mini-game completed, or a score kept
+// for one. LevelIndex is no such sign: it is the level chosen, and a replay chooses the first again.
+bool hasWonALevel(const fw::CPropertyContainer* player);
+
 // The device's driver for a profile's VideoDriver: 1, 2 and 3 as they are, anything else 1.
 fw::s32 videoDriverFromProfile(fw::s32 value);
 // A profile's AntiAlias as the one byte the device takes: clamped to 0..255.

@@ -79,8 +79,9 @@ void GLevelObjectivesScene::fillTexts()
 	const CProfile* player = activePlayer(services);
 
 	setNodeText(m_levelText, formatText(services, "GamePlay_LEVEL", configuration->getName()));
-	// Only a player who has not played yet is welcomed; nobody playing is nobody to welcome.
-	const bool welcome = player && player->getInt(PROFILE_LEVEL_INDEX) == 0;
+	// Only a player who has won nothing yet is welcomed, not one who replays the first level; nobody
+	// playing is nobody to welcome.
+	const bool welcome = player && !hasWonALevel(player);
 	if (m_welcomeText)
 	{
 		m_welcomeText->setVisible(welcome);

@@ -21,12 +21,13 @@ GMiniCompletedScene::GMiniCompletedScene(const ContentReference& reference, Base
 {
 }
 
-void GMiniCompletedScene::setResults(s32 timeLimit, s32 time, s32 scoreGain, s32 score)
+void GMiniCompletedScene::setResults(s32 timeLimit, s32 time, s32 scoreGain, s32 score, s32 best)
 {
 	m_timeLimit = timeLimit;
 	m_time = time;
 	m_scoreGain = scoreGain;
 	m_score = score;
+	m_best = best;
 }
 
 SSceneTable<SBoundChild> GMiniCompletedScene::getBoundChildren() const
@@ -57,11 +58,18 @@ void GMiniCompletedScene::showTexts()
 	{ return dictionary ? dictionary->format(key, argument, second, none, none) : argument; };
 	if (m_scoreText)
 	{
-		// The gain grows as the score counted up passes the old best.
+		// The best that stood before this game: the count says "a new best" only once it passes it,
+		// and a best of none is not shown.
 		const s32 shown = static_cast<s32>(m_shownScore);
-		const s32 gain = std::max(0, std::min(m_scoreGain, shown - (m_targetScore - m_scoreGain)));
-		m_scoreText->setText(core::stringw(L"- ") +
-			format("MiniCompleted_ScoreTxt", formatThousands(shown, L','), formatThousands(gain, L',')));
+		const s32 oldBest = m_best - m_scoreGain;
+		core::stringw line;
+		if (m_scoreGain > 0 && shown > oldBest)
+			line = format("MiniCompleted_NewBestTxt", formatThousands(shown, L','));
+		else if (oldBest > 0)
+			line = format("MiniCompleted_ScoreTxt", formatThousands(shown, L','), formatThousands(oldBest, L','));
+		else
+			line = format("MiniCompleted_ScoreOnlyTxt", formatThousands(shown, L','));
+		m_scoreText->setText(core::stringw(L"- ") + line);
 	}
 	if (m_timeText)
 		m_timeText->setText(core::stringw(L"- ") +
@@ -79,7 +87,8 @@ void GMiniCompletedScene::showTexts()
 			if (name[i] == L'%')
 				literal.append(L'%');
 		}
-		m_doneText->setText(format("LevelCompleted_Done", literal));
+		// No praise for a game that scored nothing.
+		m_doneText->setText(format(m_score > 0 ? "LevelCompleted_Done" : "MiniCompleted_NoPoints", literal));
 	}
 }
 

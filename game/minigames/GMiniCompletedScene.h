@@ -8,7 +8,8 @@ class TextNode;
 }
 
 // The results panel over a finished mini-game: a fanfare, the time played and the score counted up
-// from zero with the points it adds to the player's best beside it, a greeting by name; OK, Escape or Enter leave the
+// from zero with the player's best beside it (or word of a new best once the count passes the old
+// one), a greeting by name, or word that no points were scored; OK, Escape or Enter leave the
 // mini-game and the loading scene below it.
 class GMiniCompletedScene : public GBaseSceneNode
 {
@@ -23,9 +24,9 @@ public:
 
 	GMiniCompletedScene(const fw::ContentReference& reference, fw::BaseNode* parent, fw::ISceneManager* sceneManager);
 
-	// The time limit (kept, not shown), the time played in ms, the points gained over the best
-	// and the game's score.
-	void setResults(fw::s32 timeLimit, fw::s32 time, fw::s32 scoreGain, fw::s32 score);
+	// The time limit (kept, not shown), the time played in ms, the points gained over the best,
+	// the game's score and the best kept after it (-1 when none is kept: nobody plays).
+	void setResults(fw::s32 timeLimit, fw::s32 time, fw::s32 scoreGain, fw::s32 score, fw::s32 best);
 
 	SSceneTable<SBoundChild> getBoundChildren() const override;
 	SSceneTable<SButtonAction> getButtonActions() const override;
@@ -41,6 +42,7 @@ public:
 	fw::s32 getTime() const { return m_time; }
 	fw::s32 getScoreGain() const { return m_scoreGain; }
 	fw::s32 getScore() const { return m_score; }
+	fw::s32 getBest() const { return m_best; }
 	fw::TextNode* getTimeText() const { return m_timeText; }
 	fw::TextNode* getScoreText() const { return m_scoreText; }
 	fw::TextNode* getDoneText() const { return m_doneText; }
@@ -67,4 +69,5 @@ private:
 	fw::s32 m_time = 0;
 	fw::s32 m_scoreGain = 0;
 	fw::s32 m_score = 0;
+	fw::s32 m_best = -1;
 };

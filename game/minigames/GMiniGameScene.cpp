@@ -213,6 +213,8 @@ void GMiniGameScene::completeMiniGame()
 		return;
 	m_completed = true;
 	s32 gain = 0;
+	// The best kept for this level after the game; -1 while nothing is kept.
+	s32 best = -1;
 	CProfileManager* profiles = need(getServices().profiles, "profile manager");
 	CProfile* player = profiles ? profiles->getActiveProfile() : nullptr;
 	if (player)
@@ -237,6 +239,7 @@ void GMiniGameScene::completeMiniGame()
 				gain = m_score - scores[index];
 				scores[index] = m_score;
 			}
+			best = scores[index];
 			player->setString(PROFILE_SCORES, joinIntList(scores));
 			core::array<s32> times = paddedList(player->getString(PROFILE_TIMES), index + 1);
 			// The best time stays, as for the levels; 0 is no time yet.
@@ -267,7 +270,7 @@ void GMiniGameScene::completeMiniGame()
 		logError("Unable to open the mini-game's results", COMPLETED_SCENE_FILE);
 		return;
 	}
-	panel->setResults(m_maxLevelTime, static_cast<s32>(std::min<u32>(m_playTime, 0x7FFFFFFF)), gain, m_score);
+	panel->setResults(m_maxLevelTime, static_cast<s32>(std::min<u32>(m_playTime, 0x7FFFFFFF)), gain, m_score, best);
 	// The finished game stays visible under the panel.
 	openScene(panel, true);
 }

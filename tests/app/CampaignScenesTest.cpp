@@ -873,7 +873,9 @@ TEST_F(CampaignGame, EveryMapBalloonKeepsOffTheTitleAndTheBarAndItsTextsInside)
 		EXPECT_EQ(locations.size(), shown);
 		EXPECT_GE(withUpgrades, 2u);
 
-		// Each of the six balloons, whichever a location may come to show, placed at every location.
+		// Each of the six balloons, whichever a location may come to show, placed at every location:
+		// each placement shows one of its arrows, and that arrow stays on the map.
+		u32 arrowsChecked = 0;
 		for (u32 i = 0; i < locations.size(); ++i)
 			for (u32 h = 0; h < GMapScene::HINT_COUNT; ++h)
 			{
@@ -885,15 +887,20 @@ TEST_F(CampaignGame, EveryMapBalloonKeepsOffTheTitleAndTheBarAndItsTextsInside)
 					" " + textfit::describe(area);
 				EXPECT_TRUE(textfit::inside(area, map)) << where;
 				EXPECT_FALSE(textfit::overlap(area, titleInk)) << where << " covers the title";
+				u32 arrowsShown = 0;
 				for (const char* name : {"Arrow", "ArrowL", "ArrowR"})
 				{
 					const BaseNode* arrow = hint->findChildByNameId(id(name), 1);
-					if (arrow && arrow->isVisible())
-					{
-						EXPECT_TRUE(textfit::inside(textfit::boundsOf(arrow), map)) << where << ": its " << name;
-					}
+					ASSERT_NE(nullptr, arrow) << where << ": no " << name;
+					if (!arrow->isVisible())
+						continue;
+					++arrowsShown;
+					EXPECT_TRUE(textfit::inside(textfit::boundsOf(arrow), map)) << where << ": its " << name;
 				}
+				EXPECT_EQ(1u, arrowsShown) << where;
+				arrowsChecked += arrowsShown;
 			}
+		EXPECT_EQ(locations.size() * GMapScene::HINT_COUNT, arrowsChecked);
 		activeScene()->goBack(0);
 		settle();
 	}

@@ -7,6 +7,7 @@
 #include "gameplay/GBuildLists.h"
 #include "gameplay/GLevelUpgradeEffects.h"
 #include "level/data/IGLevelUpgradeEffects.h"
+#include "platform/CEventSystemFlow.h"
 #include "widgets/CEventList.h"
 #include "widgets/SpriteNode.h"
 
@@ -45,6 +46,20 @@ protected:
 		ASSERT_NE(nullptr, camping1);
 	}
 
+	void TearDown() override
+	{
+		texturing.reset();
+		GamePlayGame::TearDown();
+	}
+	// A pointer's message finds a button where its pictures are opaque: the pictures need their
+	// pixels from the first atlas the game loads.
+	virtual bool pointsAtPictures() const { return false; }
+	void afterInit() override
+	{
+		if (pointsAtPictures())
+			texturing.reset(new CScopedTexturingDriver(device));
+	}
+
 	// A node of the screen by its path of names below "ActionsTabScene" or "GameMenu".
 	BaseNode* node(const std::string& path) const
 	{
@@ -69,6 +84,30 @@ protected:
 	{
 		return screen->onEvent(adoptRef(new CEventListItemPressed(list, item)).get());
 	}
+	// The pointer moved over the middle of the node, as the window reports it; with a press there too.
+	void pointAt(const BaseNode* node)
+	{
+		ASSERT_NE(nullptr, node);
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		// The node's place is in window pixels already; its size is in design points.
+		const core::vector3df at = node->getAbsoluteTransformation().getTranslation();
+		const core::vector3df& bounds = node->getBounds();
+		const core::vector3df& scale = game->getSceneManager()->getScale();
+		pointer = core::vector2di(static_cast<s32>(at.X + bounds.X / 2 * scale.X),
+			static_cast<s32>(at.Y + bounds.Y / 2 * scale.Y));
+		device->postEvent(adoptRef(new CEventInputMouseMove(pointer.X, pointer.Y)).get());
+		step(10);
+	}
+	void clickAt(const BaseNode* node)
+	{
+		pointAt(node);
+		device->postEvent(adoptRef(new CEventInputMouseLeftDown(pointer.X, pointer.Y)).get());
+		step(10);
+		device->postEvent(adoptRef(new CEventInputMouseLeftUp(pointer.X, pointer.Y)).get());
+		// The press reaches the list once its look has played.
+		advance(500);
+	}
+	core::vector2di pointer;
 
 	std::string textOf(BaseNode* parent, const char* name) const
 	{
@@ -100,6 +139,14 @@ protected:
 	GBuildingNode* place = nullptr;
 	GBuildingNode* foreign = nullptr;
 	GBuildingConfiguration* camping1 = nullptr;
+	std::unique_ptr<CScopedTexturingDriver> texturing;
+};
+
+// The screen driven by the pointer's own messages, as the window sends them.
+class PointerHintsGame : public HintsGame
+{
+protected:
+	bool pointsAtPictures() const override { return true; }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -616,10 +663,24 @@ TEST_F(HintsGame, TheBuildListLocksWhatIsNotAllowedAndDisablesWhatCannotBeBuilt)
 	}
 }
 
+// The game whose pictures have pixels from its start, so that the pointer hits what it shows.
+class PointedHintsGame : public HintsGame
+{
+protected:
+	void afterInit() override { texturing.reset(new CScopedTexturingDriver(device)); }
+	void TearDown() override
+	{
+		HintsGame::TearDown();
+		texturing.reset();
+	}
+	std::unique_ptr<CScopedTexturingDriver> texturing;
+};
+
 // A locked build-list item names its building and says why it is locked: the shop's upgrade it waits
 // for, or that the level does not offer it (which a bought upgrade does not change). A bought upgrade
-// that the level offers unlocks it.
-TEST_F(HintsGame, ALockedBuildListItemNamesItsBuildingAndWhyItIsLocked)
+// that the level offers unlocks it. The pointer reaches the tile as the window reports it: the list
+// passes it on only over an enabled tile, and a press on a locked one builds nothing.
+TEST_F(PointedHintsGame, ALockedBuildListItemNamesItsBuildingAndWhyItIsLocked)
 {
 	const gbuildlists::STable& table = gbuildlists::table(GGamePlayScene::LIST_HOTELS);
 	s32 item = -1;
@@ -655,11 +716,33 @@ TEST_F(HintsGame, ALockedBuildListItemNamesItsBuildingAndWhyItIsLocked)
 		screen->fillHotelsBuildList();
 		ListNode* hotels = screen->getHotelsBuildList();
 		select(place);
+		screen->getActionsTabScene()->setActiveTab(GGamePlayScene::TAB_HOTELS, true);
+		advance(1000);
+		ASSERT_EQ(GGamePlayScene::TAB_HOTELS, screen->getActionsTabScene()->getActiveTabIndex()) << c.what;
+		economy().setMoney(1e6f);
 		EXPECT_EQ(c.locked, hotels->getItemObject(static_cast<u32>(item)) == nullptr) << c.what;
-		EXPECT_TRUE(hoverItem(hotels, item)) << c.what;
+		// The tile in sight, taking the pointer.
+		hotels->setTopItem(hotels->clampTopItem(item));
+		hotels->updateElements();
+		const s32 element = hotels->itemToElement(item);
+		ASSERT_GE(element, 0) << c.what;
+		ASSERT_LT(static_cast<u32>(element), hotels->getElementCount()) << c.what;
+		const ControlNode* tile = nodeCast<ControlNode>(hotels->getElement(static_cast<u32>(element)));
+		ASSERT_NE(nullptr, tile) << c.what;
+		ASSERT_TRUE(tile->isVisible()) << c.what;
+		EXPECT_TRUE(hotels->isItemEnabled(static_cast<u32>(item))) << c.what;
+		EXPECT_TRUE(tile->isEnabled()) << c.what;
+		ASSERT_FALSE(lockTip->isVisible()) << c.what;
+		pointAt(tile);
+		ASSERT_TRUE(tile->isHovered()) << c.what << ": the pointer reaches the tile";
 		if (!c.locked)
 		{
 			EXPECT_FALSE(lockTip->isVisible()) << c.what;
+			EXPECT_EQ(place, screen->getHoveredBuilding()) << c.what << ": the tile previews its building";
+			EXPECT_TRUE(hoverItem(hotels, item)) << c.what;
+			// A press on the unlocked tile builds: the press reaches the list as the locked one's does.
+			clickAt(tile);
+			EXPECT_EQ(GBuildingNode::WORK_CONSTRUCTION, place->getWorkCode()) << c.what;
 			continue;
 		}
 		EXPECT_TRUE(lockTip->isVisible()) << c.what;
@@ -668,10 +751,20 @@ TEST_F(HintsGame, ALockedBuildListItemNamesItsBuildingAndWhyItIsLocked)
 			lockTip->getPosition())
 			<< c.what;
 		EXPECT_EQ(c.hint, hintOf(GGamePlayScene::TAB_HOTELS)) << c.what;
+		// A press on it builds nothing, and its page stays.
+		clickAt(tile);
+		EXPECT_EQ(GBuildingNode::WORK_NONE, place->getWorkCode()) << c.what;
+		EXPECT_EQ(GGamePlayScene::TAB_HOTELS, screen->getActionsTabScene()->getActiveTabIndex()) << c.what;
+		// The screen takes the list's hover as its own.
+		EXPECT_TRUE(hoverItem(hotels, item)) << c.what;
+		EXPECT_TRUE(lockTip->isVisible()) << c.what;
 		// Leaving the list takes both away.
 		EXPECT_TRUE(unhover(hotels));
 		EXPECT_FALSE(lockTip->isVisible()) << c.what;
 		EXPECT_EQ("%Hint_BuildTab_Hotels%", hintOf(GGamePlayScene::TAB_HOTELS)) << c.what;
+		// The pointer off the tile, so that the next case's comes in anew.
+		pointAt(screen->getTab(GGamePlayScene::TAB_HOTELS)->findChildByNameId(id("HintText"), 1));
+		ASSERT_FALSE(tile->isHovered()) << c.what;
 	}
 }
 
@@ -912,6 +1005,262 @@ TEST_F(HintsGame, EveryPriceShownBeforeAnActionIsWhatTheActionTakes)
 	EXPECT_EQ(materials, economy().getMaterials());
 	EXPECT_EQ(20, economy().getFreeWorkers());
 	unhover(serve);
+}
+
+// The pointer rests on the panel while the page under it changes: a request puts Serve where Upgrade
+// was, the request served puts Upgrade back, the selection moves on to a broken hotel or to an
+// attraction whose one feature button stands where the other's second one was, the hotel breaks.
+// The tooltip and the hint are those of the button now under the pointer, as it is shown and enabled
+// now, and the same as the pointer finds when it comes to the button again. The pointer's messages
+// are those of the window; the level's changes come as the level sends them.
+TEST_F(PointerHintsGame, TheTooltipAndHintFollowThePageThatChangesUnderAStillPointer)
+{
+	write("strings/Serve.xml",
+		"<Dictionary><s n=\"Request_Catering\">meals</s><s n=\"Hint_BuildingTabServe\">Serve #p</s>"
+		"<s n=\"Hint_BuildingTabCantServe\">Nobody serves #p</s><s n=\"Request_Tickets\">tickets</s>"
+		"<s n=\"InProgress_ServeHint\">Serving</s></Dictionary>");
+	ASSERT_TRUE(device->getDictionary()->load("strings/Serve.xml"));
+	// Nothing of the level's own happens while the pointer rests.
+	offerGameMessage(level.get(), new GPauseRequestMessage(true));
+	const char* const tooltips[] = {"MaterialsWorkersTooltipNode", "WorkersInfoNode", "MoneyInfoNode",
+		"FeatureInfoNode"};
+	for (const char* name : tooltips)
+		ASSERT_NE(nullptr, tooltip(name)) << name;
+	// The button tooltips shown, each with the title of the last one shown, or "none".
+	auto shownTooltip = [&]
+	{
+		std::string shown;
+		for (const char* name : tooltips)
+			if (tooltip(name)->isVisible())
+				shown += std::string(shown.empty() ? "" : " and ") + name + ": " + text(screen->getTooltipTitle());
+		return shown.empty() ? std::string("none") : shown;
+	};
+	// A second hotel of the player's, a depot whose trucks serve the guests' meals, a mall whose bus
+	// brings them tickets, and attractions with two features and with one.
+	GBuildingNode* inn = foreign;
+	GBuildingNode* depot = building("Place4");
+	GBuildingNode* mall = building("Place5");
+	ASSERT_TRUE(depot && mall);
+	depot->setType(game->getBuildings()->getBuilding(id("TruckStation")), false);
+	depot->setOwned(true);
+	mall->setType(game->getBuildings()->getBuilding(id("CityMall")), false);
+	mall->setOwned(true);
+	auto attraction = [&](u32 features)
+	{
+		CRefHolder<GBuildingConfiguration> record = typeLike(camping1);
+		record->Type = 1;
+		record->ActiveFeatures.clear();
+		for (u32 i = 0; i < features; ++i)
+		{
+			GActiveFeature feature;
+			feature.ButtonName = i == 0 ? id("FeatureButton1") : id("FeatureButton2");
+			feature.Name = i == 0 ? L"Encore" : L"Parade";
+			feature.ButtonInfoText = i == 0 ? L"Hold an encore" : L"Send a parade";
+			record->ActiveFeatures.push_back(feature);
+		}
+		return record;
+	};
+	const CRefHolder<GBuildingConfiguration> twoShows = attraction(2), oneShow = attraction(1);
+	const GBuildingConfiguration* next = game->getBuildings()->getBuilding(camping1->NextLevelName);
+	ASSERT_NE(nullptr, next);
+	const std::string upgradeTitle =
+		"%Hint_UpgradeBuildingTitle%: $" + text(formatThousands(static_cast<s32>(next->Cost), L','));
+
+	// The level selects a building as a press on it does, and tells the screen through its queue.
+	auto choose = [this](GBuildingNode* b)
+	{
+		level->onEvent(adoptRef(new CEventNodePressed(b)).get());
+		step(10);
+	};
+	// The level's word that its state changed, as its requests and breakdowns send it.
+	auto levelChanged = [this]
+	{
+		level->recalculate();
+		step(10);
+	};
+	// A frame drawn, then the pointer's move as the window reports it.
+	auto pointTo = [this](const core::vector2di& at)
+	{
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		device->postEvent(adoptRef(new CEventInputMouseMove(at.X, at.Y)).get());
+		step(10);
+	};
+	// A button's rectangle on the screen as drawn.
+	auto drawnRect = [this](const char* path)
+	{
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		BaseNode* b = node(path);
+		if (!b || !b->isVisible())
+			return core::rectf(0.f, 0.f, 0.f, 0.f);
+		const core::vector3df at = b->getAbsoluteTransformation().getTranslation();
+		return core::rectf(at.X, at.Y, at.X + b->getBounds().X, at.Y + b->getBounds().Y);
+	};
+	// The middle of where the rectangles overlap; (-1, -1) when they do not.
+	auto middle = [](std::initializer_list<core::rectf> rects)
+	{
+		core::rectf common(-1e9f, -1e9f, 1e9f, 1e9f);
+		for (const core::rectf& r : rects)
+			common.clipAgainst(r);
+		if (!common.isValid() || common.getArea() <= 0.f)
+			return core::vector2di(-1, -1);
+		return core::vector2di(static_cast<s32>(common.getCenter().X), static_cast<s32>(common.getCenter().Y));
+	};
+	const char* upgrade = "Tab6/HotelButtonsNode/UpgradeButton";
+	const char* repair = "Tab6/HotelButtonsNode/RepairButton";
+	const char* serve = "Tab6/CustomServiceButtonsNode/CustomServeButton";
+	const core::vector2di onUpgrade = middle({drawnRect(upgrade), drawnRect(serve)});
+	const core::vector2di onRepair = middle({drawnRect(repair), drawnRect(serve)});
+	// The one feature button of an attraction stands in the middle of the two of another.
+	hotel->setType(oneShow.get(), false);
+	choose(hotel);
+	const core::rectf oneFeature = drawnRect("Tab6/JoyButtonsNode/ActiveFeature1Button");
+	hotel->setType(twoShows.get(), false);
+	choose(hotel);
+	const core::vector2di onMovedFeature = middle({oneFeature, drawnRect("Tab6/JoyButtonsNode/ActiveFeature2Button")});
+	for (const core::vector2di& at : {onUpgrade, onRepair, onMovedFeature})
+		ASSERT_GT(at.X, 0);
+	const core::vector2di away(2, 2);
+	auto costs = [](const std::string& title) { return "MaterialsWorkersTooltipNode: " + title; };
+
+	struct SCase
+	{
+		const char* what;
+		std::function<void()> before;
+		core::vector2di at;
+		std::string tooltipBefore;
+		std::function<void()> change;
+		std::string tooltipAfter;
+		std::string hintAfter;
+	};
+	const SCase cases[] = {
+		{"a request puts Serve in Upgrade's place",
+			[&]
+			{
+				// The depot is busy: Serve comes disabled.
+				depot->setWork(GBuildingNode::WORK_SERVE, nullptr);
+				choose(hotel);
+			},
+			onUpgrade, costs(upgradeTitle),
+			[&]
+			{
+				hotel->setAlertIcon(4);
+				levelChanged();
+			},
+			costs("%Request_Catering%"), "Nobody serves meals"},
+		{"the request served puts Upgrade back",
+			[&]
+			{
+				hotel->setAlertIcon(5);
+				choose(hotel);
+			},
+			onUpgrade, costs("%Request_Tickets%"),
+			[&]
+			{
+				// The mall's bus goes, and the hotel's page shows the serving until it is over.
+				device->postEvent(adoptRef(new CEventInputMouseLeftDown(onUpgrade.X, onUpgrade.Y)).get());
+				step(10);
+				device->postEvent(adoptRef(new CEventInputMouseLeftUp(onUpgrade.X, onUpgrade.Y)).get());
+				// The press counts once the button's press look has played.
+				EXPECT_TRUE(advanceUntil([&] { return hotel->getAlert() == GBuildingNode::ALERT_NONE; }, 2000))
+					<< "served";
+				step(10);
+				EXPECT_EQ("none", shownTooltip()) << "while serving";
+				EXPECT_EQ("Serving", textOf(node("Tab6/ProgressNode"), "HintText")) << "while serving";
+				offerGameMessage(level.get(), new GServeDoneMessage(hotel));
+				step(10);
+				EXPECT_EQ(GBuildingNode::WORK_NONE, hotel->getWorkCode());
+			},
+			costs(upgradeTitle), "%Hint_BuildingTabUpgrade%"},
+		{"the selection moves on to a broken hotel",
+			[&]
+			{
+				hotel->setAlertIcon(4);
+				inn->setAlertIcon(GBuildingNode::ALERT_BROKEN);
+				choose(hotel);
+			},
+			onUpgrade, costs("%Request_Catering%"), [&] { choose(inn); }, costs(upgradeTitle),
+			"%Hint_BuildingTabCantUpgrade%"},
+		{"the selection moves on to an attraction of one feature",
+			[&]
+			{
+				hotel->setType(twoShows.get(), false);
+				inn->setType(oneShow.get(), false);
+				choose(hotel);
+			},
+			// The second feature is locked in this level: it has no tooltip.
+			onMovedFeature, "none", [&] { choose(inn); }, "FeatureInfoNode: Encore", "Hold an encore"},
+		{"the hotel breaks", [&] { choose(hotel); }, onRepair, costs("%Hint_RepairBuildingTitle%"),
+			[&]
+			{
+				hotel->setAlertIcon(GBuildingNode::ALERT_BROKEN);
+				levelChanged();
+			},
+			costs("%Hint_RepairBuildingTitle%"), "%Hint_BuildingTabRepare%"},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		pointTo(away);
+		for (GBuildingNode* each : {hotel, inn})
+		{
+			each->setType(camping1, false);
+			each->setOwned(true);
+			each->setForSale(false);
+			each->setAlertIcon(GBuildingNode::ALERT_NONE);
+		}
+		depot->setWork(GBuildingNode::WORK_NONE, nullptr);
+		mall->setWork(GBuildingNode::WORK_NONE, nullptr);
+		economy().setMoney(1e6f);
+		economy().setMaterials(1000.f);
+		economy().setWorkers(20, 20);
+		c.before();
+		pointTo(c.at);
+		EXPECT_EQ(c.tooltipBefore, shownTooltip()) << "before";
+		c.change();
+		EXPECT_EQ(c.tooltipAfter, shownTooltip());
+		EXPECT_EQ(c.hintAfter, hintOf(GGamePlayScene::TAB_OWNED_BUILDING));
+		// The pointer that comes to the button again finds the same.
+		pointTo(away);
+		EXPECT_EQ("none", shownTooltip());
+		pointTo(c.at);
+		EXPECT_EQ(c.tooltipAfter, shownTooltip()) << "pointed again";
+		EXPECT_EQ(c.hintAfter, hintOf(GGamePlayScene::TAB_OWNED_BUILDING)) << "pointed again";
+	}
+	depot->setWork(GBuildingNode::WORK_NONE, nullptr);
+	mall->setWork(GBuildingNode::WORK_NONE, nullptr);
+}
+
+// A move that the scene manager sends from its queue (to where the pointer is when the screen takes
+// the focus back from a panel) takes the hover from one button to the next while the queue runs, and
+// the word that the first was left comes after the word of the next. It takes nothing of the next
+// button's tooltip and hint.
+TEST_F(PointerHintsGame, WordOfAButtonLeftThatComesLateTakesNothingOfTheNextButtonsTooltip)
+{
+	offerGameMessage(level.get(), new GPauseRequestMessage(true));
+	economy().setWorkers(20, 20);
+	level->onEvent(adoptRef(new CEventNodePressed(hotel)).get());
+	step(10);
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	// Inside a button's picture, near its left end.
+	auto inside = [this](const char* path)
+	{
+		BaseNode* b = node(path);
+		const core::vector3df at = b ? b->getAbsoluteTransformation().getTranslation() : core::vector3df(-20.f);
+		return core::vector2di(static_cast<s32>(at.X) + 20, static_cast<s32>(at.Y + (b ? b->getBounds().Y / 2 : 0)));
+	};
+	const core::vector2di upgrade = inside("Tab6/HotelButtonsNode/UpgradeButton");
+	const core::vector2di destroy = inside("Tab6/HotelButtonsNode/DestroyButton");
+	ASSERT_TRUE(upgrade.X > 0 && destroy.X > 0);
+	device->postEvent(adoptRef(new CEventInputMouseMove(upgrade.X, upgrade.Y)).get());
+	step(10);
+	ASSERT_TRUE(tooltip("MaterialsWorkersTooltipNode")->isVisible());
+	game->getSceneManager()->queueMessage(screen.get(), ROUTE_DOWN_SELF,
+		adoptRef(new CEventInputMouseMove(destroy.X, destroy.Y)).get());
+	step(10);
+	EXPECT_FALSE(tooltip("MaterialsWorkersTooltipNode")->isVisible());
+	EXPECT_TRUE(tooltip("WorkersInfoNode")->isVisible());
+	EXPECT_EQ("%Hint_DestroyBuildingTitle%", text(screen->getTooltipTitle()));
+	EXPECT_EQ("%Hint_BuildingTabDestroy%", hintOf(GGamePlayScene::TAB_OWNED_BUILDING));
 }
 } // namespace
 

@@ -34,7 +34,9 @@
 #include "widgets/ButtonNode.h"
 #include "widgets/CheckBoxNode.h"
 #include "widgets/ListNode.h"
+#include "widgets/SpriteNode.h"
 #include "widgets/TabSceneNode.h"
+#include "widgets/TemplateCollectionNode.h"
 #include "widgets/TextNode.h"
 
 #include <algorithm>
@@ -42,6 +44,7 @@
 #include <functional>
 #include <memory>
 #include <regex>
+#include <set>
 
 using namespace fw;
 using namespace apptest;
@@ -400,6 +403,19 @@ public:
 
 private:
 	core::array<const GLevelModifierList*> m_blocks;
+};
+
+// Upgrades that unlock only the first features of every type.
+class CFirstFeaturesAllowed : public IGLevelUpgradeEffects
+{
+public:
+	explicit CFirstFeaturesAllowed(s32 count) : m_count(count) {}
+	const core::array<const GLevelModifierList*>& getModifierBlocks() const override { return m_blocks; }
+	bool isBuildingFeatureAllowed(s32, s32 featureIndex) const override { return featureIndex < m_count; }
+
+private:
+	core::array<const GLevelModifierList*> m_blocks;
+	s32 m_count;
 };
 
 TEST_F(GamePlayGame, EveryCommandButtonActsOnTheLevelOrIsGuarded)
@@ -1199,6 +1215,10 @@ TEST_F(GamePlayGame, TheOwnedBuildingsButtonsFollowItsTypeAndFeatures)
 	hotel->setType(featured.get(), false);
 	// A service building comes unfinished; finished, its feature can run.
 	hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+	// The player's upgrades unlock the first feature only: the second stays locked.
+	level->setLevelUpgradeEffects(adoptRef<IGLevelUpgradeEffects>(new CFirstFeaturesAllowed(1)).get());
+	ASSERT_TRUE(hotel->isFeatureUnlocked(0));
+	ASSERT_FALSE(hotel->isFeatureUnlocked(1));
 	BaseNode* tab = screen->getTab(GGamePlayScene::TAB_OWNED_BUILDING);
 	ASSERT_NE(nullptr, tab);
 	BaseNode* page = tab->findChildByNameId(id("JoyButtonsNode"), 1);
@@ -1217,18 +1237,22 @@ TEST_F(GamePlayGame, TheOwnedBuildingsButtonsFollowItsTypeAndFeatures)
 	EXPECT_TRUE(second->isVisible());
 	EXPECT_EQ(core::vector3df(564.f, 10.f, 0.f), first->getPosition());
 	EXPECT_EQ(core::vector3df(685.f, 10.f, 0.f), second->getPosition());
-	EXPECT_EQ(hotel->isFeatureUnlocked(0), first->isEnabled());
+	EXPECT_TRUE(first->isEnabled());
 	// A dollar short of the first feature's price: its press would start nothing.
 	level->getEconomy().setMoney(featured->ActiveFeatures[0].MoneyCost - 1.f);
 	screen->updateBuildingCommandButtons(hotel, page);
 	EXPECT_FALSE(first->isEnabled());
 	level->getEconomy().setMoney(featured->ActiveFeatures[0].MoneyCost);
 	screen->updateBuildingCommandButtons(hotel, page);
-	if (!hotel->isFeatureUnlocked(1))
-	{
-		EXPECT_FALSE(second->isEnabled());
-		EXPECT_EQ(id("Game_U"), second->getTemplateName());
-	}
+	// Locked, the second shows the lock and cannot be pressed, money or not.
+	EXPECT_FALSE(second->isEnabled());
+	EXPECT_EQ(id("Game_U"), second->getTemplateName());
+	// Unlocked, it shows its own look and can start.
+	level->setLevelUpgradeEffects(adoptRef<IGLevelUpgradeEffects>(new CFirstFeaturesAllowed(2)).get());
+	ASSERT_TRUE(hotel->isFeatureUnlocked(1));
+	screen->updateBuildingCommandButtons(hotel, page);
+	EXPECT_TRUE(second->isEnabled());
+	EXPECT_EQ(id("FeatureButton2"), second->getTemplateName());
 	// Without a type nothing changes; a null building is no building.
 	screen->updateBuildingCommandButtons(nullptr, page);
 	EXPECT_TRUE(first->isVisible());
@@ -1262,5 +1286,71 @@ TEST_F(GamePlayGame, TheOwnedBuildingsButtonsFollowItsTypeAndFeatures)
 			EXPECT_EQ(core::vector3df(0.f, c.topHeight, 0.01f), fill->getPosition()) << c.value;
 		}
 	}
+}
+
+// The picture a sign of a building shows: that of its sprite named Icon.
+std::string iconPicture(const BaseNode* sign)
+{
+	const SpriteNode* sprite = sign ? nodeCast<SpriteNode>(sign->findChildByNameId(id("Icon"), 1)) : nullptr;
+	if (!sprite)
+		return "<no Icon sprite>";
+	if (!sprite->isVisible())
+		return "<hidden>";
+	return sprite->getAtlasTexture() ? sprite->getAtlasTexture()->getContentReference().getName().c_str()
+									 : "<no picture>";
+}
+
+// Guests waiting for meals, for tickets or for another service each show their own sign over the
+// building, and a breakdown the repair sign: each made from the game's template of that name.
+TEST_F(GamePlayGame, EachRequestAndABreakdownShowTheirOwnSignFromTheGamesTemplates)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	// The null driver makes no pictures: the level's collection loaded anew where textures are made,
+	// as the game loads it.
+	const CScopedTexturingDriver texturing(device);
+	const CRefHolder<BaseNode> templates = load<BaseNode>("levels/common/TemplateCollection.oscn");
+	TemplateCollectionNode* collection = nodeCast<TemplateCollectionNode>(templates.get());
+	ASSERT_NE(nullptr, collection);
+	SceneManager* levels = game->getLevelSceneManager();
+	const CRefHolder<TemplateCollectionNode> gamesOwn(levels->getTemplateCollection());
+	ASSERT_NE(nullptr, gamesOwn.get());
+	levels->setTemplateCollection(collection);
+	GBuildingNode* hotel = building("Place1");
+	ASSERT_NE(nullptr, hotel);
+	struct SCase
+	{
+		const char* what;
+		s32 alert;
+		const char* sign;
+		const char* picture;
+	};
+	const SCase cases[] = {
+		{"meals", 4, "CateringRequestIcon", "RequestCatering.png"},
+		{"tickets", 5, "TicketsRequestIcon", "RequestTickets.png"},
+		{"another service", 6, "RequestIcon", "Request.png"},
+		{"a breakdown", GBuildingNode::ALERT_BROKEN, "RepairIcon", "Repair.png"},
+	};
+	std::set<std::string> pictures;
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const BaseNode* shipped = templates->findChildByNameId(id(c.sign), 1);
+		ASSERT_NE(nullptr, shipped) << c.sign << " is not among the game's templates";
+		const std::string picture = iconPicture(shipped);
+		EXPECT_TRUE(std::regex_search(picture, std::regex(std::string("(^|/)") + c.picture + "$"))) << picture;
+		hotel->setAlertIcon(c.alert);
+		BaseNode* sign = hotel->findChildByNameId(id(c.sign), 1);
+		ASSERT_NE(nullptr, sign) << "no " << c.sign << " under the building; it shows "
+								 << (hotel->getAlertIcon() ? hotel->getAlertIcon()->getName().c_str() : "none");
+		EXPECT_EQ(hotel->getAlertIcon(), sign);
+		EXPECT_TRUE(sign->isVisible());
+		EXPECT_EQ(picture, iconPicture(sign));
+		pictures.insert(iconPicture(sign));
+	}
+	EXPECT_EQ(4u, pictures.size()) << "each sign its own picture";
+	hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+	EXPECT_EQ(nullptr, hotel->getAlertIcon());
+	levels->setTemplateCollection(gamesOwn.get());
 }
 } // namespace

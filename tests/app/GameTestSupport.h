@@ -101,6 +101,7 @@ protected:
 		beforeInit();
 		game = adoptRef(new GGame);
 		ASSERT_TRUE(game->init());
+		afterInit();
 	}
 
 	void TearDown() override
@@ -112,6 +113,9 @@ protected:
 
 	// What a test changes before the game starts.
 	virtual void beforeInit() {}
+	// What a test changes once the game has its device and driver, before the first update loads
+	// anything.
+	virtual void afterInit() {}
 	// Where the game starts: the staged folder, whose assets/ it mounts.
 	virtual std::string workingFolder() { return QB_STAGE_DIR; }
 

@@ -355,11 +355,11 @@ TEST_P(LoadingStages, EachStageOnItsBeatAndEveryFailureGoesBack)
 		}
 	}
 	// The bar is as wide as the progress says.
-	if (loading->getProgressBar() && loading->getProgressBackground() && !shown.empty())
-	{
-		EXPECT_FLOAT_EQ(loading->getProgressBackground()->getBounds().X * shown.back() / 100.f,
-			loading->getProgressBar()->getBounds().X);
-	}
+	ASSERT_NE(nullptr, loading->getProgressBar());
+	ASSERT_NE(nullptr, loading->getProgressBackground());
+	ASSERT_FALSE(shown.empty());
+	EXPECT_FLOAT_EQ(loading->getProgressBackground()->getBounds().X * shown.back() / 100.f,
+		loading->getProgressBar()->getBounds().X);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadingStages,
@@ -418,14 +418,19 @@ TEST_F(PanelsGame, TheObjectivesWelcomeANewPlayerAndShowOnlyTheExpertScoreOnTheF
 	struct SRow
 	{
 		s32 levelIndex;
+		s32 maxUnlocked;
 		bool player;
 		bool welcome;
 		bool allGoals;
 	};
-	for (const SRow& row : {SRow{0, true, true, false}, SRow{5, true, false, true}, SRow{0, false, false, true}})
+	// A player who replays the first level after winning others is no newcomer.
+	for (const SRow& row : {SRow{0, -1, true, true, false}, SRow{0, 4, true, false, false},
+			 SRow{5, 4, true, false, true}, SRow{0, -1, false, false, true}})
 	{
-		SCOPED_TRACE(testing::Message() << "level index " << row.levelIndex << (row.player ? "" : ", nobody plays"));
+		SCOPED_TRACE(testing::Message() << "level index " << row.levelIndex << ", won up to " << row.maxUnlocked
+										<< (row.player ? "" : ", nobody plays"));
 		player()->setInt(PROFILE_LEVEL_INDEX, row.levelIndex);
+		player()->setInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX, row.maxUnlocked);
 		const u32 active = CProfileManagerSingleton::Instance().getProfileCount() - 1;
 		if (!row.player)
 			CProfileManagerSingleton::Instance().setActiveProfile(~0u);
@@ -785,6 +790,8 @@ struct SMenuCase
 	const char* reached;
 	bool menuShows;
 	bool levelLeft;
+	// What the quit question, if the press opened one, says.
+	const char* quitBody = "<no question>";
 };
 
 void PrintTo(const SMenuCase& row, std::ostream* out)
@@ -851,11 +858,8 @@ TEST_P(InGameMenu, EachButtonReachesItsScene)
 		EXPECT_EQ(level.get(), game->getLevelSceneManager()->getActiveScene());
 	}
 	// Over a level the quit question says that the level in progress is lost.
-	if (GQuitConfirmationScene* quit = nodeCast<GQuitConfirmationScene>(activeScene()))
-	{
-		ASSERT_NE(nullptr, quit->getBodyText());
-		EXPECT_EQ("%Quit_BodyLevel%", narrow(quit->getBodyText()->getText()));
-	}
+	const GQuitConfirmationScene* quit = nodeCast<GQuitConfirmationScene>(activeScene());
+	EXPECT_EQ(row.quitBody, !quit ? "<no question>" : textOf(quit->getBodyText()));
 	// After a No the menu works as before.
 	if (row.answer == ANSWER_NO)
 	{
@@ -875,7 +879,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, InGameMenu,
 		SMenuCase{"MainMenuButton", false, ANSWER_YES, "MainMenuScene", false, true},
 		SMenuCase{"MainMenuButton", true, ANSWER_YES, "MainMenuScene", false, true},
 		SMenuCase{"MainMenuButton", true, ANSWER_NO, "InGameMenuScene", false, false},
-		SMenuCase{"ExitGameButton", false, NO_QUESTION, "QuitConfirmationScene", true, false}),
+		SMenuCase{"ExitGameButton", false, NO_QUESTION, "QuitConfirmationScene", true, false, "%Quit_BodyLevel%"}),
 	[](const ::testing::TestParamInfo<SMenuCase>& info)
 	{
 		return std::string(info.param.button) + (info.param.fromMap ? "FromTheMap" : "") +

@@ -57,6 +57,22 @@ protected:
 		return false;
 	}
 
+	// Every instance of the cue stopped, a paused one too: only what plays next can be heard.
+	void silence(const char* name)
+	{
+		u32 instances = 0;
+		for (u32 i = 0; i < sounds->getPlayingCount(); ++i)
+			if (sounds->getPlaying(i)->getNameId() == id(name))
+				sounds->getPlaying(i)->stop(-1);
+		for (u32 i = 0; i < sounds->getPlayingCount(); ++i)
+			if (sounds->getPlaying(i)->getNameId() == id(name))
+			{
+				++instances;
+				EXPECT_EQ(ISound::STATE_STOPPED, sounds->getPlaying(i)->getState()) << name << " " << i;
+			}
+		EXPECT_FALSE(heard(name)) << instances << " instances";
+	}
+
 	// The level the map opened: the map over the main menu, a loading scene, then the screen, past
 	// the objectives panel, with the level held back by a pause.
 	GMapScene* openLevelFromTheMap()
@@ -146,6 +162,8 @@ TEST_F(LevelSoundsGame, TheResultsFanfareIsHeardAndTheMapClicksAfterTheLevel)
 	advance(1000);
 	ASSERT_EQ(map, activeScene());
 	expectNoGroupPaused();
+	// Only the click under test: none of the panels' may still sound.
+	silence("ButtonClick");
 	clickOn(map);
 	// The interface's group, which nothing pauses: a click in the level's group would be heard
 	// here too, and then silenced by the next panel over a level.
@@ -178,15 +196,12 @@ TEST_F(LevelSoundsGame, TheInGameMenuClicksAtOnceAndTheMapClicksAfterTheLevelWas
 	ASSERT_EQ(menu, activeScene());
 	expectNoGroupPaused();
 	EXPECT_FALSE(heard("AlmostEnd")) << "the left level's sounds do not come back";
-	// Only what is clicked from now on.
-	for (u32 i = 0; i < sounds->getPlayingCount(); ++i)
-		if (sounds->getPlaying(i)->getNameId() == id("ButtonClick"))
-			sounds->getPlaying(i)->stop(-1);
-	ASSERT_FALSE(heard("ButtonClick"));
 	menu->openSceneFile(GMapScene::SCENE_FILE, false, id("NavFrom"), id("NavTo"));
 	advance(1000);
 	GMapScene* map = nodeCast<GMapScene>(activeScene());
 	ASSERT_NE(nullptr, map);
+	// Only what is clicked from now on.
+	silence("ButtonClick");
 	clickOn(map);
 	// The interface's group, which nothing pauses: a click in the level's group would be heard
 	// here too, and then silenced by the next panel over a level.

@@ -220,11 +220,42 @@ TEST_F(MenuGame, ANameShowsAsTypedAndTheGreetingFollowsThePlayer)
 		ASSERT_EQ(menu, activeScene());
 		EXPECT_EQ(n.shown, text(menu->getWelcomeText()->getDisplayText()));
 	}
-	// Once a level is finished, the player has been here before.
-	profiles.getActiveProfile()->setInt(PROFILE_LEVEL_INDEX, 1);
-	ASSERT_TRUE(press(menu, "CreditsButton"));
-	releaseKey(ESCAPE);
-	EXPECT_EQ("Welcome back, Cy!", text(menu->getWelcomeText()->getDisplayText()));
+}
+
+// The greeting reads what the player has won, not which level is chosen now: a player who replays
+// the first level has been here before.
+TEST_F(MenuGame, ThePlayerIsWelcomedBackByWhatTheProfileHasWon)
+{
+	const struct
+	{
+		const char* what;
+		s32 maxUnlocked;
+		s32 levelIndex;
+		const char* scores;
+		const char* shown;
+	} rows[] = {
+		{"a fresh profile", -1, -1, "", "Welcome, Ann!"},
+		{"a new player who has chosen the first level", -1, 0, "", "Welcome, Ann!"},
+		{"levels won, the first chosen again", 3, 0, "1500;2200;3000;3100", "Welcome back, Ann!"},
+		{"the first level won, the second chosen", 0, 1, "1000", "Welcome back, Ann!"},
+		{"a mini-game of no points finished", 0, 1, "0", "Welcome back, Ann!"},
+		{"a score kept, no level marked won", -1, 0, "0;250", "Welcome back, Ann!"},
+		{"no score above 0, no level won", -1, 0, "0;0", "Welcome, Ann!"},
+	};
+	CProfile* player = CProfileManagerSingleton::Instance().getActiveProfile();
+	ASSERT_NE(nullptr, player);
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(row.what);
+		player->setInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX, row.maxUnlocked);
+		player->setInt(PROFILE_LEVEL_INDEX, row.levelIndex);
+		player->setString(PROFILE_SCORES, row.scores);
+		// The greeting is made as the menu is entered: out to the credits and back.
+		ASSERT_TRUE(press(menu, "CreditsButton"));
+		releaseKey(ESCAPE);
+		ASSERT_EQ(menu, activeScene());
+		EXPECT_EQ(row.shown, text(menu->getWelcomeText()->getDisplayText()));
+	}
 }
 
 TEST_F(MenuGame, TheButtonsOpenTheirScenesOverTheMenu)

@@ -3,6 +3,7 @@
 // player's profile, the results panel over it, and leaving by the menu button.
 
 #include "GameTestSupport.h"
+#include "TextFitSupport.h"
 #include "support/LogCapture.h"
 
 #include "app/GGameClasses.h"
@@ -228,18 +229,20 @@ struct SResultCase
 	// The time played takes the place of "T".
 	const char* timesAfter;
 	s32 gain;
+	// The best kept after the game, as the results panel is told it.
+	s32 best;
 };
 
 TEST_F(MiniGameInGame, AFinishedGameUnlocksTheNextLevelAndKeepsTheBestScoreAndTime)
 {
 	const SResultCase cases[] = {
-		{"the first level", -1, 0, "", "", 0, 1, "30", "T", 30},
-		{"the next level", 3, 4, "10;20;30;40", "1;2;3;4", 4, 5, "10;20;30;40;30", "1;2;3;4;T", 30},
-		{"a level further on", 1, 4, "10", "1", 4, 5, "10;0;0;0;30", "1;0;0;0;T", 30},
-		{"an earlier level, worse but faster", 6, 2, "10;20;90", "1;2;90000", 6, 2, "10;20;90", "1;2;T", 0},
-		{"an earlier level, worse and slower", 6, 2, "10;20;90", "1;2;1500", 6, 2, "10;20;90", "1;2;1500", 0},
-		{"an earlier level, better, no time yet", 6, 1, "5;10", "1;0", 6, 1, "5;30", "1;T", 20},
-		{"no level of the campaign", -1, -1, "7", "8", -1, -1, "7", "8", 0},
+		{"the first level", -1, 0, "", "", 0, 1, "30", "T", 30, 30},
+		{"the next level", 3, 4, "10;20;30;40", "1;2;3;4", 4, 5, "10;20;30;40;30", "1;2;3;4;T", 30, 30},
+		{"a level further on", 1, 4, "10", "1", 4, 5, "10;0;0;0;30", "1;0;0;0;T", 30, 30},
+		{"an earlier level, worse but faster", 6, 2, "10;20;90", "1;2;90000", 6, 2, "10;20;90", "1;2;T", 0, 90},
+		{"an earlier level, worse and slower", 6, 2, "10;20;90", "1;2;1500", 6, 2, "10;20;90", "1;2;1500", 0, 90},
+		{"an earlier level, better, no time yet", 6, 1, "5;10", "1;0", 6, 1, "5;30", "1;T", 20, 30},
+		{"no level of the campaign", -1, -1, "7", "8", -1, -1, "7", "8", 0, -1},
 	};
 	for (const SResultCase& c : cases)
 	{
@@ -269,6 +272,7 @@ TEST_F(MiniGameInGame, AFinishedGameUnlocksTheNextLevelAndKeepsTheBestScoreAndTi
 		EXPECT_EQ(static_cast<s32>(auction->getPlayTime()), panel->getTime());
 		EXPECT_EQ(c.gain, panel->getScoreGain());
 		EXPECT_EQ(30, panel->getScore());
+		EXPECT_EQ(c.best, panel->getBest());
 		// Written to the profile file at once.
 		if (c.levelIndex >= 0)
 		{
@@ -294,37 +298,59 @@ TEST_F(MiniGameInGame, TheResultsPanelCountsUpGreetsThePlayerAndLeavesOnOkOrEsca
 	ASSERT_NE(nullptr, panel->getScoreText());
 	ASSERT_NE(nullptr, panel->getDoneText());
 	EXPECT_NE(std::string::npos, narrow(panel->getDoneText()->getText()).find("Ann"));
-	// A panel given a longer game counts the time and the score up together in about 1.33 s; the
-	// points over the best grow once the score passes the old best, and a replay that gains
-	// nothing still shows its score.
+	// A panel given a longer game counts the time and the score up together in about 1.33 s. It says
+	// what was scored and what the best is; a new best is called so once the count passes the old
+	// best; a game of no points gets no praise.
 	const struct
 	{
+		const char* what;
 		s32 gain;
+		s32 score;
+		s32 best;
 		const char* halfWay;
 		const char* end;
+		const char* done;
 	} rows[] = {
-		{500, "(best +0)", "Score: 1,635 points (best +500)"},
-		{0, "(best +0)", "Score: 1,635 points (best +0)"},
+		{"no points, a best standing", 0, 0, 1250, "Score: 0 points. Best: 1,250 points.",
+			"Score: 0 points. Best: 1,250 points.", "No points this time, Ann."},
+		{"no points, no best yet", 0, 0, 0, "Score: 0 points.", "Score: 0 points.", "No points this time, Ann."},
+		{"below the best", 0, 500, 1250, "Best: 1,250 points.", "Score: 500 points. Best: 1,250 points.",
+			"Well done, Ann!"},
+		{"a new best", 500, 1635, 1635, "Best: 1,135 points.", "Score: 1,635 points, a new best!", "Well done, Ann!"},
+		{"the first score", 1635, 1635, 1635, ", a new best!", "Score: 1,635 points, a new best!", "Well done, Ann!"},
+		{"no best kept: nobody's", 0, 1635, -1, "points.", "Score: 1,635 points.", "Well done, Ann!"},
 	};
 	for (const auto& row : rows)
 	{
-		SCOPED_TRACE(row.gain);
-		panel->setResults(60000, 125000, row.gain, 1635);
+		SCOPED_TRACE(row.what);
+		panel->setResults(60000, 125000, row.gain, row.score, row.best);
 		manager()->queueMessage(panel, ROUTE_SELF,
 			adoptRef(new CEventSceneTransitionStart(auction, panel, true)).get());
 		step(10);
 		EXPECT_EQ(GMiniCompletedScene::STATE_WAITING, panel->getState());
 		EXPECT_NE(std::string::npos, narrow(panel->getTimeText()->getText()).find("00:00"));
+		EXPECT_EQ(row.done, narrow(panel->getDoneText()->getText()));
 		advance(700);
 		EXPECT_EQ(GMiniCompletedScene::STATE_COUNTING, panel->getState());
 		EXPECT_GT(panel->getShownTime(), 0.f);
 		EXPECT_LT(panel->getShownScore(), 1635.f - 500.f);
-		EXPECT_FLOAT_EQ(panel->getShownTime() / 125000.f, panel->getShownScore() / 1635.f);
-		EXPECT_NE(std::string::npos, narrow(panel->getScoreText()->getText()).find(row.halfWay));
+		EXPECT_NEAR(panel->getShownTime() / 125000.f * static_cast<f32>(row.score), panel->getShownScore(), 0.5f);
+		EXPECT_NE(std::string::npos, narrow(panel->getScoreText()->getText()).find(row.halfWay))
+			<< narrow(panel->getScoreText()->getText());
 		advance(900);
 		EXPECT_EQ(GMiniCompletedScene::STATE_IDLE, panel->getState());
 		EXPECT_NE(std::string::npos, narrow(panel->getTimeText()->getText()).find("02:05"));
 		EXPECT_EQ(std::string("- ") + row.end, narrow(panel->getScoreText()->getText()));
+		EXPECT_EQ(row.done, narrow(panel->getDoneText()->getText()));
+		// Each text reads whole inside its box.
+		for (const TextNode* words : {panel->getScoreText(), panel->getTimeText(), panel->getDoneText()})
+		{
+			textfit::Rect ink;
+			ASSERT_TRUE(textfit::inkOf(words, ink)) << narrow(words->getText());
+			EXPECT_TRUE(textfit::inside(ink, textfit::boundsOf(words)))
+				<< narrow(words->getText()) << " at " << textfit::describe(ink) << " leaves "
+				<< textfit::describe(textfit::boundsOf(words));
+		}
 	}
 	// Leaving empties the level's scene manager and lets its clock run.
 	game->getLevelTimerManager()->setRunning(false);
@@ -345,7 +371,7 @@ TEST_F(MiniGameInGame, TheResultsPanelOfANoGainGameCountsTheTimeAlone)
 	GMiniCompletedScene* panel = nodeCast<GMiniCompletedScene>(activeScene());
 	ASSERT_NE(nullptr, panel);
 	ASSERT_TRUE(panel->getTimeText() && panel->getScoreText());
-	panel->setResults(60000, 30000, 0, 0);
+	panel->setResults(60000, 30000, 0, 0, 0);
 	manager()->queueMessage(panel, ROUTE_SELF, adoptRef(new CEventSceneTransitionStart(auction, panel, true)).get());
 	step(10);
 	advance(800);

@@ -9,6 +9,7 @@
 #include "level/data/GLevelObjective.h"
 #include "widgets/NineGridSpriteNode.h"
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -752,16 +753,24 @@ TEST_F(ShippedTextsGame, EveryTutorialHintFitsItsWindow)
 	ASSERT_NE(nullptr, words);
 	const BaseNode* paper = words->findChildByNameId(id("PaperBg"), 1);
 	ASSERT_NE(nullptr, paper);
+	// The map's and the shop's tutorials, the first levels' (the game's tutorial levels) and any other
+	// level's that ships one: each must be there and hold hints.
 	std::vector<std::string> files = {"scenes/MapTutorial1.xml", "scenes/MapTutorial2.xml", "scenes/ShopTutorial1.xml",
-		"scenes/ShopTutorial2.xml"};
+		"scenes/ShopTutorial2.xml", "levels/level1/Tutorial.xml", "levels/level2/Tutorial.xml",
+		"levels/level3/Tutorial.xml"};
 	for (const std::string& folder : levelFolders())
-		files.push_back(folder + "Tutorial.xml");
+		if (std::find(files.begin(), files.end(), folder + "Tutorial.xml") == files.end() &&
+			std::filesystem::exists(std::string(QB_STAGE_DIR) + "/assets/" + folder + "Tutorial.xml"))
+			files.push_back(folder + "Tutorial.xml");
 	u32 texts = 0;
 	for (const std::string& file : files)
 	{
 		std::ifstream in(std::string(QB_STAGE_DIR) + "/assets/" + file);
+		ASSERT_TRUE(in.is_open()) << file << " is not shipped";
 		const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		ASSERT_FALSE(in.bad()) << file;
 		const std::regex text("<Text Value=\"([^\"]+)\"");
+		const u32 before = texts;
 		for (std::sregex_iterator at(body.begin(), body.end(), text), end; at != end; ++at)
 		{
 			++texts;
@@ -781,6 +790,7 @@ TEST_F(ShippedTextsGame, EveryTutorialHintFitsItsWindow)
 			expectTextsInTheirBounds(window, context);
 			expectApart(window, shrunk(boundsOf(paper), 6.f), context);
 		}
+		EXPECT_GE(texts - before, 2u) << file << " holds no hints";
 	}
 	EXPECT_GE(texts, 20u);
 }
@@ -827,11 +837,14 @@ TEST_F(ShippedTextsGame, TheTutorialArrowsHideNoSignOrTitle)
 	signs.push_back({"StarIcons", starsArea});
 
 	u32 arrows = 0;
+	u32 tutorials = 0;
 	for (const std::string& folder : levelFolders())
 	{
 		std::ifstream in(std::string(QB_STAGE_DIR) + "/assets/" + folder + "Tutorial.xml");
+		// Only the first levels teach; the others ship no tutorial.
 		if (!in)
 			continue;
+		++tutorials;
 		SCOPED_TRACE(folder);
 		const std::string tutorial((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 		ASSERT_TRUE(loadScreen(folder.c_str(), (folder + "Level.oscn").c_str()));
@@ -868,6 +881,7 @@ TEST_F(ShippedTextsGame, TheTutorialArrowsHideNoSignOrTitle)
 		screen = CRefHolder<GGamePlayScene>();
 		level = CRefHolder<GGameLevelScene>();
 	}
+	EXPECT_GE(tutorials, 3u) << "the first three levels' tutorials";
 	EXPECT_GE(arrows, 10u);
 }
 

@@ -130,6 +130,78 @@ const int SOUND_SWITCH_X = 630, SOUND_SWITCH_Y = 353;
 const int MUSIC_SLIDER_X = 560, MUSIC_SLIDER_Y = 284;
 const int OPTIONS_BACK_X = 512, OPTIONS_BACK_Y = 606;
 
+// An X server of the test's own (Xvfb, with Mesa's OpenGL), so that end-to-end tests run side by
+// side: each has its own pointer, focus and keyboard mapping. While it runs, DISPLAY names it, for
+// the test and for the programs the test starts; the previous DISPLAY comes back when it stops.
+class CXServer
+{
+public:
+	CXServer()
+	{
+		const char* previous = std::getenv("DISPLAY");
+		hadDisplay = previous != nullptr;
+		if (previous)
+			previousDisplay = previous;
+		// Xvfb writes its display number to the pipe once it takes connections.
+		int fds[2];
+		if (pipe2(fds, O_CLOEXEC) != 0)
+			return;
+		fcntl(fds[1], F_SETFD, 0);
+		std::string program = "Xvfb", displayfd = "-displayfd", fd = std::to_string(fds[1]), screen = "-screen",
+					zero = "0", size = "1280x1024x24", nolisten = "-nolisten", tcp = "tcp";
+		char* argv[] = {&program[0], &displayfd[0], &fd[0], &screen[0], &zero[0], &size[0], &nolisten[0], &tcp[0],
+			nullptr};
+		posix_spawn_file_actions_t actions;
+		posix_spawn_file_actions_init(&actions);
+		posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+		posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+		if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
+			pid = -1;
+		posix_spawn_file_actions_destroy(&actions);
+		close(fds[1]);
+		std::string number;
+		const auto end = std::chrono::steady_clock::now() + DEADLINE;
+		while (pid > 0 && std::chrono::steady_clock::now() < end)
+		{
+			pollfd ready = {fds[0], POLLIN, 0};
+			if (poll(&ready, 1, 200) <= 0)
+				continue;
+			char c = 0;
+			if (read(fds[0], &c, 1) != 1 || c == '\n')
+				break;
+			number += c;
+		}
+		close(fds[0]);
+		if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos)
+		{
+			name = ":" + number;
+			setenv("DISPLAY", name.c_str(), 1);
+		}
+	}
+	~CXServer()
+	{
+		if (hadDisplay)
+			setenv("DISPLAY", previousDisplay.c_str(), 1);
+		else
+			unsetenv("DISPLAY");
+		if (pid > 0)
+		{
+			kill(pid, SIGTERM);
+			waitpid(pid, nullptr, 0);
+		}
+	}
+	CXServer(const CXServer&) = delete;
+	CXServer& operator=(const CXServer&) = delete;
+
+	// ":N" once the server takes connections; empty when it could not be started.
+	std::string name;
+
+private:
+	pid_t pid = -1;
+	bool hadDisplay = false;
+	std::string previousDisplay;
+};
+
 // A folder of the test's own holding the program and what it needs; removed with the object.
 class CGameFolder
 {
@@ -155,8 +227,9 @@ class GameProgram : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		display = XOpenDisplay(nullptr);
-		ASSERT_NE(nullptr, display) << "no X display: run the e2e tests under xvfb-run";
+		ASSERT_FALSE(xserver.name.empty()) << "no X server of the test's own: is Xvfb installed?";
+		display = XOpenDisplay(xserver.name.c_str());
+		ASSERT_NE(nullptr, display) << "no connection to the test's X server " << xserver.name;
 		ASSERT_FALSE(folder.root.empty());
 		stage = folder.root + "/stage";
 		fs::create_directories(stage + "/logos");
@@ -566,6 +639,7 @@ protected:
 		XSync(display, False);
 	}
 
+	CXServer xserver;
 	Display* display = nullptr;
 	CGameFolder folder;
 	std::map<KeySym, KeyCode> keys;
@@ -1169,10 +1243,20 @@ protected:
 	// The results panel over the finished game: its paper, then OK back to the map.
 	void leaveTheResults(Window window)
 	{
-		ASSERT_TRUE(waitUntil([&] { return isPanelCream(designPixel(window, 320, 520)); })) << "no results panel";
+		// The total counts up from nothing within about a second and a half: it is read at once with
+		// the panel's first sight, before the slower screenshot, so that a busy machine does not see it
+		// only once it has stopped.
+		std::vector<unsigned long> total;
+		ASSERT_TRUE(waitUntil(
+			[&]
+			{
+				if (!isPanelCream(designPixel(window, 320, 520)))
+					return false;
+				total = designArea(window, 352, 370, 320, 30);
+				return true;
+			}))
+			<< "no results panel";
 		screenshot(window, "5-results");
-		// The total counts up from nothing.
-		const std::vector<unsigned long> total = designArea(window, 352, 370, 320, 30);
 		EXPECT_TRUE(waitUntil([&] { return designArea(window, 352, 370, 320, 30) != total; })) << "the total stands";
 		ASSERT_TRUE(retryUntil([&] { click(window, 512, 476); },
 			[&] { return isMapGrass(designPixel(window, 20, 300)); }, std::chrono::milliseconds(3000)))

@@ -365,6 +365,37 @@ public:
 		click(520, 320);
 		ASSERT_EQ(GMiniGameScene::STATE_PLAY, this->scene->getState());
 	}
+	// The point of the node farthest from every other hit object: a click finds objects a little
+	// beyond their edges.
+	core::vector2di pointOnlyOn(const BaseNode* node) const
+	{
+		const auto distance = [](const BaseNode* n, f32 x, f32 y)
+		{
+			const core::vector3df at = n->getPosition(), size = n->getBounds();
+			const f32 dx = std::max({at.X - x, 0.f, x - at.X - size.X});
+			const f32 dy = std::max({at.Y - y, 0.f, y - at.Y - size.Y});
+			return std::sqrt(dx * dx + dy * dy);
+		};
+		const core::array<BaseNode*>& children = hitObjects->getChildren();
+		const core::vector3df at = node->getPosition(), size = node->getBounds();
+		core::vector2di best(-1, -1);
+		f32 clearance = -1.f;
+		for (f32 y = at.Y + 1.f; y < at.Y + size.Y; y += 2.f)
+			for (f32 x = at.X + 1.f; x < at.X + size.X; x += 2.f)
+			{
+				f32 nearest = 1e9f;
+				for (u32 i = 0; i < children.size(); ++i)
+					if (children[i] != node)
+						nearest = std::min(nearest, distance(children[i], x, y));
+				if (nearest > clearance)
+				{
+					clearance = nearest;
+					best = core::vector2di(static_cast<s32>(x), static_cast<s32>(y));
+				}
+			}
+		EXPECT_GT(clearance, 20.f) << node->getName().c_str() << " has no point clear of the other objects";
+		return best;
+	}
 	std::string left() const
 	{
 		std::string names;
@@ -506,10 +537,12 @@ TEST(HiddenObjects, aHintPointsAtOneObjectUntilItIsFoundAndStartsOneTrailPerFour
 	pressNode(*rig.scene, rig.ui->findChildByNameId(id("HintButton"), 1));
 	EXPECT_EQ(hinted, rig.scene->getHintedObject());
 	EXPECT_EQ(2u, rig.trail->getRemainingPointCount());
-	// Finding it ends the hint at once; the next press picks among those left.
-	const core::vector3df centre = hinted->getPosition() + hinted->getBounds() / 2;
+	// Finding it ends the hint at once; the next press picks among those left. Which object the
+	// hint picks depends on every draw before it, so the click goes to a point of the hinted object
+	// that no other object covers (the key's middle lies under the cup).
 	const std::string name = hinted->getName().c_str();
-	rig.click(static_cast<s32>(centre.X), static_cast<s32>(centre.Y));
+	const core::vector2di spot = rig.pointOnlyOn(hinted);
+	rig.click(spot.X, spot.Y);
 	EXPECT_EQ(std::string::npos, rig.left().find(name + " "));
 	EXPECT_EQ(nullptr, rig.scene->getHintedObject());
 	EXPECT_EQ(-1, rig.scene->getHintTime());

@@ -5,11 +5,14 @@
 
 #include "StagedContentSupport.h"
 
+#include "content/AtlasTextureCollection.h"
 #include "content/CAtlasTexture.h"
 #include "content/CContentManager.h"
 #include "content/CContentProcessorsManager.h"
+#include "core/CNameTable.h"
 #include "core/CNodeFactory.h"
 #include "core/IXMLReader.h"
+#include "core/NodeCasts.h"
 #include "core/SceneNode.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/data/GBuildingsConfiguration.h"
@@ -17,6 +20,7 @@
 #include "level/data/IGLevelUpgradeEffects.h"
 #include "level/nodes/GEllipseSectorNode.h"
 #include "level/nodes/GHOHintParticlesNode.h"
+#include "level/nodes/GPathMovableNode.h"
 #include "level/nodes/GWeatherParticlesNode.h"
 #include "level/scene/GGameLevelScene.h"
 #include "level/scene/GLevelNodeClasses.h"
@@ -29,6 +33,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -314,6 +319,121 @@ TEST_F(LevelEffectsWindowTest, TheFirstLevelShowsItsBuildings)
 	EXPECT_TRUE(wall(95, 40));
 	// Its repair badge left of it, under its luck, over everything.
 	EXPECT_TRUE(near(video::SColor(255, 0xd6, 0x45, 0x45), at(static_cast<s32>(p.X) - 32, static_cast<s32>(p.Y) + 32)));
+}
+
+namespace
+{
+// What a cloud did to a block of a frame: the share of its pixels that it changed, and how far it
+// veiled those towards white (the mean distance, in RGB, that they moved over the mean distance to
+// white that they had: 0 unchanged, 1 all white).
+struct SVeil
+{
+	double covered = 0.0;
+	double veil = 0.0;
+};
+
+SVeil veilOf(const std::vector<video::SColor>& clear, const std::vector<video::SColor>& under, s32 left, s32 top,
+	s32 width, s32 height)
+{
+	const auto distance = [](const video::SColor& a, const video::SColor& b)
+	{
+		const double r = s32(a.getRed()) - s32(b.getRed()), g = s32(a.getGreen()) - s32(b.getGreen()),
+					 bl = s32(a.getBlue()) - s32(b.getBlue());
+		return std::sqrt(r * r + g * g + bl * bl);
+	};
+	const video::SColor white(255, 255, 255, 255);
+	double moved = 0.0, room = 0.0;
+	u32 changed = 0;
+	for (s32 y = top; y < top + height; ++y)
+		for (s32 x = left; x < left + width; ++x)
+		{
+			const size_t i = static_cast<size_t>(y) * SCREEN_WIDTH + x;
+			const double step = distance(clear[i], under[i]);
+			// Beyond a rounding step in each channel.
+			if (step <= 4.0)
+				continue;
+			++changed;
+			moved += step;
+			room += distance(clear[i], white);
+		}
+	SVeil out;
+	out.covered = static_cast<double>(changed) / (width * height);
+	out.veil = room > 0.0 ? moved / room : 0.0;
+	return out;
+}
+} // namespace
+
+// A cloud drifting over a hotel that calls for the player: each cloud, over the hotel and its
+// alert, lets the alert's colours and the hotel's look through, and still shows as a cloud.
+TEST_F(LevelEffectsWindowTest, AnAlertAndItsHotelReadThroughEachCloud)
+{
+	// The clouds' art, loaded by the game before any level.
+	const CRefHolder<AtlasTextureCollection> art =
+		request<AtlasTextureCollection>(CONTENT_TYPE_ATLAS_COLLECTION, "atlases/Env2.xml");
+	ASSERT_TRUE(art);
+	CStagedLevel staged(manager.get(), fileSystem.get(), factory.get(), "levels/level1");
+	ASSERT_TRUE(staged.entered);
+	GBuildingNode* hotel = staged.level->getBuildings()[0];
+	struct SAlert
+	{
+		s32 alert;
+		const char* name;
+	};
+	// A breakdown, dirt, and the requests: catering, tickets and any other service.
+	const SAlert alerts[] = {{GBuildingNode::ALERT_BROKEN, "broken"}, {GBuildingNode::ALERT_DIRTY, "dirty"},
+		{4, "catering"}, {5, "tickets"}, {6, "service"}};
+	u32 covered = 0;
+	for (const SAlert& alert : alerts)
+	{
+		SCOPED_TRACE(alert.name);
+		hotel->setAlertIcon(alert.alert);
+		const std::vector<video::SColor> clear = staged.draw(driver(), std::string("cloud_over_") + alert.name);
+		// Where the hotel's place and its alert were drawn, in the frame.
+		const core::vector3df place = hotel->getAbsoluteTransformation().getTranslation();
+		const s32 x = static_cast<s32>(place.X), y = static_cast<s32>(place.Y);
+		const s32 width = static_cast<s32>(hotel->getBounds().X), height = static_cast<s32>(hotel->getBounds().Y);
+		ASSERT_TRUE(
+			x >= 0 && y >= 0 && width > 0 && height > 0 && x + width <= SCREEN_WIDTH && y + height <= SCREEN_HEIGHT);
+		const BaseNode* icon = hotel->getAlertIcon();
+		ASSERT_TRUE(icon);
+		const core::vector3df at = icon->getAbsoluteTransformation().getTranslation();
+		const s32 iconX = static_cast<s32>(at.X), iconY = static_cast<s32>(at.Y);
+		const s32 iconSize = static_cast<s32>(icon->getBounds().X);
+		ASSERT_TRUE(iconSize > 0 && iconX >= 0 && iconY >= 0 && iconX + iconSize <= SCREEN_WIDTH &&
+			iconY + iconSize <= SCREEN_HEIGHT);
+		for (const char* name : {"Cloud1", "Cloud2", "Cloud3"})
+		{
+			SCOPED_TRACE(name);
+			const BaseNode* source = staged.templates->getTemplate(CNameTableSingleton::Instance().intern(name));
+			ASSERT_TRUE(source);
+			const CRefHolder<GPathMovableNode> cloud(
+				nodeCast<GPathMovableNode>(source->clone(staged.level->getCargosNode(), nullptr)));
+			ASSERT_TRUE(cloud);
+			// Set off towards the lower left, as the clouds drift, from the middle between the hotel's
+			// place and its alert; it stands there until it is moved on.
+			core::array<core::vector2df> route;
+			route.push_back(core::vector2df(static_cast<f32>(x + width / 2 + iconX + iconSize / 2) / 2.f,
+				static_cast<f32>(y + height / 2 + iconY + iconSize / 2) / 2.f));
+			route.push_back(route[0] + core::vector2df(-1000.f, 600.f));
+			cloud->setVisible(true);
+			cloud->start(route, -1, false, false);
+			const std::vector<video::SColor> under =
+				staged.draw(driver(), std::string("cloud_over_") + alert.name + "_" + name);
+			staged.level->getCargosNode()->removeChild(cloud.get());
+			// The alert, and the hotel's place: where the cloud lies over them, veiled less than half
+			// way to white, they stay nearer their own colours than the cloud's.
+			const SVeil onAlert = veilOf(clear, under, iconX, iconY, iconSize, iconSize);
+			const SVeil onHotel = veilOf(clear, under, x, y, width, height);
+			EXPECT_GT(onAlert.covered, 0.6) << "the cloud is not over the alert";
+			EXPECT_GT(onHotel.covered, 0.4) << "the cloud is not over the hotel";
+			EXPECT_LT(onAlert.veil, 0.5) << "the alert is lost under the cloud";
+			EXPECT_LT(onHotel.veil, 0.5) << "the hotel is lost under the cloud";
+			// Still a cloud, not a clear sky.
+			EXPECT_GT(onHotel.veil, 0.15) << "the cloud does not show";
+			++covered;
+		}
+	}
+	EXPECT_EQ(15u, covered);
 }
 
 // Each setting's ground as the levels show it, and the street under the first row of places:

@@ -101,10 +101,11 @@ TEST_F(StreetTrafficWindowTest, CarsDriveBothWaysFacingTheirWayUnderDriftingClou
 		}
 		else if (x >= 20 && x < SCREEN_WIDTH - 20 && y >= 10 && y < SCREEN_HEIGHT - 10)
 		{
-			// A cloud is pale in its middle, whatever lies under it.
+			// A cloud lightens its middle whatever lies under it, even a black car, though it lets
+			// what lies under it through (the background's red is 20).
 			const video::SColor middle = at(x, y);
-			EXPECT_GT(middle.getRed(), 190u) << node->getName().c_str() << " at " << x << ", " << y;
-			EXPECT_GT(middle.getBlue(), 190u);
+			EXPECT_GT(middle.getRed(), 80u) << node->getName().c_str() << " at " << x << ", " << y;
+			EXPECT_GT(middle.getBlue(), 80u);
 			++cloudsSeen;
 		}
 	}

@@ -527,7 +527,11 @@ void CPlayer::observe()
 			else if (alert == GBuildingNode::ALERT_DIRTY)
 				++m_result.dirties;
 			else if (alert >= 4)
+			{
 				++m_result.serviceRequests;
+				m_result.requestLog.push_back({economy.getElapsed() / 1000.f, alert,
+					fw::CNameTableSingleton::Instance().lookup(b->getType()->Name).c_str()});
+			}
 			last = alert;
 		}
 	}

@@ -86,6 +86,14 @@ struct SOperation
 	int workersCost = 0;
 };
 
+// A hotel's guests began to wait for a service (a building type's ProvidedService).
+struct SServiceRequest
+{
+	float seconds = 0.f;
+	int service = 0;
+	std::string typeName;
+};
+
 struct SMoneySample
 {
 	float seconds = 0.f;
@@ -125,6 +133,8 @@ struct SPlayResult
 	int operations = 0;
 	// Every operation done, in order.
 	std::vector<SOperation> operationLog;
+	// Every service request raised, in order.
+	std::vector<SServiceRequest> requestLog;
 	// One sample each game day.
 	std::vector<SMoneySample> curve;
 	// Objectives still unmet at the end, by their position in the file.
