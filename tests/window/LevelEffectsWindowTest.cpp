@@ -406,24 +406,36 @@ TEST_F(LevelEffectsWindowTest, AnAlertAndItsHotelReadThroughEachCloud)
 			SCOPED_TRACE(name);
 			const BaseNode* source = staged.templates->getTemplate(CNameTableSingleton::Instance().intern(name));
 			ASSERT_TRUE(source);
-			const CRefHolder<GPathMovableNode> cloud(
-				nodeCast<GPathMovableNode>(source->clone(staged.level->getCargosNode(), nullptr)));
-			ASSERT_TRUE(cloud);
-			// Set off towards the lower left, as the clouds drift, from the middle between the hotel's
-			// place and its alert; it stands there until it is moved on.
-			core::array<core::vector2df> route;
-			route.push_back(core::vector2df(static_cast<f32>(x + width / 2 + iconX + iconSize / 2) / 2.f,
-				static_cast<f32>(y + height / 2 + iconY + iconSize / 2) / 2.f));
-			route.push_back(route[0] + core::vector2df(-1000.f, 600.f));
-			cloud->setVisible(true);
-			cloud->start(route, -1, false, false);
-			const std::vector<video::SColor> under =
-				staged.draw(driver(), std::string("cloud_over_") + alert.name + "_" + name);
-			staged.level->getCargosNode()->removeChild(cloud.get());
+			// Set off towards the lower left, as the clouds drift, once from the middle of the alert
+			// beside the hotel and once from the middle of the hotel's place; it stands there until it
+			// is moved on.
+			const auto drawUnder = [&](core::vector2df from, const std::string& over)
+			{
+				const CRefHolder<GPathMovableNode> cloud(
+					nodeCast<GPathMovableNode>(source->clone(staged.level->getCargosNode(), nullptr)));
+				EXPECT_TRUE(cloud);
+				if (!cloud)
+					return clear;
+				core::array<core::vector2df> route;
+				route.push_back(from);
+				route.push_back(route[0] + core::vector2df(-1000.f, 600.f));
+				cloud->setVisible(true);
+				cloud->start(route, -1, false, false);
+				const std::vector<video::SColor> under =
+					staged.draw(driver(), std::string("cloud_over_") + alert.name + "_" + name + "_" + over);
+				staged.level->getCargosNode()->removeChild(cloud.get());
+				return under;
+			};
+			const std::vector<video::SColor> overAlert =
+				drawUnder(core::vector2df(static_cast<f32>(iconX + iconSize / 2),
+							  static_cast<f32>(iconY + iconSize / 2)),
+					"alert");
+			const std::vector<video::SColor> overHotel =
+				drawUnder(core::vector2df(static_cast<f32>(x + width / 2), static_cast<f32>(y + height / 2)), "hotel");
 			// The alert, and the hotel's place: where the cloud lies over them, veiled less than half
 			// way to white, they stay nearer their own colours than the cloud's.
-			const SVeil onAlert = veilOf(clear, under, iconX, iconY, iconSize, iconSize);
-			const SVeil onHotel = veilOf(clear, under, x, y, width, height);
+			const SVeil onAlert = veilOf(clear, overAlert, iconX, iconY, iconSize, iconSize);
+			const SVeil onHotel = veilOf(clear, overHotel, x, y, width, height);
 			EXPECT_GT(onAlert.covered, 0.6) << "the cloud is not over the alert";
 			EXPECT_GT(onHotel.covered, 0.4) << "the cloud is not over the hotel";
 			EXPECT_LT(onAlert.veil, 0.5) << "the alert is lost under the cloud";
