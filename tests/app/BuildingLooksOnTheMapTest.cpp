@@ -15,6 +15,8 @@ namespace
 {
 using namespace gameplaytest;
 using namespace textfit;
+using stagedlook::extentOf;
+using stagedlook::moved;
 using stagedlook::SOpaque;
 
 // A node's area in the coordinates of an ancestor (the building, or a template's root).
@@ -24,36 +26,6 @@ Rect areaIn(const BaseNode* node, const BaseNode* ancestor)
 	for (const BaseNode* n = node; n && n != ancestor; n = n->getParent())
 		at += core::vector2df(n->getPosition().X, n->getPosition().Y) - n->getPivotPoint();
 	return Rect(at.X, at.Y, at.X + node->getBounds().X, at.Y + node->getBounds().Y);
-}
-
-// Where a node and everything under it may draw, in its parent's coordinates.
-bool extentOf(const BaseNode* node, core::vector2df origin, Rect& area)
-{
-	origin += core::vector2df(node->getPosition().X, node->getPosition().Y);
-	bool any = node->getBounds().X > 0.f && node->getBounds().Y > 0.f;
-	if (any)
-		area = Rect(origin.X, origin.Y, origin.X + node->getBounds().X, origin.Y + node->getBounds().Y);
-	const core::array<BaseNode*>& children = node->getChildren();
-	for (u32 i = 0; i < children.size(); ++i)
-	{
-		Rect part;
-		if (!extentOf(children[i], origin, part))
-			continue;
-		if (!any)
-			area = part;
-		else
-		{
-			area.addInternalPoint(part.UpperLeftCorner);
-			area.addInternalPoint(part.LowerRightCorner);
-		}
-		any = true;
-	}
-	return any;
-}
-
-Rect moved(const Rect& r, const core::vector2df& by)
-{
-	return Rect(r.UpperLeftCorner + by, r.LowerRightCorner + by);
 }
 
 // When an overlay can show: always, only while the building works (its feature gauges, a money

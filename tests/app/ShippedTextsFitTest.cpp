@@ -17,6 +17,8 @@ namespace
 {
 using namespace gameplaytest;
 using namespace textfit;
+using stagedlook::extentOf;
+using stagedlook::moved;
 
 std::string typeName(const GBuildingConfiguration* type)
 {
@@ -111,32 +113,6 @@ void expectTextsInTheirBounds(const BaseNode* node, const std::string& context)
 	}
 }
 
-// Where a node and everything under it may draw, from its own Position on, the origin given; false
-// when nothing under it has an area.
-bool extentOf(const BaseNode* node, core::vector2df origin, Rect& area)
-{
-	origin += core::vector2df(node->getPosition().X, node->getPosition().Y);
-	bool any = node->getBounds().X > 0.f && node->getBounds().Y > 0.f;
-	if (any)
-		area = Rect(origin.X, origin.Y, origin.X + node->getBounds().X, origin.Y + node->getBounds().Y);
-	const core::array<BaseNode*>& children = node->getChildren();
-	for (u32 i = 0; i < children.size(); ++i)
-	{
-		Rect part;
-		if (!extentOf(children[i], origin, part))
-			continue;
-		if (!any)
-			area = part;
-		else
-		{
-			area.addInternalPoint(part.UpperLeftCorner);
-			area.addInternalPoint(part.LowerRightCorner);
-		}
-		any = true;
-	}
-	return any;
-}
-
 // What a screen draws: its visible pictures, texts and control looks.
 void collectDrawn(const BaseNode* node, std::vector<SShown>& out)
 {
@@ -164,11 +140,6 @@ void collectDrawn(const BaseNode* node, std::vector<SShown>& out)
 			out.push_back({child->getName().c_str(), drawnRect(child)});
 		collectDrawn(child, out);
 	}
-}
-
-Rect moved(const Rect& r, const core::vector2df& by)
-{
-	return Rect(r.UpperLeftCorner + by, r.LowerRightCorner + by);
 }
 
 core::vector3df centreOf(const Rect& r)

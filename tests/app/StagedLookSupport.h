@@ -22,6 +22,37 @@ using Rect = core::rect<f32>;
 // A pixel at least half covered counts as drawn.
 const u32 OPAQUE = 128;
 
+// Where a node and everything under it may draw, from its own Position on, the origin given; false
+// when nothing under it has an area.
+inline bool extentOf(const BaseNode* node, core::vector2df origin, Rect& area)
+{
+	origin += core::vector2df(node->getPosition().X, node->getPosition().Y);
+	bool any = node->getBounds().X > 0.f && node->getBounds().Y > 0.f;
+	if (any)
+		area = Rect(origin.X, origin.Y, origin.X + node->getBounds().X, origin.Y + node->getBounds().Y);
+	const core::array<BaseNode*>& children = node->getChildren();
+	for (u32 i = 0; i < children.size(); ++i)
+	{
+		Rect part;
+		if (!extentOf(children[i], origin, part))
+			continue;
+		if (!any)
+			area = part;
+		else
+		{
+			area.addInternalPoint(part.UpperLeftCorner);
+			area.addInternalPoint(part.LowerRightCorner);
+		}
+		any = true;
+	}
+	return any;
+}
+
+inline Rect moved(const Rect& r, const core::vector2df& by)
+{
+	return Rect(r.UpperLeftCorner + by, r.LowerRightCorner + by);
+}
+
 // What a picture draws: the box round its opaque pixels, in the picture's own pixels.
 struct SOpaque
 {
