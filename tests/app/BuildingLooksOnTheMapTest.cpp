@@ -16,6 +16,7 @@ namespace
 using namespace gameplaytest;
 using namespace textfit;
 using stagedlook::extentOf;
+using stagedlook::levelFolders;
 using stagedlook::moved;
 using stagedlook::SOpaque;
 
@@ -47,19 +48,6 @@ struct SOverlay
 class BuildingLooks : public GamePlayGame
 {
 protected:
-	std::vector<std::string> levelFolders() const
-	{
-		std::vector<std::string> folders;
-		for (int n = 1; n < 100; ++n)
-		{
-			const std::string folder = "levels/level" + std::to_string(n) + "/";
-			if (!std::filesystem::exists(std::string(QB_STAGE_DIR) + "/assets/" + folder + "LevelConfiguration.xml"))
-				break;
-			folders.push_back(folder);
-		}
-		return folders;
-	}
-
 	// The built types by name, so that a chain's levels come in their order.
 	std::map<std::string, const GBuildingConfiguration*> typesByName() const
 	{

@@ -663,24 +663,11 @@ TEST_F(HintsGame, TheBuildListLocksWhatIsNotAllowedAndDisablesWhatCannotBeBuilt)
 	}
 }
 
-// The game whose pictures have pixels from its start, so that the pointer hits what it shows.
-class PointedHintsGame : public HintsGame
-{
-protected:
-	void afterInit() override { texturing.reset(new CScopedTexturingDriver(device)); }
-	void TearDown() override
-	{
-		HintsGame::TearDown();
-		texturing.reset();
-	}
-	std::unique_ptr<CScopedTexturingDriver> texturing;
-};
-
 // A locked build-list item names its building and says why it is locked: the shop's upgrade it waits
 // for, or that the level does not offer it (which a bought upgrade does not change). A bought upgrade
 // that the level offers unlocks it. The pointer reaches the tile as the window reports it: the list
 // passes it on only over an enabled tile, and a press on a locked one builds nothing.
-TEST_F(PointedHintsGame, ALockedBuildListItemNamesItsBuildingAndWhyItIsLocked)
+TEST_F(PointerHintsGame, ALockedBuildListItemNamesItsBuildingAndWhyItIsLocked)
 {
 	const gbuildlists::STable& table = gbuildlists::table(GGamePlayScene::LIST_HOTELS);
 	s32 item = -1;

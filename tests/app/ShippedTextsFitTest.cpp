@@ -18,6 +18,7 @@ namespace
 using namespace gameplaytest;
 using namespace textfit;
 using stagedlook::extentOf;
+using stagedlook::levelFolders;
 using stagedlook::moved;
 
 std::string typeName(const GBuildingConfiguration* type)
@@ -172,20 +173,6 @@ protected:
 			rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
 		}
 		return at;
-	}
-
-	// The ordinary levels the campaign ships, by folder.
-	std::vector<std::string> levelFolders() const
-	{
-		std::vector<std::string> folders;
-		for (int n = 1; n < 100; ++n)
-		{
-			const std::string folder = "levels/level" + std::to_string(n) + "/";
-			if (!std::filesystem::exists(std::string(QB_STAGE_DIR) + "/assets/" + folder + "LevelConfiguration.xml"))
-				break;
-			folders.push_back(folder);
-		}
-		return folders;
 	}
 
 	// The level's buildings, as a list to walk.

@@ -8,6 +8,7 @@
 
 #include "core/BaseNode.h"
 
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
@@ -51,6 +52,20 @@ inline bool extentOf(const BaseNode* node, core::vector2df origin, Rect& area)
 inline Rect moved(const Rect& r, const core::vector2df& by)
 {
 	return Rect(r.UpperLeftCorner + by, r.LowerRightCorner + by);
+}
+
+// The ordinary levels the campaign ships, by folder ("levels/levelN/"), as the build stages them.
+inline std::vector<std::string> levelFolders()
+{
+	std::vector<std::string> folders;
+	for (int n = 1; n < 100; ++n)
+	{
+		const std::string folder = "levels/level" + std::to_string(n) + "/";
+		if (!std::filesystem::exists(std::string(QB_STAGE_DIR) + "/assets/" + folder + "LevelConfiguration.xml"))
+			break;
+		folders.push_back(folder);
+	}
+	return folders;
 }
 
 // What a picture draws: the box round its opaque pixels, in the picture's own pixels.
