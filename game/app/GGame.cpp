@@ -2,6 +2,7 @@
 
 #include "app/GGameClasses.h"
 #include "app/GLogosConfiguration.h"
+#include "app/GMapScene.h"
 #include "content/CContentManager.h"
 #include "content/CContentProcessorsManager.h"
 #include "content/CImage.h"
@@ -232,6 +233,17 @@ bool GGame::changeDeviceParameters(const SDeviceCreationParameters& parameters)
 	logWarning("The display could not be changed; the previous one is restored.");
 	device->reinitialize(working);
 	return false;
+}
+
+s32 GGame::getLocationCount() const
+{
+	if (m_locationCount >= 0 || !m_device || !m_device->getFileSystem())
+		return m_locationCount > 0 ? m_locationCount : 0;
+	CRefHolder<IXMLReader> reader = adoptRef(m_device->getFileSystem()->createXMLReader(GMapScene::SCENE_FILE));
+	m_locationCount = reader ? GMapScene::countLocations(reader.get()) : 0;
+	if (m_locationCount == 0)
+		logError("The map's locations cannot be read", GMapScene::SCENE_FILE);
+	return m_locationCount;
 }
 
 void GGame::readLogos(CDeviceStub* device)

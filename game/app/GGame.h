@@ -112,6 +112,8 @@ public:
 	GUpgradesConfiguration* getUpgrades() const override { return m_upgrades.get(); }
 	GAchievementsProgress* getAchievements() const override { return m_achievements.get(); }
 	GGameStatistics* getStatistics() const override { return m_statistics.get(); }
+	// Read from the map's scene file once, when first asked.
+	fw::s32 getLocationCount() const override;
 	fw::CEventReceiver* getGameReceiver() override { return this; }
 	const fw::SDeviceCreationParameters& getDeviceParameters() const { return m_deviceParameters; }
 	// What the next change of the display starts from; the device is not touched.
@@ -150,6 +152,8 @@ private:
 	fw::CRefHolder<GGameStatistics> m_statistics;
 	fw::s32 m_lastStep = 0;
 	fw::s32 m_totalTime = 0;
+	// -1 until the map's scene file has been read.
+	mutable fw::s32 m_locationCount = -1;
 	// The receivers this game registered with the device, so that they leave it again.
 	fw::core::array<fw::CEventReceiver*> m_registered;
 	fw::CDeviceStub* m_device = nullptr;

@@ -122,6 +122,44 @@ void GMapScene::onInit()
 			m_locations.push_back(location);
 }
 
+s32 GMapScene::countLocations(IXMLReader* reader)
+{
+	if (!reader)
+		return 0;
+	// Depths counted in SceneNode elements; the buttons' node is the one whose Name property names it.
+	s32 depth = 0;
+	s32 buttonsDepth = -1;
+	s32 count = 0;
+	while (reader->read())
+	{
+		const core::stringw& element = reader->getNodeName();
+		if (reader->getNodeType() == XML_NODE_ELEMENT_END)
+		{
+			if (element == L"SceneNode")
+			{
+				if (depth == buttonsDepth)
+					return count;
+				--depth;
+			}
+			continue;
+		}
+		if (reader->getNodeType() != XML_NODE_ELEMENT)
+			continue;
+		if (element == L"SceneNode")
+		{
+			if (buttonsDepth >= 0 && depth == buttonsDepth &&
+				reader->getAttributeValue(L"Type") == L"GMapLocationButton")
+				++count;
+			if (!reader->isEmptyElement())
+				++depth;
+		}
+		else if (buttonsDepth < 0 && depth > 0 && element == L"string" &&
+			reader->getAttributeValue(L"Name") == L"Name" && reader->getAttributeValue(L"Value") == L"LocationButtons")
+			buttonsDepth = depth;
+	}
+	return count;
+}
+
 s32 GMapScene::locationOfObligatoryLevel(s32 obligatoryLevel)
 {
 	if (obligatoryLevel <= 0)
@@ -193,11 +231,18 @@ bool GMapScene::onSceneSwitchStarted(CEventSceneTransitionStart* event)
 		sounds->play(nameId("MenuMusic"), true, 0);
 
 	CProfile* profile = player();
+	const s32 count = static_cast<s32>(m_locations.size());
+	foldResultsPastLastLocation(profile, count);
 	const s32 maxUnlocked = profile ? profile->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX) : 0;
 	s32 levelIndex = profile ? profile->getInt(PROFILE_LEVEL_INDEX) : 0;
-	const s32 count = static_cast<s32>(m_locations.size());
 	if (count > 0 && (levelIndex < 0 || levelIndex >= count))
+	{
+		// Past the last location (after it is won) the last one stands chosen: Play replays it, and
+		// its result must be kept under its own index.
 		levelIndex = count - 1;
+		if (profile)
+			profile->setInt(PROFILE_LEVEL_INDEX, levelIndex);
+	}
 
 	m_selected = nullptr;
 	f32 phase = 0.f;

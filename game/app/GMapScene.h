@@ -11,6 +11,7 @@ namespace fw
 {
 class CProfile;
 class CEventInputKeyUp;
+class IXMLReader;
 } // namespace fw
 
 // What the map knows of one location's level when it is entered.
@@ -73,6 +74,10 @@ public:
 
 	// Opens the level loading scene over the map (covered map hidden) with the level's name.
 	fw::SceneNode* openLevelLoading(const fw::core::stringc& levelName);
+
+	// The location buttons a map scene file lays out, counted as the map collects them: the
+	// GMapLocationButton nodes right under the node named "LocationButtons".
+	static fw::s32 countLocations(fw::IXMLReader* reader);
 
 	// Every eighth location (7, 15, 23, ...) lies outside the ordinary numbering. The location an
 	// upgrade's ObligatoryLevel names (-1 for 0 or less), and the ordinary number of a location.

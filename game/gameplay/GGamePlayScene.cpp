@@ -64,8 +64,6 @@ namespace
 {
 // Sound group of the level's own cues.
 const s32 LEVEL_SOUND_GROUP = 2;
-// The map's locations; a LevelIndex beyond them is no level of the campaign.
-const s32 LOCATION_COUNT = 40;
 // Achievements the screen advances.
 const u32 ACHIEVEMENT_FIRST_LEVEL_BUILDINGS[] = {4, 5, 6};
 const u32 ACHIEVEMENT_LEVELS_COMPLETED = 10;
@@ -1655,12 +1653,15 @@ void GGamePlayScene::onLevelCompleted()
 		: configuration->getScore();
 	const s32 total = static_cast<s32>(static_cast<f32>(score) + level->getEconomy().getScore());
 	s32 old = 0;
+	IGGame* game = currentGame();
 	if (CProfile* player = activeProfile(services))
 	{
+		const s32 locations = game ? game->getLocationCount() : 0;
+		foldResultsPastLastLocation(player, locations);
 		const s32 max = player->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX);
 		const s32 index = player->getInt(PROFILE_LEVEL_INDEX);
 		// An index outside the map names no level: nothing is stored under it.
-		if (index < 0 || index >= LOCATION_COUNT)
+		if (index < 0 || index >= locations)
 			logError("The level's index is outside the map; its result is not stored", core::stringc(index).c_str());
 		else
 		{
@@ -1688,7 +1689,6 @@ void GGamePlayScene::onLevelCompleted()
 			if (times[index] == 0 || elapsed < static_cast<f64>(times[index]))
 				times[index] = static_cast<s32>(elapsed);
 			player->setString(PROFILE_TIMES, joinIntList(times));
-			IGGame* game = currentGame();
 			if (GAchievementsProgress* achievements = game ? game->getAchievements() : nullptr)
 				achievements->save(player);
 			else

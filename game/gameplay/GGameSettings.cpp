@@ -6,6 +6,7 @@
 #include "level/data/GLevelObjective.h"
 #include "platform/DeviceSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -93,6 +94,42 @@ bool hasWonALevel(const CPropertyContainer* player)
 		if (scores[i] > 0)
 			return true;
 	return false;
+}
+
+bool foldResultsPastLastLocation(CPropertyContainer* player, s32 locationCount)
+{
+	if (!player || locationCount <= 0)
+		return false;
+	const u32 count = static_cast<u32>(locationCount);
+	const s32 last = locationCount - 1;
+	const bool lastWon = player->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX) >= last;
+	bool changed = false;
+	core::array<s32> scores = parseIntList(player->getString(PROFILE_SCORES));
+	if (scores.size() > count)
+	{
+		for (u32 i = count; lastWon && i < scores.size(); ++i)
+			scores[count - 1] = std::max(scores[count - 1], scores[i]);
+		scores.set_used(count);
+		player->setString(PROFILE_SCORES, joinIntList(scores));
+		changed = true;
+	}
+	core::array<s32> times = parseIntList(player->getString(PROFILE_TIMES));
+	if (times.size() > count)
+	{
+		// 0 is no time.
+		for (u32 i = count; lastWon && i < times.size(); ++i)
+			if (times[i] > 0 && (times[count - 1] <= 0 || times[i] < times[count - 1]))
+				times[count - 1] = times[i];
+		times.set_used(count);
+		player->setString(PROFILE_TIMES, joinIntList(times));
+		changed = true;
+	}
+	if (player->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX) > last)
+	{
+		player->setInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX, last);
+		changed = true;
+	}
+	return changed;
 }
 
 s32 videoDriverFromProfile(s32 value)

@@ -55,6 +55,14 @@ void writePlayerDefaults(fw::CPropertyContainer* defaults);
 // for one. LevelIndex is no such sign: it is the level chosen, and a replay chooses the first again.
 bool hasWonALevel(const fw::CPropertyContainer* player);
 
+// Keeps a player's results to the map's locations. A profile written before results were bound to
+// the map may hold Scores and Times entries past the last location and a MaxUnlockedLevelIndex
+// there: only a replay of the last location, started while LevelIndex stood past it, wrote them.
+// So they fold into the last location (the better score, the faster time) when that one is won,
+// the lists end at the last location, and MaxUnlockedLevelIndex comes down to it. True when
+// anything changed; nothing happens for a count of 0 or less.
+bool foldResultsPastLastLocation(fw::CPropertyContainer* player, fw::s32 locationCount);
+
 // The device's driver for a profile's VideoDriver: 1, 2 and 3 as they are, anything else 1.
 fw::s32 videoDriverFromProfile(fw::s32 value);
 // A profile's AntiAlias as the one byte the device takes: clamped to 0..255.

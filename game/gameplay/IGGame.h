@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CoreTypes.h"
+
 namespace fw
 {
 class CEventReceiver;
@@ -34,6 +36,9 @@ public:
 	virtual GUpgradesConfiguration* getUpgrades() const = 0;
 	virtual GAchievementsProgress* getAchievements() const = 0;
 	virtual GGameStatistics* getStatistics() const = 0;
+	// The number of the map's locations, as the map's scene file lays them out; 0 when that file
+	// cannot be read. Results are kept per location, so no index at or past it names a level.
+	virtual fw::s32 getLocationCount() const = 0;
 	// The game's own receiver, which draws a frame when handed a draw event; null by default.
 	virtual fw::CEventReceiver* getGameReceiver() { return nullptr; }
 };

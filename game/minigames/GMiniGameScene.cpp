@@ -219,11 +219,14 @@ void GMiniGameScene::completeMiniGame()
 	CProfile* player = profiles ? profiles->getActiveProfile() : nullptr;
 	if (player)
 	{
+		const IGGame* game = currentGame();
+		const s32 locations = game ? game->getLocationCount() : 0;
+		foldResultsPastLastLocation(player, locations);
 		const s32 maxUnlocked = player->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX);
 		const s32 index = player->getInt(PROFILE_LEVEL_INDEX);
-		if (index < 0 || index > MAX_LEVEL_INDEX)
+		if (index < 0 || index >= locations)
 		{
-			// No level of the campaign: nothing to unlock and no entry to keep the result in.
+			// No location of the map: nothing to unlock and no entry to keep the result in.
 			logFormat(LOG_WARNING, "The mini-game's result is not stored: level index %d is out of range", index);
 		}
 		else
@@ -250,7 +253,6 @@ void GMiniGameScene::completeMiniGame()
 			if (!player->save())
 				logError("The mini-game's result could not be saved");
 		}
-		IGGame* game = currentGame();
 		if (GGameStatistics* statistics = game ? game->getStatistics() : nullptr)
 		{
 			core::stringc seconds;

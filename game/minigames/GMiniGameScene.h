@@ -30,9 +30,6 @@ public:
 	static constexpr fw::s32 INTRO_DELAY = 300;
 	static const fw::c8* const CONFIGURATION_FILE;
 	static const fw::c8* const COMPLETED_SCENE_FILE;
-	// Levels past this index are refused when a result is stored: the profile's lists grow to the
-	// index, and a corrupt index must not make them huge.
-	static constexpr fw::s32 MAX_LEVEL_INDEX = 9999;
 
 	GMiniGameScene(const fw::ContentReference& reference, fw::BaseNode* parent, fw::ISceneManager* sceneManager);
 

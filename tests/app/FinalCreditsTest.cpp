@@ -76,8 +76,10 @@ protected:
 	bool scrolling() const { return menu->getClipNode() && menu->getClipNode()->isVisible(); }
 
 	// The last location from the map: Play, the level through the loading scene, its objectives
-	// read, the level completed, the pop-ups it earns closed, then OK on the results panel.
-	void playTheLastLevel(GMapScene* map)
+	// read, playMs of its time, the level completed and the pop-ups it earns closed, counted in
+	// popUps. The results panel stays up; elapsed is the level's time at its completion.
+	void winTheLastLevel(GMapScene* map, u32 playMs, GLevelCompletedScene*& panel, f64* elapsed = nullptr,
+		int* popUps = nullptr)
 	{
 		ASSERT_NE(nullptr, map);
 		ASSERT_EQ(map->getLocations()[38], map->getSelectedLocation());
@@ -101,19 +103,35 @@ protected:
 			settle();
 		}
 		ASSERT_EQ(screen, activeScene());
+		advance(playMs);
 		GGameLevelScene* level = screen->getLevelScene();
 		ASSERT_NE(nullptr, level);
 		level->postEventToParent(ROUTE_SELF_UP, adoptRef(new GLevelCompletedMessage).get());
-		GLevelCompletedScene* panel = nullptr;
+		if (elapsed)
+			*elapsed = level->getEconomy().getElapsed();
+		panel = nullptr;
 		for (int i = 0; i < 20 && !panel; ++i)
 		{
 			advance(1000);
 			if (activeScene()->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE))
+			{
+				if (popUps)
+					++*popUps;
 				activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+			}
 			panel = nodeCast<GLevelCompletedScene>(activeScene());
 		}
 		ASSERT_NE(nullptr, panel) << "no results panel";
 		EXPECT_EQ(35, panel->getLevelNumber());
+	}
+
+	// The last location won and its results panel closed with Enter.
+	void playTheLastLevel(GMapScene* map, u32 playMs = 0, f64* elapsed = nullptr)
+	{
+		GLevelCompletedScene* panel = nullptr;
+		winTheLastLevel(map, playMs, panel, elapsed);
+		if (HasFatalFailure())
+			return;
 		releaseKey(ENTER);
 	}
 
@@ -199,4 +217,115 @@ TEST_F(FinalCreditsGame, TheLastLevelPlaysTheFinalCreditsOnceAndNeverAgain)
 	ASSERT_EQ(menu, activeScene());
 	EXPECT_FALSE(scrolling()) << "the credits play again on the way back to the menu";
 	EXPECT_TRUE(menu->getSceneRoot()->isVisible());
+}
+
+namespace
+{
+std::vector<s32> listOf(const CProfile* player, const c8* key)
+{
+	const core::array<s32> values = parseIntList(player->getString(key));
+	return std::vector<s32>(values.const_pointer(), values.const_pointer() + values.size());
+}
+
+// The number list with the value at the index, zeros before it.
+std::string listWith(u32 size, u32 index, s32 value, s32 others)
+{
+	std::string text;
+	for (u32 i = 0; i < size; ++i)
+		text += (i ? ";" : "") + std::to_string(i == index ? value : others);
+	return text;
+}
+} // namespace
+
+// Won once, the last location leaves LevelIndex past the map; the map then stands on the last
+// location, and Play there replays it: the faster result is kept under the last location's own
+// index, and the lists hold one entry per location.
+TEST_F(FinalCreditsGame, PlayOnTheMapAfterTheLastLevelReplaysItUnderItsOwnIndex)
+{
+	player->setBool(PROFILE_SHOW_FINAL_CREDITS, false);
+	f64 slow = 0.0;
+	playTheLastLevel(openMap(), 20000, &slow);
+	if (HasFatalFailure())
+		return;
+	GMapScene* map = nodeCast<GMapScene>(activeScene());
+	ASSERT_NE(nullptr, map);
+	const u32 locations = map->getLocations().size();
+	ASSERT_EQ(39u, locations);
+	ASSERT_EQ(38, player->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX));
+	ASSERT_EQ(static_cast<s32>(slow), listOf(player, PROFILE_TIMES).at(38));
+
+	// No location pressed: Play takes the map's choice.
+	f64 fast = 0.0;
+	playTheLastLevel(map, 2000, &fast);
+	if (HasFatalFailure())
+		return;
+	ASSERT_LT(fast, slow);
+	const std::vector<s32> scores = listOf(player, PROFILE_SCORES);
+	const std::vector<s32> times = listOf(player, PROFILE_TIMES);
+	EXPECT_EQ(locations, scores.size()) << player->getString(PROFILE_SCORES).c_str();
+	EXPECT_EQ(locations, times.size()) << player->getString(PROFILE_TIMES).c_str();
+	EXPECT_EQ(static_cast<s32>(fast), times.at(38));
+	EXPECT_EQ(38, player->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX));
+	EXPECT_EQ(map, activeScene());
+	EXPECT_EQ(map->getLocations()[38], map->getSelectedLocation());
+	ASSERT_EQ(locations, map->getRecords().size());
+	EXPECT_EQ(static_cast<s32>(fast), map->getRecords()[38].time) << "the map shows the faster time";
+	EXPECT_NE(std::string::npos, readProfile().find("Name=\"Times\" Value=\"" + listWith(39, 38, times[38], 0) + "\""))
+		<< readProfile();
+}
+
+// A profile written while the replay above went astray: entries for a 40th location that does not
+// exist, holding the last level's best score and time, MaxUnlockedLevelIndex on it and LevelIndex
+// past it. It loads, the map shows the last location with those results, and it plays on; on the
+// next save the lists end at the last location with nothing of the real results lost.
+TEST_F(FinalCreditsGame, AProfileWithResultsPastTheLastLocationLoadsAndPlaysOn)
+{
+	player->setBool(PROFILE_SHOW_FINAL_CREDITS, false);
+	player->setInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX, 39);
+	player->setInt(PROFILE_LEVEL_INDEX, 40);
+	std::string scores = listWith(40, 38, 12000, 1000);
+	std::string times = listWith(40, 38, 400000, 100000);
+	scores.replace(scores.rfind(';') + 1, std::string::npos, "99000");
+	times.replace(times.rfind(';') + 1, std::string::npos, "3000");
+	player->setString(PROFILE_SCORES, scores.c_str());
+	player->setString(PROFILE_TIMES, times.c_str());
+	ASSERT_TRUE(player->save());
+	// Read back from the file, as the next start reads it.
+	CProfileManager& profiles = CProfileManagerSingleton::Instance();
+	while (profiles.getProfileCount() > 0)
+		profiles.removeProfile(0);
+	ASSERT_TRUE(profiles.loadUserProfiles());
+	for (u32 i = 0; i < profiles.getProfileCount(); ++i)
+		if (profiles.getProfile(i)->getName() == L"Ann")
+			profiles.setActiveProfile(i);
+	player = profiles.getActiveProfile();
+	ASSERT_NE(nullptr, player);
+	ASSERT_EQ(scores, std::string(player->getString(PROFILE_SCORES).c_str())) << "the file holds the old entries";
+
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	ASSERT_EQ(39u, map->getRecords().size());
+	for (u32 i = 0; i < map->getLocations().size(); ++i)
+	{
+		EXPECT_TRUE(map->getRecords()[i].completed) << i;
+		EXPECT_TRUE(map->getLocations()[i]->isEnabled()) << i;
+	}
+	EXPECT_EQ(3000, map->getRecords()[38].time) << "the last level's best time";
+	EXPECT_EQ(2, map->getRecords()[38].rank) << "the last level's best score";
+
+	// Slower than the kept best: the best stays.
+	f64 elapsed = 0.0;
+	playTheLastLevel(map, 5000, &elapsed);
+	if (HasFatalFailure())
+		return;
+	ASSERT_GT(elapsed, 3000.0);
+	EXPECT_EQ(map, activeScene());
+	EXPECT_EQ(38, player->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX));
+	const std::string keptScores = listWith(39, 38, 99000, 1000);
+	const std::string keptTimes = listWith(39, 38, 3000, 100000);
+	EXPECT_EQ(keptScores, std::string(player->getString(PROFILE_SCORES).c_str()));
+	EXPECT_EQ(keptTimes, std::string(player->getString(PROFILE_TIMES).c_str()));
+	EXPECT_NE(std::string::npos, readProfile().find("Name=\"Scores\" Value=\"" + keptScores + "\"")) << readProfile();
+	EXPECT_NE(std::string::npos, readProfile().find("Name=\"Times\" Value=\"" + keptTimes + "\"")) << readProfile();
+	EXPECT_EQ(3000, map->getRecords()[38].time);
 }

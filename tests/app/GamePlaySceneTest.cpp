@@ -1127,7 +1127,10 @@ TEST_F(CompletionGame, AWinThatEarnsAnAchievementShowsItThenTheResultsAndIsStore
 
 TEST_F(CompletionGame, AnIndexOutsideTheMapIsNeverStored)
 {
-	for (s32 index : {-3, 1000000})
+	// The map's own count: one past its last location.
+	const s32 pastTheLast = game->getLocationCount();
+	ASSERT_EQ(39, pastTheLast);
+	for (s32 index : {-3, pastTheLast, 1000000})
 	{
 		player->setInt("MaxUnlockedLevelIndex", 0);
 		player->setInt("LevelIndex", index);

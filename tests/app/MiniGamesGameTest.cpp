@@ -243,6 +243,7 @@ TEST_F(MiniGameInGame, AFinishedGameUnlocksTheNextLevelAndKeepsTheBestScoreAndTi
 		{"an earlier level, worse and slower", 6, 2, "10;20;90", "1;2;1500", 6, 2, "10;20;90", "1;2;1500", 0, 90},
 		{"an earlier level, better, no time yet", 6, 1, "5;10", "1;0", 6, 1, "5;30", "1;T", 20, 30},
 		{"no level of the campaign", -1, -1, "7", "8", -1, -1, "7", "8", 0, -1},
+		{"past the map's last location", 38, 39, "7", "8", 38, 39, "7", "8", 0, -1},
 	};
 	for (const SResultCase& c : cases)
 	{
@@ -273,8 +274,8 @@ TEST_F(MiniGameInGame, AFinishedGameUnlocksTheNextLevelAndKeepsTheBestScoreAndTi
 		EXPECT_EQ(c.gain, panel->getScoreGain());
 		EXPECT_EQ(30, panel->getScore());
 		EXPECT_EQ(c.best, panel->getBest());
-		// Written to the profile file at once.
-		if (c.levelIndex >= 0)
+		// Written to the profile file at once, where anything is kept.
+		if (c.best >= 0)
 		{
 			EXPECT_NE(std::string::npos,
 				readProfile().find(std::string("Value=\"") + player->getString(PROFILE_SCORES).c_str() + "\""));

@@ -144,4 +144,48 @@ TEST(ProfileValues, DefaultsAreWrittenInTheirOrderAndNeverTwice)
 	EXPECT_FLOAT_EQ(50.f, getFloatValue(&player, "SoundVolume"));
 	EXPECT_FLOAT_EQ(0.f, getFloatValue(&player, "SoundOn")) << "a value of another type reads as 0";
 }
+
+// A map of three locations and what an old profile keeps of the entries past it.
+TEST(ProfileValues, ResultsPastTheLastLocationFoldIntoItOnlyWhenItIsWon)
+{
+	struct SCase
+	{
+		const char* what;
+		s32 maxUnlocked;
+		const char* scores;
+		const char* times;
+		bool changed;
+		s32 maxAfter;
+		const char* scoresAfter;
+		const char* timesAfter;
+	};
+	const SCase cases[] = {
+		{"within the map", 2, "10;20;30", "5;6;7", false, 2, "10;20;30", "5;6;7"},
+		{"a faster replay of the last", 3, "10;20;30;25", "5;6;7;4", true, 2, "10;20;30", "5;6;4"},
+		{"a better replay of the last", 3, "10;20;30;45", "5;6;7;9", true, 2, "10;20;45", "5;6;7"},
+		{"no time kept for the last", 3, "10;20;0;45", "5;6;0;9", true, 2, "10;20;45", "5;6;9"},
+		{"no time in the entry past it", 3, "10;20;30;0", "5;6;7;0", true, 2, "10;20;30", "5;6;7"},
+		{"only one list too long", 2, "10;20;30;45", "5;6;7", true, 2, "10;20;45", "5;6;7"},
+		{"the last not won", 1, "10;20;0;45", "5;6;0;9", true, 1, "10;20;0", "5;6;0"},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		CPropertyContainer player(nullptr);
+		writePlayerDefaults(&player);
+		player.setInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX, c.maxUnlocked);
+		player.setInt(PROFILE_LEVEL_INDEX, 4);
+		player.setString(PROFILE_SCORES, c.scores);
+		player.setString(PROFILE_TIMES, c.times);
+		EXPECT_EQ(c.changed, foldResultsPastLastLocation(&player, 3));
+		EXPECT_EQ(c.maxAfter, player.getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX));
+		EXPECT_EQ(c.scoresAfter, std::string(player.getString(PROFILE_SCORES).c_str()));
+		EXPECT_EQ(c.timesAfter, std::string(player.getString(PROFILE_TIMES).c_str()));
+		EXPECT_EQ(4, player.getInt(PROFILE_LEVEL_INDEX)) << "the map chooses what Play starts";
+		// Without a map to measure by, nothing changes.
+		player.setString(PROFILE_SCORES, c.scores);
+		EXPECT_FALSE(foldResultsPastLastLocation(&player, 0));
+		EXPECT_EQ(c.scores, std::string(player.getString(PROFILE_SCORES).c_str()));
+	}
+}
 } // namespace
