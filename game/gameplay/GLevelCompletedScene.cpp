@@ -149,14 +149,6 @@ void GLevelCompletedScene::arrangeLines()
 		moveTo(m_expertScoreNode, 81.f, 162.f);
 		moveTo(m_scoreNode, 81.f, 283.f);
 	}
-	else if (m_levelNumber == LAST_LEVEL)
-	{
-		hide(m_timeScoreNode);
-		hide(m_expertScoreNode);
-		hide(m_scoreNode);
-		moveTo(m_expertTimeNode, 80.f, 145.f);
-		moveTo(m_timeNode, 80.f, 283.f);
-	}
 }
 
 bool GLevelCompletedScene::onTimer(u32 step)
@@ -189,9 +181,8 @@ bool GLevelCompletedScene::onTimer(u32 step)
 		m_shownTime = std::min(m_shownTime + k * COUNT_RATE * m_targetTime, static_cast<f32>(m_targetTime));
 		m_shownScore = std::min(m_shownScore + k * COUNT_RATE * m_targetScore, static_cast<f32>(m_targetScore));
 		const SServices& services = getServices();
-		if (m_levelNumber != LAST_LEVEL)
-			setNodeText(m_scoreText,
-				formatLine(services, "LevelCompleted_ScoreTxt", thousands(truncatedNonNegative(m_shownScore))));
+		setNodeText(m_scoreText,
+			formatLine(services, "LevelCompleted_ScoreTxt", thousands(truncatedNonNegative(m_shownScore))));
 		if (m_levelNumber > LAST_LEVEL_WITHOUT_TIMES)
 			setNodeText(m_timeText,
 				formatLine(services, "LevelCompleted_TimeTxt",

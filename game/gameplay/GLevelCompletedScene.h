@@ -12,10 +12,11 @@ class TextNode;
 
 // The results of a won level, over the gameplay screen: the completion score, the bonus, the total
 // counting up, the expert time and the player's time. The first levels show only the score lines,
-// the last level only the time lines. OK, Escape or Enter leave the level: the level's scene
-// manager is emptied, the stack goes back past the screen and the loading scene to the map (after
-// the very first level the map opens over the main menu; after the last one, for the first time,
-// the stack goes back one scene further), and the comic of a newly reached level opens.
+// every later one (the last too) both: the panel always says what the level earned. OK, Escape or
+// Enter leave the level: the level's scene manager is emptied, the stack goes back past the screen
+// and the loading scene to the map (after the very first level the map opens over the main menu;
+// after the last one, for the first time, the stack goes back one scene further), and the comic of
+// a newly reached level opens.
 class GLevelCompletedScene : public GBaseSceneNode
 {
 public:
@@ -23,7 +24,7 @@ public:
 
 	static const fw::c8* const FILE_NAME;
 	static const fw::c8* const MAP_SCENE_FILE;
-	// The last level, which shows only the times and may lead to the final credits.
+	// The last level, which may lead to the final credits.
 	static const fw::s32 LAST_LEVEL = 35;
 	// Up to this level the time lines are hidden.
 	static const fw::s32 LAST_LEVEL_WITHOUT_TIMES = 3;

@@ -13,6 +13,8 @@
 #include "core/CEventInput.h"
 #include "core/CRefHolder.h"
 #include "core/NodeCasts.h"
+#include "core/TextFormat.h"
+#include "gameplay/GAchievementsProgress.h"
 #include "gameplay/GGamePlayScene.h"
 #include "gameplay/GLevelCompletedScene.h"
 #include "level/data/GGameMessages.h"
@@ -21,6 +23,7 @@
 #include "minigames/GBirdFireworkNodes.h"
 #include "platform/CEventSystemFlow.h"
 #include "platform/CProfile.h"
+#include "widgets/TextNode.h"
 
 #include <algorithm>
 #include <memory>
@@ -328,4 +331,30 @@ TEST_F(FinalCreditsGame, AProfileWithResultsPastTheLastLocationLoadsAndPlaysOn)
 	EXPECT_NE(std::string::npos, readProfile().find("Name=\"Scores\" Value=\"" + keptScores + "\"")) << readProfile();
 	EXPECT_NE(std::string::npos, readProfile().find("Name=\"Times\" Value=\"" + keptTimes + "\"")) << readProfile();
 	EXPECT_EQ(3000, map->getRecords()[38].time);
+}
+
+// The first completion of the 35th level earns the achievement for the levels completed; its pop-up
+// comes first, and the results panel that follows says what the level earned.
+TEST_F(FinalCreditsGame, AfterTheAchievementPopUpTheResultsShowThePointsEarned)
+{
+	player->setBool(PROFILE_SHOW_FINAL_CREDITS, false);
+	ASSERT_FALSE(game->getAchievements()->addProgress(10, 34 - game->getAchievements()->getProgress(10)));
+	GLevelCompletedScene* panel = nullptr;
+	int popUps = 0;
+	winTheLastLevel(openMap(), 2000, panel, nullptr, &popUps);
+	if (HasFatalFailure())
+		return;
+	EXPECT_GE(popUps, 1);
+	const s32 earned = listOf(player, PROFILE_SCORES).at(38);
+	ASSERT_GT(earned, 0);
+	EXPECT_EQ(static_cast<u32>(earned), panel->getTargetScore());
+	ASSERT_TRUE(advanceUntil([panel] { return panel->getCountState() == GLevelCompletedScene::COUNT_IDLE; }, 5000));
+	for (BaseNode* line : {panel->getTimeScoreNode(), panel->getExpertScoreNode(), panel->getScoreNode()})
+	{
+		EXPECT_TRUE(line->isVisible()) << line->getName().c_str();
+	}
+	const std::wstring total = panel->getScoreText()->getText().c_str();
+	const std::wstring points = formatThousands(earned, L',').c_str();
+	EXPECT_NE(std::wstring::npos, total.find(points)) << std::string(total.begin(), total.end());
+	releaseKey(ENTER);
 }

@@ -573,16 +573,16 @@ TEST_F(PanelsGame, TheResultsSplitTheGainAndCountTheTotalUpInFourThirdsOfASecond
 	}
 }
 
-TEST_F(PanelsGame, TheFirstLevelsShowTheScoresAndTheLastOnlyTheTimes)
+TEST_F(PanelsGame, TheFirstLevelsShowOnlyTheScoresAndTheOthersTheTimesToo)
 {
 	open("scenes/TestScreen.oscn");
 	struct SRow
 	{
 		const wchar_t* name;
 		bool times;
-		bool scores;
 	};
-	for (const SRow& row : {SRow{L"2", false, true}, SRow{L"35", true, false}, SRow{L"4", true, true}})
+	// Every level says what it earned, the last one too.
+	for (const SRow& row : {SRow{L"2", false}, SRow{L"35", true}, SRow{L"4", true}})
 	{
 		SCOPED_TRACE(narrow(row.name));
 		CRefHolder<GGameLevelScene> level = makeLevel(row.name, 1000, 2000, 300, 2000.f, 1000);
@@ -595,7 +595,7 @@ TEST_F(PanelsGame, TheFirstLevelsShowTheScoresAndTheLastOnlyTheTimes)
 		}
 		for (BaseNode* node : {panel->getTimeScoreNode(), panel->getExpertScoreNode(), panel->getScoreNode()})
 		{
-			EXPECT_EQ(row.scores, node->isVisible()) << node->getName().c_str();
+			EXPECT_TRUE(node->isVisible()) << node->getName().c_str();
 		}
 		if (!row.times)
 		{
@@ -603,10 +603,12 @@ TEST_F(PanelsGame, TheFirstLevelsShowTheScoresAndTheLastOnlyTheTimes)
 			EXPECT_EQ(core::vector3df(81, 162, 1), panel->getExpertScoreNode()->getPosition());
 			EXPECT_EQ(core::vector3df(81, 283, 1), panel->getScoreNode()->getPosition());
 		}
-		if (!row.scores)
+		else
 		{
-			EXPECT_EQ(core::vector3df(80, 145, 1), panel->getExpertTimeNode()->getPosition());
-			EXPECT_EQ(core::vector3df(80, 283, 1), panel->getTimeNode()->getPosition());
+			// Where the panel's file lays them out, one under another.
+			EXPECT_EQ(core::vector3df(81, 90, 1), panel->getExpertTimeNode()->getPosition());
+			EXPECT_EQ(core::vector3df(81, 126, 1), panel->getTimeNode()->getPosition());
+			EXPECT_EQ(core::vector3df(81, 283, 1), panel->getScoreNode()->getPosition());
 		}
 		panel->goBack(0);
 		settle();
