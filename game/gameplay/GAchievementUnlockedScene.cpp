@@ -20,6 +20,8 @@ GAchievementUnlockedScene::GAchievementUnlockedScene(const ContentReference& ref
 	GBaseSceneNode(reference, parent, sceneManager)
 {
 	setCloseOnEscapeOrEnter(true);
+	// It comes up as the achievement is earned, wherever the player is clicking.
+	setPressGuard(PRESS_GUARD_MS);
 }
 
 SSceneTable<SBoundChild> GAchievementUnlockedScene::getBoundChildren() const

@@ -142,7 +142,18 @@ bool GBaseSceneNode::onTimer(u32 step)
 {
 	if (isFocused())
 		m_elapsedTime += static_cast<s32>(step);
+	if (m_shownMs < m_pressGuardMs)
+		m_shownMs += step;
 	return true;
+}
+
+bool GBaseSceneNode::routeDown(s32 mode, CEvent* event)
+{
+	// Taken here, before any button of the scene can go down: the press that began before the guard
+	// ran out never completes either, as its button was never down.
+	if (event && event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN && m_shownMs < m_pressGuardMs)
+		return true;
+	return SceneNode::routeDown(mode, event);
 }
 
 void GBaseSceneNode::playCue(const c8* name) const
@@ -199,6 +210,7 @@ bool GBaseSceneNode::onSceneSwitchCompleted(CEventSceneTransitionEnd* event)
 	if (event->getTo() != this)
 		return false;
 	m_elapsedTime = 0;
+	m_shownMs = 0;
 	ITimerManager* timers = getSceneTimerManager();
 	if (timers != getManager())
 		setManager(timers);

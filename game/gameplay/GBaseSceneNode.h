@@ -43,6 +43,14 @@ public:
 
 	// Adds the step to the elapsed time while the scene has the focus; stays scheduled.
 	bool onTimer(fw::u32 step) override;
+	// Holds back the mouse's presses while the press guard runs (see setPressGuard).
+	bool routeDown(fw::s32 mode, fw::CEvent* event) override;
+
+	// How long a box that comes up by itself, without the player asking, takes no press: a click
+	// already on its way, meant for what lay under it, must not answer it.
+	static constexpr fw::u32 PRESS_GUARD_MS = 450;
+	// For scenes that open by themselves: once switched in, no press begins on them for that long.
+	void setPressGuard(fw::u32 ms) { m_pressGuardMs = ms; }
 
 	virtual bool onApplicationClose(fw::CEventSystemFlowDestroy* event);
 	virtual bool onWindowFocus(fw::CEventSystemFlowActivate* event);
@@ -101,6 +109,9 @@ protected:
 
 	fw::s32 m_elapsedTime = 0;
 	bool m_closeOnEscapeOrEnter = false;
+	fw::u32 m_pressGuardMs = 0;
+	// Since the switch into the scene completed, focus or not.
+	fw::u32 m_shownMs = 0;
 };
 
 fw::s32 nameIdNavBackTo();

@@ -58,6 +58,8 @@ GLevelCompletedScene::GLevelCompletedScene(const ContentReference& reference, Ba
 	ISceneManager* sceneManager) :
 	GBaseSceneNode(reference, parent, sceneManager)
 {
+	// It comes up as the level ends, while the player may be clicking on the street.
+	setPressGuard(PRESS_GUARD_MS);
 }
 
 GLevelCompletedScene::~GLevelCompletedScene() = default;

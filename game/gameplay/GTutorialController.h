@@ -53,6 +53,7 @@ private:
 	void showArrowsFor(const GTutorialHint& hint);
 	void removeNodes();
 	bool offerToActions(GTutorialHint* hint, fw::CEvent* event);
+	bool isEarlyPressOfWindow(fw::CEvent* event) const;
 	void sendResume();
 	fw::CDeviceStub* device() const;
 
@@ -75,6 +76,12 @@ private:
 	// A hint change runs once at a time: an action's request may come back through the level to
 	// this controller.
 	bool m_updating = false;
+	// The controller's own clock, moved by update; when the current box came up, and when the last
+	// press of the mouse began (none yet while m_pressSeen is false).
+	fw::u32 m_clock = 0;
+	fw::u32 m_shownAt = 0;
+	fw::u32 m_pressBeganAt = 0;
+	bool m_pressSeen = false;
 	// The last press held back; a press that climbs through several receivers this controller
 	// listens to plays the miss sound once. Held so that its address is not reused meanwhile.
 	fw::CRefHolder<fw::CEvent> m_lastHeldBack;

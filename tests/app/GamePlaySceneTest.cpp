@@ -587,6 +587,142 @@ TEST_F(GamePlayGame, SkippingTheTutorialSwitchesItOffInTheProfileAndResumesTheLe
 	EXPECT_FALSE(level->isPaused());
 }
 
+// The mouse's left button at the middle of a node as the window reports it, down or up; the node's
+// place is worked out from its and its parents' positions, as it stands once its scene shows.
+void mouseAt(CDeviceStub* device, const SceneManager* manager, const BaseNode* node, bool down)
+{
+	ASSERT_NE(nullptr, node);
+	core::vector2df at(node->getBounds().X / 2, node->getBounds().Y / 2);
+	for (const BaseNode* n = node; n; n = n->getParent())
+		at += core::vector2df(n->getPosition().X, n->getPosition().Y) - n->getPivotPoint();
+	const core::vector3df& scale = manager->getScale();
+	const s32 x = static_cast<s32>(at.X * scale.X);
+	const s32 y = static_cast<s32>(at.Y * scale.Y);
+	// A frame places what is shown, where the press finds it.
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	if (down)
+		device->postEvent(adoptRef(new CEventInputMouseLeftDown(x, y)).get());
+	else
+		device->postEvent(adoptRef(new CEventInputMouseLeftUp(x, y)).get());
+}
+
+// A button takes the pointer where its pictures are opaque: they need their pixels.
+class PressGuard : public GamePlayGame
+{
+protected:
+	void afterInit() override { texturing.reset(new CScopedTexturingDriver(device)); }
+	void TearDown() override
+	{
+		texturing.reset();
+		GamePlayGame::TearDown();
+	}
+	std::unique_ptr<CScopedTexturingDriver> texturing;
+};
+
+// A tip that comes up by itself while the player is clicking: a press of "Hide tips" that began
+// before the tip showed (on the hint before it, in the same place), or that begins just after, turns
+// no tip off; one a moment later does.
+TEST_F(PressGuard, ATipTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
+{
+	writeLevel("levels/guard/", configuration("1", FOUR_OBJECTIVES));
+	write("levels/guard/Tutorial.xml",
+		"<Tutorial><Hint><Position Value=\"300;300;0\"/><Text Value=\"first\"/>"
+		"<Actions><Action Type=\"Timed\" Time=\"3000\"/></Actions></Hint>"
+		"<Hint Tip=\"true\"><Position Value=\"300;300;0\"/><Text Value=\"tip\"/></Hint></Tutorial>");
+	const struct
+	{
+		const char* what;
+		// When the press begins and ends, from the tip's showing.
+		s32 down;
+		u32 up;
+		bool counts;
+	} cases[] = {
+		{"begun on the hint before", -400, 100, false},
+		{"begun just after", 100, 110, false},
+		{"begun a moment after", 600, 610, true},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		player->setBool("ShowTutorialOn", true);
+		player->setBool("ShowTipsOn", true);
+		ASSERT_TRUE(loadScreen("levels/guard/"));
+		playPastObjectives();
+		GTutorialController* controller = screen->getTutorialController();
+		ASSERT_NE(nullptr, controller);
+		ASSERT_FALSE(controller->isCurrentTip());
+		BaseNode* skip = controller->getWindow()->findChildByNameId(id("SkipTutorialButton"), 1);
+		ASSERT_TRUE(skip && skip->isVisible());
+		// The first hint has been up a long while when the tip follows it.
+		advance(500);
+		if (c.down < 0)
+			mouseAt(device, game->getSceneManager(), skip, true);
+		ASSERT_TRUE(advanceUntil([&] { return controller->isCurrentTip(); }, 4000));
+		advance(static_cast<u32>(std::max(c.down, 0)));
+		if (c.down >= 0)
+			mouseAt(device, game->getSceneManager(), skip, true);
+		advance(c.up - static_cast<u32>(std::max(c.down, 0)));
+		mouseAt(device, game->getSceneManager(), skip, false);
+		// The press look plays before a press counts.
+		advance(600);
+		EXPECT_EQ(!c.counts, player->getBool("ShowTipsOn"));
+		EXPECT_EQ(!c.counts,
+			screen->getTutorialController() && controller->getWindow() && controller->getWindow()->isVisible())
+			<< "the tip on show";
+		screen->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		advance(1000);
+		ASSERT_EQ(menu, activeScene());
+		screen = CRefHolder<GGamePlayScene>();
+		level = CRefHolder<GGameLevelScene>();
+	}
+}
+
+// The achievement pop-up comes up as it is earned: its OK takes no press that began before it
+// showed or just after, and takes one a moment later.
+TEST_F(PressGuard, AnAchievementPopUpTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
+{
+	const struct
+	{
+		const char* what;
+		s32 down;
+		u32 up;
+		bool counts;
+	} cases[] = {
+		{"begun before it", -100, 600, false},
+		{"begun just after", 100, 110, false},
+		{"begun a moment after", 600, 610, true},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const CRefHolder<GAchievementUnlockedScene> popup =
+			load<GAchievementUnlockedScene>(GAchievementUnlockedScene::SCENE_FILE);
+		ASSERT_TRUE(popup);
+		popup->show(0);
+		BaseNode* ok = popup->findChildByNameId(id("OkButton"), -1);
+		ASSERT_NE(nullptr, ok);
+		// Begun on the menu, where the button comes to be.
+		if (c.down < 0)
+			mouseAt(device, game->getSceneManager(), ok, true);
+		ASSERT_TRUE(menu->openScene(popup.get(), true, id("NavFrom"), id("NavTo")));
+		ASSERT_TRUE(advanceUntil([&] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000));
+		ASSERT_EQ(popup.get(), activeScene());
+		advance(static_cast<u32>(std::max(c.down, 0)));
+		if (c.down >= 0)
+			mouseAt(device, game->getSceneManager(), ok, true);
+		advance(c.up - static_cast<u32>(std::max(c.down, 0)));
+		mouseAt(device, game->getSceneManager(), ok, false);
+		advance(600);
+		ASSERT_TRUE(advanceUntil([&] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000));
+		EXPECT_EQ(c.counts, activeScene() == menu) << "closed";
+		if (activeScene() != menu)
+		{
+			popup->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+			ASSERT_TRUE(advanceUntil([&] { return activeScene() == menu; }, 5000));
+		}
+	}
+}
+
 // ---------------------------------------------------------------------------------------------
 // Clock.
 

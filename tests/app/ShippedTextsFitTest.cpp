@@ -5,8 +5,10 @@
 #include "StagedLookSupport.h"
 #include "TextFitSupport.h"
 
+#include "core/IXMLReader.h"
 #include "gameplay/GBuildLists.h"
 #include "level/data/GLevelObjective.h"
+#include "platform/CFileSystem.h"
 #include "widgets/NineGridSpriteNode.h"
 
 #include <algorithm>
@@ -841,6 +843,170 @@ TEST_F(ShippedTextsGame, TheTutorialArrowsHideNoSignOrTitle)
 	}
 	EXPECT_GE(tutorials, 3u) << "the first three levels' tutorials";
 	EXPECT_GE(arrows, 10u);
+}
+
+// A hint that leaves the level running stands over a street the player keeps on playing: wherever
+// the controller lays its window, at the screen's size, it hides no place, no building any type can
+// stand there in (its staged picture, as the building looks test measures it), no sign or alert of a
+// place, and neither its own arrows nor the controls and lists its actions wait for. A tip's window
+// comes up whenever a building of the street calls for it, so it keeps clear of every place alike.
+TEST_F(ShippedTextsGame, TheBoxesThatLeaveTheLevelRunningHideNothingTheyMayBeAbout)
+{
+	const CRefHolder<BaseNode> templates = load<BaseNode>("levels/common/TemplateCollection.oscn");
+	ASSERT_TRUE(templates);
+	// Around a place, from its corner: every sign, alert and label a building can show.
+	std::vector<std::pair<std::string, Rect>> signs;
+	for (const char* name : {"SmileIcon", "PhoneIcon", "ForSaleNode", "Feature1Icon", "Feature2Icon", "RepairIcon",
+			 "DirtyIcon", "CateringRequestIcon", "TicketsRequestIcon", "RequestIcon", "MoneyLetter", "MoneyStar",
+			 "WorkersText", "ProgressBarOverBuilding"})
+	{
+		const BaseNode* sign = templates->findChildByNameId(id(name), 1);
+		ASSERT_NE(nullptr, sign) << name;
+		Rect area;
+		ASSERT_TRUE(extentOf(sign, core::vector2df(0.f, 0.f), area)) << name;
+		signs.push_back({name, area});
+	}
+	const std::map<std::string, std::pair<std::string, std::string>> looks = stagedlook::bodyPictures();
+	ASSERT_GE(looks.size(), 27u);
+	std::map<std::string, stagedlook::SOpaque> pictures;
+
+	const std::regex hintElement("<Hint([^>]*)>([\\s\\S]*?)</Hint>");
+	const std::regex arrowElement("<Arrow Position=\"([-0-9.]+);([-0-9.]+);[-0-9.]+\"(?: Rotation=\"([-0-9.]+)\")?");
+	const std::regex controls("Controls=\"([A-Za-z0-9_]+)\"");
+	const std::regex list("List=\"([A-Za-z0-9_]+)\"");
+	u32 running = 0, tips = 0, tutorials = 0;
+	for (const std::string& folder : levelFolders())
+	{
+		std::ifstream in(std::string(QB_STAGE_DIR) + "/assets/" + folder + "Tutorial.xml");
+		if (!in)
+			continue;
+		++tutorials;
+		SCOPED_TRACE(folder);
+		const std::string tutorial((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		ASSERT_TRUE(loadScreen(folder.c_str(), (folder + "Level.oscn").c_str()));
+		playPastObjectives();
+		BaseNode* owner = node("InternalGamePlayScene");
+		ASSERT_NE(nullptr, owner);
+		const bool snow = level->getLevelConfiguration()->getSettingIndex() == 4;
+		const std::vector<GBuildingNode*> buildings = levelBuildings();
+		ASSERT_FALSE(buildings.empty());
+
+		// What any type built on a place draws, from the place's corner: one place wears each look
+		// in turn, then its own again.
+		GBuildingNode* sample = buildings[0];
+		const GBuildingConfiguration* ownType = sample->getType();
+		const s32 ownTemplate = sample->getTemplateName();
+		std::vector<std::pair<std::string, Rect>> faces;
+		for (const auto& entry : game->getBuildings()->getBuildings())
+		{
+			const GBuildingConfiguration* type = entry.second.get();
+			const auto named = looks.find(typeName(type));
+			if (type->Level <= 0 || named == looks.end())
+				continue;
+			sample->setType(type, false);
+			sample->setTemplateName(type->Name);
+			const ControlNode* root = sample->getTemplateRoot();
+			ASSERT_NE(nullptr, root) << typeName(type);
+			const SpriteNode* body = nodeCast<SpriteNode>(root->findChildByNameId(id("Body"), 1));
+			ASSERT_NE(nullptr, body) << typeName(type);
+			const std::string look = snow ? named->second.second : named->second.first;
+			auto measured = pictures.find(look);
+			if (measured == pictures.end())
+				measured = pictures.emplace(look, stagedlook::measure(look)).first;
+			ASSERT_TRUE(measured->second.any) << look << " draws nothing or is not staged";
+			const Rect bodyArea = moved(boundsOf(body), -boundsOf(sample).UpperLeftCorner);
+			faces.push_back(
+				{typeName(type) + " as " + look, stagedlook::drawnIn(measured->second, bodyArea, body->getScale())});
+		}
+		ASSERT_GE(faces.size(), 27u);
+		sample->setType(ownType, false);
+		sample->setTemplateName(ownTemplate);
+
+		std::vector<std::pair<std::string, Rect>> everywhere;
+		for (GBuildingNode* building : buildings)
+		{
+			const Rect place = boundsOf(building);
+			const std::string name = building->getName().c_str();
+			everywhere.push_back({name, place});
+			for (const auto& face : faces)
+				everywhere.push_back({name + " built as " + face.first, moved(face.second, place.UpperLeftCorner)});
+			for (const auto& sign : signs)
+				everywhere.push_back({name + " " + sign.first, moved(sign.second, place.UpperLeftCorner)});
+		}
+
+		for (std::sregex_iterator at(tutorial.begin(), tutorial.end(), hintElement), end; at != end; ++at)
+		{
+			const std::string hint = (*at)[0];
+			const std::string body = (*at)[2];
+			if (body.find("Type=\"GeneratePauseRequest\"") != std::string::npos ||
+				body.find("<Text ") == std::string::npos)
+				continue;
+			++running;
+			tips += (*at)[1].str().find("Tip=\"true\"") != std::string::npos ? 1 : 0;
+			std::smatch said;
+			std::regex_search(body, said, std::regex("<Text Value=\"([^\"]+)\""));
+			const std::string context = folder + " " + said[1].str();
+
+			// The window as the controller shows this hint over the screen.
+			write("boxes/Hint.xml", "<Tutorial>" + hint + "</Tutorial>");
+			const CRefHolder<IXMLReader> reader = adoptRef(device->getFileSystem()->createXMLReader("boxes/Hint.xml"));
+			const CRefHolder<GTutorialController> controller =
+				adoptRef(new GTutorialController(owner, game->getSceneManager()->getTemplateCollectionNode()));
+			ASSERT_TRUE(controller->load(reader.get(), nullptr)) << context;
+			controller->start();
+			BaseNode* window = controller->getWindow();
+			ASSERT_TRUE(window && window->isVisible()) << context;
+			std::vector<SShown> parts;
+			collectDrawn(window, parts);
+			ASSERT_FALSE(parts.empty()) << context;
+			Rect box = parts[0].area;
+			for (const SShown& part : parts)
+			{
+				box.addInternalPoint(part.area.UpperLeftCorner);
+				box.addInternalPoint(part.area.LowerRightCorner);
+			}
+			controller->stop();
+
+			// What it points at and what it waits for.
+			std::vector<std::pair<std::string, Rect>> targets;
+			for (std::sregex_iterator arrow(body.begin(), body.end(), arrowElement); arrow != end; ++arrow)
+				targets.push_back({"its arrow " + (*arrow)[0].str(),
+					arrowArea(std::stof((*arrow)[1]), std::stof((*arrow)[2]),
+						(*arrow)[3].matched ? std::stof((*arrow)[3]) : 0.f)});
+			std::smatch named;
+			if (std::regex_search(body, named, controls))
+			{
+				BaseNode* control = screen->findChildByNameId(id(named[1].str().c_str()), -1);
+				if (!control)
+					control = level->findChildByNameId(id(named[1].str().c_str()), -1);
+				ASSERT_NE(nullptr, control) << context << ": no " << named[1];
+				Rect look = boundsOf(control);
+				lookOf(nodeCast<ControlNode>(control), look);
+				targets.push_back({"the " + named[1].str() + " it waits for", look});
+			}
+			if (std::regex_search(body, named, list))
+			{
+				const BaseNode* items = screen->findChildByNameId(id(named[1].str().c_str()), -1);
+				ASSERT_NE(nullptr, items) << context << ": no " << named[1];
+				targets.push_back({"the " + named[1].str() + " it waits for", boundsOf(items)});
+			}
+
+			EXPECT_TRUE(inside(box, screenArea()))
+				<< context << ": the box at " << describe(box) << " leaves the screen";
+			for (const auto* things : {&everywhere, &targets})
+				for (const auto& thing : *things)
+					EXPECT_FALSE(overlap(box, thing.second)) << context << ": the box at " << describe(box) << " hides "
+															 << thing.first << " at " << describe(thing.second);
+		}
+		screen->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		advance(1000);
+		ASSERT_EQ(menu, activeScene());
+		screen = CRefHolder<GGamePlayScene>();
+		level = CRefHolder<GGameLevelScene>();
+	}
+	EXPECT_GE(tutorials, 3u) << "the first three levels' tutorials";
+	EXPECT_GE(running, 12u) << "hints that leave the level running";
+	EXPECT_GE(tips, 2u) << "tips that leave the level running";
 }
 
 // The top bar: the rating's stars beside its bar, not under it; the buttons at both screen edges

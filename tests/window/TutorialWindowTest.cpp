@@ -12,6 +12,7 @@
 #include "core/IXMLReader.h"
 #include "core/NodeCasts.h"
 #include "core/SceneNode.h"
+#include "gameplay/GBaseSceneNode.h"
 #include "gameplay/GTutorialController.h"
 #include "level/data/GGameMessages.h"
 #include "platform/CFileSystem.h"
@@ -215,6 +216,8 @@ TEST_F(TutorialWindowTest, EveryActionTypeIsClickedThrough)
 	ASSERT_NE(nullptr, window);
 	BaseNode* confirm = window->findChildByNameId(nameId("Button"), 0);
 	ASSERT_NE(nullptr, confirm);
+	// A box that came up by itself takes presses once it has been up a moment.
+	controller->update(GBaseSceneNode::PRESS_GUARD_MS);
 	clickButton(confirm);
 	ASSERT_TRUE(untilHint(1));
 	EXPECT_EQ((std::vector<s32>{GAME_MESSAGE_PAUSE_REQUEST, GAME_MESSAGE_PAUSE_REQUEST, GAME_MESSAGE_PAUSE_REQUEST}),
