@@ -977,3 +977,175 @@ TEST_F(ShippedTextsGame, TheLeavingQuestionsShowWholeInTheirBoxes)
 	}
 }
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// What the texts claim.
+
+namespace
+{
+// The first text shown in the node's subtree, its template's included.
+std::string firstShownText(const BaseNode* node)
+{
+	if (const TextNode* words = nodeCast<TextNode>(node))
+		if (!words->getDisplayText().empty())
+			return gameplaytest::text(words->getDisplayText());
+	const ControlNode* control = nodeCast<ControlNode>(node);
+	if (control && control->getTemplateRoot())
+	{
+		const std::string inTemplate = firstShownText(control->getTemplateRoot());
+		if (!inTemplate.empty())
+			return inTemplate;
+	}
+	for (u32 i = 0; node && i < node->getChildren().size(); ++i)
+	{
+		const std::string below = firstShownText(node->getChildren()[i]);
+		if (!below.empty())
+			return below;
+	}
+	return "";
+}
+
+std::string lowered(std::string words)
+{
+	std::transform(words.begin(), words.end(), words.begin(), [](unsigned char c) { return std::tolower(c); });
+	return words;
+}
+
+// The clause of the text (between stops and semicolons) that names the word, lower case; empty when none does.
+std::string clauseNaming(const std::string& text, const std::string& word)
+{
+	std::stringstream parts(lowered(text));
+	std::string clause;
+	const std::regex named("\\b" + word + "\\b");
+	while (std::getline(parts, clause, '.'))
+	{
+		std::stringstream halves(clause);
+		std::string half;
+		while (std::getline(halves, half, ';'))
+			if (std::regex_search(half, named))
+				return half;
+	}
+	return "";
+}
+} // namespace
+
+// The help's money page names each work the player starts with what it takes, as the level takes it:
+// the works are run headless and what they took is compared with the clause of the page that names
+// them.
+TEST_F(ShippedTextsGame, TheHelpsMoneyPageSaysWhatEachWorkTakes)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GBuildingNode* hotel = building("Place1");
+	GBuildingNode* place = building("Place2");
+	GBuildingNode* other = building("Place3");
+	ASSERT_TRUE(hotel && place && other);
+	const GBuildingConfiguration* camping1 = game->getBuildings()->getBuilding(id("Camping1"));
+	const GBuildingConfiguration* station = game->getBuildings()->getBuilding(id("TruckStation"));
+	ASSERT_TRUE(camping1 && station);
+	struct SWork
+	{
+		const char* word;
+		std::function<bool()> start;
+	};
+	const SWork works[] = {
+		{"building", [&] { return level->startConstruction(place, camping1); }},
+		{"upgrading", [&] { return level->startUpgrade(hotel); }},
+		{"repairing",
+			[&]
+			{
+				hotel->setAlertIcon(GBuildingNode::ALERT_BROKEN);
+				return level->startRepair(hotel);
+			}},
+		{"cleaning",
+			[&]
+			{
+				hotel->setAlertIcon(GBuildingNode::ALERT_DIRTY);
+				return level->startCleaning(hotel);
+			}},
+		{"restoring",
+			[&]
+			{
+				other->setType(station, false);
+				other->setOwned(true);
+				other->setAlertIcon(GBuildingNode::ALERT_UNFINISHED);
+				return level->startRestoring(other);
+			}},
+	};
+	const std::string page = text(device->getDictionary()->getText("Help_MoneyText"));
+	ASSERT_FALSE(page.empty());
+	for (const SWork& work : works)
+	{
+		SCOPED_TRACE(work.word);
+		for (GBuildingNode* each : {hotel, place, other})
+			if (each->getWorkCode() != GBuildingNode::WORK_NONE)
+				each->abortWork();
+		step(10);
+		hotel->setType(camping1, false);
+		hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+		level->getEconomy().setMoney(1e6f);
+		level->getEconomy().setMaterials(1000.f);
+		level->getEconomy().setWorkers(20, 20);
+		ASSERT_TRUE(work.start()) << "the level refused the work";
+		const std::set<std::string> taken = {level->getEconomy().getMoney() < 1e6f ? "money" : "",
+			level->getEconomy().getMaterials() < 1000.f ? "materials" : "",
+			level->getEconomy().getFreeWorkers() < 20 ? "workers" : ""};
+		const std::string clause = clauseNaming(page, work.word);
+		ASSERT_FALSE(clause.empty()) << "the money page does not say what " << work.word << " takes: " << page;
+		std::set<std::string> named;
+		for (const char* means : {"money", "materials", "workers"})
+			named.insert(std::regex_search(clause, std::regex(std::string("\\b") + means + "\\b")) ? means : "");
+		EXPECT_EQ(taken, named) << "\"" << clause << "\"";
+	}
+}
+
+// The Restore button of a building still to be restored: its label, its tooltip, its hint (when it can
+// be pressed and when not) and the work it starts name the one action.
+TEST_F(ShippedTextsGame, TheRestoreButtonsLabelTooltipHintAndWorkNameOneAction)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GBuildingNode* owned = building("Place1");
+	ASSERT_NE(nullptr, owned);
+	const GBuildingConfiguration* station = game->getBuildings()->getBuilding(id("TruckStation"));
+	ASSERT_NE(nullptr, station);
+	BaseNode* tooltip = screen->getTooltip("MaterialsWorkersTooltipNode");
+	ButtonNode* serve = nodeCast<ButtonNode>(
+		node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6/CustomServiceButtonsNode/CustomServeButton"));
+	TextNode* hint = nodeCast<TextNode>(node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6/HintText"));
+	ASSERT_TRUE(tooltip && serve && hint);
+	for (s32 kind = 3; kind <= 7; ++kind)
+		for (bool enabled : {true, false})
+		{
+			SCOPED_TRACE("Type " + std::to_string(kind) + (enabled ? ", enabled" : ", disabled"));
+			const CRefHolder<GBuildingConfiguration> type = adoptRef(new GBuildingConfiguration(*station));
+			type->Type = kind;
+			owned->setType(type.get(), false);
+			owned->setAlertIcon(GBuildingNode::ALERT_UNFINISHED);
+			level->getEconomy().setMaterials(enabled ? 1000.f : 0.f);
+			level->getEconomy().setWorkers(20, 20);
+			select(owned);
+			step(10);
+			screen->updateOwnedBuildingTab();
+			ASSERT_TRUE(serve->isVisible());
+			ASSERT_EQ(enabled, serve->isEnabled());
+			const std::string label = lowered(firstShownText(serve));
+			ASSERT_EQ("restore", label);
+			hover(serve);
+			ASSERT_TRUE(tooltip->isVisible());
+			EXPECT_EQ(label,
+				lowered(text(nodeCast<TextNode>(tooltip->findChildByNameId(id("NameText"), 1))->getDisplayText())));
+			EXPECT_NE(std::string::npos, lowered(text(hint->getDisplayText())).find(label))
+				<< text(hint->getDisplayText());
+			screen->onEvent(adoptRef(new CEventNodeUnhovered(serve, nullptr)).get());
+			if (!enabled)
+				continue;
+			ASSERT_TRUE(level->startRestoring(owned));
+			core::stringw title, workHint;
+			screen->getWorkTexts(owned, title, workHint);
+			EXPECT_NE(std::string::npos, lowered(text(title)).find("restor")) << text(title);
+			EXPECT_NE(std::string::npos, lowered(text(workHint)).find("restor")) << text(workHint);
+			owned->abortWork();
+			step(10);
+		}
+}
