@@ -595,10 +595,15 @@ void GGamePlayScene::updateBuildListAvailability(s32 kind)
 		const GBuildingConfiguration* type = dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(i));
 		if (!type)
 			continue;
-		bool enabled = m_levelScene->canAffordBuilding(type);
-		if (type->Type == 1)
-			enabled = enabled && m_levelScene->countBuildingsOfType(type->Name) == 0;
+		const bool enabled = buildBlocks(type) == 0;
+		const bool changed = enabled != list->isItemEnabled(i);
 		list->setItemEnabled(i, enabled);
+		// A tile that changes under a resting pointer says at once whether it builds, and why not.
+		const s32 element = list->itemToElement(static_cast<s32>(i));
+		const ControlNode* tile =
+			changed && element >= 0 ? nodeCast<ControlNode>(list->getElement(static_cast<u32>(element))) : nullptr;
+		if (tile && tile->isHovered() && isShownOnPanel(list))
+			previewBuildListItem(list, static_cast<s32>(i));
 	}
 	list->updateElements();
 }

@@ -755,6 +755,118 @@ TEST_F(PointerHintsGame, ALockedBuildListItemNamesItsBuildingAndWhyItIsLocked)
 	}
 }
 
+// A build-list tile the level would not build now is dimmed and, under the pointer, says why: the
+// attraction that stands once per level and stands already is told as a locked tile is, without a
+// preview; what the player lacks is named on the page beside the costs. A press builds nothing. A
+// tile that changes under a resting pointer tells the change at once.
+TEST_F(PointerHintsGame, ATileThatCannotBeBuiltSaysWhy)
+{
+	write("strings/Blocks.xml",
+		"<Dictionary><s n=\"Building_CityMall\">Ferris Wheel</s><s n=\"Hint_BuildTabOnePerLevelTitle\">#p once</s>"
+		"<s n=\"Hint_BuildTabOnePerLevel\">only one #p</s><s n=\"Hint_BuildTabLacking\">#p lacks #p</s>"
+		"<s n=\"Hint_BuildTabLackMoney\">money</s><s n=\"Hint_BuildTabLackMaterials\">materials</s>"
+		"<s n=\"Hint_BuildTabLackWorkers\">workers</s></Dictionary>");
+	ASSERT_TRUE(device->getDictionary()->load("strings/Blocks.xml"));
+	offerGameMessage(level.get(), new GPauseRequestMessage(true));
+	level->setLevelUpgradeEffects(adoptRef<IGLevelUpgradeEffects>(new COneTypeForbidden(-1)).get());
+	screen->fillJoysBuildList();
+	ListNode* joys = screen->getJoysBuildList();
+	const GBuildingConfiguration* wheel = game->getBuildings()->getBuilding(id("CityMall"));
+	ASSERT_TRUE(joys && wheel);
+	ASSERT_EQ(1, wheel->Type) << "one per level";
+	const gbuildlists::STable& table = gbuildlists::table(GGamePlayScene::LIST_JOYS);
+	s32 item = -1;
+	for (u32 i = 0; i < table.count; ++i)
+		if (id(table.entries[i].type) == wheel->Name)
+			item = static_cast<s32>(i);
+	ASSERT_GE(item, 0);
+	ASSERT_EQ(wheel, joys->getItemObject(static_cast<u32>(item)));
+	const GLevelConfiguration* configuration = level->getLevelConfiguration();
+	const f32 materials = wheel->getBuildMaterialsCost(configuration);
+	const s32 workers = wheel->getBuildWorkersCost(configuration);
+	BaseNode* lockTip = tooltip("FeatureInfoNode");
+	BaseNode* costs = tooltip("MaterialsWorkersTooltipNode");
+	ASSERT_TRUE(lockTip && costs);
+	const s32 placeLook = place->getTemplateName();
+	struct SCase
+	{
+		const char* what;
+		bool wheelStands;
+		f32 money;
+		f32 materials;
+		s32 workers;
+		const char* tooltip;
+		std::string hint;
+	};
+	const SCase cases[] = {
+		{"one per level", true, 1e6f, 1000.f, 20, "FeatureInfoNode", "only one Ferris Wheel"},
+		{"one per level and poor", true, 0.f, 0.f, 0, "FeatureInfoNode", "only one Ferris Wheel"},
+		{"money", false, wheel->Cost - 1.f, 1000.f, 20, "MaterialsWorkersTooltipNode", "Ferris Wheel lacks money"},
+		{"materials", false, 1e6f, materials - 1.f, 20, "MaterialsWorkersTooltipNode", "Ferris Wheel lacks materials"},
+		{"workers", false, 1e6f, 1000.f, workers - 1, "MaterialsWorkersTooltipNode", "Ferris Wheel lacks workers"},
+		{"everything", false, 0.f, 0.f, 0, "MaterialsWorkersTooltipNode",
+			"Ferris Wheel lacks money, materials, workers"},
+		{"buildable", false, 1e6f, 1000.f, 20, "MaterialsWorkersTooltipNode", "Build Ferris Wheel"},
+	};
+	GBuildingNode* other = building("Place4");
+	ASSERT_NE(nullptr, other);
+	const GBuildingConfiguration* otherType = other->getType();
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		other->setType(c.wheelStands ? wheel : otherType, false);
+		other->setOwned(c.wheelStands);
+		economy().setMoney(c.money);
+		economy().setMaterials(c.materials);
+		economy().setWorkers(c.workers, 20);
+		select(place);
+		step(10);
+		ASSERT_TRUE(press("JoysButton"));
+		advance(1000);
+		ASSERT_EQ(GGamePlayScene::TAB_JOYS, screen->getActionsTabScene()->getActiveTabIndex());
+		const bool buildable = c.hint.rfind("Build", 0) == 0;
+		EXPECT_EQ(buildable, joys->isItemEnabled(static_cast<u32>(item))) << "dimmed";
+		joys->setTopItem(joys->clampTopItem(item));
+		joys->updateElements();
+		const s32 element = joys->itemToElement(item);
+		ASSERT_GE(element, 0);
+		const ControlNode* tile = nodeCast<ControlNode>(joys->getElement(static_cast<u32>(element)));
+		ASSERT_TRUE(tile && tile->isVisible());
+		pointAt(tile);
+		ASSERT_TRUE(tile->isHovered()) << "the pointer reaches the tile";
+		EXPECT_TRUE(tooltip(c.tooltip)->isVisible());
+		EXPECT_EQ(std::string(c.tooltip) == "FeatureInfoNode", lockTip->isVisible());
+		EXPECT_EQ(std::string(c.tooltip) != "FeatureInfoNode", costs->isVisible());
+		if (lockTip->isVisible())
+		{
+			EXPECT_EQ("Ferris Wheel once", textOf(lockTip, "NameText"));
+			EXPECT_EQ(placeLook, place->getTemplateName()) << "no preview of what cannot stand here";
+		}
+		EXPECT_EQ(c.hint, hintOf(GGamePlayScene::TAB_JOYS));
+		if (!buildable)
+		{
+			clickAt(tile);
+			EXPECT_EQ(GBuildingNode::WORK_NONE, place->getWorkCode());
+		}
+		pointAt(screen->getTab(GGamePlayScene::TAB_JOYS)->findChildByNameId(id("HintText"), 1));
+		ASSERT_FALSE(tile->isHovered());
+	}
+
+	// The pointer rests on the buildable tile while the money goes: the page says so at once, and
+	// again when it comes back.
+	const ControlNode* tile = nodeCast<ControlNode>(joys->getElement(static_cast<u32>(joys->itemToElement(item))));
+	pointAt(tile);
+	ASSERT_EQ("Build Ferris Wheel", hintOf(GGamePlayScene::TAB_JOYS));
+	economy().setMoney(0.f);
+	screen->onLevelStateChanged(nullptr);
+	EXPECT_FALSE(joys->isItemEnabled(static_cast<u32>(item)));
+	EXPECT_EQ("Ferris Wheel lacks money", hintOf(GGamePlayScene::TAB_JOYS));
+	economy().setMoney(1e6f);
+	screen->onLevelStateChanged(nullptr);
+	EXPECT_EQ("Build Ferris Wheel", hintOf(GGamePlayScene::TAB_JOYS));
+	other->setType(otherType, false);
+}
+
 TEST_F(HintsGame, APressStartsTheConstructionAndOpensTheBuildingPageOrChangesNothing)
 {
 	ListNode* hotels = screen->getHotelsBuildList();
