@@ -6,6 +6,7 @@
 #include "TextFitSupport.h"
 
 #include "gameplay/GBuildLists.h"
+#include "gameplay/GHelpScene.h"
 #include "level/data/GLevelObjective.h"
 #include "widgets/NineGridSpriteNode.h"
 
@@ -1148,4 +1149,67 @@ TEST_F(ShippedTextsGame, TheRestoreButtonsLabelTooltipHintAndWorkNameOneAction)
 			owned->abortWork();
 			step(10);
 		}
+}
+
+// The words that say why a tile cannot be built or what the Restore button does, and the help's
+// pages, stay inside their boxes: the longest names with every reason at once.
+TEST_F(ShippedTextsGame, TheReasonsAndTheHelpPagesFitTheirBoxes)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GBuildingNode* place = building("Place2");
+	ASSERT_NE(nullptr, place);
+	select(place);
+	const struct
+	{
+		ListNode* list;
+		s32 kind;
+		const char* page;
+	} lists[] = {{screen->getHotelsBuildList(), 0, "Tab1"}, {screen->getFactoriesBuildList(), 1, "Tab2"},
+		{screen->getJoysBuildList(), 2, "Tab3"}};
+	const u32 allLacking =
+		GGamePlayScene::BUILD_BLOCK_MONEY | GGamePlayScene::BUILD_BLOCK_MATERIALS | GGamePlayScene::BUILD_BLOCK_WORKERS;
+	for (const auto& each : lists)
+	{
+		ASSERT_NE(nullptr, each.list);
+		BaseNode* tab = node((std::string("InternalGamePlayScene/GameMenu/ActionsTabScene/") + each.page).c_str());
+		ASSERT_NE(nullptr, tab);
+		const gbuildlists::STable& items = gbuildlists::table(static_cast<u32>(each.kind));
+		for (u32 i = 0; i < items.count; ++i)
+		{
+			const GBuildingConfiguration* type = game->getBuildings()->getBuilding(id(items.entries[i].type));
+			ASSERT_NE(nullptr, type);
+			for (u32 blocks : {allLacking, static_cast<u32>(GGamePlayScene::BUILD_BLOCK_ONE_PER_LEVEL)})
+			{
+				const std::string context = std::string(items.entries[i].type) + " blocked " + std::to_string(blocks);
+				screen->explainBlockedBuildListItem(each.list, static_cast<s32>(i), type, blocks);
+				expectTextsInTheirBounds(tab, context);
+				if (blocks == GGamePlayScene::BUILD_BLOCK_ONE_PER_LEVEL)
+					expectTooltipWhole(screen->getTooltip("FeatureInfoNode"), context);
+			}
+		}
+	}
+	BaseNode* owned = node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6");
+	TextNode* hint = nodeCast<TextNode>(node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6/HintText"));
+	ASSERT_TRUE(owned && hint);
+	for (const char* key : {"Hint_BuildingTabRestoreFishingCenter", "Hint_BuildingTabCantRestoreFishingCenter",
+			 "Hint_BuildingTabObservationBuild", "Hint_BuildingTabObservationCantBuild", "Hint_BuildingTabPyramidClean",
+			 "Hint_BuildingTabCantPyramidClean", "Hint_BuildingTabStationBuild", "Hint_BuildingTabStationCantBuild",
+			 "Hint_BuildingTabHQBuild", "Hint_BuildingTabHQCantBuild"})
+	{
+		hint->setText(core::stringw(L"%") + core::stringw(key) + L"%");
+		expectTextsInTheirBounds(owned, key);
+	}
+
+	// The staged help (the fixture's scenes folder holds a stand-in), opened over the screen as the
+	// screen opens it.
+	const CRefHolder<GHelpScene> help = load<GHelpScene>("assets/scenes/HelpScene.oscn");
+	ASSERT_TRUE(help);
+	ASSERT_TRUE(screen->openScene(help.get(), true, id("NavFrom"), id("NavTo")));
+	advance(1000);
+	TabSceneNode* pages = help->getPages();
+	ASSERT_NE(nullptr, pages);
+	ASSERT_GE(pages->getTabsCount(), 5);
+	for (s32 i = 0; i < pages->getTabsCount(); ++i)
+		expectTextsInTheirBounds(pages->getPage(i), "help page " + std::to_string(i + 1));
 }
