@@ -736,13 +736,18 @@ bool GGamePlayScene::update(u32 step)
 				m_dayBar->setValue(m_levelScene->getEconomy().getDayTime());
 			}
 		if (const GBuildingNode* selected = selectedBuilding())
-			if (selected->getWorkCode() != GBuildingNode::WORK_NONE ||
-				selected->getFeatureState(0) != GFeatureState::READY ||
-				selected->getFeatureState(1) != GFeatureState::READY)
+		{
+			// Only while the bar or a feature's gauge moves; a feature the type lacks is never ready.
+			bool moving = selected->getWorkCode() != GBuildingNode::WORK_NONE;
+			const u32 features = selected->getType() ? selected->getType()->ActiveFeatures.size() : 0;
+			for (u32 i = 0; i < features && i < 2; ++i)
+				moving = moving || selected->getFeatureState(static_cast<s32>(i)) != GFeatureState::READY;
+			if (moving)
 			{
 				updateOwnedBuildingTab();
 				followPointer();
 			}
+		}
 		if (m_levelScene->isMaterialsDeliveryPending())
 			updateMaterialsTab();
 		if (m_levelScene->isWorkersTrainingPending())

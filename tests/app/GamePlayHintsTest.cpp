@@ -867,6 +867,50 @@ TEST_F(PointerHintsGame, ATileThatCannotBeBuiltSaysWhy)
 	other->setType(otherType, false);
 }
 
+// A category button pressed under a still pointer opens its build page, whose tile now under the
+// pointer takes the hover: it shows what it is at once, as it would for a pointer that came to it.
+// Back to the empty place and to the build page again, the tile does the same: the Back button left
+// behind takes nothing of it.
+TEST_F(PointerHintsGame, ABuildPageOpenedUnderAStillPointerShowsTheTileUnderIt)
+{
+	offerGameMessage(level.get(), new GPauseRequestMessage(true));
+	economy().setMoney(1e6f);
+	level->onEvent(adoptRef(new CEventNodePressed(place)).get());
+	step(10);
+	ASSERT_EQ(GGamePlayScene::TAB_EMPTY_PLACE, screen->getActionsTabScene()->getActiveTabIndex());
+	ButtonNode* hotels = button("Tab10/HotelsButton");
+	ButtonNode* back = button("Tab1/BackToBuildButton");
+	ListNode* list = screen->getHotelsBuildList();
+	ASSERT_TRUE(hotels && hotels->isEnabled() && back && list);
+	for (const char* round : {"first", "after going back"})
+	{
+		SCOPED_TRACE(round);
+		clickAt(hotels);
+		ASSERT_EQ(GGamePlayScene::TAB_HOTELS, screen->getActionsTabScene()->getActiveTabIndex());
+		// The tile under the pointer, found by where it is drawn.
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		const ControlNode* under = nullptr;
+		for (u32 e = 0; e < list->getElementCount(); ++e)
+		{
+			const ControlNode* tile = nodeCast<ControlNode>(list->getElement(e));
+			const core::vector3df at = tile ? tile->getAbsoluteTransformation().getTranslation() : core::vector3df();
+			if (tile && tile->isVisible() && pointer.X >= at.X && pointer.X < at.X + tile->getBounds().X &&
+				pointer.Y >= at.Y && pointer.Y < at.Y + tile->getBounds().Y)
+				under = tile;
+		}
+		ASSERT_NE(nullptr, under) << "a tile of the hotels' list lies where the button was";
+		EXPECT_TRUE(under->isHovered());
+		EXPECT_TRUE(tooltip("MaterialsWorkersTooltipNode")->isVisible() || tooltip("FeatureInfoNode")->isVisible());
+		EXPECT_NE("%Hint_BuildTab_Hotels%", hintOf(GGamePlayScene::TAB_HOTELS));
+		clickAt(back);
+		ASSERT_EQ(GGamePlayScene::TAB_EMPTY_PLACE, screen->getActionsTabScene()->getActiveTabIndex());
+		// Nothing of the empty place's page lies where Back was.
+		for (const char* name : {"MaterialsWorkersTooltipNode", "FeatureInfoNode", "MoneyInfoNode", "WorkersInfoNode"})
+			EXPECT_FALSE(tooltip(name)->isVisible()) << name;
+		EXPECT_EQ("%Hint_BuildingPlace%", hintOf(GGamePlayScene::TAB_EMPTY_PLACE));
+	}
+}
+
 TEST_F(HintsGame, APressStartsTheConstructionAndOpensTheBuildingPageOrChangesNothing)
 {
 	ListNode* hotels = screen->getHotelsBuildList();
