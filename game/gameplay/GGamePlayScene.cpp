@@ -742,11 +742,10 @@ bool GGamePlayScene::update(u32 step)
 			const u32 features = selected->getType() ? selected->getType()->ActiveFeatures.size() : 0;
 			for (u32 i = 0; i < features && i < 2; ++i)
 				moving = moving || selected->getFeatureState(static_cast<s32>(i)) != GFeatureState::READY;
+			// Only the bar and the gauges move here: what changes the page's buttons is a work or feature
+			// that starts or ends, which the level tells, and whose refresh follows the pointer.
 			if (moving)
-			{
 				updateOwnedBuildingTab();
-				followPointer();
-			}
 		}
 		if (m_levelScene->isMaterialsDeliveryPending())
 			updateMaterialsTab();
@@ -1283,9 +1282,9 @@ void GGamePlayScene::activateFeature(s32 index)
 {
 	if (!m_levelScene)
 		return;
+	// The level tells that the feature started; that refresh follows the pointer.
 	m_levelScene->activateFeature(selectedBuilding(), index);
 	updateOwnedBuildingTab();
-	followPointer();
 }
 
 void GGamePlayScene::handleSelectionChangeNow()

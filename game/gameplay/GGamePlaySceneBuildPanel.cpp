@@ -252,6 +252,6 @@ void GGamePlayScene::pressBuildListItem(ListNode* list, s32 index)
 	hideNode(m_materialsWorkersTooltip);
 	if (m_actionsTabScene)
 		m_actionsTabScene->setActiveTab(TAB_OWNED_BUILDING, false);
+	// The level tells that the construction started; that refresh follows the pointer.
 	updateOwnedBuildingTab();
-	followPointer();
 }
