@@ -1373,6 +1373,73 @@ TEST_F(PointerHintsGame, TheTooltipAndHintFollowThePageThatChangesUnderAStillPoi
 	mall->setWork(GBuildingNode::WORK_NONE, nullptr);
 }
 
+// The pointer rests on a selected inn's Upgrade button while the inn breaks down, as the level's
+// random event breaks it: the page follows at once (the broken line, Repair enabled, Upgrade's
+// tooltip and hint as it is now), and a click on Repair repairs. The repair done, and an upgrade
+// done under a still pointer, bring the page back as it is then. The level runs; nothing of the
+// pointer moves but where a case says so.
+TEST_F(PointerHintsGame, ABreakdownOrAWorkDoneRefreshesThePageUnderAStillPointer)
+{
+	economy().setMoney(1e6f);
+	economy().setMaterials(1000.f);
+	economy().setWorkers(20, 20);
+	level->onEvent(adoptRef(new CEventNodePressed(hotel)).get());
+	step(10);
+	ASSERT_EQ(GGamePlayScene::TAB_OWNED_BUILDING, screen->getActionsTabScene()->getActiveTabIndex());
+	ButtonNode* upgrade = button("Tab6/HotelButtonsNode/UpgradeButton");
+	ButtonNode* repair = button("Tab6/HotelButtonsNode/RepairButton");
+	BaseNode* broken = node("Tab6/BuildingInfoNode/BrokenNode");
+	BaseNode* costs = tooltip("MaterialsWorkersTooltipNode");
+	ASSERT_TRUE(upgrade && repair && broken && costs);
+	const u32 owned = GGamePlayScene::TAB_OWNED_BUILDING;
+	auto nextCost = [this]
+	{
+		const GBuildingConfiguration* next = game->getBuildings()->getBuilding(hotel->getType()->NextLevelName);
+		return next ? "%Hint_UpgradeBuildingTitle%: $" + text(formatThousands(static_cast<s32>(next->Cost), L','))
+					: std::string("<no next level>");
+	};
+	pointAt(upgrade);
+	ASSERT_TRUE(upgrade->isHovered());
+	ASSERT_EQ(nextCost(), text(screen->getTooltipTitle()));
+	ASSERT_EQ("%Hint_BuildingTabUpgrade%", hintOf(owned));
+
+	// The breakdown, as the level's random event sends it, for this inn alone.
+	core::array<s32> places;
+	places.push_back(hotel->getNameId());
+	hotel->msSinceWork = 20000;
+	offerGameMessage(level.get(), new GBrokenBuildingRequestMessage(core::array<s32>(), places));
+	ASSERT_EQ(GBuildingNode::ALERT_BROKEN, hotel->getAlert());
+	step(10);
+	EXPECT_TRUE(broken->isVisible()) << "the broken line";
+	EXPECT_TRUE(repair->isEnabled());
+	EXPECT_FALSE(upgrade->isEnabled());
+	EXPECT_TRUE(upgrade->isHovered());
+	EXPECT_TRUE(costs->isVisible());
+	EXPECT_EQ(nextCost(), text(screen->getTooltipTitle()));
+	EXPECT_EQ("%Hint_BuildingTabCantUpgrade%", hintOf(owned));
+
+	// The click on Repair repairs; the repair done, the page under the pointer says so.
+	clickAt(repair);
+	EXPECT_EQ(GBuildingNode::WORK_REPAIR, hotel->getWorkCode());
+	EXPECT_TRUE(advanceUntil([&] { return hotel->getWorkCode() == GBuildingNode::WORK_NONE; }, 60000));
+	step(10);
+	EXPECT_EQ(GBuildingNode::ALERT_NONE, hotel->getAlert());
+	EXPECT_FALSE(broken->isVisible());
+	EXPECT_TRUE(repair->isVisible() && repair->isHovered());
+	EXPECT_EQ("%Hint_BuildingTabNoRepare%", hintOf(owned));
+	EXPECT_EQ("%Hint_RepairBuildingTitle%", text(screen->getTooltipTitle()));
+
+	// An upgrade started and done under the pointer resting on Upgrade: its tooltip is the next one's.
+	clickAt(upgrade);
+	ASSERT_EQ(GBuildingNode::WORK_CONSTRUCTION, hotel->getWorkCode());
+	EXPECT_TRUE(advanceUntil([&] { return hotel->getWorkCode() == GBuildingNode::WORK_NONE; }, 60000));
+	step(10);
+	EXPECT_TRUE(upgrade->isVisible() && upgrade->isHovered());
+	EXPECT_TRUE(costs->isVisible());
+	EXPECT_EQ(nextCost(), text(screen->getTooltipTitle()));
+	EXPECT_EQ("%Hint_BuildingTabUpgrade%", hintOf(owned));
+}
+
 // A move that the scene manager sends from its queue (to where the pointer is when the screen takes
 // the focus back from a panel) takes the hover from one button to the next while the queue runs, and
 // the word that the first was left comes after the word of the next. It takes nothing of the next
