@@ -737,7 +737,7 @@ bool GGamePlayScene::update(u32 step)
 			}
 		if (const GBuildingNode* selected = selectedBuilding())
 		{
-			// Only while the bar or a feature's gauge moves; a feature the type lacks is never ready.
+			// A feature the type lacks reads as never ready: only the type's own count.
 			bool moving = selected->getWorkCode() != GBuildingNode::WORK_NONE;
 			const u32 features = selected->getType() ? selected->getType()->ActiveFeatures.size() : 0;
 			for (u32 i = 0; i < features && i < 2; ++i)
