@@ -593,10 +593,15 @@ void GGamePlayScene::updateBuildListAvailability(s32 kind)
 		const GBuildingConfiguration* type = dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(i));
 		if (!type)
 			continue;
-		bool enabled = m_levelScene->canAffordBuilding(type);
-		if (type->Type == 1)
-			enabled = enabled && m_levelScene->countBuildingsOfType(type->Name) == 0;
+		const bool enabled = buildBlocks(type) == 0;
+		const bool changed = enabled != list->isItemEnabled(i);
 		list->setItemEnabled(i, enabled);
+		// A tile that changes under a resting pointer says at once whether it builds, and why not.
+		const s32 element = list->itemToElement(static_cast<s32>(i));
+		const ControlNode* tile =
+			changed && element >= 0 ? nodeCast<ControlNode>(list->getElement(static_cast<u32>(element))) : nullptr;
+		if (tile && tile->isHovered() && isShownOnPanel(list))
+			previewBuildListItem(list, static_cast<s32>(i));
 	}
 	list->updateElements();
 }
@@ -729,13 +734,17 @@ bool GGamePlayScene::update(u32 step)
 				m_dayBar->setValue(m_levelScene->getEconomy().getDayTime());
 			}
 		if (const GBuildingNode* selected = selectedBuilding())
-			if (selected->getWorkCode() != GBuildingNode::WORK_NONE ||
-				selected->getFeatureState(0) != GFeatureState::READY ||
-				selected->getFeatureState(1) != GFeatureState::READY)
-			{
+		{
+			// A feature the type lacks reads as never ready: only the type's own count.
+			bool moving = selected->getWorkCode() != GBuildingNode::WORK_NONE;
+			const u32 features = selected->getType() ? selected->getType()->ActiveFeatures.size() : 0;
+			for (u32 i = 0; i < features && i < 2; ++i)
+				moving = moving || selected->getFeatureState(static_cast<s32>(i)) != GFeatureState::READY;
+			// Only the bar and the gauges move here: what changes the page's buttons is a work or feature
+			// that starts or ends, which the level tells, and whose refresh follows the pointer.
+			if (moving)
 				updateOwnedBuildingTab();
-				followPointer();
-			}
+		}
 		if (m_levelScene->isMaterialsDeliveryPending())
 			updateMaterialsTab();
 		if (m_levelScene->isWorkersTrainingPending())
@@ -1271,9 +1280,9 @@ void GGamePlayScene::activateFeature(s32 index)
 {
 	if (!m_levelScene)
 		return;
+	// The level tells that the feature started; that refresh follows the pointer.
 	m_levelScene->activateFeature(selectedBuilding(), index);
 	updateOwnedBuildingTab();
-	followPointer();
 }
 
 void GGamePlayScene::handleSelectionChangeNow()

@@ -161,6 +161,18 @@ public:
 	void previewBuildListItem(fw::ListNode* list, fw::s32 index);
 	// The pointer rests on a locked item: its building's name, and on the page why it is locked.
 	void explainLockedBuildListItem(fw::ListNode* list, fw::s32 index);
+	// What keeps the type from being built now, as BUILD_BLOCK_ flags; 0 when the level would build it.
+	enum EBuildBlock
+	{
+		BUILD_BLOCK_ONE_PER_LEVEL = 1,
+		BUILD_BLOCK_MONEY = 2,
+		BUILD_BLOCK_MATERIALS = 4,
+		BUILD_BLOCK_WORKERS = 8
+	};
+	fw::u32 buildBlocks(const GBuildingConfiguration* type) const;
+	// The pointer rests on an item that cannot be built now: the page says why.
+	void explainBlockedBuildListItem(fw::ListNode* list, fw::s32 index, const GBuildingConfiguration* type,
+		fw::u32 blocks);
 	// The pointer left the build lists: the place shows its own look again.
 	void endBuildListPreview();
 	void pressBuildListItem(fw::ListNode* list, fw::s32 index);

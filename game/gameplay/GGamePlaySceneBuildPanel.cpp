@@ -61,6 +61,17 @@ const GUpgrade* upgradeAllowing(const GUpgradesConfiguration* upgrades, s32 type
 	return found;
 }
 
+// The build list's kind by its name.
+s32 kindOf(const ListNode* list)
+{
+	static const s32 hotels = nameId("HotelsBuildList");
+	static const s32 joys = nameId("JoysBuildList");
+	const s32 name = list ? list->getNameId() : -1;
+	return name == hotels ? GGamePlayScene::LIST_HOTELS
+		: name == joys    ? GGamePlayScene::LIST_JOYS
+						  : GGamePlayScene::LIST_FACTORIES;
+}
+
 bool contains(const core::array<s32>& list, s32 value)
 {
 	for (u32 i = 0; i < list.size(); ++i)
@@ -100,6 +111,15 @@ void GGamePlayScene::previewBuildListItem(ListNode* list, s32 index)
 	const GBuildingConfiguration* own = place->getType();
 	if (!own || own->Level != 0)
 		return;
+	const u32 blocks = buildBlocks(type);
+	if (blocks & BUILD_BLOCK_ONE_PER_LEVEL)
+	{
+		// Nothing the player can do makes it buildable here: it is told as a locked item is.
+		endBuildListPreview();
+		hideNode(m_materialsWorkersTooltip);
+		explainBlockedBuildListItem(list, index, type, blocks);
+		return;
+	}
 	m_hoveredBuilding = place;
 	m_hoveredType = type;
 
@@ -122,13 +142,61 @@ void GGamePlayScene::previewBuildListItem(ListNode* list, s32 index)
 		updateBuildTabHint(LIST_JOYS, m_tabs[TAB_JOYS], type, place);
 	else
 		updateBuildTabHint(LIST_FACTORIES, m_tabs[TAB_FACTORIES], type, place);
+	// What the player lacks is in red in the tooltip; the page names it, money included.
+	if (blocks != 0)
+		explainBlockedBuildListItem(list, index, type, blocks);
+}
+
+u32 GGamePlayScene::buildBlocks(const GBuildingConfiguration* type) const
+{
+	const GLevelConfiguration* configuration = m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
+	if (!type || !configuration)
+		return 0;
+	const GLevelEconomy& economy = m_levelScene->getEconomy();
+	u32 blocks = 0;
+	// An attraction of this Type stands once per level.
+	if (type->Type == 1 && m_levelScene->countBuildingsOfType(type->Name) > 0)
+		blocks |= BUILD_BLOCK_ONE_PER_LEVEL;
+	// The tests of the level's canAffordBuilding, one by one.
+	if (type->Cost > economy.getMoney())
+		blocks |= BUILD_BLOCK_MONEY;
+	if (type->getBuildMaterialsCost(configuration) > economy.getMaterials())
+		blocks |= BUILD_BLOCK_MATERIALS;
+	if (type->getBuildWorkersCost(configuration) > economy.getFreeWorkers())
+		blocks |= BUILD_BLOCK_WORKERS;
+	return blocks;
+}
+
+void GGamePlayScene::explainBlockedBuildListItem(ListNode* list, s32 index, const GBuildingConfiguration* type,
+	u32 blocks)
+{
+	CDictionary* dictionary = getServices().dictionary;
+	BaseNode* page = m_tabs[kindOf(list) == LIST_HOTELS ? TAB_HOTELS
+			: kindOf(list) == LIST_JOYS                 ? TAB_JOYS
+														: TAB_FACTORIES];
+	TextNode* hint = page ? nodeCast<TextNode>(page->findChildByNameId(nameId("HintText"), 1)) : nullptr;
+	if (!dictionary || !hint)
+		return;
+	const core::stringw name = dictionary->getText(type->DisplayName);
+	if (blocks & BUILD_BLOCK_ONE_PER_LEVEL)
+	{
+		const core::vector3df at(list->getPosition().X + list->getElementPosition(index).X, TOOLTIP_Y, TOOLTIP_Z);
+		showFeatureTooltip(at, dictionary->format("Hint_BuildTabOnePerLevelTitle", name, L"", L"", L""));
+		hint->setText(dictionary->format("Hint_BuildTabOnePerLevel", name, L"", L"", L""));
+		return;
+	}
+	core::stringw lacking;
+	for (const auto& [flag, key] : {std::make_pair(BUILD_BLOCK_MONEY, "Hint_BuildTabLackMoney"),
+			 std::make_pair(BUILD_BLOCK_MATERIALS, "Hint_BuildTabLackMaterials"),
+			 std::make_pair(BUILD_BLOCK_WORKERS, "Hint_BuildTabLackWorkers")})
+		if (blocks & flag)
+			lacking += (lacking.empty() ? core::stringw() : core::stringw(L", ")) + dictionary->getText(key);
+	hint->setText(dictionary->format("Hint_BuildTabLacking", name, lacking, L"", L""));
 }
 
 void GGamePlayScene::explainLockedBuildListItem(ListNode* list, s32 index)
 {
-	static const s32 hotels = nameId("HotelsBuildList");
-	static const s32 joys = nameId("JoysBuildList");
-	const u32 kind = list->getNameId() == hotels ? LIST_HOTELS : list->getNameId() == joys ? LIST_JOYS : LIST_FACTORIES;
+	const u32 kind = static_cast<u32>(kindOf(list));
 	const gbuildlists::STable& table = gbuildlists::table(kind);
 	CDictionary* dictionary = getServices().dictionary;
 	const GBuildingsConfiguration* buildings = m_levelScene ? m_levelScene->getBuildingsConfiguration() : nullptr;
@@ -184,6 +252,6 @@ void GGamePlayScene::pressBuildListItem(ListNode* list, s32 index)
 	hideNode(m_materialsWorkersTooltip);
 	if (m_actionsTabScene)
 		m_actionsTabScene->setActiveTab(TAB_OWNED_BUILDING, false);
+	// The level tells that the construction started; that refresh follows the pointer.
 	updateOwnedBuildingTab();
-	followPointer();
 }

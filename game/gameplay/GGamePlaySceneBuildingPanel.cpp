@@ -274,15 +274,11 @@ void GGamePlayScene::getWorkTexts(GBuildingNode* building, core::stringw& title,
 			titleKey = "InProgress_Clean";
 			hintKey = "InProgress_CleanHint";
 		}
-		else if (type->Type == 3)
+		else if (type->Type == 3 || type->Type == 4 || type->Type == 6 || type->Type == 7)
 		{
+			// The press was Restore: the work says so, whatever the building.
 			titleKey = "FishingCenterInProgress";
 			hintKey = "FishingCenterInProgressHint";
-		}
-		else if (type->Type == 4 || type->Type == 6 || type->Type == 7)
-		{
-			titleKey = "InProgress_Building";
-			hintKey = "InProgress_BuildingHint";
 		}
 		else if (type->Type == 5)
 		{

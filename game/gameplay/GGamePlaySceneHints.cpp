@@ -360,7 +360,15 @@ bool GGamePlayScene::onNodeUnhovered(CEventNodeUnhovered* event)
 	// and the hints belong to now: it takes nothing of theirs.
 	const bool movedOn = node && m_hintedButton && m_hintedButton.get() != node && m_hintedButton->isHovered() &&
 		isShownOnPanel(m_hintedButton.get());
-	if (!movedOn)
+	// Word that a control of a page now out of sight was left comes after the page changed under the
+	// pointer, which took that control's tooltip then: the tooltip shown now is another's, a build-list
+	// tile's say.
+	bool onPanel = false;
+	for (const BaseNode* at = node; at && !onPanel; at = at->getParent())
+		onPanel = at == m_actionsTabScene;
+	const bool outOfSight = onPanel && !isShownOnPanel(node) && node != m_hintedButton.get() &&
+		!isBuildList(node->getNameId()) && !nodeCast<ListNode>(node);
+	if (!movedOn && !outOfSight)
 		hideButtonTooltips();
 	if (!node)
 		return false;
@@ -493,7 +501,22 @@ void GGamePlayScene::followPointer()
 		const CRefHolder<ControlNode> left = m_hintedButton;
 		hideButtonTooltips();
 		clearButtonHints(left.get());
+		// Out of sight it would keep the hover until its page comes back, and lose it then over what
+		// that page shows.
+		left->setHovered(false);
 	}
+	// A tile of a build page that comes back into sight may keep the hover it had when its page went:
+	// it hears of no new hover, so its preview is shown here.
+	for (ListNode* list : {m_hotelsBuildList, m_joysBuildList, m_factoriesBuildList})
+		if (list && isShownOnPanel(list))
+			for (u32 e = 0; e < list->getElementCount(); ++e)
+			{
+				const ControlNode* tile = nodeCast<ControlNode>(list->getElement(e));
+				// The item as the list names it in its own hover.
+				const s32 item = list->wrapIndex(list->getTopItem() + static_cast<s32>(e));
+				if (tile && tile->isVisible() && tile->isHovered() && item < static_cast<s32>(list->getItemCount()))
+					previewBuildListItem(list, item);
+			}
 	// Also for the same button: its building, state or look may be another now.
 	if (pointed)
 		showButtonHints(pointed);

@@ -755,6 +755,162 @@ TEST_F(PointerHintsGame, ALockedBuildListItemNamesItsBuildingAndWhyItIsLocked)
 	}
 }
 
+// A build-list tile the level would not build now is dimmed and, under the pointer, says why: the
+// attraction that stands once per level and stands already is told as a locked tile is, without a
+// preview; what the player lacks is named on the page beside the costs. A press builds nothing. A
+// tile that changes under a resting pointer tells the change at once.
+TEST_F(PointerHintsGame, ATileThatCannotBeBuiltSaysWhy)
+{
+	write("strings/Blocks.xml",
+		"<Dictionary><s n=\"Building_CityMall\">Ferris Wheel</s><s n=\"Hint_BuildTabOnePerLevelTitle\">#p once</s>"
+		"<s n=\"Hint_BuildTabOnePerLevel\">only one #p</s><s n=\"Hint_BuildTabLacking\">#p lacks #p</s>"
+		"<s n=\"Hint_BuildTabLackMoney\">money</s><s n=\"Hint_BuildTabLackMaterials\">materials</s>"
+		"<s n=\"Hint_BuildTabLackWorkers\">workers</s></Dictionary>");
+	ASSERT_TRUE(device->getDictionary()->load("strings/Blocks.xml"));
+	offerGameMessage(level.get(), new GPauseRequestMessage(true));
+	level->setLevelUpgradeEffects(adoptRef<IGLevelUpgradeEffects>(new COneTypeForbidden(-1)).get());
+	screen->fillJoysBuildList();
+	ListNode* joys = screen->getJoysBuildList();
+	const GBuildingConfiguration* wheel = game->getBuildings()->getBuilding(id("CityMall"));
+	ASSERT_TRUE(joys && wheel);
+	ASSERT_EQ(1, wheel->Type) << "one per level";
+	const gbuildlists::STable& table = gbuildlists::table(GGamePlayScene::LIST_JOYS);
+	s32 item = -1;
+	for (u32 i = 0; i < table.count; ++i)
+		if (id(table.entries[i].type) == wheel->Name)
+			item = static_cast<s32>(i);
+	ASSERT_GE(item, 0);
+	ASSERT_EQ(wheel, joys->getItemObject(static_cast<u32>(item)));
+	const GLevelConfiguration* configuration = level->getLevelConfiguration();
+	const f32 materials = wheel->getBuildMaterialsCost(configuration);
+	const s32 workers = wheel->getBuildWorkersCost(configuration);
+	BaseNode* lockTip = tooltip("FeatureInfoNode");
+	BaseNode* costs = tooltip("MaterialsWorkersTooltipNode");
+	ASSERT_TRUE(lockTip && costs);
+	const s32 placeLook = place->getTemplateName();
+	struct SCase
+	{
+		const char* what;
+		bool wheelStands;
+		f32 money;
+		f32 materials;
+		s32 workers;
+		const char* tooltip;
+		std::string hint;
+	};
+	const SCase cases[] = {
+		{"one per level", true, 1e6f, 1000.f, 20, "FeatureInfoNode", "only one Ferris Wheel"},
+		{"one per level and poor", true, 0.f, 0.f, 0, "FeatureInfoNode", "only one Ferris Wheel"},
+		{"money", false, wheel->Cost - 1.f, 1000.f, 20, "MaterialsWorkersTooltipNode", "Ferris Wheel lacks money"},
+		{"materials", false, 1e6f, materials - 1.f, 20, "MaterialsWorkersTooltipNode", "Ferris Wheel lacks materials"},
+		{"workers", false, 1e6f, 1000.f, workers - 1, "MaterialsWorkersTooltipNode", "Ferris Wheel lacks workers"},
+		{"everything", false, 0.f, 0.f, 0, "MaterialsWorkersTooltipNode",
+			"Ferris Wheel lacks money, materials, workers"},
+		{"buildable", false, 1e6f, 1000.f, 20, "MaterialsWorkersTooltipNode", "Build Ferris Wheel"},
+	};
+	GBuildingNode* other = building("Place4");
+	ASSERT_NE(nullptr, other);
+	const GBuildingConfiguration* otherType = other->getType();
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		other->setType(c.wheelStands ? wheel : otherType, false);
+		other->setOwned(c.wheelStands);
+		economy().setMoney(c.money);
+		economy().setMaterials(c.materials);
+		economy().setWorkers(c.workers, 20);
+		select(place);
+		step(10);
+		ASSERT_TRUE(press("JoysButton"));
+		advance(1000);
+		ASSERT_EQ(GGamePlayScene::TAB_JOYS, screen->getActionsTabScene()->getActiveTabIndex());
+		const bool buildable = c.hint.rfind("Build", 0) == 0;
+		EXPECT_EQ(buildable, joys->isItemEnabled(static_cast<u32>(item))) << "dimmed";
+		joys->setTopItem(joys->clampTopItem(item));
+		joys->updateElements();
+		const s32 element = joys->itemToElement(item);
+		ASSERT_GE(element, 0);
+		const ControlNode* tile = nodeCast<ControlNode>(joys->getElement(static_cast<u32>(element)));
+		ASSERT_TRUE(tile && tile->isVisible());
+		pointAt(tile);
+		ASSERT_TRUE(tile->isHovered()) << "the pointer reaches the tile";
+		EXPECT_TRUE(tooltip(c.tooltip)->isVisible());
+		EXPECT_EQ(std::string(c.tooltip) == "FeatureInfoNode", lockTip->isVisible());
+		EXPECT_EQ(std::string(c.tooltip) != "FeatureInfoNode", costs->isVisible());
+		if (lockTip->isVisible())
+		{
+			EXPECT_EQ("Ferris Wheel once", textOf(lockTip, "NameText"));
+			EXPECT_EQ(placeLook, place->getTemplateName()) << "no preview of what cannot stand here";
+		}
+		EXPECT_EQ(c.hint, hintOf(GGamePlayScene::TAB_JOYS));
+		if (!buildable)
+		{
+			clickAt(tile);
+			EXPECT_EQ(GBuildingNode::WORK_NONE, place->getWorkCode());
+		}
+		pointAt(screen->getTab(GGamePlayScene::TAB_JOYS)->findChildByNameId(id("HintText"), 1));
+		ASSERT_FALSE(tile->isHovered());
+	}
+
+	// The pointer rests on the buildable tile while the money goes: the page says so at once, and
+	// again when it comes back.
+	const ControlNode* tile = nodeCast<ControlNode>(joys->getElement(static_cast<u32>(joys->itemToElement(item))));
+	pointAt(tile);
+	ASSERT_EQ("Build Ferris Wheel", hintOf(GGamePlayScene::TAB_JOYS));
+	economy().setMoney(0.f);
+	screen->onLevelStateChanged(nullptr);
+	EXPECT_FALSE(joys->isItemEnabled(static_cast<u32>(item)));
+	EXPECT_EQ("Ferris Wheel lacks money", hintOf(GGamePlayScene::TAB_JOYS));
+	economy().setMoney(1e6f);
+	screen->onLevelStateChanged(nullptr);
+	EXPECT_EQ("Build Ferris Wheel", hintOf(GGamePlayScene::TAB_JOYS));
+	other->setType(otherType, false);
+}
+
+// A category button pressed under a still pointer opens its build page, whose tile now under the
+// pointer takes the hover: it shows what it is at once, as it would for a pointer that came to it.
+// Back to the empty place and to the build page again, the tile does the same: the Back button left
+// behind takes nothing of it.
+TEST_F(PointerHintsGame, ABuildPageOpenedUnderAStillPointerShowsTheTileUnderIt)
+{
+	offerGameMessage(level.get(), new GPauseRequestMessage(true));
+	economy().setMoney(1e6f);
+	level->onEvent(adoptRef(new CEventNodePressed(place)).get());
+	step(10);
+	ASSERT_EQ(GGamePlayScene::TAB_EMPTY_PLACE, screen->getActionsTabScene()->getActiveTabIndex());
+	ButtonNode* hotels = button("Tab10/HotelsButton");
+	ButtonNode* back = button("Tab1/BackToBuildButton");
+	ListNode* list = screen->getHotelsBuildList();
+	ASSERT_TRUE(hotels && hotels->isEnabled() && back && list);
+	for (const char* round : {"first", "after going back"})
+	{
+		SCOPED_TRACE(round);
+		clickAt(hotels);
+		ASSERT_EQ(GGamePlayScene::TAB_HOTELS, screen->getActionsTabScene()->getActiveTabIndex());
+		// The tile under the pointer, found by where it is drawn.
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		const ControlNode* under = nullptr;
+		for (u32 e = 0; e < list->getElementCount(); ++e)
+		{
+			const ControlNode* tile = nodeCast<ControlNode>(list->getElement(e));
+			const core::vector3df at = tile ? tile->getAbsoluteTransformation().getTranslation() : core::vector3df();
+			if (tile && tile->isVisible() && pointer.X >= at.X && pointer.X < at.X + tile->getBounds().X &&
+				pointer.Y >= at.Y && pointer.Y < at.Y + tile->getBounds().Y)
+				under = tile;
+		}
+		ASSERT_NE(nullptr, under) << "a tile of the hotels' list lies where the button was";
+		EXPECT_TRUE(under->isHovered());
+		EXPECT_TRUE(tooltip("MaterialsWorkersTooltipNode")->isVisible() || tooltip("FeatureInfoNode")->isVisible());
+		EXPECT_NE("%Hint_BuildTab_Hotels%", hintOf(GGamePlayScene::TAB_HOTELS));
+		clickAt(back);
+		ASSERT_EQ(GGamePlayScene::TAB_EMPTY_PLACE, screen->getActionsTabScene()->getActiveTabIndex());
+		// Nothing of the empty place's page lies where Back was.
+		for (const char* name : {"MaterialsWorkersTooltipNode", "FeatureInfoNode", "MoneyInfoNode", "WorkersInfoNode"})
+			EXPECT_FALSE(tooltip(name)->isVisible()) << name;
+		EXPECT_EQ("%Hint_BuildingPlace%", hintOf(GGamePlayScene::TAB_EMPTY_PLACE));
+	}
+}
+
 TEST_F(HintsGame, APressStartsTheConstructionAndOpensTheBuildingPageOrChangesNothing)
 {
 	ListNode* hotels = screen->getHotelsBuildList();
@@ -1215,6 +1371,73 @@ TEST_F(PointerHintsGame, TheTooltipAndHintFollowThePageThatChangesUnderAStillPoi
 	}
 	depot->setWork(GBuildingNode::WORK_NONE, nullptr);
 	mall->setWork(GBuildingNode::WORK_NONE, nullptr);
+}
+
+// The pointer rests on a selected inn's Upgrade button while the inn breaks down, as the level's
+// random event breaks it: the page follows at once (the broken line, Repair enabled, Upgrade's
+// tooltip and hint as it is now), and a click on Repair repairs. The repair done, and an upgrade
+// done under a still pointer, bring the page back as it is then. The level runs; nothing of the
+// pointer moves but where a case says so.
+TEST_F(PointerHintsGame, ABreakdownOrAWorkDoneRefreshesThePageUnderAStillPointer)
+{
+	economy().setMoney(1e6f);
+	economy().setMaterials(1000.f);
+	economy().setWorkers(20, 20);
+	level->onEvent(adoptRef(new CEventNodePressed(hotel)).get());
+	step(10);
+	ASSERT_EQ(GGamePlayScene::TAB_OWNED_BUILDING, screen->getActionsTabScene()->getActiveTabIndex());
+	ButtonNode* upgrade = button("Tab6/HotelButtonsNode/UpgradeButton");
+	ButtonNode* repair = button("Tab6/HotelButtonsNode/RepairButton");
+	BaseNode* broken = node("Tab6/BuildingInfoNode/BrokenNode");
+	BaseNode* costs = tooltip("MaterialsWorkersTooltipNode");
+	ASSERT_TRUE(upgrade && repair && broken && costs);
+	const u32 owned = GGamePlayScene::TAB_OWNED_BUILDING;
+	auto nextCost = [this]
+	{
+		const GBuildingConfiguration* next = game->getBuildings()->getBuilding(hotel->getType()->NextLevelName);
+		return next ? "%Hint_UpgradeBuildingTitle%: $" + text(formatThousands(static_cast<s32>(next->Cost), L','))
+					: std::string("<no next level>");
+	};
+	pointAt(upgrade);
+	ASSERT_TRUE(upgrade->isHovered());
+	ASSERT_EQ(nextCost(), text(screen->getTooltipTitle()));
+	ASSERT_EQ("%Hint_BuildingTabUpgrade%", hintOf(owned));
+
+	// The breakdown, as the level's random event sends it, for this inn alone.
+	core::array<s32> places;
+	places.push_back(hotel->getNameId());
+	hotel->msSinceWork = 20000;
+	offerGameMessage(level.get(), new GBrokenBuildingRequestMessage(core::array<s32>(), places));
+	ASSERT_EQ(GBuildingNode::ALERT_BROKEN, hotel->getAlert());
+	step(10);
+	EXPECT_TRUE(broken->isVisible()) << "the broken line";
+	EXPECT_TRUE(repair->isEnabled());
+	EXPECT_FALSE(upgrade->isEnabled());
+	EXPECT_TRUE(upgrade->isHovered());
+	EXPECT_TRUE(costs->isVisible());
+	EXPECT_EQ(nextCost(), text(screen->getTooltipTitle()));
+	EXPECT_EQ("%Hint_BuildingTabCantUpgrade%", hintOf(owned));
+
+	// The click on Repair repairs; the repair done, the page under the pointer says so.
+	clickAt(repair);
+	EXPECT_EQ(GBuildingNode::WORK_REPAIR, hotel->getWorkCode());
+	EXPECT_TRUE(advanceUntil([&] { return hotel->getWorkCode() == GBuildingNode::WORK_NONE; }, 60000));
+	step(10);
+	EXPECT_EQ(GBuildingNode::ALERT_NONE, hotel->getAlert());
+	EXPECT_FALSE(broken->isVisible());
+	EXPECT_TRUE(repair->isVisible() && repair->isHovered());
+	EXPECT_EQ("%Hint_BuildingTabNoRepare%", hintOf(owned));
+	EXPECT_EQ("%Hint_RepairBuildingTitle%", text(screen->getTooltipTitle()));
+
+	// An upgrade started and done under the pointer resting on Upgrade: its tooltip is the next one's.
+	clickAt(upgrade);
+	ASSERT_EQ(GBuildingNode::WORK_CONSTRUCTION, hotel->getWorkCode());
+	EXPECT_TRUE(advanceUntil([&] { return hotel->getWorkCode() == GBuildingNode::WORK_NONE; }, 60000));
+	step(10);
+	EXPECT_TRUE(upgrade->isVisible() && upgrade->isHovered());
+	EXPECT_TRUE(costs->isVisible());
+	EXPECT_EQ(nextCost(), text(screen->getTooltipTitle()));
+	EXPECT_EQ("%Hint_BuildingTabUpgrade%", hintOf(owned));
 }
 
 // A move that the scene manager sends from its queue (to where the pointer is when the screen takes

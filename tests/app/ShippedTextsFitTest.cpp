@@ -7,6 +7,7 @@
 
 #include "core/IXMLReader.h"
 #include "gameplay/GBuildLists.h"
+#include "gameplay/GHelpScene.h"
 #include "level/data/GLevelObjective.h"
 #include "platform/CFileSystem.h"
 #include "widgets/NineGridSpriteNode.h"
@@ -1143,3 +1144,238 @@ TEST_F(ShippedTextsGame, TheLeavingQuestionsShowWholeInTheirBoxes)
 	}
 }
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// What the texts claim.
+
+namespace
+{
+// The first text shown in the node's subtree, its template's included.
+std::string firstShownText(const BaseNode* node)
+{
+	if (const TextNode* words = nodeCast<TextNode>(node))
+		if (!words->getDisplayText().empty())
+			return gameplaytest::text(words->getDisplayText());
+	const ControlNode* control = nodeCast<ControlNode>(node);
+	if (control && control->getTemplateRoot())
+	{
+		const std::string inTemplate = firstShownText(control->getTemplateRoot());
+		if (!inTemplate.empty())
+			return inTemplate;
+	}
+	for (u32 i = 0; node && i < node->getChildren().size(); ++i)
+	{
+		const std::string below = firstShownText(node->getChildren()[i]);
+		if (!below.empty())
+			return below;
+	}
+	return "";
+}
+
+std::string lowered(std::string words)
+{
+	std::transform(words.begin(), words.end(), words.begin(), [](unsigned char c) { return std::tolower(c); });
+	return words;
+}
+
+// The clause of the text (between stops and semicolons) that names the word, lower case; empty when none does.
+std::string clauseNaming(const std::string& text, const std::string& word)
+{
+	std::stringstream parts(lowered(text));
+	std::string clause;
+	const std::regex named("\\b" + word + "\\b");
+	while (std::getline(parts, clause, '.'))
+	{
+		std::stringstream halves(clause);
+		std::string half;
+		while (std::getline(halves, half, ';'))
+			if (std::regex_search(half, named))
+				return half;
+	}
+	return "";
+}
+} // namespace
+
+// The help's money page names each work the player starts with what it takes, as the level takes it:
+// the works are run headless and what they took is compared with the clause of the page that names
+// them.
+TEST_F(ShippedTextsGame, TheHelpsMoneyPageSaysWhatEachWorkTakes)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GBuildingNode* hotel = building("Place1");
+	GBuildingNode* place = building("Place2");
+	GBuildingNode* other = building("Place3");
+	ASSERT_TRUE(hotel && place && other);
+	const GBuildingConfiguration* camping1 = game->getBuildings()->getBuilding(id("Camping1"));
+	const GBuildingConfiguration* station = game->getBuildings()->getBuilding(id("TruckStation"));
+	ASSERT_TRUE(camping1 && station);
+	struct SWork
+	{
+		const char* word;
+		std::function<bool()> start;
+	};
+	const SWork works[] = {
+		{"building", [&] { return level->startConstruction(place, camping1); }},
+		{"upgrading", [&] { return level->startUpgrade(hotel); }},
+		{"repairing",
+			[&]
+			{
+				hotel->setAlertIcon(GBuildingNode::ALERT_BROKEN);
+				return level->startRepair(hotel);
+			}},
+		{"cleaning",
+			[&]
+			{
+				hotel->setAlertIcon(GBuildingNode::ALERT_DIRTY);
+				return level->startCleaning(hotel);
+			}},
+		{"restoring",
+			[&]
+			{
+				other->setType(station, false);
+				other->setOwned(true);
+				other->setAlertIcon(GBuildingNode::ALERT_UNFINISHED);
+				return level->startRestoring(other);
+			}},
+	};
+	const std::string page = text(device->getDictionary()->getText("Help_MoneyText"));
+	ASSERT_FALSE(page.empty());
+	for (const SWork& work : works)
+	{
+		SCOPED_TRACE(work.word);
+		for (GBuildingNode* each : {hotel, place, other})
+			if (each->getWorkCode() != GBuildingNode::WORK_NONE)
+				each->abortWork();
+		step(10);
+		hotel->setType(camping1, false);
+		hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+		level->getEconomy().setMoney(1e6f);
+		level->getEconomy().setMaterials(1000.f);
+		level->getEconomy().setWorkers(20, 20);
+		ASSERT_TRUE(work.start()) << "the level refused the work";
+		const std::set<std::string> taken = {level->getEconomy().getMoney() < 1e6f ? "money" : "",
+			level->getEconomy().getMaterials() < 1000.f ? "materials" : "",
+			level->getEconomy().getFreeWorkers() < 20 ? "workers" : ""};
+		const std::string clause = clauseNaming(page, work.word);
+		ASSERT_FALSE(clause.empty()) << "the money page does not say what " << work.word << " takes: " << page;
+		std::set<std::string> named;
+		for (const char* means : {"money", "materials", "workers"})
+			named.insert(std::regex_search(clause, std::regex(std::string("\\b") + means + "\\b")) ? means : "");
+		EXPECT_EQ(taken, named) << "\"" << clause << "\"";
+	}
+}
+
+// The Restore button of a building still to be restored: its label, its tooltip, its hint (when it can
+// be pressed and when not) and the work it starts name the one action.
+TEST_F(ShippedTextsGame, TheRestoreButtonsLabelTooltipHintAndWorkNameOneAction)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GBuildingNode* owned = building("Place1");
+	ASSERT_NE(nullptr, owned);
+	const GBuildingConfiguration* station = game->getBuildings()->getBuilding(id("TruckStation"));
+	ASSERT_NE(nullptr, station);
+	BaseNode* tooltip = screen->getTooltip("MaterialsWorkersTooltipNode");
+	ButtonNode* serve = nodeCast<ButtonNode>(
+		node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6/CustomServiceButtonsNode/CustomServeButton"));
+	TextNode* hint = nodeCast<TextNode>(node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6/HintText"));
+	ASSERT_TRUE(tooltip && serve && hint);
+	for (s32 kind = 3; kind <= 7; ++kind)
+		for (bool enabled : {true, false})
+		{
+			SCOPED_TRACE("Type " + std::to_string(kind) + (enabled ? ", enabled" : ", disabled"));
+			const CRefHolder<GBuildingConfiguration> type = adoptRef(new GBuildingConfiguration(*station));
+			type->Type = kind;
+			owned->setType(type.get(), false);
+			owned->setAlertIcon(GBuildingNode::ALERT_UNFINISHED);
+			level->getEconomy().setMaterials(enabled ? 1000.f : 0.f);
+			level->getEconomy().setWorkers(20, 20);
+			select(owned);
+			step(10);
+			screen->updateOwnedBuildingTab();
+			ASSERT_TRUE(serve->isVisible());
+			ASSERT_EQ(enabled, serve->isEnabled());
+			const std::string label = lowered(firstShownText(serve));
+			ASSERT_EQ("restore", label);
+			hover(serve);
+			ASSERT_TRUE(tooltip->isVisible());
+			EXPECT_EQ(label,
+				lowered(text(nodeCast<TextNode>(tooltip->findChildByNameId(id("NameText"), 1))->getDisplayText())));
+			EXPECT_NE(std::string::npos, lowered(text(hint->getDisplayText())).find(label))
+				<< text(hint->getDisplayText());
+			screen->onEvent(adoptRef(new CEventNodeUnhovered(serve, nullptr)).get());
+			if (!enabled)
+				continue;
+			ASSERT_TRUE(level->startRestoring(owned));
+			core::stringw title, workHint;
+			screen->getWorkTexts(owned, title, workHint);
+			EXPECT_NE(std::string::npos, lowered(text(title)).find("restor")) << text(title);
+			EXPECT_NE(std::string::npos, lowered(text(workHint)).find("restor")) << text(workHint);
+			owned->abortWork();
+			step(10);
+		}
+}
+
+// The words that say why a tile cannot be built or what the Restore button does, and the help's
+// pages, stay inside their boxes: the longest names with every reason at once.
+TEST_F(ShippedTextsGame, TheReasonsAndTheHelpPagesFitTheirBoxes)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GBuildingNode* place = building("Place2");
+	ASSERT_NE(nullptr, place);
+	select(place);
+	const struct
+	{
+		ListNode* list;
+		s32 kind;
+		const char* page;
+	} lists[] = {{screen->getHotelsBuildList(), 0, "Tab1"}, {screen->getFactoriesBuildList(), 1, "Tab2"},
+		{screen->getJoysBuildList(), 2, "Tab3"}};
+	const u32 allLacking =
+		GGamePlayScene::BUILD_BLOCK_MONEY | GGamePlayScene::BUILD_BLOCK_MATERIALS | GGamePlayScene::BUILD_BLOCK_WORKERS;
+	for (const auto& each : lists)
+	{
+		ASSERT_NE(nullptr, each.list);
+		BaseNode* tab = node((std::string("InternalGamePlayScene/GameMenu/ActionsTabScene/") + each.page).c_str());
+		ASSERT_NE(nullptr, tab);
+		const gbuildlists::STable& items = gbuildlists::table(static_cast<u32>(each.kind));
+		for (u32 i = 0; i < items.count; ++i)
+		{
+			const GBuildingConfiguration* type = game->getBuildings()->getBuilding(id(items.entries[i].type));
+			ASSERT_NE(nullptr, type);
+			for (u32 blocks : {allLacking, static_cast<u32>(GGamePlayScene::BUILD_BLOCK_ONE_PER_LEVEL)})
+			{
+				const std::string context = std::string(items.entries[i].type) + " blocked " + std::to_string(blocks);
+				screen->explainBlockedBuildListItem(each.list, static_cast<s32>(i), type, blocks);
+				expectTextsInTheirBounds(tab, context);
+				if (blocks == GGamePlayScene::BUILD_BLOCK_ONE_PER_LEVEL)
+					expectTooltipWhole(screen->getTooltip("FeatureInfoNode"), context);
+			}
+		}
+	}
+	BaseNode* owned = node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6");
+	TextNode* hint = nodeCast<TextNode>(node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6/HintText"));
+	ASSERT_TRUE(owned && hint);
+	for (const char* key : {"Hint_BuildingTabRestoreFishingCenter", "Hint_BuildingTabCantRestoreFishingCenter",
+			 "Hint_BuildingTabObservationBuild", "Hint_BuildingTabObservationCantBuild", "Hint_BuildingTabPyramidClean",
+			 "Hint_BuildingTabCantPyramidClean", "Hint_BuildingTabStationBuild", "Hint_BuildingTabStationCantBuild",
+			 "Hint_BuildingTabHQBuild", "Hint_BuildingTabHQCantBuild"})
+	{
+		hint->setText(core::stringw(L"%") + core::stringw(key) + L"%");
+		expectTextsInTheirBounds(owned, key);
+	}
+
+	// The staged help (the fixture's scenes folder holds a stand-in), opened over the screen as the
+	// screen opens it.
+	const CRefHolder<GHelpScene> help = load<GHelpScene>("assets/scenes/HelpScene.oscn");
+	ASSERT_TRUE(help);
+	ASSERT_TRUE(screen->openScene(help.get(), true, id("NavFrom"), id("NavTo")));
+	advance(1000);
+	TabSceneNode* pages = help->getPages();
+	ASSERT_NE(nullptr, pages);
+	ASSERT_GE(pages->getTabsCount(), 5);
+	for (s32 i = 0; i < pages->getTabsCount(); ++i)
+		expectTextsInTheirBounds(pages->getPage(i), "help page " + std::to_string(i + 1));
+}
