@@ -810,11 +810,12 @@ TEST_F(PointerHintsGame, ATileThatCannotBeBuiltSaysWhy)
 	};
 	GBuildingNode* other = building("Place4");
 	ASSERT_NE(nullptr, other);
-	const GBuildingConfiguration* otherType = other->getType();
+	// A copy: the place's own record is freed by the types it wears next.
+	const CRefHolder<GBuildingConfiguration> otherType = adoptRef(new GBuildingConfiguration(*other->getType()));
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.what);
-		other->setType(c.wheelStands ? wheel : otherType, false);
+		other->setType(c.wheelStands ? wheel : otherType.get(), false);
 		other->setOwned(c.wheelStands);
 		economy().setMoney(c.money);
 		economy().setMaterials(c.materials);
@@ -864,7 +865,7 @@ TEST_F(PointerHintsGame, ATileThatCannotBeBuiltSaysWhy)
 	economy().setMoney(1e6f);
 	screen->onLevelStateChanged(nullptr);
 	EXPECT_EQ("Build Ferris Wheel", hintOf(GGamePlayScene::TAB_JOYS));
-	other->setType(otherType, false);
+	other->setType(otherType.get(), false);
 }
 
 // A category button pressed under a still pointer opens its build page, whose tile now under the

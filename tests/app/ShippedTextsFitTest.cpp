@@ -895,7 +895,8 @@ TEST_F(ShippedTextsGame, TheBoxesThatLeaveTheLevelRunningHideNothingTheyMayBeAbo
 		// What any type built on a place draws, from the place's corner: one place wears each look
 		// in turn, then its own again.
 		GBuildingNode* sample = buildings[0];
-		const GBuildingConfiguration* ownType = sample->getType();
+		// A copy: the place's own record is freed by the second type it wears.
+		const CRefHolder<GBuildingConfiguration> ownType = adoptRef(new GBuildingConfiguration(*sample->getType()));
 		const s32 ownTemplate = sample->getTemplateName();
 		std::vector<std::pair<std::string, Rect>> faces;
 		for (const auto& entry : game->getBuildings()->getBuildings())
@@ -920,7 +921,7 @@ TEST_F(ShippedTextsGame, TheBoxesThatLeaveTheLevelRunningHideNothingTheyMayBeAbo
 				{typeName(type) + " as " + look, stagedlook::drawnIn(measured->second, bodyArea, body->getScale())});
 		}
 		ASSERT_GE(faces.size(), 27u);
-		sample->setType(ownType, false);
+		sample->setType(ownType.get(), false);
 		sample->setTemplateName(ownTemplate);
 
 		std::vector<std::pair<std::string, Rect>> everywhere;
