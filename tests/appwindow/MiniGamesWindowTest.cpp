@@ -1,7 +1,8 @@
 // The mini-games played in a real window as the player plays them: the level's scene file opened
 // over a stand-in of the loading scene through the scene manager, the piles and objects clicked
 // with the X server's pointer (XTest), the results panel read back from the frame and left with
-// its OK button (QB_SNAPSHOT_DIR keeps the frames).
+// its OK button (QB_SNAPSHOT_DIR keeps the frames). The game runs on the test's clock, a step a
+// pass, and the draws of its generator are seeded.
 
 #include "GameWindowSupport.h"
 
@@ -9,6 +10,8 @@
 #include "app/GIntroScene.h"
 #include "app/GLogosConfiguration.h"
 #include "content/CContentManager.h"
+#include "core/CEventInput.h"
+#include "core/CEventReceiver.h"
 #include "core/CNameTable.h"
 #include "core/CXMLReader.h"
 #include "core/NodeCasts.h"
@@ -17,10 +20,12 @@
 #include "minigames/GMiniCompletedScene.h"
 #include "minigames/GMiniGameAuctionScene.h"
 #include "minigames/GMiniGameHiddenScenes.h"
+#include "platform/CDeviceLinux.h"
 #include "platform/CDictionary.h"
-#include "platform/CMainLoop.h"
+#include "platform/CEventSystemFlow.h"
 #include "platform/CProfile.h"
 #include "platform/CProfileManager.h"
+#include "platform/CRandomGenerator.h"
 #include "platform/CVirtualFile.h"
 #include "widgets/ParticleSystemNode.h"
 #include "widgets/SceneManager.h"
@@ -33,7 +38,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -52,6 +56,29 @@ bool isPanelCream(const video::SColor& c)
 	return c.getRed() > 240 && c.getGreen() > 225 && c.getBlue() > 190 && c.getBlue() < 235;
 }
 
+// Counts the releases of the left button the game has taken from its window.
+class CClickCounter : public CEventReceiver
+{
+public:
+	CClickCounter() { setEventMask(EVENT_CATEGORY_MOUSE); }
+
+	FW_RECEIVER_EVENT_MAP
+	bool onLeftUp(CEventInputMouseLeftUp*)
+	{
+		++count;
+		return false;
+	}
+
+	u32 count = 0;
+};
+
+const EventMap& CClickCounter::getClassEventMap()
+{
+	static const EventMap& map =
+		*new EventMap(makeEventMap(CEventReceiver::getClassEventMap(), {eventMapEntry<&CClickCounter::onLeftUp>()}));
+	return map;
+}
+
 class MiniGamesWindow : public CGameWindowTest
 {
 protected:
@@ -62,6 +89,9 @@ protected:
 			return;
 		input = os::openDisplay();
 		ASSERT_NE(nullptr, input);
+		clicks = adoptRef(new CClickCounter);
+		// Before every other receiver, which may take the click for itself.
+		ASSERT_TRUE(device->addEventReceiver(clicks.get(), -1000000));
 		// The loop draws only for a device that runs, as the game's own loop does: without drawing
 		// passes, nodes that start their clocks when first drawn (flying numbers, the hint trail's
 		// glitter) would never move. The base's run marks the device running without looping.
@@ -79,6 +109,7 @@ protected:
 		game->getLogos()->getLogos().clear();
 		ASSERT_TRUE(pumpUntil([this] { return nodeCast<GIntroScene>(active()) != nullptr; }));
 		ASSERT_TRUE(pumpUntil([this] { return nodeCast<GIntroScene>(active()) == nullptr && settled(); }));
+		CRandomGeneratorSingleton::Instance().seed(1);
 		menu = active();
 		loading = menu->openSceneFile("scenes/LoadingLevelScene.oscn", false, id("NavFrom"), id("NavTo"));
 		ASSERT_NE(nullptr, loading);
@@ -86,6 +117,8 @@ protected:
 	}
 	void TearDown() override
 	{
+		if (clicks && device)
+			device->removeEventReceiver(clicks.get());
 		if (input)
 			XCloseDisplay(input);
 		CGameWindowTest::TearDown();
@@ -93,25 +126,37 @@ protected:
 
 	SceneNode* active() const { return game->getSceneManager()->getActiveScene(); }
 	bool settled() const { return game->getSceneManager()->getSwitchCount() == 0; }
-	// Runs the game's loop pass by pass (input, updates, drawing) until the condition holds;
-	// false after thirty seconds.
+	// One pass of the game at the test's pace: the window's waiting messages (the test's clicks),
+	// then STEP ms of game time and a drawing pass. The game's clock is the test's: a slow machine
+	// takes longer over a pass but never moves the game further in one.
+	void pass()
+	{
+		os::IWindow* window = dynamic_cast<CDeviceLinux*>(device)->getWindow();
+		os::SWindowMessage message;
+		while (window && window->peekMessage(message))
+		{
+			window->translateMessage(message);
+			window->dispatchMessage(message);
+		}
+		device->postEvent(adoptRef(new CEventSystemFlowUpdate(STEP)).get());
+		device->postEvent(adoptRef(new CEventSystemFlowDraw).get());
+	}
+	// Passes until the condition holds; false after a minute of the game's time.
 	template <class F>
 	bool pumpUntil(F condition)
 	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-		CMainLoop loop(dynamic_cast<CDeviceLinux*>(device));
-		while (!condition())
+		for (u32 done = 0; done <= 60000; done += STEP)
 		{
-			if (std::chrono::steady_clock::now() > end)
-				return false;
-			loop.runPass();
+			if (condition())
+				return true;
+			pass();
 		}
-		return true;
+		return false;
 	}
 	void pumpFor(u32 ms)
 	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-		pumpUntil([end] { return std::chrono::steady_clock::now() > end; });
+		for (u32 done = 0; done < ms; done += STEP)
+			pass();
 	}
 
 	// As the loading scene opens a mini-game level; the body is read over the level's
@@ -149,13 +194,16 @@ protected:
 		return core::position2d<s32>(x, y);
 	}
 	// A click of the left button at a point of the window, played as the user would.
+	// Returns once the game has taken the click, however long the X server takes to pass it on.
 	void clickAt(s32 x, s32 y)
 	{
+		const u32 before = clicks->count;
 		const core::position2d<s32> corner = origin();
 		XTestFakeMotionEvent(input, -1, corner.X + x, corner.Y + y, CurrentTime);
 		XTestFakeButtonEvent(input, 1, True, CurrentTime);
 		XTestFakeButtonEvent(input, 1, False, CurrentTime);
 		XFlush(input);
+		EXPECT_TRUE(pumpUntil([this, before] { return clicks->count > before; })) << "the click at " << x << ", " << y;
 	}
 	void clickMiddle(BaseNode* node)
 	{
@@ -226,7 +274,9 @@ protected:
 		ASSERT_TRUE(pumpUntil([this] { return active() == menu && settled(); }));
 	}
 
+	static constexpr u32 STEP = 10;
 	Display* input = nullptr;
+	CRefHolder<CClickCounter> clicks;
 	SceneNode* menu = nullptr;
 	SceneNode* loading = nullptr;
 };
@@ -494,8 +544,7 @@ TEST_F(MiniGamesWindow, AHintsSparkleLeavesWithItsTrail)
 	const std::vector<video::SColor> before = frame("sparkle_before");
 	clickMiddle(hint);
 	ASSERT_TRUE(pumpUntil([office] { return office->getHintedObject() != nullptr; }));
-	// On its way: shown, off the first point and not yet at rest. Decided by where the trail is,
-	// not by a time, which a busy machine may spend in one pass that takes the trail to its end.
+	// On its way: shown, off the first point and not yet at rest.
 	const core::vector3df start = sparkle->getAbsoluteTransformation().getTranslation();
 	ASSERT_TRUE(pumpUntil(
 		[&]
