@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,47 @@ protected:
 		return scene->findChildByNameId(id("Scene"), 1)->findChildByNameId(id("UI"), 1)->findChildByNameId(id(name), 1);
 	}
 
+	// Every object of both games is found by a click inside its outline (the middle of its box, and
+	// the holes a drawing leaves: the horseshoe's inside, the key's bow) and by none well outside it.
+	static void expectOutlinesFindTheirObjects(BaseNode* objects)
+	{
+		ASSERT_NE(nullptr, objects);
+		ASSERT_FALSE(objects->getChildren().empty());
+		// Points of a drawing, from its corner, with nothing drawn within the slack of them.
+		const std::map<std::string, std::vector<core::vector2di>> holes = {{"Horseshoe", {{25, 32}, {25, 44}}},
+			{"Key", {{14, 17}}}};
+		u32 holesSeen = 0;
+		for (u32 i = 0; i < objects->getChildren().size(); ++i)
+		{
+			BaseNode* object = objects->getChildren()[i];
+			SCOPED_TRACE(object->getName().c_str());
+			const core::rect<s32> box = screenBox(object);
+			const core::position2d<s32> middle = box.getCenter();
+			EXPECT_TRUE(GMiniGameHiddenScene::hitsObject(object, middle.X, middle.Y)) << "the middle";
+			const auto hole = holes.find(object->getName().c_str());
+			for (const core::vector2di& at : hole != holes.end() ? hole->second : std::vector<core::vector2di>())
+			{
+				const s32 x = box.UpperLeftCorner.X + at.X;
+				const s32 y = box.UpperLeftCorner.Y + at.Y;
+				ASSERT_FALSE(GMiniGameHiddenScene::hitsDrawnParts(object, x, y)) << at.X << ", " << at.Y << " is drawn";
+				EXPECT_TRUE(GMiniGameHiddenScene::hitsObject(object, x, y)) << "the hole at " << at.X << ", " << at.Y;
+				++holesSeen;
+			}
+			const s32 away = 2 * GMiniGameHiddenScene::HIT_SLACK;
+			const s32 xs[3] = {box.UpperLeftCorner.X - away, middle.X, box.LowerRightCorner.X + away};
+			const s32 ys[3] = {box.UpperLeftCorner.Y - away, middle.Y, box.LowerRightCorner.Y + away};
+			for (s32 x : xs)
+				for (s32 y : ys)
+				{
+					if (x == middle.X && y == middle.Y)
+						continue;
+					EXPECT_FALSE(GMiniGameHiddenScene::hitsObject(object, x, y))
+						<< "well outside at " << x - box.UpperLeftCorner.X << ", " << y - box.UpperLeftCorner.Y;
+				}
+		}
+		EXPECT_GT(holesSeen, 0u);
+	}
+
 	// The results panel over the finished game; OK takes the player back past the loading scene.
 	void seeResultsAndLeave(GMiniGameScene* scene, const char* snapshot)
 	{
@@ -412,6 +454,20 @@ TEST_F(MiniGamesWindow, TheAtticWantsOneObjectAtATimeAndShowsItsPicture)
 	}
 	EXPECT_TRUE(attic->isCompleted());
 	seeResultsAndLeave(attic, "hidden2_results");
+}
+
+TEST_F(MiniGamesWindow, AClickInsideAnOfficeObjectsOutlineFindsIt)
+{
+	GMiniGameHiddenScene* office = openLevel<GMiniGameHiddenScene>("minigame_hidden");
+	ASSERT_NE(nullptr, office);
+	expectOutlinesFindTheirObjects(office->getParts().hitObjects);
+}
+
+TEST_F(MiniGamesWindow, AClickInsideAnAtticObjectsOutlineFindsIt)
+{
+	GMiniGameHidden2Scene* attic = openLevel<GMiniGameHidden2Scene>("minigame_hidden2");
+	ASSERT_NE(nullptr, attic);
+	expectOutlinesFindTheirObjects(attic->getParts().hitObjects);
 }
 
 TEST_F(MiniGamesWindow, TheAuctionsTextsLieOverNothingTheyHide)
