@@ -362,7 +362,7 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 
 	// Play: the loading scene (its bar, on a game this fast, may fill between two looks), then the
 	// objectives.
-	ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); }, [&] { return isIntroNavy(designPixel(window, 40, 40)); },
+	ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); }, [&] { return loadingOrLater(window); },
 		std::chrono::milliseconds(3000)))
 		<< "no loading scene";
 	ASSERT_TRUE(waitUntil([&] { return panelShown(window); })) << "no objectives panel";
@@ -621,12 +621,7 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 			if (isMapGrass(designPixel(window, 20, 300)))
 				click(window, 904, 722);
 		},
-		[&]
-		{
-			return isIntroNavy(designPixel(window, 40, 40)) ||
-				(!isMapGrass(designPixel(window, 20, 300)) && panelShown(window));
-		},
-		std::chrono::milliseconds(3000)))
+		[&] { return loadingOrLater(window); }, std::chrono::milliseconds(3000)))
 		<< "no loading scene for level 2";
 	ASSERT_TRUE(waitUntil([&] { return panelShown(window); })) << "no objectives panel for level 2";
 	ASSERT_TRUE(retryUntil([&] { click(window, 512, 591); }, [&] { return !panelShown(window); },
