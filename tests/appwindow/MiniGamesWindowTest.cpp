@@ -27,6 +27,7 @@
 #include "platform/CProfileManager.h"
 #include "platform/CRandomGenerator.h"
 #include "platform/CVirtualFile.h"
+#include "platform/ICursorControl.h"
 #include "widgets/ParticleSystemNode.h"
 #include "widgets/SceneManager.h"
 #include "widgets/SpriteNode.h"
@@ -133,9 +134,13 @@ protected:
 	void pass()
 	{
 		os::IWindow* window = dynamic_cast<CDeviceLinux*>(device)->getWindow();
+		ICursorControl* cursor = device->getCursorControl();
 		os::SWindowMessage message;
 		while (window && window->peekMessage(message))
 		{
+			// The pointer as of the messages read, which a click's handler may ask for.
+			if (cursor)
+				cursor->updatePosition();
 			window->translateMessage(message);
 			window->dispatchMessage(message);
 		}
