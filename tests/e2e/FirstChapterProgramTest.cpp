@@ -206,7 +206,8 @@ protected:
 			const SBuildingLine* b = find(askLevel(), name);
 			return b && done(*b);
 		};
-		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+		const auto end = std::chrono::steady_clock::now() +
+			std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(8) * machineSlowness());
 		while (std::chrono::steady_clock::now() < end)
 		{
 			confirmLevelPopUps(window);
@@ -300,8 +301,9 @@ protected:
 	{
 		auto quietSince = std::chrono::steady_clock::now();
 		const auto end = quietSince + DEADLINE;
-		while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(2000) &&
-			std::chrono::steady_clock::now() < end)
+		const auto quiet =
+			std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::milliseconds(2000) * machineSlowness());
+		while (std::chrono::steady_clock::now() - quietSince < quiet && std::chrono::steady_clock::now() < end)
 		{
 			if (confirmTutorialBoxes(window, hints))
 				quietSince = std::chrono::steady_clock::now();
@@ -436,12 +438,14 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 	// results panel comes when the goals are met and nothing is broken or dirty.
 	const auto won = [&]
 	{ return profileText().find("Name=\"MaxUnlockedLevelIndex\" Value=\"0\"") != std::string::npos; };
-	const auto playStart = std::chrono::steady_clock::now();
+	// Bounded by the level's own clock, not the wall's, which a busy machine outruns: half an hour
+	// of the level's time, or a level whose clock stands for the deadline.
+	const double levelTimeLimit = 30 * 60 * 1000;
 	double firstElapsed = -1, lastElapsed = 0;
-	std::chrono::steady_clock::time_point firstSeen;
+	std::chrono::steady_clock::time_point firstSeen, lastMoved = std::chrono::steady_clock::now();
 	SLevelLine level;
 	bool brokenShot = false;
-	while (!won() && std::chrono::steady_clock::now() - playStart < std::chrono::minutes(3))
+	while (!won())
 	{
 		if (confirmLevelPopUps(window))
 			continue;
@@ -455,8 +459,13 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 				firstElapsed = level.elapsed;
 				firstSeen = std::chrono::steady_clock::now();
 			}
+			if (level.elapsed != lastElapsed)
+				lastMoved = std::chrono::steady_clock::now();
 			lastElapsed = level.elapsed;
 		}
+		if ((firstElapsed >= 0 && lastElapsed - firstElapsed > levelTimeLimit) ||
+			std::chrono::steady_clock::now() - lastMoved > DEADLINE)
+			break;
 		const SBuildingLine* broken = nullptr;
 		for (const SBuildingLine& b : level.buildings)
 			if (b.owned && b.alert == 1 && !broken)
@@ -527,7 +536,13 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 
 	// The map: its tutorial's windows confirmed; the first location done, the third not yet.
 	confirmEveryTutorialBox(window, {{312, 240}, {520, 440}});
-	EXPECT_TRUE(waitUntil([&] { return locationShowsDone(window, *first); })) << "the map does not show level 1 done";
+	// A tutorial window that a busy machine showed only after the quiet while is confirmed too.
+	const auto mapShowsLevel1Done = [&]
+	{
+		confirmTutorialBoxes(window, {{312, 240}, {520, 440}});
+		return locationShowsDone(window, *first);
+	};
+	EXPECT_TRUE(waitUntil(mapShowsLevel1Done)) << "the map does not show level 1 done";
 	EXPECT_FALSE(locationShowsDone(window, *third));
 	shoot(window, "map");
 
@@ -537,7 +552,9 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 		<< "no shop";
 	// The upgrades that come free count as bought: the achievements they reach pop up first.
 	auto quietSince = std::chrono::steady_clock::now();
-	while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(2000))
+	const auto quiet =
+		std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::milliseconds(2000) * machineSlowness());
+	while (std::chrono::steady_clock::now() - quietSince < quiet)
 	{
 		if (achievementOkShown(window))
 		{
@@ -597,7 +614,7 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 		ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); },
 			[&] { return isMapGrass(designPixel(window, 20, 300)); }, std::chrono::milliseconds(3000)))
 			<< "no map " << when;
-		EXPECT_TRUE(waitUntil([&] { return locationShowsDone(window, *first); })) << "level 1 not done " << when;
+		EXPECT_TRUE(waitUntil(mapShowsLevel1Done)) << "level 1 not done " << when;
 	};
 
 	// The second start also finds the player chosen.

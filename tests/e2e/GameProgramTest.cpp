@@ -477,7 +477,8 @@ TEST_F(CampaignProgram, TheMapShowsABalloonTheShopSellsAnUpgradeAndPlayOpensTheL
 	const auto achievementShown = [&] { return isButtonTeal(designPixel(window, 445, 463)); };
 	for (int shown = 0; shown < 4; ++shown)
 	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+		const auto end = std::chrono::steady_clock::now() +
+			std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(3) * machineSlowness());
 		while (!achievementShown() && std::chrono::steady_clock::now() < end)
 			poll(nullptr, 0, 20);
 		if (!achievementShown())
@@ -593,8 +594,9 @@ TEST_F(MiniGameProgram, TheAuctionOpensFromTheMapIsWonByPickingTheBiggestPilesAn
 	// Every turn the biggest pile, until the clock has run out. The piles shown change with the turn.
 	const std::vector<unsigned long> piles = designArea(window, 82, 250, 860, 220);
 	int picks = 0;
-	const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(4);
-	while (!line.completed && std::chrono::steady_clock::now() < end)
+	// However long a busy machine takes over the auction's minute: each turn comes within the
+	// deadline, and the minute holds far fewer turns than this.
+	for (int turns = 0; !line.completed && turns < 1000; ++turns)
 	{
 		ASSERT_TRUE(line.winning >= 0 && line.winning < 3) << "no winning pile at turn " << line.turn;
 		const SFileNode* zone = zones[line.winning];
@@ -693,7 +695,8 @@ TEST_F(MiniGameProgram, TheHiddenObjectGameOpensFromTheMapIsWonByFindingEveryObj
 			click(window, static_cast<int>(object.x + object.width * point[0]),
 				static_cast<int>(object.y + object.height * point[1]));
 			// A click that finds nothing changes nothing to wait for: a few seconds, then the next point.
-			const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+			const auto next = std::chrono::steady_clock::now() +
+				std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(4) * machineSlowness());
 			while (!found && std::chrono::steady_clock::now() < next)
 			{
 				const SMiniGameLine answer = askMiniGame();
