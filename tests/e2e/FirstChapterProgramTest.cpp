@@ -221,8 +221,9 @@ protected:
 	}
 
 	// One of the player's moves, chosen from what F8 tells as a player reads the screen: a broken
-	// hotel repaired, a dirty building cleaned, the building for sale bought, an empty place built
-	// on, a first-level inn upgraded, materials bought before they run out. False when nothing was
+	// hotel repaired, a dirty building cleaned, materials bought before they run out, a first-level
+	// inn upgraded, an empty place built on, the building for sale bought. The upgrade comes before
+	// the purchase: a player who buys first may win before affording one. False when nothing was
 	// to be done.
 	bool playOneMove(Window window, const SLevelLine& level)
 	{
@@ -251,10 +252,11 @@ protected:
 			return true;
 		}
 		for (const SBuildingLine& b : level.buildings)
-			if (!b.owned && b.forSale && level.money >= b.price)
+			if (b.owned && b.type == 0 && b.level == 1 && b.work == 0 && b.alert == 0 && level.money >= UPGRADE_COST &&
+				level.workers > 0)
 			{
-				purchases +=
-					actOn(window, b.name, BUY_X, BUY_Y, [](const SBuildingLine& now) { return now.owned == 1; });
+				upgrades += actOn(window, b.name, UPGRADE_X, UPGRADE_Y,
+					[](const SBuildingLine& now) { return now.work != 0 || now.level > 1; });
 				return true;
 			}
 		for (const SBuildingLine& b : level.buildings)
@@ -271,18 +273,18 @@ protected:
 				return true;
 			}
 		for (const SBuildingLine& b : level.buildings)
-			if (b.owned && b.type == 0 && b.level == 1 && b.work == 0 && b.alert == 0 && level.money >= UPGRADE_COST &&
-				level.workers > 0)
+			if (!b.owned && b.forSale && level.money >= b.price)
 			{
-				upgrades += actOn(window, b.name, UPGRADE_X, UPGRADE_Y,
-					[](const SBuildingLine& now) { return now.work != 0 || now.level > 1; });
+				purchases +=
+					actOn(window, b.name, BUY_X, BUY_Y, [](const SBuildingLine& now) { return now.owned == 1; });
 				return true;
 			}
 		return false;
 	}
 
-	// A done location's star, pale grey over the location's pad: a fifth of a small square at the top
-	// of the location's rectangle in the scene file (road and grass there have none of it).
+	// A done location's star over the location's pad, silver, or gold for an expert's score (which a
+	// player who moves faster against the level's clock may reach): a fifth of a small square at the
+	// top of the location's rectangle in the scene file (road and grass there have none of it).
 	bool locationShowsDone(Window window, const SFileNode& location)
 	{
 		const std::vector<unsigned long> pixels =
@@ -291,7 +293,8 @@ protected:
 			[](unsigned long p)
 			{
 				const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-				return r > 215 && g > 215 && b > 215 && std::max({r, g, b}) - std::min({r, g, b}) < 20;
+				const bool silver = r > 215 && g > 215 && b > 215 && std::max({r, g, b}) - std::min({r, g, b}) < 20;
+				return silver || isStarGold({r, g, b});
 			});
 		return !pixels.empty() && star * 5 > static_cast<long>(pixels.size());
 	}
