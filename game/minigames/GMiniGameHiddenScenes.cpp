@@ -21,12 +21,14 @@
 #include "widgets/CEventScene.h"
 #include "widgets/ParticleSystemNode.h"
 #include "widgets/SpawnerNode.h"
+#include "widgets/SpriteGeometry.h"
 #include "widgets/SpriteNode.h"
 #include "widgets/TemplateCollectionNode.h"
 #include "widgets/TextNode.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace fw;
 
@@ -64,6 +66,96 @@ void tickPlayClock(GMiniGameScene& scene, u32& playTime, u32 step, TextNode* dis
 bool isHit(BaseNode* object, s32 x, s32 y)
 {
 	return GMiniGameHiddenScene::hitsObject(object, x, y);
+}
+
+f32 cross(const core::vector2df& o, const core::vector2df& a, const core::vector2df& b)
+{
+	return (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
+}
+
+// Whether the texel (x, y) lies inside the convex outline of the opaque texels of the region: the
+// shape a player sees an object by, with the inside of a horseshoe or the gap between two lenses.
+bool isInsideOutline(const CTextureContent& texture, const core::rect<s32>& region, s32 x, s32 y)
+{
+	if (!region.isPointInside(core::position2d<s32>(x, y)))
+		return false;
+	// Only the first and last opaque texel of a row can be corners of the outline.
+	std::vector<core::vector2df> corners;
+	for (s32 row = region.UpperLeftCorner.Y; row < region.LowerRightCorner.Y; ++row)
+	{
+		s32 first = region.LowerRightCorner.X;
+		s32 last = region.UpperLeftCorner.X - 1;
+		for (s32 column = region.UpperLeftCorner.X; column < region.LowerRightCorner.X; ++column)
+			if (texture.isPixelOpaque(column, row))
+			{
+				first = std::min(first, column);
+				last = column;
+			}
+		if (last < first)
+			continue;
+		const f32 top = static_cast<f32>(row);
+		corners.emplace_back(static_cast<f32>(first), top);
+		corners.emplace_back(static_cast<f32>(first), top + 1.f);
+		corners.emplace_back(static_cast<f32>(last + 1), top);
+		corners.emplace_back(static_cast<f32>(last + 1), top + 1.f);
+	}
+	if (corners.empty())
+		return false;
+	std::sort(corners.begin(), corners.end(),
+		[](const core::vector2df& a, const core::vector2df& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
+	// The hull, counter-clockwise (monotone chain).
+	std::vector<core::vector2df> hull(corners.size() * 2);
+	size_t count = 0;
+	for (size_t i = 0; i < corners.size(); ++i)
+	{
+		while (count >= 2 && cross(hull[count - 2], hull[count - 1], corners[i]) <= 0.f)
+			--count;
+		hull[count++] = corners[i];
+	}
+	for (size_t i = corners.size() - 1, lower = count + 1; i-- > 0;)
+	{
+		while (count >= lower && cross(hull[count - 2], hull[count - 1], corners[i]) <= 0.f)
+			--count;
+		hull[count++] = corners[i];
+	}
+	const core::vector2df centre(static_cast<f32>(x) + 0.5f, static_cast<f32>(y) + 0.5f);
+	for (size_t i = 0; i + 1 < count; ++i)
+		if (cross(hull[i], hull[i + 1], centre) < 0.f)
+			return false;
+	return true;
+}
+
+// As BaseNode::hitTestSubtree, with each shown sprite's outline in place of its drawn texels.
+bool isInsideSubtreeOutline(BaseNode* node, const core::vector3df& point)
+{
+	if (!node->isVisible() || !node->getCanBeHit())
+		return false;
+	const SpriteNode* sprite = nodeCast<SpriteNode>(node);
+	const CAtlasTexture* image = sprite ? sprite->getAtlasTexture() : nullptr;
+	const CTextureContent* texture = image ? image->getTexture() : nullptr;
+	core::matrix4 inverse;
+	if (texture && sprite->getTintColor().getAlpha() > SpriteNode::HIT_ALPHA_THRESHOLD &&
+		sprite->getAbsoluteTransformation().getInverse(inverse))
+	{
+		core::vector3df local(point);
+		inverse.transformVect(local);
+		s32 x = 0;
+		s32 y = 0;
+		const core::dimension2d<u32>& size = texture->getSize();
+		const core::rect<f32>& uv = image->getUVRect();
+		const core::rect<s32> region(static_cast<s32>(std::lround(uv.UpperLeftCorner.X * size.Width)),
+			static_cast<s32>(std::lround(uv.UpperLeftCorner.Y * size.Height)),
+			static_cast<s32>(std::lround(uv.LowerRightCorner.X * size.Width)),
+			static_cast<s32>(std::lround(uv.LowerRightCorner.Y * size.Height)));
+		if (spriteTexelAt(sprite->getLocalQuad(), size, core::vector2df(local.X, local.Y), x, y) &&
+			isInsideOutline(*texture, region, x, y))
+			return true;
+	}
+	const core::array<BaseNode*>& children = node->getChildren();
+	for (u32 i = 0; i < children.size(); ++i)
+		if (isInsideSubtreeOutline(children[i], point))
+			return true;
+	return false;
 }
 
 // The left press or the move of a mouse event; false for other events.
@@ -249,10 +341,16 @@ void GMiniGameHiddenScene::endHint()
 
 bool GMiniGameHiddenScene::hitsObject(BaseNode* object, s32 x, s32 y)
 {
+	return hitsDrawnParts(object, x, y) ||
+		(object && isInsideSubtreeOutline(object, core::vector3df(static_cast<f32>(x), static_cast<f32>(y), 0.f)));
+}
+
+bool GMiniGameHiddenScene::hitsDrawnParts(BaseNode* object, s32 x, s32 y)
+{
 	if (!object)
 		return false;
-	// The player points at the object, not at its pixels: a click on the rim of a thin stroke, or
-	// between the parts of one object (the lenses of a pair of glasses), finds it too.
+	// The player points at the object, not at its pixels: a click on the rim of a thin stroke finds
+	// it too.
 	static const s32 OFFSETS[][2] = {{0, 0}, {0, -3}, {3, 0}, {0, 3}, {-3, 0}, {2, -2}, {2, 2}, {-2, 2}, {-2, -2},
 		{0, -HIT_SLACK}, {HIT_SLACK, 0}, {0, HIT_SLACK}, {-HIT_SLACK, 0}, {4, -4}, {4, 4}, {-4, 4}, {-4, -4}};
 	for (const auto& offset : OFFSETS)
@@ -277,6 +375,10 @@ void GMiniGameHiddenScene::onItemHit(s32 x, s32 y)
 		return;
 	const core::array<BaseNode*>& children = objects->getChildren();
 	BaseNode* found = nullptr;
+	// A drawn part under the click comes before another object's outline around it.
+	for (u32 i = 0; i < children.size() && !found; ++i)
+		if (hitsDrawnParts(children[i], x, y))
+			found = children[i];
 	for (u32 i = 0; i < children.size() && !found; ++i)
 		if (isHit(children[i], x, y))
 			found = children[i];

@@ -64,9 +64,11 @@ public:
 	GMiniGameHiddenScene(const fw::ContentReference& reference, fw::BaseNode* parent, fw::ISceneManager* sceneManager);
 	~GMiniGameHiddenScene() override;
 
-	// Whether a click at the window's point (x, y) finds the object: on a drawn part of it, or
-	// within HIT_SLACK of one.
+	// Whether a click at the window's point (x, y) finds the object: on a drawn part of it, within
+	// HIT_SLACK of one, or inside the convex outline of its drawn parts.
 	static bool hitsObject(fw::BaseNode* object, fw::s32 x, fw::s32 y);
+	// On a drawn part of the object or within HIT_SLACK of one.
+	static bool hitsDrawnParts(fw::BaseNode* object, fw::s32 x, fw::s32 y);
 
 	void onInit() override;
 	void readConfigurationElement(fw::IXMLReader* reader) override;

@@ -1,7 +1,8 @@
 // The mini-games played in a real window as the player plays them: the level's scene file opened
 // over a stand-in of the loading scene through the scene manager, the piles and objects clicked
 // with the X server's pointer (XTest), the results panel read back from the frame and left with
-// its OK button (QB_SNAPSHOT_DIR keeps the frames).
+// its OK button (QB_SNAPSHOT_DIR keeps the frames). The game runs on the test's clock, a step a
+// pass, and the draws of its generator are seeded.
 
 #include "GameWindowSupport.h"
 
@@ -9,6 +10,8 @@
 #include "app/GIntroScene.h"
 #include "app/GLogosConfiguration.h"
 #include "content/CContentManager.h"
+#include "core/CEventInput.h"
+#include "core/CEventReceiver.h"
 #include "core/CNameTable.h"
 #include "core/CXMLReader.h"
 #include "core/NodeCasts.h"
@@ -17,11 +20,14 @@
 #include "minigames/GMiniCompletedScene.h"
 #include "minigames/GMiniGameAuctionScene.h"
 #include "minigames/GMiniGameHiddenScenes.h"
+#include "platform/CDeviceLinux.h"
 #include "platform/CDictionary.h"
-#include "platform/CMainLoop.h"
+#include "platform/CEventSystemFlow.h"
 #include "platform/CProfile.h"
 #include "platform/CProfileManager.h"
+#include "platform/CRandomGenerator.h"
 #include "platform/CVirtualFile.h"
+#include "platform/ICursorControl.h"
 #include "widgets/ParticleSystemNode.h"
 #include "widgets/SceneManager.h"
 #include "widgets/SpriteNode.h"
@@ -33,7 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,6 +58,29 @@ bool isPanelCream(const video::SColor& c)
 	return c.getRed() > 240 && c.getGreen() > 225 && c.getBlue() > 190 && c.getBlue() < 235;
 }
 
+// Counts the releases of the left button the game has taken from its window.
+class CClickCounter : public CEventReceiver
+{
+public:
+	CClickCounter() { setEventMask(EVENT_CATEGORY_MOUSE); }
+
+	FW_RECEIVER_EVENT_MAP
+	bool onLeftUp(CEventInputMouseLeftUp*)
+	{
+		++count;
+		return false;
+	}
+
+	u32 count = 0;
+};
+
+const EventMap& CClickCounter::getClassEventMap()
+{
+	static const EventMap& map =
+		*new EventMap(makeEventMap(CEventReceiver::getClassEventMap(), {eventMapEntry<&CClickCounter::onLeftUp>()}));
+	return map;
+}
+
 class MiniGamesWindow : public CGameWindowTest
 {
 protected:
@@ -62,6 +91,9 @@ protected:
 			return;
 		input = os::openDisplay();
 		ASSERT_NE(nullptr, input);
+		clicks = adoptRef(new CClickCounter);
+		// Before every other receiver, which may take the click for itself.
+		ASSERT_TRUE(device->addEventReceiver(clicks.get(), -1000000));
 		// The loop draws only for a device that runs, as the game's own loop does: without drawing
 		// passes, nodes that start their clocks when first drawn (flying numbers, the hint trail's
 		// glitter) would never move. The base's run marks the device running without looping.
@@ -79,6 +111,7 @@ protected:
 		game->getLogos()->getLogos().clear();
 		ASSERT_TRUE(pumpUntil([this] { return nodeCast<GIntroScene>(active()) != nullptr; }));
 		ASSERT_TRUE(pumpUntil([this] { return nodeCast<GIntroScene>(active()) == nullptr && settled(); }));
+		CRandomGeneratorSingleton::Instance().seed(1);
 		menu = active();
 		loading = menu->openSceneFile("scenes/LoadingLevelScene.oscn", false, id("NavFrom"), id("NavTo"));
 		ASSERT_NE(nullptr, loading);
@@ -86,6 +119,8 @@ protected:
 	}
 	void TearDown() override
 	{
+		if (clicks && device)
+			device->removeEventReceiver(clicks.get());
 		if (input)
 			XCloseDisplay(input);
 		CGameWindowTest::TearDown();
@@ -93,25 +128,41 @@ protected:
 
 	SceneNode* active() const { return game->getSceneManager()->getActiveScene(); }
 	bool settled() const { return game->getSceneManager()->getSwitchCount() == 0; }
-	// Runs the game's loop pass by pass (input, updates, drawing) until the condition holds;
-	// false after thirty seconds.
+	// One pass of the game at the test's pace: the window's waiting messages (the test's clicks),
+	// then STEP ms of game time and a drawing pass. The game's clock is the test's: a slow machine
+	// takes longer over a pass but never moves the game further in one.
+	void pass()
+	{
+		os::IWindow* window = dynamic_cast<CDeviceLinux*>(device)->getWindow();
+		ICursorControl* cursor = device->getCursorControl();
+		os::SWindowMessage message;
+		while (window && window->peekMessage(message))
+		{
+			// The pointer as of the messages read, which a click's handler may ask for.
+			if (cursor)
+				cursor->updatePosition();
+			window->translateMessage(message);
+			window->dispatchMessage(message);
+		}
+		device->postEvent(adoptRef(new CEventSystemFlowUpdate(STEP)).get());
+		device->postEvent(adoptRef(new CEventSystemFlowDraw).get());
+	}
+	// Passes until the condition holds; false after a minute of the game's time.
 	template <class F>
 	bool pumpUntil(F condition)
 	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-		CMainLoop loop(dynamic_cast<CDeviceLinux*>(device));
-		while (!condition())
+		for (u32 done = 0; done <= 60000; done += STEP)
 		{
-			if (std::chrono::steady_clock::now() > end)
-				return false;
-			loop.runPass();
+			if (condition())
+				return true;
+			pass();
 		}
-		return true;
+		return false;
 	}
 	void pumpFor(u32 ms)
 	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-		pumpUntil([end] { return std::chrono::steady_clock::now() > end; });
+		for (u32 done = 0; done < ms; done += STEP)
+			pass();
 	}
 
 	// As the loading scene opens a mini-game level; the body is read over the level's
@@ -149,13 +200,16 @@ protected:
 		return core::position2d<s32>(x, y);
 	}
 	// A click of the left button at a point of the window, played as the user would.
+	// Returns once the game has taken the click, however long the X server takes to pass it on.
 	void clickAt(s32 x, s32 y)
 	{
+		const u32 before = clicks->count;
 		const core::position2d<s32> corner = origin();
 		XTestFakeMotionEvent(input, -1, corner.X + x, corner.Y + y, CurrentTime);
 		XTestFakeButtonEvent(input, 1, True, CurrentTime);
 		XTestFakeButtonEvent(input, 1, False, CurrentTime);
 		XFlush(input);
+		EXPECT_TRUE(pumpUntil([this, before] { return clicks->count > before; })) << "the click at " << x << ", " << y;
 	}
 	void clickMiddle(BaseNode* node)
 	{
@@ -211,6 +265,47 @@ protected:
 		return scene->findChildByNameId(id("Scene"), 1)->findChildByNameId(id("UI"), 1)->findChildByNameId(id(name), 1);
 	}
 
+	// Every object of both games is found by a click inside its outline (the middle of its box, and
+	// the holes a drawing leaves: the horseshoe's inside, the key's bow) and by none well outside it.
+	static void expectOutlinesFindTheirObjects(BaseNode* objects)
+	{
+		ASSERT_NE(nullptr, objects);
+		ASSERT_FALSE(objects->getChildren().empty());
+		// Points of a drawing, from its corner, with nothing drawn within the slack of them.
+		const std::map<std::string, std::vector<core::vector2di>> holes = {{"Horseshoe", {{25, 32}, {25, 44}}},
+			{"Key", {{14, 17}}}};
+		u32 holesSeen = 0;
+		for (u32 i = 0; i < objects->getChildren().size(); ++i)
+		{
+			BaseNode* object = objects->getChildren()[i];
+			SCOPED_TRACE(object->getName().c_str());
+			const core::rect<s32> box = screenBox(object);
+			const core::position2d<s32> middle = box.getCenter();
+			EXPECT_TRUE(GMiniGameHiddenScene::hitsObject(object, middle.X, middle.Y)) << "the middle";
+			const auto hole = holes.find(object->getName().c_str());
+			for (const core::vector2di& at : hole != holes.end() ? hole->second : std::vector<core::vector2di>())
+			{
+				const s32 x = box.UpperLeftCorner.X + at.X;
+				const s32 y = box.UpperLeftCorner.Y + at.Y;
+				ASSERT_FALSE(GMiniGameHiddenScene::hitsDrawnParts(object, x, y)) << at.X << ", " << at.Y << " is drawn";
+				EXPECT_TRUE(GMiniGameHiddenScene::hitsObject(object, x, y)) << "the hole at " << at.X << ", " << at.Y;
+				++holesSeen;
+			}
+			const s32 away = 2 * GMiniGameHiddenScene::HIT_SLACK;
+			const s32 xs[3] = {box.UpperLeftCorner.X - away, middle.X, box.LowerRightCorner.X + away};
+			const s32 ys[3] = {box.UpperLeftCorner.Y - away, middle.Y, box.LowerRightCorner.Y + away};
+			for (s32 x : xs)
+				for (s32 y : ys)
+				{
+					if (x == middle.X && y == middle.Y)
+						continue;
+					EXPECT_FALSE(GMiniGameHiddenScene::hitsObject(object, x, y))
+						<< "well outside at " << x - box.UpperLeftCorner.X << ", " << y - box.UpperLeftCorner.Y;
+				}
+		}
+		EXPECT_GT(holesSeen, 0u);
+	}
+
 	// The results panel over the finished game; OK takes the player back past the loading scene.
 	void seeResultsAndLeave(GMiniGameScene* scene, const char* snapshot)
 	{
@@ -226,7 +321,9 @@ protected:
 		ASSERT_TRUE(pumpUntil([this] { return active() == menu && settled(); }));
 	}
 
+	static constexpr u32 STEP = 10;
 	Display* input = nullptr;
+	CRefHolder<CClickCounter> clicks;
 	SceneNode* menu = nullptr;
 	SceneNode* loading = nullptr;
 };
@@ -364,6 +461,20 @@ TEST_F(MiniGamesWindow, TheAtticWantsOneObjectAtATimeAndShowsItsPicture)
 	seeResultsAndLeave(attic, "hidden2_results");
 }
 
+TEST_F(MiniGamesWindow, AClickInsideAnOfficeObjectsOutlineFindsIt)
+{
+	GMiniGameHiddenScene* office = openLevel<GMiniGameHiddenScene>("minigame_hidden");
+	ASSERT_NE(nullptr, office);
+	expectOutlinesFindTheirObjects(office->getParts().hitObjects);
+}
+
+TEST_F(MiniGamesWindow, AClickInsideAnAtticObjectsOutlineFindsIt)
+{
+	GMiniGameHidden2Scene* attic = openLevel<GMiniGameHidden2Scene>("minigame_hidden2");
+	ASSERT_NE(nullptr, attic);
+	expectOutlinesFindTheirObjects(attic->getParts().hitObjects);
+}
+
 TEST_F(MiniGamesWindow, TheAuctionsTextsLieOverNothingTheyHide)
 {
 	GMiniGameAuctionScene* auction =
@@ -494,8 +605,7 @@ TEST_F(MiniGamesWindow, AHintsSparkleLeavesWithItsTrail)
 	const std::vector<video::SColor> before = frame("sparkle_before");
 	clickMiddle(hint);
 	ASSERT_TRUE(pumpUntil([office] { return office->getHintedObject() != nullptr; }));
-	// On its way: shown, off the first point and not yet at rest. Decided by where the trail is,
-	// not by a time, which a busy machine may spend in one pass that takes the trail to its end.
+	// On its way: shown, off the first point and not yet at rest.
 	const core::vector3df start = sparkle->getAbsoluteTransformation().getTranslation();
 	ASSERT_TRUE(pumpUntil(
 		[&]

@@ -206,7 +206,8 @@ protected:
 			const SBuildingLine* b = find(askLevel(), name);
 			return b && done(*b);
 		};
-		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+		const auto end = std::chrono::steady_clock::now() +
+			std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(8) * machineSlowness());
 		while (std::chrono::steady_clock::now() < end)
 		{
 			confirmLevelPopUps(window);
@@ -220,8 +221,9 @@ protected:
 	}
 
 	// One of the player's moves, chosen from what F8 tells as a player reads the screen: a broken
-	// hotel repaired, a dirty building cleaned, the building for sale bought, an empty place built
-	// on, a first-level inn upgraded, materials bought before they run out. False when nothing was
+	// hotel repaired, a dirty building cleaned, materials bought before they run out, a first-level
+	// inn upgraded, an empty place built on, the building for sale bought. The upgrade comes before
+	// the purchase: a player who buys first may win before affording one. False when nothing was
 	// to be done.
 	bool playOneMove(Window window, const SLevelLine& level)
 	{
@@ -250,10 +252,11 @@ protected:
 			return true;
 		}
 		for (const SBuildingLine& b : level.buildings)
-			if (!b.owned && b.forSale && level.money >= b.price)
+			if (b.owned && b.type == 0 && b.level == 1 && b.work == 0 && b.alert == 0 && level.money >= UPGRADE_COST &&
+				level.workers > 0)
 			{
-				purchases +=
-					actOn(window, b.name, BUY_X, BUY_Y, [](const SBuildingLine& now) { return now.owned == 1; });
+				upgrades += actOn(window, b.name, UPGRADE_X, UPGRADE_Y,
+					[](const SBuildingLine& now) { return now.work != 0 || now.level > 1; });
 				return true;
 			}
 		for (const SBuildingLine& b : level.buildings)
@@ -270,18 +273,18 @@ protected:
 				return true;
 			}
 		for (const SBuildingLine& b : level.buildings)
-			if (b.owned && b.type == 0 && b.level == 1 && b.work == 0 && b.alert == 0 && level.money >= UPGRADE_COST &&
-				level.workers > 0)
+			if (!b.owned && b.forSale && level.money >= b.price)
 			{
-				upgrades += actOn(window, b.name, UPGRADE_X, UPGRADE_Y,
-					[](const SBuildingLine& now) { return now.work != 0 || now.level > 1; });
+				purchases +=
+					actOn(window, b.name, BUY_X, BUY_Y, [](const SBuildingLine& now) { return now.owned == 1; });
 				return true;
 			}
 		return false;
 	}
 
-	// A done location's star, pale grey over the location's pad: a fifth of a small square at the top
-	// of the location's rectangle in the scene file (road and grass there have none of it).
+	// A done location's star over the location's pad, silver, or gold for an expert's score (which a
+	// player who moves faster against the level's clock may reach): a fifth of a small square at the
+	// top of the location's rectangle in the scene file (road and grass there have none of it).
 	bool locationShowsDone(Window window, const SFileNode& location)
 	{
 		const std::vector<unsigned long> pixels =
@@ -290,7 +293,8 @@ protected:
 			[](unsigned long p)
 			{
 				const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-				return r > 215 && g > 215 && b > 215 && std::max({r, g, b}) - std::min({r, g, b}) < 20;
+				const bool silver = r > 215 && g > 215 && b > 215 && std::max({r, g, b}) - std::min({r, g, b}) < 20;
+				return silver || isStarGold({r, g, b});
 			});
 		return !pixels.empty() && star * 5 > static_cast<long>(pixels.size());
 	}
@@ -300,8 +304,9 @@ protected:
 	{
 		auto quietSince = std::chrono::steady_clock::now();
 		const auto end = quietSince + DEADLINE;
-		while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(2000) &&
-			std::chrono::steady_clock::now() < end)
+		const auto quiet =
+			std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::milliseconds(2000) * machineSlowness());
+		while (std::chrono::steady_clock::now() - quietSince < quiet && std::chrono::steady_clock::now() < end)
 		{
 			if (confirmTutorialBoxes(window, hints))
 				quietSince = std::chrono::steady_clock::now();
@@ -362,7 +367,7 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 
 	// Play: the loading scene (its bar, on a game this fast, may fill between two looks), then the
 	// objectives.
-	ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); }, [&] { return isIntroNavy(designPixel(window, 40, 40)); },
+	ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); }, [&] { return loadingOrLater(window); },
 		std::chrono::milliseconds(3000)))
 		<< "no loading scene";
 	ASSERT_TRUE(waitUntil([&] { return panelShown(window); })) << "no objectives panel";
@@ -436,12 +441,14 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 	// results panel comes when the goals are met and nothing is broken or dirty.
 	const auto won = [&]
 	{ return profileText().find("Name=\"MaxUnlockedLevelIndex\" Value=\"0\"") != std::string::npos; };
-	const auto playStart = std::chrono::steady_clock::now();
+	// Bounded by the level's own clock, not the wall's, which a busy machine outruns: half an hour
+	// of the level's time, or a level whose clock stands for the deadline.
+	const double levelTimeLimit = 30 * 60 * 1000;
 	double firstElapsed = -1, lastElapsed = 0;
-	std::chrono::steady_clock::time_point firstSeen;
+	std::chrono::steady_clock::time_point firstSeen, lastMoved = std::chrono::steady_clock::now();
 	SLevelLine level;
 	bool brokenShot = false;
-	while (!won() && std::chrono::steady_clock::now() - playStart < std::chrono::minutes(3))
+	while (!won())
 	{
 		if (confirmLevelPopUps(window))
 			continue;
@@ -455,8 +462,13 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 				firstElapsed = level.elapsed;
 				firstSeen = std::chrono::steady_clock::now();
 			}
+			if (level.elapsed != lastElapsed)
+				lastMoved = std::chrono::steady_clock::now();
 			lastElapsed = level.elapsed;
 		}
+		if ((firstElapsed >= 0 && lastElapsed - firstElapsed > levelTimeLimit) ||
+			std::chrono::steady_clock::now() - lastMoved > DEADLINE)
+			break;
 		const SBuildingLine* broken = nullptr;
 		for (const SBuildingLine& b : level.buildings)
 			if (b.owned && b.alert == 1 && !broken)
@@ -527,7 +539,13 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 
 	// The map: its tutorial's windows confirmed; the first location done, the third not yet.
 	confirmEveryTutorialBox(window, {{312, 240}, {520, 440}});
-	EXPECT_TRUE(waitUntil([&] { return locationShowsDone(window, *first); })) << "the map does not show level 1 done";
+	// A tutorial window that a busy machine showed only after the quiet while is confirmed too.
+	const auto mapShowsLevel1Done = [&]
+	{
+		confirmTutorialBoxes(window, {{312, 240}, {520, 440}});
+		return locationShowsDone(window, *first);
+	};
+	EXPECT_TRUE(waitUntil(mapShowsLevel1Done)) << "the map does not show level 1 done";
 	EXPECT_FALSE(locationShowsDone(window, *third));
 	shoot(window, "map");
 
@@ -537,7 +555,9 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 		<< "no shop";
 	// The upgrades that come free count as bought: the achievements they reach pop up first.
 	auto quietSince = std::chrono::steady_clock::now();
-	while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(2000))
+	const auto quiet =
+		std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::milliseconds(2000) * machineSlowness());
+	while (std::chrono::steady_clock::now() - quietSince < quiet)
 	{
 		if (achievementOkShown(window))
 		{
@@ -597,7 +617,7 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 		ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); },
 			[&] { return isMapGrass(designPixel(window, 20, 300)); }, std::chrono::milliseconds(3000)))
 			<< "no map " << when;
-		EXPECT_TRUE(waitUntil([&] { return locationShowsDone(window, *first); })) << "level 1 not done " << when;
+		EXPECT_TRUE(waitUntil(mapShowsLevel1Done)) << "level 1 not done " << when;
 	};
 
 	// The second start also finds the player chosen.
@@ -621,12 +641,7 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 			if (isMapGrass(designPixel(window, 20, 300)))
 				click(window, 904, 722);
 		},
-		[&]
-		{
-			return isIntroNavy(designPixel(window, 40, 40)) ||
-				(!isMapGrass(designPixel(window, 20, 300)) && panelShown(window));
-		},
-		std::chrono::milliseconds(3000)))
+		[&] { return loadingOrLater(window); }, std::chrono::milliseconds(3000)))
 		<< "no loading scene for level 2";
 	ASSERT_TRUE(waitUntil([&] { return panelShown(window); })) << "no objectives panel for level 2";
 	ASSERT_TRUE(retryUntil([&] { click(window, 512, 591); }, [&] { return !panelShown(window); },

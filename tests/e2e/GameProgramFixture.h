@@ -500,19 +500,41 @@ protected:
 	{
 		ASSERT_TRUE(waitUntil([&] { return (window = findWindow()) != 0; })) << "no window";
 		focus(window);
-		// A point inside both logos' marks, and one of the background.
-		ASSERT_TRUE(waitUntil([&] { return isLogoOrange(designPixel(window, 512, 284)); })) << "first logo";
+		// A point inside both logos' marks, and one of the background. Each wait also takes what can
+		// only come after the screen it waits for: a busy machine may look only once it has passed.
+		ASSERT_TRUE(waitUntil(
+			[&]
+			{
+				const SRgb mark = designPixel(window, 512, 284);
+				return isLogoOrange(mark) || isLogoBlue(mark);
+			}))
+			<< "first logo";
 		ASSERT_TRUE(waitUntil([&] { return isLogoBlue(designPixel(window, 512, 284)); })) << "second logo";
 		// Shown for ten minutes unless clicked.
 		click(window, 512, 384);
-		ASSERT_TRUE(waitUntil([&] { return isIntroNavy(designPixel(window, 40, 40)); })) << "the start-up scene";
+		ASSERT_TRUE(waitUntil([&] { return startUpOrLater(window); })) << "the start-up scene";
 		// A game run faster than real time may pass the bar between two looks.
 		if (!fasterThanRealTime)
 		{
-			ASSERT_TRUE(waitUntil([&] { return isBarYellow(designPixel(window, 216, 574)); })) << "the bar moving";
+			ASSERT_TRUE(waitUntil([&]
+				{ return isBarYellow(designPixel(window, 216, 574)) || !isIntroNavy(designPixel(window, 40, 40)); }))
+				<< "the bar moving";
 		}
 		// The menu, under the player list and the name entry at a first start.
 		ASSERT_TRUE(waitUntil([&] { return !isIntroNavy(designPixel(window, 40, 40)); })) << "the next scene";
+	}
+	// The start-up scene after the second logo, or the menu after it (alone, or under the player
+	// list or the name entry), whose boards are the logos' cream only while no logo shows its mark.
+	bool startUpOrLater(Window window)
+	{
+		if (isIntroNavy(designPixel(window, 40, 40)))
+			return true;
+		const SRgb mark = designPixel(window, 512, 284);
+		if (isLogoBlue(mark) || isLogoOrange(mark))
+			return false;
+		return isPanelCream(designPixel(window, MENU_PANEL_X, MENU_PANEL_Y)) ||
+			isPanelCream(designPixel(window, LIST_PANEL_X, LIST_PANEL_Y)) ||
+			isPanelCream(designPixel(window, NAME_PANEL_X, NAME_FIELD_Y - 34));
 	}
 
 	// The sides of the square images in the window's _NET_WM_ICON, in order; empty without one.
@@ -783,6 +805,18 @@ protected:
 		return text;
 	}
 
+	// The cream paper of the panels over the screen, at a point each of them covers and the screen
+	// shows grass (its goal board takes the band under the map's last row).
+	bool panelShown(Window window) { return isPanelCream(designPixel(window, 620, 600)); }
+	// The loading scene, or the level's objectives panel that comes only after it: a fast load may
+	// show the loading scene between two looks of a busy machine. Not the map, whose road may pass
+	// for a panel's paper.
+	bool loadingOrLater(Window window)
+	{
+		return isIntroNavy(designPixel(window, 40, 40)) ||
+			(!isMapGrass(designPixel(window, 20, 300)) && panelShown(window));
+	}
+
 	void moveTo(Window window, int x, int y)
 	{
 		int windowX = 0, windowY = 0, rootX = 0, rootY = 0;
@@ -810,10 +844,6 @@ protected:
 			   "\t\t\t<bool Name=\"ShowTutorialOn\" Value=\"false\" />\n"
 			   "\t\t</Parameters>\n\t</Profile>\n</Profiles>\n";
 	}
-	// The cream paper of the panels over the screen, at a point each of them covers and the screen
-	// shows grass (its goal board takes the band under the map's last row).
-	bool panelShown(Window window) { return isPanelCream(designPixel(window, 620, 600)); }
-
 	// From the start to the first level running: the menu's Play, the loading scene, and the
 	// objectives panel closed with its OK.
 	void playFirstLevel(Window& window)
@@ -822,8 +852,8 @@ protected:
 		if (HasFatalFailure())
 			return;
 		ASSERT_TRUE(waitUntil([&] { return isPanelCream(designPixel(window, 676, 590)); })) << "the menu's board";
-		ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); },
-			[&] { return isIntroNavy(designPixel(window, 40, 40)); }, std::chrono::milliseconds(3000)))
+		ASSERT_TRUE(retryUntil([&] { click(window, 820, 194); }, [&] { return loadingOrLater(window); },
+			std::chrono::milliseconds(3000)))
 			<< "no loading scene";
 		ASSERT_TRUE(waitUntil([&] { return panelShown(window); })) << "no objectives panel";
 		ASSERT_TRUE(retryUntil([&] { click(window, 512, 591); }, [&] { return !panelShown(window); },

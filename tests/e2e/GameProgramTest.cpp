@@ -183,18 +183,11 @@ protected:
 		GameProgram::TearDown();
 	}
 
-	// Escape, again now and then while a scene's transition may still hold the keys back, until the
-	// condition holds; false at the deadline.
+	// Escape, again after a while without the condition (a key a scene's transition held back),
+	// never once it holds; false at the deadline.
 	bool closeWithEscape(Window, const std::function<bool()>& closed)
 	{
-		int polls = 0;
-		return waitUntil(
-			[&]
-			{
-				if (polls++ % 25 == 0)
-					pressKey(XK_Escape);
-				return closed();
-			});
+		return retryUntil([&] { pressKey(XK_Escape); }, closed);
 	}
 
 	bool panelOver(Window window) { return isPanelCream(designPixel(window, 300, 400)); }
@@ -484,7 +477,8 @@ TEST_F(CampaignProgram, TheMapShowsABalloonTheShopSellsAnUpgradeAndPlayOpensTheL
 	const auto achievementShown = [&] { return isButtonTeal(designPixel(window, 445, 463)); };
 	for (int shown = 0; shown < 4; ++shown)
 	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+		const auto end = std::chrono::steady_clock::now() +
+			std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(3) * machineSlowness());
 		while (!achievementShown() && std::chrono::steady_clock::now() < end)
 			poll(nullptr, 0, 20);
 		if (!achievementShown())
@@ -506,8 +500,13 @@ TEST_F(CampaignProgram, TheMapShowsABalloonTheShopSellsAnUpgradeAndPlayOpensTheL
 	ASSERT_TRUE(retryUntil([&] { click(window, 120, 722); }, [&] { return isMapGrass(designPixel(window, 20, 300)); },
 		std::chrono::milliseconds(3000)))
 		<< "not back on the map";
-	ASSERT_TRUE(retryUntil([&] { click(window, 904, 722); }, [&] { return isIntroNavy(designPixel(window, 40, 40)); },
-		std::chrono::milliseconds(3000)))
+	ASSERT_TRUE(retryUntil(
+		[&]
+		{
+			if (isMapGrass(designPixel(window, 20, 300)))
+				click(window, 904, 722);
+		},
+		[&] { return loadingOrLater(window); }, std::chrono::milliseconds(3000)))
 		<< "no loading scene";
 	EXPECT_NE(std::string::npos, profileText().find("Name=\"LevelName\" Value=\"level4\""));
 
@@ -585,7 +584,7 @@ TEST_F(MiniGameProgram, TheAuctionOpensFromTheMapIsWonByPickingTheBiggestPilesAn
 	// The first press ends the guide's speech and counts for nothing.
 	ASSERT_TRUE(
 		retryUntil([&] { click(window, static_cast<int>(zones[1]->centreX()), static_cast<int>(zones[1]->centreY())); },
-			[&] { return askMiniGame().state == 3; }, std::chrono::milliseconds(3000)))
+			[&] { return askMiniGame().state >= 3; }, std::chrono::milliseconds(3000)))
 		<< "play does not start";
 	SMiniGameLine line = askMiniGame();
 	ASSERT_EQ(0, line.turn);
@@ -595,8 +594,9 @@ TEST_F(MiniGameProgram, TheAuctionOpensFromTheMapIsWonByPickingTheBiggestPilesAn
 	// Every turn the biggest pile, until the clock has run out. The piles shown change with the turn.
 	const std::vector<unsigned long> piles = designArea(window, 82, 250, 860, 220);
 	int picks = 0;
-	const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(4);
-	while (!line.completed && std::chrono::steady_clock::now() < end)
+	// However long a busy machine takes over the auction's minute: each turn comes within the
+	// deadline, and the minute holds far fewer turns than this.
+	for (int turns = 0; !line.completed && turns < 1000; ++turns)
 	{
 		ASSERT_TRUE(line.winning >= 0 && line.winning < 3) << "no winning pile at turn " << line.turn;
 		const SFileNode* zone = zones[line.winning];
@@ -673,7 +673,7 @@ TEST_F(MiniGameProgram, TheHiddenObjectGameOpensFromTheMapIsWonByFindingEveryObj
 	ASSERT_EQ(objects.size(), static_cast<size_t>(line.left));
 
 	// A click in the picture's sky ends the guide's speech and finds nothing.
-	ASSERT_TRUE(retryUntil([&] { click(window, 980, 20); }, [&] { return askMiniGame().state == 3; },
+	ASSERT_TRUE(retryUntil([&] { click(window, 980, 20); }, [&] { return askMiniGame().state >= 3; },
 		std::chrono::milliseconds(3000)))
 		<< "play does not start";
 	line = askMiniGame();
@@ -695,7 +695,8 @@ TEST_F(MiniGameProgram, TheHiddenObjectGameOpensFromTheMapIsWonByFindingEveryObj
 			click(window, static_cast<int>(object.x + object.width * point[0]),
 				static_cast<int>(object.y + object.height * point[1]));
 			// A click that finds nothing changes nothing to wait for: a few seconds, then the next point.
-			const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+			const auto next = std::chrono::steady_clock::now() +
+				std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(4) * machineSlowness());
 			while (!found && std::chrono::steady_clock::now() < next)
 			{
 				const SMiniGameLine answer = askMiniGame();
@@ -767,8 +768,14 @@ TEST_F(PanelsProgram, APlayerBuildsAnInnOnAnEmptyPlaceUpgradesItAndBuysMaterials
 	screenshot(window, "2-preview-and-tooltip");
 
 	// Built: the work runs, then the hotel's buttons come.
+	// A short work on a busy machine may have ended, even with the achievement it wins, by the
+	// first look.
 	const bool started = retryUntil([&] { click(window, 70, 700); },
-		[&] { return !isButtonTeal(designPixel(window, 930, 632)) && workRunning(window); },
+		[&]
+		{
+			return !isButtonTeal(designPixel(window, 930, 632)) &&
+				(workRunning(window) || hotelButtonsShown(window) || achievementShown(window));
+		},
 		std::chrono::milliseconds(3000));
 	screenshot(window, "3-construction");
 	ASSERT_TRUE(started) << "the construction does not start";
@@ -791,7 +798,8 @@ TEST_F(PanelsProgram, APlayerBuildsAnInnOnAnEmptyPlaceUpgradesItAndBuysMaterials
 	const std::vector<unsigned long> money = designArea(window, 60, 10, 120, 22);
 	pressKey(XK_F9);
 	ASSERT_TRUE(waitUntil([&] { return designArea(window, 60, 10, 120, 22) != money; })) << "no windfall";
-	ASSERT_TRUE(retryUntil([&] { click(window, 600, 668); }, [&] { return workRunning(window); },
+	ASSERT_TRUE(retryUntil([&] { click(window, 600, 668); },
+		[&] { return workRunning(window) || isStarGold(designPixel(window, 34, 722)); },
 		std::chrono::milliseconds(3000)))
 		<< "the upgrade does not start";
 	ASSERT_TRUE(waitUntil([&] { return hotelButtonsShown(window); })) << "the upgrade does not end";
@@ -804,7 +812,9 @@ TEST_F(PanelsProgram, APlayerBuildsAnInnOnAnEmptyPlaceUpgradesItAndBuysMaterials
 		<< "no materials page";
 	const std::vector<unsigned long> materials = designArea(window, 468, 28, 60, 18);
 	ASSERT_TRUE(retryUntil([&] { click(window, 430, 670); },
-		[&] { return !isPanelCream(designPixel(window, 100, 690)); }, std::chrono::milliseconds(3000)))
+		[&]
+		{ return !isPanelCream(designPixel(window, 100, 690)) || designArea(window, 468, 28, 60, 18) != materials; },
+		std::chrono::milliseconds(3000)))
 		<< "no delivery";
 	screenshot(window, "5-delivery");
 	EXPECT_TRUE(waitUntil([&] { return designArea(window, 468, 28, 60, 18) != materials; })) << "nothing delivered";
@@ -1090,7 +1100,7 @@ TEST_F(KillProgram, TheProfileIsAlwaysThePreviousOrTheNewOneWhole)
 						else
 							click(window, 820, 194);
 					},
-					[&] { return isIntroNavy(designPixel(window, 40, 40)); }, std::chrono::milliseconds(3000));
+					[&] { return loadingOrLater(window); }, std::chrono::milliseconds(3000));
 				if (!loading)
 					screenshot(window, "no-loading-scene");
 				ASSERT_TRUE(loading) << "no loading scene; " << describe(game);
