@@ -805,6 +805,57 @@ TEST_F(PressGuard, AnAchievementPopUpTakesNoPressThatBeganBeforeItOrJustAfterItS
 	}
 }
 
+// The screen's notice comes up by itself while the level runs: a press of its OK that began before it
+// showed (on the street, where the button comes to be) or just after leaves it up; one a moment
+// later sends it away.
+TEST_F(PressGuard, TheNoticeTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
+{
+	const struct
+	{
+		const char* what;
+		s32 down;
+		u32 up;
+		bool counts;
+	} cases[] = {
+		{"begun before it", -100, 100, false},
+		{"begun just after", 100, 110, false},
+		{"begun a moment after", 600, 610, true},
+	};
+	ASSERT_NO_FATAL_FAILURE(openHeldLevel("levels/notice/", "levels/level3/Level.oscn"));
+	BaseNode* window = screen->getTutorialWindow();
+	ASSERT_NE(nullptr, window);
+	BaseNode* ok = window->findChildByNameId(id("Button"), 1);
+	ASSERT_NE(nullptr, ok);
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		// Away, then the level loaded afresh brings the same notice back at the next update.
+		ASSERT_TRUE(advanceUntil([&] { return !window->isVisible() || screen->getNoticeCountdown() <= 0; }, 15000));
+		ASSERT_TRUE(advanceUntil([&] { return !window->isVisible(); }, 2000));
+		ASSERT_TRUE(screen->loadLevel("levels/notice/", level.get()));
+		offerGameMessage(level.get(), new GPauseRequestMessage(true));
+		if (c.down < 0)
+		{
+			mouseAt(device, game->getSceneManager(), ok, true);
+			advance(static_cast<u32>(-c.down));
+		}
+		level->checkLevelCompleted();
+		screen->update(20);
+		ASSERT_TRUE(window->isVisible());
+		ASSERT_EQ("NavTo", stateOf(window));
+		advance(static_cast<u32>(std::max(c.down, 0)));
+		if (c.down >= 0)
+			mouseAt(device, game->getSceneManager(), ok, true);
+		advance(c.up - static_cast<u32>(std::max(c.down, 0)));
+		mouseAt(device, game->getSceneManager(), ok, false);
+		// The press look plays before a press counts.
+		advance(600);
+		EXPECT_EQ(c.counts, stateOf(window) == "NavFrom" || !window->isVisible()) << "sent away";
+		if (window->isVisible() && stateOf(window) == "NavTo")
+			press("NoSuchButton");
+	}
+}
+
 // ---------------------------------------------------------------------------------------------
 // Clock.
 
