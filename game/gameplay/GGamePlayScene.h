@@ -284,8 +284,9 @@ private:
 	private:
 		fw::BaseNode* m_window;
 	};
-	static constexpr fw::f32 NOTICE_X = 312.f;
-	static constexpr fw::f32 NOTICE_Y = 400.f;
+	// Under the places' rows of the first streets, clear of their buildings, signs and alerts.
+	static constexpr fw::f32 NOTICE_X = 600.f;
+	static constexpr fw::f32 NOTICE_Y = 440.f;
 	static constexpr fw::f32 NOTICE_Z = 1999.f;
 
 	// --- Commands of the buttons (by name, in the button table).
