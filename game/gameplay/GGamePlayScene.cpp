@@ -845,6 +845,7 @@ void GGamePlayScene::updateClock()
 
 void GGamePlayScene::updateNotices(u32 step)
 {
+	m_noticeClock += step;
 	const GLevelConfiguration* configuration = configurationOf(m_levelScene.get());
 	if (!m_tutorialWindow || !configuration)
 		return;
@@ -889,7 +890,11 @@ void GGamePlayScene::updateNotices(u32 step)
 			m_noticeCountdown = NOTICE_SHOWN_MS;
 			m_noticeAwayMs = 0;
 			if (text && text->getText() != notice)
+			{
 				text->setText(notice);
+				// A new text in the box up is a new box all the same.
+				m_noticeShownAt = m_noticeClock;
+			}
 			if (!shownBefore)
 				m_shownNotices.push_back(notice);
 			return;
@@ -915,6 +920,7 @@ void GGamePlayScene::updateNotices(u32 step)
 	}
 	playCue("TutorialWindow");
 	m_noticeCountdown = NOTICE_SHOWN_MS;
+	m_noticeShownAt = m_noticeClock;
 	m_tutorialWindow->setVisible(true);
 	m_tutorialWindow->enterState(nameNavTo(), nullptr, -1);
 	if (text)
@@ -1075,8 +1081,19 @@ bool GGamePlayScene::onNodePressed(CEventNodePressed* event)
 	logNodeEvent("Node was pressed", event);
 	if (m_tutorialWindow && m_tutorialWindow->isVisible() && m_noticeCountdown > 0)
 	{
-		m_noticeCountdown = 0;
-		m_tutorialWindow->enterState(nameNavFrom(), nullptr, -1);
+		// Judged by when the press began: one on its way when the notice came up was meant for what
+		// lay under it. It leaves the notice up, and the notice's own button takes nothing of it.
+		if (m_pressSeen && m_pressBeganAt < m_noticeShownAt + PRESS_GUARD_MS)
+		{
+			for (const BaseNode* node = event->getNode(); node; node = node->getParent())
+				if (node == m_tutorialWindow)
+					return true;
+		}
+		else
+		{
+			m_noticeCountdown = 0;
+			m_tutorialWindow->enterState(nameNavFrom(), nullptr, -1);
+		}
 	}
 	return runButtonAction(event->getNode());
 }

@@ -296,8 +296,9 @@ private:
 	private:
 		fw::BaseNode* m_window;
 	};
-	static constexpr fw::f32 NOTICE_X = 312.f;
-	static constexpr fw::f32 NOTICE_Y = 400.f;
+	// Under the places' rows of the first streets, clear of their buildings, signs and alerts.
+	static constexpr fw::f32 NOTICE_X = 600.f;
+	static constexpr fw::f32 NOTICE_Y = 440.f;
 	static constexpr fw::f32 NOTICE_Z = 1999.f;
 
 	// --- Commands of the buttons (by name, in the button table).
@@ -419,6 +420,12 @@ private:
 	fw::s32 m_noticeCountdown = 0;
 	// Ms since the notice of a held level last went away.
 	fw::s32 m_noticeAwayMs = 0;
+	// The notices' own clock, moved by their update; when the notice came up, and when the last press
+	// of the mouse began (none yet while m_pressSeen is false).
+	fw::u32 m_noticeClock = 0;
+	fw::u32 m_noticeShownAt = 0;
+	fw::u32 m_pressBeganAt = 0;
+	bool m_pressSeen = false;
 	fw::core::array<fw::core::stringw> m_shownNotices;
 	bool m_objectivesShown = false;
 	bool m_tutorialStarted = false;

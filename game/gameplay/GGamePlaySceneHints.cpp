@@ -478,6 +478,11 @@ bool GGamePlayScene::routeDown(s32 mode, CEvent* event)
 		const CEventInputMouse* mouse = static_cast<const CEventInputMouse*>(event);
 		m_pointer = core::position2di(mouse->X, mouse->Y);
 		m_pointerKnown = true;
+		if (event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN)
+		{
+			m_pressBeganAt = m_noticeClock;
+			m_pressSeen = true;
+		}
 	}
 	return GBaseSceneNode::routeDown(mode, event);
 }

@@ -204,9 +204,15 @@ void GControlPressAction::read(fw::IXMLReader* reader)
 
 bool GControlPressAction::onNodePressed(fw::CEventNodePressed* event)
 {
-	if (!listed(m_controls, nodeNameId(event->getNode())))
+	// A request or a breakdown hides or disables the other buttons of a building's page until it is
+	// answered: the answer stays in reach, or a hint waiting for one of those buttons waits for ever.
+	static const fw::s32 serve = fw::nameId("CustomServeButton");
+	static const fw::s32 repair = fw::nameId("RepairButton");
+	const fw::s32 pressed = nodeNameId(event->getNode());
+	if (listed(m_controls, pressed))
+		m_complete = true;
+	else if (pressed != serve && pressed != repair)
 		return holdBack();
-	m_complete = true;
 	return false;
 }
 

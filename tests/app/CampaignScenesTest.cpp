@@ -26,6 +26,7 @@
 #include "core/TextFormat.h"
 #include "gameplay/GAchievementUnlockedScene.h"
 #include "gameplay/GAchievementsProgress.h"
+#include "gameplay/GTutorialController.h"
 #include "level/data/GComicsConfiguration.h"
 #include "level/data/GLevelScores.h"
 #include "level/data/GUpgradesConfiguration.h"
@@ -1490,6 +1491,51 @@ TEST_F(CampaignGame, TheMapAndShopTutorialsRunOnTheirVisitsAndAreRememberedAsSee
 	shop = nodeCast<GShopScene>(activeScene());
 	ASSERT_NE(nullptr, shop);
 	EXPECT_EQ(nullptr, shop->getTutorial());
+}
+
+// The greatest depth at which a node or anything under it draws, its look included.
+f32 deepestOf(const BaseNode* node)
+{
+	f32 depth = node->getAbsoluteTransformation()[14];
+	if (const ControlNode* control = nodeCast<ControlNode>(node))
+		if (control->getTemplateRoot())
+			depth = std::max(depth, deepestOf(control->getTemplateRoot()));
+	const core::array<BaseNode*>& children = node->getChildren();
+	for (u32 i = 0; i < children.size(); ++i)
+		if (children[i]->isVisible())
+			depth = std::max(depth, deepestOf(children[i]));
+	return depth;
+}
+
+// An achievement earned while the shop's tutorial shows: its pop-up is drawn over all of the shop,
+// the tutorial's window, its buttons and its arrows included.
+TEST_F(CampaignGame, AnAchievementPopUpOverTheShopCoversItsTutorial)
+{
+	for (const c8* key : {PROFILE_SHOW_TUTORIAL_ON, PROFILE_SHOW_TUTORIAL_SHOP1})
+		player->setBool(key, true);
+	player->setBool(PROFILE_SHOW_TUTORIAL_MAP2, false);
+	script(2, 2, "1600;1500", "", "Statue");
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	ASSERT_TRUE(press(map, "ShopButton"));
+	GShopScene* shop = nodeCast<GShopScene>(activeScene());
+	ASSERT_NE(nullptr, shop);
+	ASSERT_NE(nullptr, shop->getTutorial());
+	BaseNode* window = shop->getTutorial()->getWindow();
+	ASSERT_TRUE(window && window->isVisible());
+	shop->showAchievementUnlocked(2);
+	advance(1000);
+	BaseNode* popUp = activeScene();
+	ASSERT_TRUE(popUp && popUp->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE));
+	ASSERT_TRUE(window->isVisible()) << "the tutorial waits under the pop-up";
+	game->getSceneManager()->updateAbsoluteTransformation();
+	const BaseNode* frame = popUp->findChildByNameId(id("Frame"), -1);
+	ASSERT_NE(nullptr, frame);
+	const f32 under = frame->getAbsoluteTransformation()[14];
+	EXPECT_LT(deepestOf(shop), under) << "a part of the shop is drawn over the pop-up";
+	EXPECT_LT(deepestOf(window), under) << "the tutorial's window is drawn over the pop-up";
+	ASSERT_NE(nullptr, shop->getTutorial()->getArrowNode());
+	EXPECT_LT(deepestOf(shop->getTutorial()->getArrowNode()), under) << "an arrow is drawn over the pop-up";
 }
 
 // The shop's second tutorial tells of new upgrades no level needs, the Brook Hostel first: it runs

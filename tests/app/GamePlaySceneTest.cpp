@@ -391,6 +391,88 @@ TEST_F(GamePlayGame, TheMenuButtonOpensTheMenuWhateverATutorialHintWaitsFor)
 	}
 }
 
+// Level 2's own tutorial when the inn's guests ask for Ferris Wheel tickets before the hint that
+// waits for its Upgrade: the page shows Serve where Upgrade stood, serving goes through, and the
+// tutorial then runs to its end.
+TEST_F(GamePlayGame, LevelTwosTutorialRunsToItsEndWhenTheInnsGuestsAskBeforeItsUpgrade)
+{
+	player->setBool("ShowTutorialOn", true);
+	player->setInt("ShowTutorialLevel", 0);
+	player->setInt("LevelIndex", 1);
+	ASSERT_TRUE(loadScreen("levels/level2/", "levels/level2/Level.oscn"));
+	playPastObjectives();
+	const CRefHolder<GTutorialController> tutorial(screen->getTutorialController());
+	ASSERT_NE(nullptr, tutorial.get());
+	BaseNode* window = tutorial->getWindow();
+	ASSERT_NE(nullptr, window);
+	const auto pressNode = [this](BaseNode* node)
+	{
+		ASSERT_NE(nullptr, node);
+		screen->onEvent(adoptRef(new CEventNodePressed(node)).get());
+		advance(100);
+	};
+	const auto confirm = [&]
+	{
+		ASSERT_TRUE(window->isVisible());
+		advance(1000);
+		pressNode(window->findChildByNameId(id("Button"), 1));
+	};
+	ASSERT_NO_FATAL_FAILURE(confirm());
+	ASSERT_EQ(1, tutorial->getCurrentHint());
+
+	// The inn has worked long enough for its guests to ask.
+	GBuildingNode* inn = building("Place1");
+	ASSERT_NE(nullptr, inn);
+	advance(11000);
+	core::array<s32> places;
+	places.push_back(id("Place1"));
+	offerGameMessage(level.get(), new GCafeBuildingRequestMessage(core::array<s32>(), places));
+	ASSERT_TRUE(GBuildingNode::isRequest(inn->getAlert()));
+	level->onEvent(adoptRef(new CEventNodePressed(inn)).get());
+	// The page's opening plays out.
+	advance(1000);
+	ASSERT_EQ(2, tutorial->getCurrentHint()) << "the hint that waits for Upgrade";
+	ControlNode* serve = nodeCast<ControlNode>(screen->findChildByNameId(id("CustomServeButton"), -1));
+	ControlNode* upgrade = nodeCast<ControlNode>(screen->findChildByNameId(id("UpgradeButton"), -1));
+	ASSERT_TRUE(serve && upgrade);
+	// In reach: shown on a shown page, and enabled.
+	const auto reachable = [](const ControlNode* button)
+	{
+		for (const BaseNode* node = button; node; node = node->getParent())
+			if (!node->isVisible())
+				return false;
+		return button->isEnabled();
+	};
+	screen->update(0);
+	ASSERT_TRUE(reachable(serve));
+	ASSERT_FALSE(reachable(upgrade)) << "the request leaves Upgrade in reach";
+
+	pressNode(serve);
+	ASSERT_TRUE(advanceUntil([&]
+		{ return inn->getAlert() == GBuildingNode::ALERT_NONE && inn->getWorkCode() == GBuildingNode::WORK_NONE; },
+		30000))
+		<< "the guests were not served";
+	screen->update(0);
+	ASSERT_TRUE(reachable(upgrade));
+	EXPECT_EQ(2, tutorial->getCurrentHint()) << "serving is no upgrade";
+	pressNode(upgrade);
+	ASSERT_EQ(3, tutorial->getCurrentHint());
+	ASSERT_TRUE(advanceUntil([&] { return tutorial->getCurrentHint() == 4; }, 70000));
+
+	// The rest: boxes to confirm and the Materials tab.
+	while (screen->getTutorialController() && tutorial->getCurrentHint() < static_cast<s32>(tutorial->getHintCount()))
+	{
+		const s32 at = tutorial->getCurrentHint();
+		BaseNode* confirmButton = window->findChildByNameId(id("Button"), 1);
+		if (confirmButton && confirmButton->isVisible())
+			ASSERT_NO_FATAL_FAILURE(confirm());
+		else
+			pressNode(screen->findChildByNameId(id("Tab4Button"), -1));
+		ASSERT_LT(at, tutorial->getCurrentHint()) << "hint " << at << " was not answered";
+	}
+	EXPECT_EQ(nullptr, screen->getTutorialController()) << "the tutorial did not end";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Commands.
 
@@ -720,6 +802,57 @@ TEST_F(PressGuard, AnAchievementPopUpTakesNoPressThatBeganBeforeItOrJustAfterItS
 			popup->goBack(0, id("NavBackFrom"), id("NavBackTo"));
 			ASSERT_TRUE(advanceUntil([&] { return activeScene() == menu; }, 5000));
 		}
+	}
+}
+
+// The screen's notice comes up by itself while the level runs: a press of its OK that began before it
+// showed (on the street, where the button comes to be) or just after leaves it up; one a moment
+// later sends it away.
+TEST_F(PressGuard, TheNoticeTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
+{
+	const struct
+	{
+		const char* what;
+		s32 down;
+		u32 up;
+		bool counts;
+	} cases[] = {
+		{"begun before it", -100, 100, false},
+		{"begun just after", 100, 110, false},
+		{"begun a moment after", 600, 610, true},
+	};
+	ASSERT_NO_FATAL_FAILURE(openHeldLevel("levels/notice/", "levels/level3/Level.oscn"));
+	BaseNode* window = screen->getTutorialWindow();
+	ASSERT_NE(nullptr, window);
+	BaseNode* ok = window->findChildByNameId(id("Button"), 1);
+	ASSERT_NE(nullptr, ok);
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		// Away, then the level loaded afresh brings the same notice back at the next update.
+		ASSERT_TRUE(advanceUntil([&] { return !window->isVisible() || screen->getNoticeCountdown() <= 0; }, 15000));
+		ASSERT_TRUE(advanceUntil([&] { return !window->isVisible(); }, 2000));
+		ASSERT_TRUE(screen->loadLevel("levels/notice/", level.get()));
+		offerGameMessage(level.get(), new GPauseRequestMessage(true));
+		if (c.down < 0)
+		{
+			mouseAt(device, game->getSceneManager(), ok, true);
+			advance(static_cast<u32>(-c.down));
+		}
+		level->checkLevelCompleted();
+		screen->update(20);
+		ASSERT_TRUE(window->isVisible());
+		ASSERT_EQ("NavTo", stateOf(window));
+		advance(static_cast<u32>(std::max(c.down, 0)));
+		if (c.down >= 0)
+			mouseAt(device, game->getSceneManager(), ok, true);
+		advance(c.up - static_cast<u32>(std::max(c.down, 0)));
+		mouseAt(device, game->getSceneManager(), ok, false);
+		// The press look plays before a press counts.
+		advance(600);
+		EXPECT_EQ(c.counts, stateOf(window) == "NavFrom" || !window->isVisible()) << "sent away";
+		if (window->isVisible() && stateOf(window) == "NavTo")
+			press("NoSuchButton");
 	}
 }
 

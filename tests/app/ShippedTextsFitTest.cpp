@@ -225,6 +225,76 @@ protected:
 				}
 	}
 
+	// Around a place, from its corner: every sign, alert and label a building can show.
+	void collectSigns(const BaseNode* templates, std::vector<std::pair<std::string, Rect>>& signs)
+	{
+		for (const char* name : {"SmileIcon", "PhoneIcon", "ForSaleNode", "Feature1Icon", "Feature2Icon", "RepairIcon",
+				 "DirtyIcon", "CateringRequestIcon", "TicketsRequestIcon", "RequestIcon", "MoneyLetter", "MoneyStar",
+				 "WorkersText", "ProgressBarOverBuilding"})
+		{
+			const BaseNode* sign = templates->findChildByNameId(id(name), 1);
+			ASSERT_NE(nullptr, sign) << name;
+			Rect area;
+			ASSERT_TRUE(extentOf(sign, core::vector2df(0.f, 0.f), area)) << name;
+			signs.push_back({name, area});
+		}
+	}
+
+	// Everything a street of the loaded level may show where a box could lie: each place, what any
+	// type built on it draws (its staged picture, as the building looks test measures it), and every
+	// sign and alert of a place. Pictures measured once are kept in pictures.
+	void collectStreet(const std::vector<std::pair<std::string, Rect>>& signs,
+		const std::map<std::string, std::pair<std::string, std::string>>& looks,
+		std::map<std::string, stagedlook::SOpaque>& pictures, std::vector<std::pair<std::string, Rect>>& everywhere)
+	{
+		const bool snow = level->getLevelConfiguration()->getSettingIndex() == 4;
+		const std::vector<GBuildingNode*> buildings = levelBuildings();
+		ASSERT_FALSE(buildings.empty());
+
+		// What any type built on a place draws, from the place's corner: one place wears each look
+		// in turn, then its own again.
+		GBuildingNode* sample = buildings[0];
+		// A copy: the place's own record is freed by the second type it wears.
+		const CRefHolder<GBuildingConfiguration> ownType = adoptRef(new GBuildingConfiguration(*sample->getType()));
+		const s32 ownTemplate = sample->getTemplateName();
+		std::vector<std::pair<std::string, Rect>> faces;
+		for (const auto& entry : game->getBuildings()->getBuildings())
+		{
+			const GBuildingConfiguration* type = entry.second.get();
+			const auto named = looks.find(typeName(type));
+			if (type->Level <= 0 || named == looks.end())
+				continue;
+			sample->setType(type, false);
+			sample->setTemplateName(type->Name);
+			const ControlNode* root = sample->getTemplateRoot();
+			ASSERT_NE(nullptr, root) << typeName(type);
+			const SpriteNode* body = nodeCast<SpriteNode>(root->findChildByNameId(id("Body"), 1));
+			ASSERT_NE(nullptr, body) << typeName(type);
+			const std::string look = snow ? named->second.second : named->second.first;
+			auto measured = pictures.find(look);
+			if (measured == pictures.end())
+				measured = pictures.emplace(look, stagedlook::measure(look)).first;
+			ASSERT_TRUE(measured->second.any) << look << " draws nothing or is not staged";
+			const Rect bodyArea = moved(boundsOf(body), -boundsOf(sample).UpperLeftCorner);
+			faces.push_back(
+				{typeName(type) + " as " + look, stagedlook::drawnIn(measured->second, bodyArea, body->getScale())});
+		}
+		ASSERT_GE(faces.size(), 27u);
+		sample->setType(ownType.get(), false);
+		sample->setTemplateName(ownTemplate);
+
+		for (GBuildingNode* building : buildings)
+		{
+			const Rect place = boundsOf(building);
+			const std::string name = building->getName().c_str();
+			everywhere.push_back({name, place});
+			for (const auto& face : faces)
+				everywhere.push_back({name + " built as " + face.first, moved(face.second, place.UpperLeftCorner)});
+			for (const auto& sign : signs)
+				everywhere.push_back({name + " " + sign.first, moved(sign.second, place.UpperLeftCorner)});
+		}
+	}
+
 	static const Rect& screenArea()
 	{
 		static const Rect area(0.f, 0.f, 1024.f, 768.f);
@@ -855,18 +925,8 @@ TEST_F(ShippedTextsGame, TheBoxesThatLeaveTheLevelRunningHideNothingTheyMayBeAbo
 {
 	const CRefHolder<BaseNode> templates = load<BaseNode>("levels/common/TemplateCollection.oscn");
 	ASSERT_TRUE(templates);
-	// Around a place, from its corner: every sign, alert and label a building can show.
 	std::vector<std::pair<std::string, Rect>> signs;
-	for (const char* name : {"SmileIcon", "PhoneIcon", "ForSaleNode", "Feature1Icon", "Feature2Icon", "RepairIcon",
-			 "DirtyIcon", "CateringRequestIcon", "TicketsRequestIcon", "RequestIcon", "MoneyLetter", "MoneyStar",
-			 "WorkersText", "ProgressBarOverBuilding"})
-	{
-		const BaseNode* sign = templates->findChildByNameId(id(name), 1);
-		ASSERT_NE(nullptr, sign) << name;
-		Rect area;
-		ASSERT_TRUE(extentOf(sign, core::vector2df(0.f, 0.f), area)) << name;
-		signs.push_back({name, area});
-	}
+	ASSERT_NO_FATAL_FAILURE(collectSigns(templates.get(), signs));
 	const std::map<std::string, std::pair<std::string, std::string>> looks = stagedlook::bodyPictures();
 	ASSERT_GE(looks.size(), 27u);
 	std::map<std::string, stagedlook::SOpaque> pictures;
@@ -888,53 +948,8 @@ TEST_F(ShippedTextsGame, TheBoxesThatLeaveTheLevelRunningHideNothingTheyMayBeAbo
 		playPastObjectives();
 		BaseNode* owner = node("InternalGamePlayScene");
 		ASSERT_NE(nullptr, owner);
-		const bool snow = level->getLevelConfiguration()->getSettingIndex() == 4;
-		const std::vector<GBuildingNode*> buildings = levelBuildings();
-		ASSERT_FALSE(buildings.empty());
-
-		// What any type built on a place draws, from the place's corner: one place wears each look
-		// in turn, then its own again.
-		GBuildingNode* sample = buildings[0];
-		// A copy: the place's own record is freed by the second type it wears.
-		const CRefHolder<GBuildingConfiguration> ownType = adoptRef(new GBuildingConfiguration(*sample->getType()));
-		const s32 ownTemplate = sample->getTemplateName();
-		std::vector<std::pair<std::string, Rect>> faces;
-		for (const auto& entry : game->getBuildings()->getBuildings())
-		{
-			const GBuildingConfiguration* type = entry.second.get();
-			const auto named = looks.find(typeName(type));
-			if (type->Level <= 0 || named == looks.end())
-				continue;
-			sample->setType(type, false);
-			sample->setTemplateName(type->Name);
-			const ControlNode* root = sample->getTemplateRoot();
-			ASSERT_NE(nullptr, root) << typeName(type);
-			const SpriteNode* body = nodeCast<SpriteNode>(root->findChildByNameId(id("Body"), 1));
-			ASSERT_NE(nullptr, body) << typeName(type);
-			const std::string look = snow ? named->second.second : named->second.first;
-			auto measured = pictures.find(look);
-			if (measured == pictures.end())
-				measured = pictures.emplace(look, stagedlook::measure(look)).first;
-			ASSERT_TRUE(measured->second.any) << look << " draws nothing or is not staged";
-			const Rect bodyArea = moved(boundsOf(body), -boundsOf(sample).UpperLeftCorner);
-			faces.push_back(
-				{typeName(type) + " as " + look, stagedlook::drawnIn(measured->second, bodyArea, body->getScale())});
-		}
-		ASSERT_GE(faces.size(), 27u);
-		sample->setType(ownType.get(), false);
-		sample->setTemplateName(ownTemplate);
-
 		std::vector<std::pair<std::string, Rect>> everywhere;
-		for (GBuildingNode* building : buildings)
-		{
-			const Rect place = boundsOf(building);
-			const std::string name = building->getName().c_str();
-			everywhere.push_back({name, place});
-			for (const auto& face : faces)
-				everywhere.push_back({name + " built as " + face.first, moved(face.second, place.UpperLeftCorner)});
-			for (const auto& sign : signs)
-				everywhere.push_back({name + " " + sign.first, moved(sign.second, place.UpperLeftCorner)});
-		}
+		ASSERT_NO_FATAL_FAILURE(collectStreet(signs, looks, pictures, everywhere));
 
 		for (std::sregex_iterator at(tutorial.begin(), tutorial.end(), hintElement), end; at != end; ++at)
 		{
@@ -1009,6 +1024,48 @@ TEST_F(ShippedTextsGame, TheBoxesThatLeaveTheLevelRunningHideNothingTheyMayBeAbo
 	EXPECT_GE(tutorials, 3u) << "the first three levels' tutorials";
 	EXPECT_GE(running, 12u) << "hints that leave the level running";
 	EXPECT_GE(tips, 2u) << "tips that leave the level running";
+}
+
+// The screen's own notice comes up by itself while the level runs (on the first two levels once their
+// goals are met): on the first streets it hides no place, no building any type can stand there in,
+// and no sign or alert of a place.
+TEST_F(ShippedTextsGame, TheNoticeHidesNoPlaceBuildingOrSignOfTheFirstLevels)
+{
+	const CRefHolder<BaseNode> templates = load<BaseNode>("levels/common/TemplateCollection.oscn");
+	ASSERT_TRUE(templates);
+	std::vector<std::pair<std::string, Rect>> signs;
+	ASSERT_NO_FATAL_FAILURE(collectSigns(templates.get(), signs));
+	const std::map<std::string, std::pair<std::string, std::string>> looks = stagedlook::bodyPictures();
+	std::map<std::string, stagedlook::SOpaque> pictures;
+	for (const std::string folder : {"levels/level1/", "levels/level2/", "levels/level3/"})
+	{
+		SCOPED_TRACE(folder);
+		ASSERT_TRUE(loadScreen(folder.c_str(), (folder + "Level.oscn").c_str()));
+		std::vector<std::pair<std::string, Rect>> everywhere;
+		ASSERT_NO_FATAL_FAILURE(collectStreet(signs, looks, pictures, everywhere));
+		BaseNode* window = screen->getTutorialWindow();
+		ASSERT_NE(nullptr, window);
+		window->setVisible(true);
+		TextNode* words = nodeCast<TextNode>(window->findChildByNameId(id("Text"), 1));
+		ASSERT_NE(nullptr, words);
+		words->setText(L"%GamePlay_CompleteHintMoney%");
+		std::vector<SShown> parts;
+		collectDrawn(window, parts);
+		ASSERT_FALSE(parts.empty());
+		Rect box = parts[0].area;
+		for (const SShown& part : parts)
+		{
+			box.addInternalPoint(part.area.UpperLeftCorner);
+			box.addInternalPoint(part.area.LowerRightCorner);
+		}
+		window->setVisible(false);
+		EXPECT_TRUE(inside(box, screenArea())) << "the notice at " << describe(box) << " leaves the screen";
+		for (const auto& thing : everywhere)
+			EXPECT_FALSE(overlap(box, thing.second))
+				<< "the notice at " << describe(box) << " hides " << thing.first << " at " << describe(thing.second);
+		screen = CRefHolder<GGamePlayScene>();
+		level = CRefHolder<GGameLevelScene>();
+	}
 }
 
 // The top bar: the rating's stars beside its bar, not under it; the buttons at both screen edges

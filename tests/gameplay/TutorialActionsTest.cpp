@@ -61,6 +61,13 @@ const std::vector<SActionRow>& rows()
 			"OkButton", 0, 0, false, true, 0, {}},
 		{"ControlPressOther", R"(<Action Type="ControlPress" Controls="BuildButton"/>)", PRESS_CONTROL, "OkButton", 0,
 			0, true, false, 1, {}},
+		// What a building's request or breakdown leaves on its page goes through, whatever is awaited.
+		{"ControlPressLetsServeThrough", R"(<Action Type="ControlPress" Controls="UpgradeButton"/>)", PRESS_CONTROL,
+			"CustomServeButton", 0, 0, false, false, 0, {}},
+		{"ControlPressLetsRepairThrough", R"(<Action Type="ControlPress" Controls="UpgradeButton"/>)", PRESS_CONTROL,
+			"RepairButton", 0, 0, false, false, 0, {}},
+		{"ControlPressServeListed", R"(<Action Type="ControlPress" Controls="CustomServeButton"/>)", PRESS_CONTROL,
+			"CustomServeButton", 0, 0, false, true, 0, {}},
 		{"ControlPressEmptyList", R"(<Action Type="ControlPress"/>)", PRESS_CONTROL, "OkButton", 0, 0, true, false, 1,
 			{}},
 		{"ControlPressItemSilent", R"(<Action Type="ControlPress" Controls="BuildList"/>)", PRESS_ITEM, "BuildList", 0,
