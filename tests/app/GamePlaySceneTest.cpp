@@ -452,7 +452,8 @@ TEST_F(GamePlayGame, LevelTwosTutorialRunsToItsEndWhenTheInnsGuestsAskBeforeItsU
 		{ return inn->getAlert() == GBuildingNode::ALERT_NONE && inn->getWorkCode() == GBuildingNode::WORK_NONE; },
 		30000))
 		<< "the guests were not served";
-	screen->update(0);
+	// The level's word of the change is queued: the page follows it on the next step.
+	advance(100);
 	ASSERT_TRUE(reachable(upgrade));
 	EXPECT_EQ(2, tutorial->getCurrentHint()) << "serving is no upgrade";
 	pressNode(upgrade);
