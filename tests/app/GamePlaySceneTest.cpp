@@ -699,6 +699,27 @@ protected:
 		texturing.reset();
 		GamePlayGame::TearDown();
 	}
+
+	// A press of a box's button timed from the box's showing (a negative start begins it before), and
+	// whether it counts.
+	struct SPressCase
+	{
+		const char* what;
+		s32 down;
+		u32 up;
+		bool counts;
+	};
+	// What of the press comes after the box showed: its start, unless it began before, and its end.
+	void pressAfterShowing(const SPressCase& c, const BaseNode* button)
+	{
+		const u32 down = static_cast<u32>(std::max(c.down, 0));
+		advance(down);
+		if (c.down >= 0)
+			mouseAt(device, game->getSceneManager(), button, true);
+		advance(c.up - down);
+		mouseAt(device, game->getSceneManager(), button, false);
+	}
+
 	std::unique_ptr<CScopedTexturingDriver> texturing;
 };
 
@@ -712,14 +733,7 @@ TEST_F(PressGuard, ATipTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 		"<Tutorial><Hint><Position Value=\"300;300;0\"/><Text Value=\"first\"/>"
 		"<Actions><Action Type=\"Timed\" Time=\"3000\"/></Actions></Hint>"
 		"<Hint Tip=\"true\"><Position Value=\"300;300;0\"/><Text Value=\"tip\"/></Hint></Tutorial>");
-	const struct
-	{
-		const char* what;
-		// When the press begins and ends, from the tip's showing.
-		s32 down;
-		u32 up;
-		bool counts;
-	} cases[] = {
+	const SPressCase cases[] = {
 		{"begun on the hint before", -400, 100, false},
 		{"begun just after", 100, 110, false},
 		{"begun a moment after", 600, 610, true},
@@ -741,22 +755,14 @@ TEST_F(PressGuard, ATipTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 		if (c.down < 0)
 			mouseAt(device, game->getSceneManager(), skip, true);
 		ASSERT_TRUE(advanceUntil([&] { return controller->isCurrentTip(); }, 4000));
-		advance(static_cast<u32>(std::max(c.down, 0)));
-		if (c.down >= 0)
-			mouseAt(device, game->getSceneManager(), skip, true);
-		advance(c.up - static_cast<u32>(std::max(c.down, 0)));
-		mouseAt(device, game->getSceneManager(), skip, false);
+		pressAfterShowing(c, skip);
 		// The press look plays before a press counts.
 		advance(600);
 		EXPECT_EQ(!c.counts, player->getBool("ShowTipsOn"));
 		EXPECT_EQ(!c.counts,
 			screen->getTutorialController() && controller->getWindow() && controller->getWindow()->isVisible())
 			<< "the tip on show";
-		screen->goBack(0, id("NavBackFrom"), id("NavBackTo"));
-		advance(1000);
-		ASSERT_EQ(menu, activeScene());
-		screen = CRefHolder<GGamePlayScene>();
-		level = CRefHolder<GGameLevelScene>();
+		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 	}
 }
 
@@ -764,13 +770,7 @@ TEST_F(PressGuard, ATipTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 // showed or just after, and takes one a moment later.
 TEST_F(PressGuard, AnAchievementPopUpTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 {
-	const struct
-	{
-		const char* what;
-		s32 down;
-		u32 up;
-		bool counts;
-	} cases[] = {
+	const SPressCase cases[] = {
 		{"begun before it", -100, 600, false},
 		{"begun just after", 100, 110, false},
 		{"begun a moment after", 600, 610, true},
@@ -790,11 +790,7 @@ TEST_F(PressGuard, AnAchievementPopUpTakesNoPressThatBeganBeforeItOrJustAfterItS
 		ASSERT_TRUE(menu->openScene(popup.get(), true, id("NavFrom"), id("NavTo")));
 		ASSERT_TRUE(advanceUntil([&] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000));
 		ASSERT_EQ(popup.get(), activeScene());
-		advance(static_cast<u32>(std::max(c.down, 0)));
-		if (c.down >= 0)
-			mouseAt(device, game->getSceneManager(), ok, true);
-		advance(c.up - static_cast<u32>(std::max(c.down, 0)));
-		mouseAt(device, game->getSceneManager(), ok, false);
+		pressAfterShowing(c, ok);
 		advance(600);
 		ASSERT_TRUE(advanceUntil([&] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000));
 		EXPECT_EQ(c.counts, activeScene() == menu) << "closed";
@@ -811,13 +807,7 @@ TEST_F(PressGuard, AnAchievementPopUpTakesNoPressThatBeganBeforeItOrJustAfterItS
 // later sends it away.
 TEST_F(PressGuard, TheNoticeTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 {
-	const struct
-	{
-		const char* what;
-		s32 down;
-		u32 up;
-		bool counts;
-	} cases[] = {
+	const SPressCase cases[] = {
 		{"begun before it", -100, 100, false},
 		{"begun just after", 100, 110, false},
 		{"begun a moment after", 600, 610, true},
@@ -844,11 +834,7 @@ TEST_F(PressGuard, TheNoticeTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 		screen->update(20);
 		ASSERT_TRUE(window->isVisible());
 		ASSERT_EQ("NavTo", stateOf(window));
-		advance(static_cast<u32>(std::max(c.down, 0)));
-		if (c.down >= 0)
-			mouseAt(device, game->getSceneManager(), ok, true);
-		advance(c.up - static_cast<u32>(std::max(c.down, 0)));
-		mouseAt(device, game->getSceneManager(), ok, false);
+		pressAfterShowing(c, ok);
 		// The press look plays before a press counts.
 		advance(600);
 		EXPECT_EQ(c.counts, stateOf(window) == "NavFrom" || !window->isVisible()) << "sent away";

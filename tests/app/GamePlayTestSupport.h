@@ -236,6 +236,16 @@ protected:
 		ASSERT_EQ(screen.get(), activeScene());
 	}
 
+	// Back from the screen to the menu, the screen and its level let go, for the next level a test loads.
+	void leaveForTheMenu()
+	{
+		screen->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		advance(1000);
+		ASSERT_EQ(menu, activeScene());
+		screen = CRefHolder<GGamePlayScene>();
+		level = CRefHolder<GGameLevelScene>();
+	}
+
 	// The level held back by a pause from the start, past its objectives panel.
 	void openHeldLevel(const char* levelFolder = "levels/easy/", const char* map = "levels/level1/Level.oscn")
 	{

@@ -356,11 +356,7 @@ TEST_F(ShippedTextsGame, EveryLevelsGoalsStayOnTheirBoardsAndOffTheNextColumn)
 					<< things[i].what << " at " << describe(things[i].area) << " meets " << things[j].what << " at "
 					<< describe(things[j].area);
 		}
-		screen->goBack(0, id("NavBackFrom"), id("NavBackTo"));
-		advance(1000);
-		ASSERT_EQ(menu, activeScene());
-		screen = CRefHolder<GGamePlayScene>();
-		level = CRefHolder<GGameLevelScene>();
+		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 	}
 }
 
@@ -432,11 +428,7 @@ TEST_F(ShippedTextsGame, EveryLevelsBuildingsAndTheirSignsStayInSightBesideTheBo
 		}
 		if (rows.size() >= 3)
 			++threeRows;
-		screen->goBack(0, id("NavBackFrom"), id("NavBackTo"));
-		advance(1000);
-		ASSERT_EQ(menu, activeScene());
-		screen = CRefHolder<GGamePlayScene>();
-		level = CRefHolder<GGameLevelScene>();
+		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 	}
 	EXPECT_GE(threeRows, 20u) << "levels with three rows of places";
 }
@@ -846,6 +838,33 @@ Rect arrowArea(f32 x, f32 y, f32 degrees)
 	return area;
 }
 
+// A tutorial's arrow element: its position and, when given, its rotation.
+const std::regex& arrowElement()
+{
+	static const std::regex element("<Arrow Position=\"([-0-9.]+);([-0-9.]+);[-0-9.]+\"(?: Rotation=\"([-0-9.]+)\")?");
+	return element;
+}
+Rect arrowArea(const std::smatch& arrow)
+{
+	return arrowArea(std::stof(arrow[1]), std::stof(arrow[2]), arrow[3].matched ? std::stof(arrow[3]) : 0.f);
+}
+
+// Everything a window draws, as one box.
+Rect drawnBox(const BaseNode* window)
+{
+	std::vector<SShown> parts;
+	collectDrawn(window, parts);
+	if (parts.empty())
+		return Rect();
+	Rect box = parts[0].area;
+	for (const SShown& part : parts)
+	{
+		box.addInternalPoint(part.area.UpperLeftCorner);
+		box.addInternalPoint(part.area.LowerRightCorner);
+	}
+	return box;
+}
+
 // Every arrow of the levels' tutorials points at its target without hiding a sign or a label of the
 // map (a sale's price, a place's luck, a hotel's stars) or a page's title on the panel.
 TEST_F(ShippedTextsGame, TheTutorialArrowsHideNoSignOrTitle)
@@ -895,22 +914,16 @@ TEST_F(ShippedTextsGame, TheTutorialArrowsHideNoSignOrTitle)
 			for (const auto& sign : signs)
 				covered.push_back({std::string(building->getName().c_str()) + " " + sign.first,
 					moved(sign.second, boundsOf(building).UpperLeftCorner)});
-		const std::regex arrow("<Arrow Position=\"([-0-9.]+);([-0-9.]+);[-0-9.]+\"(?: Rotation=\"([-0-9.]+)\")?");
-		for (std::sregex_iterator at(tutorial.begin(), tutorial.end(), arrow), end; at != end; ++at)
+		for (std::sregex_iterator at(tutorial.begin(), tutorial.end(), arrowElement()), end; at != end; ++at)
 		{
 			++arrows;
-			const Rect area =
-				arrowArea(std::stof((*at)[1]), std::stof((*at)[2]), (*at)[3].matched ? std::stof((*at)[3]) : 0.f);
+			const Rect area = arrowArea(*at);
 			EXPECT_TRUE(inside(area, screenArea())) << (*at)[0] << " at " << describe(area);
 			for (const auto& thing : covered)
 				EXPECT_FALSE(overlap(area, thing.second)) << (*at)[0] << " at " << describe(area) << " over "
 														  << thing.first << " at " << describe(thing.second);
 		}
-		screen->goBack(0, id("NavBackFrom"), id("NavBackTo"));
-		advance(1000);
-		ASSERT_EQ(menu, activeScene());
-		screen = CRefHolder<GGamePlayScene>();
-		level = CRefHolder<GGameLevelScene>();
+		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 	}
 	EXPECT_GE(tutorials, 3u) << "the first three levels' tutorials";
 	EXPECT_GE(arrows, 10u);
@@ -932,7 +945,6 @@ TEST_F(ShippedTextsGame, TheBoxesThatLeaveTheLevelRunningHideNothingTheyMayBeAbo
 	std::map<std::string, stagedlook::SOpaque> pictures;
 
 	const std::regex hintElement("<Hint([^>]*)>([\\s\\S]*?)</Hint>");
-	const std::regex arrowElement("<Arrow Position=\"([-0-9.]+);([-0-9.]+);[-0-9.]+\"(?: Rotation=\"([-0-9.]+)\")?");
 	const std::regex controls("Controls=\"([A-Za-z0-9_]+)\"");
 	const std::regex list("List=\"([A-Za-z0-9_]+)\"");
 	u32 running = 0, tips = 0, tutorials = 0;
@@ -973,23 +985,14 @@ TEST_F(ShippedTextsGame, TheBoxesThatLeaveTheLevelRunningHideNothingTheyMayBeAbo
 			controller->start();
 			BaseNode* window = controller->getWindow();
 			ASSERT_TRUE(window && window->isVisible()) << context;
-			std::vector<SShown> parts;
-			collectDrawn(window, parts);
-			ASSERT_FALSE(parts.empty()) << context;
-			Rect box = parts[0].area;
-			for (const SShown& part : parts)
-			{
-				box.addInternalPoint(part.area.UpperLeftCorner);
-				box.addInternalPoint(part.area.LowerRightCorner);
-			}
+			const Rect box = drawnBox(window);
+			ASSERT_FALSE(box.getArea() <= 0.f) << context << ": the box draws nothing";
 			controller->stop();
 
 			// What it points at and what it waits for.
 			std::vector<std::pair<std::string, Rect>> targets;
-			for (std::sregex_iterator arrow(body.begin(), body.end(), arrowElement); arrow != end; ++arrow)
-				targets.push_back({"its arrow " + (*arrow)[0].str(),
-					arrowArea(std::stof((*arrow)[1]), std::stof((*arrow)[2]),
-						(*arrow)[3].matched ? std::stof((*arrow)[3]) : 0.f)});
+			for (std::sregex_iterator arrow(body.begin(), body.end(), arrowElement()); arrow != end; ++arrow)
+				targets.push_back({"its arrow " + (*arrow)[0].str(), arrowArea(*arrow)});
 			std::smatch named;
 			if (std::regex_search(body, named, controls))
 			{
@@ -1015,11 +1018,7 @@ TEST_F(ShippedTextsGame, TheBoxesThatLeaveTheLevelRunningHideNothingTheyMayBeAbo
 					EXPECT_FALSE(overlap(box, thing.second)) << context << ": the box at " << describe(box) << " hides "
 															 << thing.first << " at " << describe(thing.second);
 		}
-		screen->goBack(0, id("NavBackFrom"), id("NavBackTo"));
-		advance(1000);
-		ASSERT_EQ(menu, activeScene());
-		screen = CRefHolder<GGamePlayScene>();
-		level = CRefHolder<GGameLevelScene>();
+		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 	}
 	EXPECT_GE(tutorials, 3u) << "the first three levels' tutorials";
 	EXPECT_GE(running, 12u) << "hints that leave the level running";
@@ -1049,15 +1048,8 @@ TEST_F(ShippedTextsGame, TheNoticeHidesNoPlaceBuildingOrSignOfTheFirstLevels)
 		TextNode* words = nodeCast<TextNode>(window->findChildByNameId(id("Text"), 1));
 		ASSERT_NE(nullptr, words);
 		words->setText(L"%GamePlay_CompleteHintMoney%");
-		std::vector<SShown> parts;
-		collectDrawn(window, parts);
-		ASSERT_FALSE(parts.empty());
-		Rect box = parts[0].area;
-		for (const SShown& part : parts)
-		{
-			box.addInternalPoint(part.area.UpperLeftCorner);
-			box.addInternalPoint(part.area.LowerRightCorner);
-		}
+		const Rect box = drawnBox(window);
+		ASSERT_FALSE(box.getArea() <= 0.f) << "the notice draws nothing";
 		window->setVisible(false);
 		EXPECT_TRUE(inside(box, screenArea())) << "the notice at " << describe(box) << " leaves the screen";
 		for (const auto& thing : everywhere)
