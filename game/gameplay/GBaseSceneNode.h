@@ -6,6 +6,7 @@
 #include "core/SServices.h"
 #include "core/SceneNode.h"
 #include "gameplay/GSceneTables.h"
+#include "gameplay/SPressGuard.h"
 #include "level/data/GameNodeTypeIds.h"
 
 namespace fw
@@ -48,7 +49,7 @@ public:
 
 	// How long a box that comes up by itself, without the player asking, takes no press: a click
 	// already on its way, meant for what lay under it, must not answer it.
-	static constexpr fw::u32 PRESS_GUARD_MS = 450;
+	static constexpr fw::u32 PRESS_GUARD_MS = SPressGuard::GUARD_MS;
 	// For scenes that open by themselves: once switched in, no press begins on them for that long.
 	void setPressGuard(fw::u32 ms) { m_pressGuardMs = ms; }
 

@@ -845,7 +845,7 @@ void GGamePlayScene::updateClock()
 
 void GGamePlayScene::updateNotices(u32 step)
 {
-	m_noticeClock += step;
+	m_noticeGuard.advance(step);
 	const GLevelConfiguration* configuration = configurationOf(m_levelScene.get());
 	if (!m_tutorialWindow || !configuration)
 		return;
@@ -893,7 +893,7 @@ void GGamePlayScene::updateNotices(u32 step)
 			{
 				text->setText(notice);
 				// A new text in the box up is a new box all the same.
-				m_noticeShownAt = m_noticeClock;
+				m_noticeGuard.boxShown();
 			}
 			if (!shownBefore)
 				m_shownNotices.push_back(notice);
@@ -920,7 +920,7 @@ void GGamePlayScene::updateNotices(u32 step)
 	}
 	playCue("TutorialWindow");
 	m_noticeCountdown = NOTICE_SHOWN_MS;
-	m_noticeShownAt = m_noticeClock;
+	m_noticeGuard.boxShown();
 	m_tutorialWindow->setVisible(true);
 	m_tutorialWindow->enterState(nameNavTo(), nullptr, -1);
 	if (text)
@@ -1083,7 +1083,7 @@ bool GGamePlayScene::onNodePressed(CEventNodePressed* event)
 	{
 		// Judged by when the press began: one on its way when the notice came up was meant for what
 		// lay under it. It leaves the notice up, and the notice's own button takes nothing of it.
-		if (m_pressSeen && m_pressBeganAt < m_noticeShownAt + PRESS_GUARD_MS)
+		if (m_noticeGuard.isEarly())
 		{
 			for (const BaseNode* node = event->getNode(); node; node = node->getParent())
 				if (node == m_tutorialWindow)

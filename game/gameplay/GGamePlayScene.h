@@ -420,12 +420,9 @@ private:
 	fw::s32 m_noticeCountdown = 0;
 	// Ms since the notice of a held level last went away.
 	fw::s32 m_noticeAwayMs = 0;
-	// The notices' own clock, moved by their update; when the notice came up, and when the last press
-	// of the mouse began (none yet while m_pressSeen is false).
-	fw::u32 m_noticeClock = 0;
-	fw::u32 m_noticeShownAt = 0;
-	fw::u32 m_pressBeganAt = 0;
-	bool m_pressSeen = false;
+	// On the notices' own clock, moved by their update: when the notice came up, and when the last
+	// press of the mouse began.
+	SPressGuard m_noticeGuard;
 	fw::core::array<fw::core::stringw> m_shownNotices;
 	bool m_objectivesShown = false;
 	bool m_tutorialStarted = false;

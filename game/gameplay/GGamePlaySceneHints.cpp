@@ -479,10 +479,7 @@ bool GGamePlayScene::routeDown(s32 mode, CEvent* event)
 		m_pointer = core::position2di(mouse->X, mouse->Y);
 		m_pointerKnown = true;
 		if (event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN)
-		{
-			m_pressBeganAt = m_noticeClock;
-			m_pressSeen = true;
-		}
+			m_noticeGuard.pressBegan();
 	}
 	return GBaseSceneNode::routeDown(mode, event);
 }

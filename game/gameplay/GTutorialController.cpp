@@ -7,7 +7,6 @@
 #include "core/CNameTable.h"
 #include "core/NodeCasts.h"
 #include "core/SServices.h"
-#include "gameplay/GBaseSceneNode.h"
 #include "level/data/GGameMessages.h"
 #include "level/scene/LevelServices.h"
 #include "platform/CDeviceStub.h"
@@ -111,7 +110,7 @@ GTutorialHint* GTutorialController::currentHint() const
 
 bool GTutorialController::update(fw::u32 ms)
 {
-	m_clock += ms;
+	m_pressGuard.advance(ms);
 	if (!hasCurrentHint())
 	{
 		removeNodes();
@@ -181,7 +180,7 @@ void GTutorialController::showWindowFor(const GTutorialHint& hint)
 	m_window->setPosition(fw::core::vector3df(hint.Position.X, hint.Position.Y, WINDOW_Z));
 	m_window->setVisible(true);
 	// A new text in a window already up is a new box all the same.
-	m_shownAt = m_clock;
+	m_pressGuard.boxShown();
 	// A press of it ends only a message-box hint: on any other it would be a button that does nothing.
 	if (m_confirmButton)
 		m_confirmButton->setVisible(hint.MessageBox);
@@ -250,10 +249,7 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 	static const fw::s32 buttonName = fw::nameId("Button");
 	static const fw::s32 menuName = fw::nameId("MenuButton");
 	if (event->getTypeId() == fw::EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN)
-	{
-		m_pressBeganAt = m_clock;
-		m_pressSeen = true;
-	}
+		m_pressGuard.pressBegan();
 	// Held back from the scene and from the hint alike: it is no answer to this box.
 	if (isEarlyPressOfWindow(event))
 		return true;
@@ -302,13 +298,12 @@ bool GTutorialController::offerToActions(GTutorialHint* hint, fw::CEvent* event)
 
 bool GTutorialController::isEarlyPressOfWindow(fw::CEvent* event) const
 {
-	if (!m_window || !m_window->isVisible() || !m_pressSeen || event->getTypeId() != fw::EVENT_TYPE_NODE_PRESSED)
+	if (!m_window || !m_window->isVisible() || event->getTypeId() != fw::EVENT_TYPE_NODE_PRESSED)
 		return false;
 	const fw::BaseNode* node = static_cast<fw::CEventNodePressed*>(event)->getNode();
 	if (!node || (node != m_skipButton && node != m_confirmButton))
 		return false;
-	// Judged by when the press began: its release and its look come later.
-	return m_pressBeganAt < m_shownAt + GBaseSceneNode::PRESS_GUARD_MS;
+	return m_pressGuard.isEarly();
 }
 
 void GTutorialController::sendResume()

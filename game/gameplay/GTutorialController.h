@@ -9,6 +9,7 @@
 #include "core/CEventReceiver.h"
 #include "core/CRefHolder.h"
 #include "gameplay/GTutorialHint.h"
+#include "gameplay/SPressGuard.h"
 
 namespace fw
 {
@@ -76,12 +77,9 @@ private:
 	// A hint change runs once at a time: an action's request may come back through the level to
 	// this controller.
 	bool m_updating = false;
-	// The controller's own clock, moved by update; when the current box came up, and when the last
-	// press of the mouse began (none yet while m_pressSeen is false).
-	fw::u32 m_clock = 0;
-	fw::u32 m_shownAt = 0;
-	fw::u32 m_pressBeganAt = 0;
-	bool m_pressSeen = false;
+	// On the controller's own clock, moved by update: when the current box came up, and when the
+	// last press of the mouse began.
+	SPressGuard m_pressGuard;
 	// The last press held back; a press that climbs through several receivers this controller
 	// listens to plays the miss sound once. Held so that its address is not reused meanwhile.
 	fw::CRefHolder<fw::CEvent> m_lastHeldBack;
