@@ -573,7 +573,12 @@ TEST_F(MiniGameProgram, TheAuctionOpensFromTheMapIsWonByPickingTheBiggestPilesAn
 	const SFileNode* location = nodeNamed(map, "Location8");
 	ASSERT_TRUE(location && location->width > 0);
 
-	const pid_t game = start({"ALSOFT_DRIVERS=null"}, output);
+	// The auction's minute at four times real time: on a machine busy with other work the game
+	// draws few frames, a frame late by more than the loop catches up on loses its time, and at
+	// real time the minute outlasted the test's twenty minutes. Each turn waits for its pick, so
+	// the speed takes no pick away.
+	fasterThanRealTime = true;
+	const pid_t game = start({"ALSOFT_DRIVERS=null", "QB_GAME_SPEED=4"}, output);
 	ASSERT_GT(game, 0);
 	Window window = 0;
 	openFromTheMap(window, static_cast<int>(location->centreX()), static_cast<int>(location->centreY()),
