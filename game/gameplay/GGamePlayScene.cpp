@@ -463,7 +463,7 @@ bool GGamePlayScene::loadLevel(const core::stringc& levelFolder, GGameLevelScene
 	if (!m_tutorialWindow)
 	{
 		TemplateCollectionNode* collection = nodeCast<TemplateCollectionNode>(templates);
-		BaseNode* windowTemplate = collection ? collection->getTemplate(nameIdOf("TutorialWindow")) : nullptr;
+		BaseNode* windowTemplate = collection ? collection->getTemplate(nameIdOf("NoticeWindow")) : nullptr;
 		if (windowTemplate)
 			m_tutorialWindow = windowTemplate->clone(m_internalScene, manager);
 		if (m_tutorialWindow)
@@ -471,12 +471,9 @@ bool GGamePlayScene::loadLevel(const core::stringc& levelFolder, GGameLevelScene
 			const CRefHolder<CEventNodeAttached> attached = adoptRef(new CEventNodeAttached(manager));
 			m_tutorialWindow->routeEvent(ROUTE_SELF_DOWN, attached.get());
 			m_tutorialWindow->setVisible(false);
-			// Above the actions panel, clear of the bars.
 			m_tutorialWindow->setPosition(core::vector3df(NOTICE_X, NOTICE_Y, NOTICE_Z));
 			m_noticeListener = adoptRef(new CNoticeListener(m_tutorialWindow));
 			m_internalScene->addPreListener(m_noticeListener.get());
-			if (BaseNode* skip = m_tutorialWindow->findChildByNameId(nameIdOf("SkipTutorialButton"), 1))
-				skip->setVisible(false);
 		}
 	}
 

@@ -296,9 +296,10 @@ private:
 	private:
 		fw::BaseNode* m_window;
 	};
-	// Under the places' rows of the first streets, clear of their buildings, signs and alerts.
-	static constexpr fw::f32 NOTICE_X = 600.f;
-	static constexpr fw::f32 NOTICE_Y = 440.f;
+	// Right of the goals board and above the tabs: below the lowest row of places of every street,
+	// so that it hides no building, sign or alert while the level runs.
+	static constexpr fw::f32 NOTICE_X = 568.f;
+	static constexpr fw::f32 NOTICE_Y = 507.f;
 	static constexpr fw::f32 NOTICE_Z = 1999.f;
 
 	// --- Commands of the buttons (by name, in the button table).

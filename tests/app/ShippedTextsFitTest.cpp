@@ -765,11 +765,10 @@ TEST_F(ShippedTextsGame, EveryTutorialHintFitsItsWindow)
 {
 	ASSERT_TRUE(loadScreen());
 	playPastObjectives();
-	BaseNode* window = nullptr;
-	const core::array<BaseNode*>& children = node("InternalGamePlayScene")->getChildren();
-	for (u32 i = 0; i < children.size(); ++i)
-		if (children[i]->getName() == "TutorialWindow" || children[i]->findChildByNameId(id("SkipTutorialButton"), 1))
-			window = children[i];
+	// The window a tutorial shows its hints in, as the screen's tutorial makes it.
+	const CRefHolder<GTutorialController> tutorial = adoptRef(
+		new GTutorialController(node("InternalGamePlayScene"), game->getSceneManager()->getTemplateCollectionNode()));
+	BaseNode* window = tutorial->getWindow();
 	ASSERT_NE(nullptr, window);
 	window->setVisible(true);
 	TextNode* words = nodeCast<TextNode>(window->findChildByNameId(id("Text"), 1));
@@ -1026,9 +1025,10 @@ TEST_F(ShippedTextsGame, TheBoxesThatLeaveTheLevelRunningHideNothingTheyMayBeAbo
 }
 
 // The screen's own notice comes up by itself while the level runs (on the first two levels once their
-// goals are met): on the first streets it hides no place, no building any type can stand there in,
-// and no sign or alert of a place.
-TEST_F(ShippedTextsGame, TheNoticeHidesNoPlaceBuildingOrSignOfTheFirstLevels)
+// goals are met, on the others as soon as one goal is nearly met): on every street it hides no place,
+// no building any type can stand there in, no sign or alert of a place, nor the goals board, the tabs
+// or the bars, and each of its texts fits its box.
+TEST_F(ShippedTextsGame, TheNoticeHidesNoPlaceBuildingOrSignOnAnyLevel)
 {
 	const CRefHolder<BaseNode> templates = load<BaseNode>("levels/common/TemplateCollection.oscn");
 	ASSERT_TRUE(templates);
@@ -1036,25 +1036,51 @@ TEST_F(ShippedTextsGame, TheNoticeHidesNoPlaceBuildingOrSignOfTheFirstLevels)
 	ASSERT_NO_FATAL_FAILURE(collectSigns(templates.get(), signs));
 	const std::map<std::string, std::pair<std::string, std::string>> looks = stagedlook::bodyPictures();
 	std::map<std::string, stagedlook::SOpaque> pictures;
-	for (const std::string folder : {"levels/level1/", "levels/level2/", "levels/level3/"})
+	const wchar_t* const notices[] = {L"%GamePlay_CompleteHintMoney%", L"%GamePlay_CompleteHintIncome%",
+		L"%GamePlay_CompleteHintWorkers%", L"%GamePlay_CompleteHintGuests%", L"%GamePlay_CompleteBlocked1Hint%",
+		L"%GamePlay_CompleteBlocked2Hint%", L"%GamePlay_CompleteBlocked3Hint%"};
+	const std::vector<std::string> folders = stagedlook::levelFolders();
+	ASSERT_GE(folders.size(), 35u);
+	for (const std::string& folder : folders)
 	{
 		SCOPED_TRACE(folder);
 		ASSERT_TRUE(loadScreen(folder.c_str(), (folder + "Level.oscn").c_str()));
 		std::vector<std::pair<std::string, Rect>> everywhere;
 		ASSERT_NO_FATAL_FAILURE(collectStreet(signs, looks, pictures, everywhere));
+		for (const char* path : {"InternalGamePlayScene/GameMenu/GoalsBoard",
+				 "InternalGamePlayScene/GameMenu/ActionsTabScene/Tab4Button",
+				 "InternalGamePlayScene/GameMenu/ActionsTabScene/Tab5Button",
+				 "InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8Button"})
+		{
+			const BaseNode* part = node(path);
+			ASSERT_NE(nullptr, part) << path;
+			everywhere.push_back({path, drawnRect(part)});
+		}
+		for (const char* path : {"InternalGamePlayScene/GameMenu/TopBar", "InternalGamePlayScene/GameMenu/ActionsTabScene"})
+		{
+			const BaseNode* bar = node(path);
+			ASSERT_NE(nullptr, bar) << path;
+			everywhere.push_back({path, boundsOf(bar)});
+		}
+
 		BaseNode* window = screen->getTutorialWindow();
 		ASSERT_NE(nullptr, window);
 		window->setVisible(true);
 		TextNode* words = nodeCast<TextNode>(window->findChildByNameId(id("Text"), 1));
 		ASSERT_NE(nullptr, words);
-		words->setText(L"%GamePlay_CompleteHintMoney%");
-		const Rect box = drawnBox(window);
-		ASSERT_FALSE(box.getArea() <= 0.f) << "the notice draws nothing";
+		for (const wchar_t* notice : notices)
+		{
+			words->setText(notice);
+			const std::string context = folder + " " + gameplaytest::text(notice);
+			expectTextsInTheirBounds(window, context);
+			const Rect box = drawnBox(window);
+			ASSERT_FALSE(box.getArea() <= 0.f) << "the notice draws nothing";
+			EXPECT_TRUE(inside(box, screenArea())) << "the notice at " << describe(box) << " leaves the screen";
+			for (const auto& thing : everywhere)
+				EXPECT_FALSE(overlap(box, thing.second)) << context << ": the notice at " << describe(box) << " hides "
+														 << thing.first << " at " << describe(thing.second);
+		}
 		window->setVisible(false);
-		EXPECT_TRUE(inside(box, screenArea())) << "the notice at " << describe(box) << " leaves the screen";
-		for (const auto& thing : everywhere)
-			EXPECT_FALSE(overlap(box, thing.second))
-				<< "the notice at " << describe(box) << " hides " << thing.first << " at " << describe(thing.second);
 		screen = CRefHolder<GGamePlayScene>();
 		level = CRefHolder<GGameLevelScene>();
 	}
