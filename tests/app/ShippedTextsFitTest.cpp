@@ -931,7 +931,7 @@ TEST_F(ShippedTextsGame, TheTutorialArrowsHideNoSignOrTitle)
 // A hint that leaves the level running stands over a street the player keeps on playing: wherever
 // the controller lays its window, at the screen's size, it hides no place, no building any type can
 // stand there in (its staged picture, as the building looks test measures it), no sign or alert of a
-// place, and neither its own arrows nor the controls and lists its actions wait for. A tip's window
+// place, not the goals board, and neither its own arrows nor the controls and lists its actions wait for. A tip's window
 // comes up whenever a building of the street calls for it, so it keeps clear of every place alike.
 TEST_F(ShippedTextsGame, TheBoxesThatLeaveTheLevelRunningHideNothingTheyMayBeAbout)
 {
@@ -961,6 +961,10 @@ TEST_F(ShippedTextsGame, TheBoxesThatLeaveTheLevelRunningHideNothingTheyMayBeAbo
 		ASSERT_NE(nullptr, owner);
 		std::vector<std::pair<std::string, Rect>> everywhere;
 		ASSERT_NO_FATAL_FAILURE(collectStreet(signs, looks, pictures, everywhere));
+		// The goals the player plays for, on their board over the street.
+		const BaseNode* goals = node("InternalGamePlayScene/GameMenu/GoalsBoard");
+		ASSERT_NE(nullptr, goals);
+		everywhere.push_back({"the goals board", drawnRect(goals)});
 
 		for (std::sregex_iterator at(tutorial.begin(), tutorial.end(), hintElement), end; at != end; ++at)
 		{
