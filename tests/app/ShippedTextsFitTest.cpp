@@ -931,8 +931,8 @@ TEST_F(ShippedTextsGame, TheTutorialArrowsHideNoSignOrTitle)
 // A hint that leaves the level running stands over a street the player keeps on playing: wherever
 // the controller lays its window, at the screen's size, it hides no place, no building any type can
 // stand there in (its staged picture, as the building looks test measures it), no sign or alert of a
-// place, not the goals board, and neither its own arrows nor the controls and lists its actions wait for. A tip's window
-// comes up whenever a building of the street calls for it, so it keeps clear of every place alike.
+// place, not the goals board, and neither its own arrows nor the controls and lists its actions wait for. A tip's
+// window comes up whenever a building of the street calls for it, so it keeps clear of every place alike.
 TEST_F(ShippedTextsGame, TheBoxesThatLeaveTheLevelRunningHideNothingTheyMayBeAbout)
 {
 	const CRefHolder<BaseNode> templates = load<BaseNode>("levels/common/TemplateCollection.oscn");
@@ -1051,16 +1051,17 @@ TEST_F(ShippedTextsGame, TheNoticeHidesNoPlaceBuildingOrSignOnAnyLevel)
 		ASSERT_TRUE(loadScreen(folder.c_str(), (folder + "Level.oscn").c_str()));
 		std::vector<std::pair<std::string, Rect>> everywhere;
 		ASSERT_NO_FATAL_FAILURE(collectStreet(signs, looks, pictures, everywhere));
-		for (const char* path : {"InternalGamePlayScene/GameMenu/GoalsBoard",
-				 "InternalGamePlayScene/GameMenu/ActionsTabScene/Tab4Button",
-				 "InternalGamePlayScene/GameMenu/ActionsTabScene/Tab5Button",
-				 "InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8Button"})
+		for (const char* path :
+			{"InternalGamePlayScene/GameMenu/GoalsBoard", "InternalGamePlayScene/GameMenu/ActionsTabScene/Tab4Button",
+				"InternalGamePlayScene/GameMenu/ActionsTabScene/Tab5Button",
+				"InternalGamePlayScene/GameMenu/ActionsTabScene/Tab8Button"})
 		{
 			const BaseNode* part = node(path);
 			ASSERT_NE(nullptr, part) << path;
 			everywhere.push_back({path, drawnRect(part)});
 		}
-		for (const char* path : {"InternalGamePlayScene/GameMenu/TopBar", "InternalGamePlayScene/GameMenu/ActionsTabScene"})
+		for (const char* path :
+			{"InternalGamePlayScene/GameMenu/TopBar", "InternalGamePlayScene/GameMenu/ActionsTabScene"})
 		{
 			const BaseNode* bar = node(path);
 			ASSERT_NE(nullptr, bar) << path;
