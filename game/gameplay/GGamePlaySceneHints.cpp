@@ -481,7 +481,20 @@ bool GGamePlayScene::routeDown(s32 mode, CEvent* event)
 		if (event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN)
 			m_noticeGuard.pressBegan();
 	}
-	return GBaseSceneNode::routeDown(mode, event);
+	const CRefHolder<GGamePlayScene> self(this);
+	const bool handled = GBaseSceneNode::routeDown(mode, event);
+	// A move taken by a box drawn over the panel (a tutorial hint, paused or not) never reaches the
+	// panel's button the pointer left: its hover, tooltip and hint would stay up beside the box.
+	if (event && event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_MOVE && m_hintedButton && m_hintedButton->isHovered() &&
+		!m_hintedButton->hitTestSubtree(
+			core::vector3df(static_cast<f32>(m_pointer.X), static_cast<f32>(m_pointer.Y), 0.f)))
+	{
+		const CRefHolder<ControlNode> left = m_hintedButton;
+		hideButtonTooltips();
+		clearButtonHints(left.get());
+		left->setHovered(false);
+	}
+	return handled;
 }
 
 void GGamePlayScene::followPointer()

@@ -3,11 +3,14 @@
 // category buttons of an empty place.
 #include "GamePlayTestSupport.h"
 
+#include "core/IXMLReader.h"
 #include "core/TextFormat.h"
 #include "gameplay/GBuildLists.h"
 #include "gameplay/GLevelUpgradeEffects.h"
+#include "gameplay/GTutorialController.h"
 #include "level/data/IGLevelUpgradeEffects.h"
 #include "platform/CEventSystemFlow.h"
+#include "platform/CFileSystem.h"
 #include "widgets/CEventList.h"
 #include "widgets/SpriteNode.h"
 
@@ -1439,6 +1442,60 @@ TEST_F(PointerHintsGame, ABreakdownOrAWorkDoneRefreshesThePageUnderAStillPointer
 	EXPECT_TRUE(costs->isVisible());
 	EXPECT_EQ(nextCost(), text(screen->getTooltipTitle()));
 	EXPECT_EQ("%Hint_BuildingTabUpgrade%", hintOf(owned));
+}
+
+// A tutorial box over the screen takes the moves of the pointer over it: a page's button the pointer
+// left for the box loses its hover, tooltip and hint all the same, whether the box pauses the level
+// or leaves it running.
+TEST_F(PointerHintsGame, APageButtonLeftForATutorialBoxTakesItsTooltipAway)
+{
+	const struct
+	{
+		const char* what;
+		const char* hint;
+	} cases[] = {
+		{"a box that pauses",
+			"<Hint MessageBox=\"true\"><Position Value=\"312;220;0\"/><Text Value=\"%Tutorial2_Fountain%\"/>"
+			"<Actions><Action Type=\"GeneratePauseRequest\"/></Actions></Hint>"},
+		{"a box that leaves the level running",
+			"<Hint><Position Value=\"628;440;0\"/><Text Value=\"%Tutorial2_Materials%\"/>"
+			"<Actions><Action Type=\"ControlPress\" Controls=\"Tab4Button\"/></Actions></Hint>"},
+	};
+	economy().setMoney(1e6f);
+	economy().setMaterials(1000.f);
+	economy().setWorkers(20, 20);
+	level->onEvent(adoptRef(new CEventNodePressed(hotel)).get());
+	step(10);
+	ButtonNode* upgrade = button("Tab6/HotelButtonsNode/UpgradeButton");
+	BaseNode* costs = tooltip("MaterialsWorkersTooltipNode");
+	ASSERT_TRUE(upgrade && costs);
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		pointAt(upgrade);
+		ASSERT_TRUE(upgrade->isHovered());
+		ASSERT_TRUE(costs->isVisible());
+		ASSERT_EQ("%Hint_BuildingTabUpgrade%", hintOf(GGamePlayScene::TAB_OWNED_BUILDING));
+
+		write("boxes/Hint.xml", std::string("<Tutorial>") + c.hint + "</Tutorial>");
+		const CRefHolder<IXMLReader> reader = adoptRef(device->getFileSystem()->createXMLReader("boxes/Hint.xml"));
+		ASSERT_TRUE(reader);
+		const CRefHolder<GTutorialController> box =
+			adoptRef(new GTutorialController(screen->findChildByNameId(id("InternalGamePlayScene"), 1),
+				game->getSceneManager()->getTemplateCollectionNode()));
+		ASSERT_TRUE(box->load(reader.get(), level.get()));
+		box->start();
+		advance(600);
+		ASSERT_TRUE(box->getWindow() && box->getWindow()->isVisible());
+
+		pointAt(box->getWindow()->findChildByNameId(id("Text"), 1));
+		EXPECT_FALSE(upgrade->isHovered());
+		EXPECT_FALSE(costs->isVisible()) << "the costs tooltip stays beside the box";
+		EXPECT_EQ("%Hint_BuildingTab%", hintOf(GGamePlayScene::TAB_OWNED_BUILDING));
+		box->stop();
+		offerGameMessage(level.get(), new GPauseRequestMessage(false));
+		step(10);
+	}
 }
 
 // A move that the scene manager sends from its queue (to where the pointer is when the screen takes
