@@ -26,8 +26,9 @@ namespace
 {
 // The preview's tooltip stands at this height, whatever the list's position.
 const f32 TOOLTIP_Y = 632.f;
-// Its foot reaches over the panel's top edge: it is drawn above the panel, as the scene file sets it.
-const f32 TOOLTIP_Z = 21.f;
+// Its foot reaches over the panel's top edge: it is drawn above the panel, a tutorial box and the
+// level's notice, as the scene file sets it.
+const f32 TOOLTIP_Z = 1921.f;
 
 // Each category button is enabled by the first type of its list.
 struct SCategory

@@ -26,12 +26,14 @@ namespace
 {
 // A button tooltip stands at this height, whatever the button's own.
 const f32 TOOLTIP_Y = 632.f;
-// Its foot reaches over the panel's top edge: it is drawn above the panel, as the scene file sets it.
-const f32 TOOLTIP_Z = 21.f;
+// Its foot reaches over the panel's top edge, and its plate may come up where a tutorial box or the
+// level's notice stands: it is drawn above them all (at 1999 to 2002 in the screen), as the scene file
+// sets it.
+const f32 TOOLTIP_Z = 1921.f;
 // The building tooltip stays inside the panel's width and above the level.
 const f32 BUILDING_TOOLTIP_MIN_X = 38.f;
 const f32 BUILDING_TOOLTIP_MAX_X = 846.f;
-const f32 BUILDING_TOOLTIP_Z = 100.f;
+const f32 BUILDING_TOOLTIP_Z = 2000.f;
 // Where a build page's heading goes in the information block while a type is shown: beside the
 // picture, under the line of the name and price.
 const f32 BUILD_LABEL_INSET = 62.f;

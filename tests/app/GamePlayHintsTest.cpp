@@ -389,7 +389,7 @@ TEST_F(HintsGame, TooltipsTintWhatThePlayerLacksAndFollowTheLevelsState)
 	EXPECT_TRUE(hover(upgrade));
 	next->BuildMaterialsCost = kept;
 	EXPECT_TRUE(costs->isVisible());
-	EXPECT_EQ(core::vector3df(upgrade->getPosition().X, 632.f, 21.f), costs->getPosition());
+	EXPECT_EQ(core::vector3df(upgrade->getPosition().X, 632.f, 1921.f), costs->getPosition());
 	EXPECT_EQ("%Hint_UpgradeBuildingTitle%: $" + text(formatThousands(static_cast<s32>(next->Cost), L',')),
 		text(screen->getTooltipTitle()));
 	EXPECT_EQ("x 12", textOf(costs, "MaterialsText"));
@@ -501,7 +501,7 @@ TEST_F(HintsGame, TheBuildingTooltipStaysInsideThePanelAndNamesWhoseItIs)
 		BaseNode* shown = isOwned ? ownedTip : otherTip;
 		EXPECT_TRUE(shown->isVisible()) << c.x;
 		EXPECT_FALSE((isOwned ? otherTip : ownedTip)->isVisible()) << c.x;
-		EXPECT_EQ(core::vector3df(c.shownX, 150.f, 100.f), shown->getPosition()) << c.x;
+		EXPECT_EQ(core::vector3df(c.shownX, 150.f, 2000.f), shown->getPosition()) << c.x;
 		EXPECT_EQ(c.building, screen->getHoveredBuilding());
 		EXPECT_EQ(c.building->getType(), screen->getHoveredType());
 		const std::string guests =
@@ -545,7 +545,7 @@ TEST_F(HintsGame, TheBuildListPreviewShowsTheTypeOnTheEmptySelectedPlaceUntilThe
 	EXPECT_EQ(place, screen->getHoveredBuilding());
 	EXPECT_EQ(offered.get(), screen->getHoveredType());
 	EXPECT_TRUE(costs->isVisible());
-	EXPECT_EQ(core::vector3df(hotels->getPosition().X + hotels->getElementPosition(1).X, 632.f, 21.f),
+	EXPECT_EQ(core::vector3df(hotels->getPosition().X + hotels->getElementPosition(1).X, 632.f, 1921.f),
 		costs->getPosition());
 	EXPECT_EQ("x 13", textOf(costs, "MaterialsText"));
 	EXPECT_EQ("x " + std::to_string(offered->getBuildWorkersCost(level->getLevelConfiguration())),
@@ -737,7 +737,7 @@ TEST_F(PointerHintsGame, ALockedBuildListItemNamesItsBuildingAndWhyItIsLocked)
 		}
 		EXPECT_TRUE(lockTip->isVisible()) << c.what;
 		EXPECT_EQ("Brook Hostel, locked", textOf(lockTip, "NameText")) << c.what;
-		EXPECT_EQ(core::vector3df(hotels->getPosition().X + hotels->getElementPosition(item).X, 632.f, 21.f),
+		EXPECT_EQ(core::vector3df(hotels->getPosition().X + hotels->getElementPosition(item).X, 632.f, 1921.f),
 			lockTip->getPosition())
 			<< c.what;
 		EXPECT_EQ(c.hint, hintOf(GGamePlayScene::TAB_HOTELS)) << c.what;

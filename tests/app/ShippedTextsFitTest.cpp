@@ -1151,6 +1151,73 @@ f32 deepest(const BaseNode* node)
 	return depth;
 }
 
+// The smallest depth of a node and everything under it, its look included.
+f32 shallowest(const BaseNode* node)
+{
+	f32 depth = node->getAbsoluteTransformation()[14];
+	if (const ControlNode* control = nodeCast<ControlNode>(node))
+		if (control->getTemplateRoot())
+			depth = std::min(depth, shallowest(control->getTemplateRoot()));
+	const core::array<BaseNode*>& children = node->getChildren();
+	for (u32 i = 0; i < children.size(); ++i)
+		depth = std::min(depth, shallowest(children[i]));
+	return depth;
+}
+
+// The notice stands over the street's buildings, signs, alerts and weather, but a tooltip the player
+// points for is drawn over it and over a tutorial's box: the costs of Upgrade come up where the notice
+// stands and where level 2's box telling to look at them stands.
+TEST_F(ShippedTextsGame, TheTooltipsAreDrawnOverTheNoticeAndATutorialsBox)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	BaseNode* notice = screen->getTutorialWindow();
+	ASSERT_NE(nullptr, notice);
+	notice->setVisible(true);
+	write("boxes/Hint.xml",
+		"<Tutorial><Hint><Position Value=\"628;440;0\"/><Text Value=\"%Tutorial2_Upgrade%\"/>"
+		"<Actions><Action Type=\"ControlPress\" Controls=\"UpgradeButton\"/></Actions></Hint></Tutorial>");
+	const CRefHolder<IXMLReader> reader = adoptRef(device->getFileSystem()->createXMLReader("boxes/Hint.xml"));
+	ASSERT_TRUE(reader);
+	const CRefHolder<GTutorialController> tutorial = adoptRef(
+		new GTutorialController(node("InternalGamePlayScene"), game->getSceneManager()->getTemplateCollectionNode()));
+	ASSERT_TRUE(tutorial->load(reader.get(), nullptr));
+	tutorial->start();
+	ASSERT_TRUE(tutorial->getWindow() && tutorial->getWindow()->isVisible());
+	BaseNode* top = notice;
+	while (top->getParent())
+		top = top->getParent();
+	top->updateAbsoluteTransformation();
+	// The clouds drift over everything on the map, the notice as before, and let it read through.
+	std::function<f32(const BaseNode*)> street = [&](const BaseNode* at)
+	{
+		f32 depth = at->getAbsoluteTransformation()[14];
+		const core::array<BaseNode*>& children = at->getChildren();
+		for (u32 i = 0; i < children.size(); ++i)
+			if (std::string(children[i]->getName().c_str()).rfind("Cloud", 0) != 0)
+				depth = std::max(depth, street(children[i]));
+		return depth;
+	};
+	EXPECT_GT(shallowest(notice), street(level.get()))
+		<< "the street, up to depth " << street(level.get()) << ", draws over the notice from " << shallowest(notice);
+	const f32 boxes = std::max(deepest(notice), deepest(tutorial->getWindow()));
+	for (const char* name : {"MaterialsWorkersTooltipNode", "WorkersInfoNode", "MoneyInfoNode", "FeatureInfoNode",
+			 "IncomeGuestsInfoNode", "GuestsInfoNode"})
+	{
+		const BaseNode* tooltip = node((std::string("InternalGamePlayScene/GameMenu/") + name).c_str());
+		ASSERT_NE(nullptr, tooltip) << name;
+		ASSERT_FALSE(tooltip->getChildren().empty()) << name;
+		// Its parts: the node that holds them draws nothing.
+		const core::array<BaseNode*>& parts = tooltip->getChildren();
+		f32 from = shallowest(parts[0]);
+		for (u32 i = 1; i < parts.size(); ++i)
+			from = std::min(from, shallowest(parts[i]));
+		EXPECT_GT(from, boxes) << name << " from depth " << from << " under the boxes, up to " << boxes;
+	}
+	tutorial->stop();
+	notice->setVisible(false);
+}
+
 // The frame draws in ascending depth and, at one depth, a text before the pictures, so the guests
 // on the rating bar must lie above every part of the bar to be seen.
 TEST_F(ShippedTextsGame, TheRatingBarsGuestsAreDrawnOverTheBar)
