@@ -1138,30 +1138,26 @@ TEST_F(ShippedTextsGame, TheTopBarAndTheTabButtonsShowWhole)
 
 namespace
 {
-// The greatest depth of a node and everything under it, its look included.
-f32 deepest(const BaseNode* node)
+// The greatest (or the smallest) depth of a node and everything under it, its look included.
+f32 depthReach(const BaseNode* node, bool greatest)
 {
+	const auto keep = [greatest](f32 a, f32 b) { return greatest ? std::max(a, b) : std::min(a, b); };
 	f32 depth = node->getAbsoluteTransformation()[14];
 	if (const ControlNode* control = nodeCast<ControlNode>(node))
 		if (control->getTemplateRoot())
-			depth = std::max(depth, deepest(control->getTemplateRoot()));
+			depth = keep(depth, depthReach(control->getTemplateRoot(), greatest));
 	const core::array<BaseNode*>& children = node->getChildren();
 	for (u32 i = 0; i < children.size(); ++i)
-		depth = std::max(depth, deepest(children[i]));
+		depth = keep(depth, depthReach(children[i], greatest));
 	return depth;
 }
-
-// The smallest depth of a node and everything under it, its look included.
+f32 deepest(const BaseNode* node)
+{
+	return depthReach(node, true);
+}
 f32 shallowest(const BaseNode* node)
 {
-	f32 depth = node->getAbsoluteTransformation()[14];
-	if (const ControlNode* control = nodeCast<ControlNode>(node))
-		if (control->getTemplateRoot())
-			depth = std::min(depth, shallowest(control->getTemplateRoot()));
-	const core::array<BaseNode*>& children = node->getChildren();
-	for (u32 i = 0; i < children.size(); ++i)
-		depth = std::min(depth, shallowest(children[i]));
-	return depth;
+	return depthReach(node, false);
 }
 
 // The notice stands over the street's buildings, signs, alerts and weather, but a tooltip the player
