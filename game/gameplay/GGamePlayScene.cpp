@@ -460,19 +460,19 @@ bool GGamePlayScene::loadLevel(const core::stringc& levelFolder, GGameLevelScene
 	if (m_ellipse)
 		m_ellipse->setAngle1(0);
 
-	if (!m_tutorialWindow)
+	if (!m_noticeWindow)
 	{
 		TemplateCollectionNode* collection = nodeCast<TemplateCollectionNode>(templates);
 		BaseNode* windowTemplate = collection ? collection->getTemplate(nameIdOf("NoticeWindow")) : nullptr;
 		if (windowTemplate)
-			m_tutorialWindow = windowTemplate->clone(m_internalScene, manager);
-		if (m_tutorialWindow)
+			m_noticeWindow = windowTemplate->clone(m_internalScene, manager);
+		if (m_noticeWindow)
 		{
 			const CRefHolder<CEventNodeAttached> attached = adoptRef(new CEventNodeAttached(manager));
-			m_tutorialWindow->routeEvent(ROUTE_SELF_DOWN, attached.get());
-			m_tutorialWindow->setVisible(false);
-			m_tutorialWindow->setPosition(core::vector3df(NOTICE_X, NOTICE_Y, NOTICE_Z));
-			m_noticeListener = adoptRef(new CNoticeListener(m_tutorialWindow));
+			m_noticeWindow->routeEvent(ROUTE_SELF_DOWN, attached.get());
+			m_noticeWindow->setVisible(false);
+			m_noticeWindow->setPosition(core::vector3df(NOTICE_X, NOTICE_Y, NOTICE_Z));
+			m_noticeListener = adoptRef(new CNoticeListener(m_noticeWindow));
 			m_internalScene->addPreListener(m_noticeListener.get());
 		}
 	}
@@ -844,16 +844,16 @@ void GGamePlayScene::updateNotices(u32 step)
 {
 	m_noticeGuard.advance(step);
 	const GLevelConfiguration* configuration = configurationOf(m_levelScene.get());
-	if (!m_tutorialWindow || !configuration)
+	if (!m_noticeWindow || !configuration)
 		return;
 	// A tutorial hint on screen keeps the notices away; one that was up comes back after it.
 	BaseNode* hintWindow = m_tutorial ? m_tutorial->getWindow() : nullptr;
 	if (hintWindow && hintWindow->isVisible())
 	{
-		if (m_tutorialWindow->isVisible() && m_noticeCountdown > 0)
+		if (m_noticeWindow->isVisible() && m_noticeCountdown > 0)
 		{
 			m_noticeCountdown = 0;
-			m_tutorialWindow->enterState(nameNavFrom(), nullptr, -1);
+			m_noticeWindow->enterState(nameNavFrom(), nullptr, -1);
 			if (!m_shownNotices.empty())
 				m_shownNotices.erase(m_shownNotices.size() - 1);
 		}
@@ -866,23 +866,23 @@ void GGamePlayScene::updateNotices(u32 step)
 	const core::stringw& notice = told ? m_levelScene->getCompletionHint() : none;
 	if (notice.empty())
 	{
-		if (m_tutorialWindow->isVisible())
+		if (m_noticeWindow->isVisible())
 		{
 			m_noticeCountdown = 0;
-			m_tutorialWindow->enterState(nameNavFrom(), nullptr, -1);
+			m_noticeWindow->enterState(nameNavFrom(), nullptr, -1);
 		}
 		return;
 	}
 	bool shownBefore = false;
 	for (const core::stringw& shown : levelservices::items(m_shownNotices))
 		shownBefore = shownBefore || shown == notice;
-	TextNode* text = nodeCast<TextNode>(m_tutorialWindow->findChildByNameId(nameIdOf("Text"), 1));
+	TextNode* text = nodeCast<TextNode>(m_noticeWindow->findChildByNameId(nameIdOf("Text"), 1));
 	if (m_levelScene->areObjectivesMet())
 	{
 		// Every goal is met and this is all that holds the level: the player must not be left waiting
 		// without a word. It stays up, follows a change of reason, and comes back after a press sent it
 		// away.
-		if (m_tutorialWindow->isVisible() && m_noticeCountdown > 0)
+		if (m_noticeWindow->isVisible() && m_noticeCountdown > 0)
 		{
 			m_noticeCountdown = NOTICE_SHOWN_MS;
 			m_noticeAwayMs = 0;
@@ -906,10 +906,10 @@ void GGamePlayScene::updateNotices(u32 step)
 		m_noticeCountdown -= static_cast<s32>(step);
 		if (m_noticeCountdown > 0)
 			return;
-		if (m_tutorialWindow->isVisible())
+		if (m_noticeWindow->isVisible())
 		{
 			m_noticeCountdown = NOTICE_PAUSE_MS;
-			m_tutorialWindow->enterState(nameNavFrom(), nullptr, -1);
+			m_noticeWindow->enterState(nameNavFrom(), nullptr, -1);
 			return;
 		}
 		if (shownBefore)
@@ -918,8 +918,8 @@ void GGamePlayScene::updateNotices(u32 step)
 	playCue("TutorialWindow");
 	m_noticeCountdown = NOTICE_SHOWN_MS;
 	m_noticeGuard.boxShown();
-	m_tutorialWindow->setVisible(true);
-	m_tutorialWindow->enterState(nameNavTo(), nullptr, -1);
+	m_noticeWindow->setVisible(true);
+	m_noticeWindow->enterState(nameNavTo(), nullptr, -1);
 	if (text)
 		text->setText(notice);
 	if (!shownBefore)
@@ -1076,20 +1076,20 @@ GBuildingNode* GGamePlayScene::selectedBuilding() const
 bool GGamePlayScene::onNodePressed(CEventNodePressed* event)
 {
 	logNodeEvent("Node was pressed", event);
-	if (m_tutorialWindow && m_tutorialWindow->isVisible() && m_noticeCountdown > 0)
+	if (m_noticeWindow && m_noticeWindow->isVisible() && m_noticeCountdown > 0)
 	{
 		// Judged by when the press began: one on its way when the notice came up was meant for what
 		// lay under it. It leaves the notice up, and the notice's own button takes nothing of it.
 		if (m_noticeGuard.isEarly())
 		{
 			for (const BaseNode* node = event->getNode(); node; node = node->getParent())
-				if (node == m_tutorialWindow)
+				if (node == m_noticeWindow)
 					return true;
 		}
 		else
 		{
 			m_noticeCountdown = 0;
-			m_tutorialWindow->enterState(nameNavFrom(), nullptr, -1);
+			m_noticeWindow->enterState(nameNavFrom(), nullptr, -1);
 		}
 	}
 	return runButtonAction(event->getNode());

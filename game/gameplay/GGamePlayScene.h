@@ -238,6 +238,8 @@ public:
 	// pointer now gives it, and the tooltip and the hints are those of the page button now under it,
 	// or go when there is none. Nothing before the screen has heard of the pointer.
 	void followPointer();
+	// The button the pointer has left loses its hover, its tooltip and its hints.
+	void dropHintedButton();
 	const fw::core::stringw& getTooltipTitle() const { return m_tooltipTitle; }
 	fw::s32 getTooltipValue(fw::u32 index) const { return index < 3 ? m_tooltipValues[index] : 0; }
 	fw::s32 getShownFeatureIndex() const { return m_shownFeatureIndex; }
@@ -248,7 +250,7 @@ public:
 	GGameLevelScene* getLevelScene() const { return m_levelScene.get(); }
 	GTutorialController* getTutorialController() const { return m_tutorial.get(); }
 	fw::BaseNode* getInternalScene() const { return m_internalScene; }
-	fw::BaseNode* getTutorialWindow() const { return m_tutorialWindow; }
+	fw::BaseNode* getNoticeWindow() const { return m_noticeWindow; }
 	fw::TabSceneNode* getActionsTabScene() const { return m_actionsTabScene; }
 	fw::BaseNode* getTab(fw::u32 index) const { return index < TAB_COUNT ? m_tabs[index] : nullptr; }
 	fw::ListNode* getHotelsBuildList() const { return m_hotelsBuildList; }
@@ -301,6 +303,11 @@ private:
 	static constexpr fw::f32 NOTICE_X = 568.f;
 	static constexpr fw::f32 NOTICE_Y = 507.f;
 	static constexpr fw::f32 NOTICE_Z = 1999.f;
+	// The tooltips' depths in the menu, as the scene file sets them: a button's foot reaches over the
+	// panel's top edge and its plate, like a building's, may come up where a tutorial box or the notice
+	// stands (1999 to 2002 on the screen); they are drawn over them all.
+	static constexpr fw::f32 BUTTON_TOOLTIP_Z = 1921.f;
+	static constexpr fw::f32 BUILDING_TOOLTIP_Z = 2000.f;
 
 	// --- Commands of the buttons (by name, in the button table).
 	void openInGameMenu();
@@ -416,7 +423,7 @@ private:
 	fw::s32 m_shownFeatureIndex = -1;
 	fw::CRefHolder<GGameLevelScene> m_levelScene;
 	fw::CRefHolder<GTutorialController> m_tutorial;
-	fw::BaseNode* m_tutorialWindow = nullptr;
+	fw::BaseNode* m_noticeWindow = nullptr;
 	fw::CRefHolder<CNoticeListener> m_noticeListener;
 	fw::s32 m_noticeCountdown = 0;
 	// Ms since the notice of a held level last went away.

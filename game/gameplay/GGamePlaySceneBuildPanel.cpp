@@ -26,9 +26,6 @@ namespace
 {
 // The preview's tooltip stands at this height, whatever the list's position.
 const f32 TOOLTIP_Y = 632.f;
-// Its foot reaches over the panel's top edge: it is drawn above the panel, a tutorial box and the
-// level's notice, as the scene file sets it.
-const f32 TOOLTIP_Z = 1921.f;
 
 // Each category button is enabled by the first type of its list.
 struct SCategory
@@ -124,7 +121,7 @@ void GGamePlayScene::previewBuildListItem(ListNode* list, s32 index)
 	m_hoveredBuilding = place;
 	m_hoveredType = type;
 
-	const core::vector3df at(list->getPosition().X + list->getElementPosition(index).X, TOOLTIP_Y, TOOLTIP_Z);
+	const core::vector3df at(list->getPosition().X + list->getElementPosition(index).X, TOOLTIP_Y, BUTTON_TOOLTIP_Z);
 	const GLevelConfiguration* configuration = m_levelScene->getLevelConfiguration();
 	CDictionary* dictionary = getServices().dictionary;
 	const core::stringw title = dictionary ? dictionary->getText(type->DisplayName) : core::stringw();
@@ -181,7 +178,8 @@ void GGamePlayScene::explainBlockedBuildListItem(ListNode* list, s32 index, cons
 	const core::stringw name = dictionary->getText(type->DisplayName);
 	if (blocks & BUILD_BLOCK_ONE_PER_LEVEL)
 	{
-		const core::vector3df at(list->getPosition().X + list->getElementPosition(index).X, TOOLTIP_Y, TOOLTIP_Z);
+		const core::vector3df at(list->getPosition().X + list->getElementPosition(index).X, TOOLTIP_Y,
+			BUTTON_TOOLTIP_Z);
 		showFeatureTooltip(at, dictionary->format("Hint_BuildTabOnePerLevelTitle", name, L"", L"", L""));
 		hint->setText(dictionary->format("Hint_BuildTabOnePerLevel", name, L"", L"", L""));
 		return;
@@ -208,7 +206,7 @@ void GGamePlayScene::explainLockedBuildListItem(ListNode* list, s32 index)
 	if (!type)
 		return;
 	const core::stringw name = dictionary->getText(type->DisplayName);
-	const core::vector3df at(list->getPosition().X + list->getElementPosition(index).X, TOOLTIP_Y, TOOLTIP_Z);
+	const core::vector3df at(list->getPosition().X + list->getElementPosition(index).X, TOOLTIP_Y, BUTTON_TOOLTIP_Z);
 	showFeatureTooltip(at, dictionary->format("Hint_BuildTabLockedTitle", name, L"", L"", L""));
 
 	// A level that does not offer the type keeps it locked whatever the player has bought; else it

@@ -26,14 +26,9 @@ namespace
 {
 // A button tooltip stands at this height, whatever the button's own.
 const f32 TOOLTIP_Y = 632.f;
-// Its foot reaches over the panel's top edge, and its plate may come up where a tutorial box or the
-// level's notice stands: it is drawn above them all (at 1999 to 2002 in the screen), as the scene file
-// sets it.
-const f32 TOOLTIP_Z = 1921.f;
 // The building tooltip stays inside the panel's width and above the level.
 const f32 BUILDING_TOOLTIP_MIN_X = 38.f;
 const f32 BUILDING_TOOLTIP_MAX_X = 846.f;
-const f32 BUILDING_TOOLTIP_Z = 2000.f;
 // Where a build page's heading goes in the information block while a type is shown: beside the
 // picture, under the line of the name and price.
 const f32 BUILD_LABEL_INSET = 62.f;
@@ -218,7 +213,7 @@ void GGamePlayScene::showButtonHints(BaseNode* node)
 	const GBuildingConfiguration* type = selected ? selected->getType() : nullptr;
 	const bool known = selected && type;
 	const GLevelConfiguration* configuration = m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
-	const core::vector3df at(node->getPosition().X, TOOLTIP_Y, TOOLTIP_Z);
+	const core::vector3df at(node->getPosition().X, TOOLTIP_Y, BUTTON_TOOLTIP_Z);
 
 	if (name == n.upgrade)
 	{
@@ -490,13 +485,18 @@ bool GGamePlayScene::routeDown(s32 mode, CEvent* event)
 	if (event && event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_MOVE && m_hintedButton && m_hintedButton->isHovered() &&
 		!m_hintedButton->hitTestSubtree(
 			core::vector3df(static_cast<f32>(m_pointer.X), static_cast<f32>(m_pointer.Y), 0.f)))
-	{
-		const CRefHolder<ControlNode> left = m_hintedButton;
-		hideButtonTooltips();
-		clearButtonHints(left.get());
-		left->setHovered(false);
-	}
+		dropHintedButton();
 	return handled;
+}
+
+void GGamePlayScene::dropHintedButton()
+{
+	const CRefHolder<ControlNode> left = m_hintedButton;
+	hideButtonTooltips();
+	clearButtonHints(left.get());
+	// Kept, it would answer no later move until the pointer came back over it, and a button out of
+	// sight would lose it only when its page came back, over what that page shows.
+	left->setHovered(false);
 }
 
 void GGamePlayScene::followPointer()
@@ -514,14 +514,7 @@ void GGamePlayScene::followPointer()
 	// A button that lost the hover hears so and takes its hints away then; one that keeps it out of
 	// sight (a hidden panel takes no moves) hears nothing, so they go here.
 	if (m_hintedButton && m_hintedButton.get() != pointed && m_hintedButton->isHovered())
-	{
-		const CRefHolder<ControlNode> left = m_hintedButton;
-		hideButtonTooltips();
-		clearButtonHints(left.get());
-		// Out of sight it would keep the hover until its page comes back, and lose it then over what
-		// that page shows.
-		left->setHovered(false);
-	}
+		dropHintedButton();
 	// A tile of a build page that comes back into sight may keep the hover it had when its page went:
 	// it hears of no new hover, so its preview is shown here.
 	for (ListNode* list : {m_hotelsBuildList, m_joysBuildList, m_factoriesBuildList})

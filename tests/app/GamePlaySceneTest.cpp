@@ -119,7 +119,7 @@ TEST_F(GamePlayGame, LoadLevelHandsTheLevelItsDataAndMakesItTheOnlyLevelScene)
 	ASSERT_NE(nullptr, screen->getEllipse());
 	EXPECT_EQ(0, screen->getEllipse()->getAngle1());
 	// The notice window, made once and hidden.
-	BaseNode* window = screen->getTutorialWindow();
+	BaseNode* window = screen->getNoticeWindow();
 	ASSERT_NE(nullptr, window);
 	EXPECT_FALSE(window->isVisible());
 	EXPECT_EQ(screen->getInternalScene(), window->getParent());
@@ -136,7 +136,7 @@ TEST_F(GamePlayGame, LoadLevelHandsTheLevelItsDataAndMakesItTheOnlyLevelScene)
 	EXPECT_FALSE(screen->getTimeText()->isVisible());
 	EXPECT_EQ(second.get(), screen->getLevelScene());
 	EXPECT_EQ(second.get(), game->getLevelSceneManager()->getActiveScene());
-	EXPECT_EQ(window, screen->getTutorialWindow()) << "the window is made once";
+	EXPECT_EQ(window, screen->getNoticeWindow()) << "the window is made once";
 }
 
 TEST_F(GamePlayGame, TheTutorialRunsByTheProfileAndASecondLoadEndsTheFirst)
@@ -813,7 +813,7 @@ TEST_F(PressGuard, TheNoticeTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 		{"begun a moment after", 600, 610, true},
 	};
 	ASSERT_NO_FATAL_FAILURE(openHeldLevel("levels/notice/", "levels/level3/Level.oscn"));
-	BaseNode* window = screen->getTutorialWindow();
+	BaseNode* window = screen->getNoticeWindow();
 	ASSERT_NE(nullptr, window);
 	BaseNode* ok = window->findChildByNameId(id("Button"), 1);
 	ASSERT_NE(nullptr, ok);
@@ -910,7 +910,7 @@ TEST_F(GamePlayGame, ANoticeShowsTenSecondsOnceAndAPressHidesIt)
 	// the hint as soon as it is entered.
 	openHeldLevel("levels/notice/", "levels/level3/Level.oscn");
 	ASSERT_EQ("%GamePlay_CompleteHintMoney%", text(level->getCompletionHint()));
-	BaseNode* window = screen->getTutorialWindow();
+	BaseNode* window = screen->getNoticeWindow();
 	ASSERT_NE(nullptr, window);
 	ASSERT_EQ(1u, screen->getShownNotices().size());
 	EXPECT_TRUE(window->isVisible());
@@ -995,7 +995,7 @@ TEST_F(GamePlayGame, NoNoticesOnTheFirstTwoLevels)
 	level->checkLevelCompleted();
 	for (u32 t = 0; t < 1000; t += 20)
 		screen->update(20);
-	EXPECT_FALSE(screen->getTutorialWindow()->isVisible());
+	EXPECT_FALSE(screen->getNoticeWindow()->isVisible());
 	EXPECT_TRUE(screen->getShownNotices().empty());
 }
 
@@ -1008,7 +1008,7 @@ TEST_F(GamePlayGame, OnTheFirstLevelsMetGoalsThatHoldAreExplainedOnceNoTutorialH
 	GTutorialController* tutorial = screen->getTutorialController();
 	ASSERT_NE(nullptr, tutorial);
 	BaseNode* hintWindow = tutorial->getWindow();
-	BaseNode* window = screen->getTutorialWindow();
+	BaseNode* window = screen->getNoticeWindow();
 	ASSERT_TRUE(hintWindow && window);
 	ASSERT_TRUE(hintWindow->isVisible()) << "the tip waits on screen";
 	GBuildingNode* hotel = building("Place1");
@@ -1048,7 +1048,7 @@ TEST_F(GamePlayGame, OnTheFirstLevelsMetGoalsThatHoldAreExplainedOnceNoTutorialH
 TEST_F(GamePlayGame, AHeldLevelsReasonStaysInSightAndComesBackAfterAPress)
 {
 	ASSERT_NO_FATAL_FAILURE(openHeldLevel());
-	BaseNode* window = screen->getTutorialWindow();
+	BaseNode* window = screen->getNoticeWindow();
 	ASSERT_NE(nullptr, window);
 	TextNode* noticeText = nodeCast<TextNode>(window->findChildByNameId(id("Text"), 1));
 	ASSERT_NE(nullptr, noticeText);

@@ -1068,7 +1068,7 @@ TEST_F(ShippedTextsGame, TheNoticeHidesNoPlaceBuildingOrSignOnAnyLevel)
 			everywhere.push_back({path, boundsOf(bar)});
 		}
 
-		BaseNode* window = screen->getTutorialWindow();
+		BaseNode* window = screen->getNoticeWindow();
 		ASSERT_NE(nullptr, window);
 		window->setVisible(true);
 		TextNode* words = nodeCast<TextNode>(window->findChildByNameId(id("Text"), 1));
@@ -1167,7 +1167,7 @@ TEST_F(ShippedTextsGame, TheTooltipsAreDrawnOverTheNoticeAndATutorialsBox)
 {
 	ASSERT_TRUE(loadScreen());
 	playPastObjectives();
-	BaseNode* notice = screen->getTutorialWindow();
+	BaseNode* notice = screen->getNoticeWindow();
 	ASSERT_NE(nullptr, notice);
 	notice->setVisible(true);
 	write("boxes/Hint.xml",
