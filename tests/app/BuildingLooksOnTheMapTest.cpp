@@ -292,3 +292,55 @@ TEST_F(BuildingLooks, EveryTypeFillsItsPlaceOnEveryLevelAndGroundClearOfItsSigns
 	// Six chains of three levels: two steps each, on every level.
 	EXPECT_EQ(12u * folders.size(), grown);
 }
+
+// The selected building wears a ring on the ground round its foot, whatever its look: an empty
+// place, a building of any type, a look put on again while it is selected (as the end of a
+// construction or an upgrade puts it), so that the map says which of two alike inns the page is
+// about. The ring takes no pointer, and goes when the selection moves on.
+TEST_F(BuildingLooks, TheSelectedBuildingWearsARingOnTheGroundWhateverItsLook)
+{
+	ASSERT_TRUE(stagedlook::measure("levels/common/Works/SelectedRing.png").any) << "the ring draws nothing";
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GBuildingNode* place = building("Place2");
+	GBuildingNode* other = building("Place1");
+	ASSERT_TRUE(place && other);
+	auto select = [&](GBuildingNode* target)
+	{
+		level->onEvent(adoptRef(new CEventNodePressed(target)).get());
+		advance(400);
+	};
+	// The ring's opacity, or -1 without a ring (its picture is the staged one above: a game without a
+	// video driver loads no textures to ask).
+	auto ring = [&]() -> s32
+	{
+		const ControlNode* root = place->getTemplateRoot();
+		const BaseNode* selector = root ? root->findChildByNameId(id("Selector"), 1) : nullptr;
+		const SpriteNode* sprite =
+			selector ? nodeCast<SpriteNode>(selector->findChildByNameId(id("Ring"), 1)) : nullptr;
+		if (!sprite || !sprite->isVisible())
+			return -1;
+		EXPECT_FALSE(sprite->getCanBeHit()) << "the ring takes the pointer";
+		return static_cast<s32>(sprite->getTintColor().getAlpha());
+	};
+	std::map<std::string, const GBuildingConfiguration*> types = typesByName();
+	types["BuildingPlace"] = game->getBuildings()->getBuilding(id("BuildingPlace"));
+	ASSERT_NE(nullptr, types["BuildingPlace"]);
+	for (const auto& [name, type] : types)
+	{
+		SCOPED_TRACE(name);
+		select(other);
+		place->setType(type, false);
+		place->setTemplateName(type->Name);
+		advance(400);
+		EXPECT_EQ(0, ring()) << "a ring round a building not selected";
+		select(place);
+		EXPECT_GE(ring(), 0xA0) << "no ring round the selected building";
+		// The look put on again under the selection, as a finished work does.
+		place->setTemplateName(type->Name);
+		advance(400);
+		EXPECT_GE(ring(), 0xA0) << "the ring lost with the new look";
+		select(other);
+		EXPECT_EQ(0, ring()) << "the ring stays after the selection moved on";
+	}
+}
