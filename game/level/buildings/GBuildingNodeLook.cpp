@@ -92,6 +92,7 @@ void GBuildingNode::instantiateTemplate()
 	static const fw::s32 forSaleName = nameId("ForSaleNode");
 	static const fw::s32 priceName = nameId("PriceText");
 	static const fw::s32 selectorName = nameId("Selector");
+	static const fw::s32 sharedSelectorName = nameId("BuildingSelector");
 	static const fw::s32 serveAreaName = nameId("ServeArea");
 	static const fw::s32 starsName = nameId("StarIcons");
 	static const fw::s32 workersName = nameId("WorkersText");
@@ -166,8 +167,16 @@ void GBuildingNode::instantiateTemplate()
 		}
 	}
 
-	// Looked up anew each time: a construction swaps the look's selector for its own.
+	// Every look wears the shared selector, whose ring marks the selected building on the map; a
+	// construction swaps it for its own, so it is looked up anew each time.
 	fw::BaseNode* selector = root ? root->findChildByNameId(selectorName, 1) : nullptr;
+	if (fw::BaseNode* shared = root ? makeFromTemplate(sharedSelectorName, root) : nullptr)
+	{
+		if (selector)
+			root->removeChild(selector);
+		shared->setNameId(selectorName);
+		selector = shared;
+	}
 	if (selector && isFocused())
 	{
 		selector->enterState(focusState, nullptr, -1);
