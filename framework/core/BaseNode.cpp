@@ -1024,6 +1024,14 @@ BaseNode* BaseNode::hitTestSubtree(const core::vector3df& point)
 	return nullptr;
 }
 
+bool BaseNode::isShownInTree() const
+{
+	for (const BaseNode* node = this; node; node = node->m_parent)
+		if (!node->m_visible)
+			return false;
+	return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Events.
 

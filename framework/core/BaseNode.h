@@ -237,6 +237,9 @@ public:
 	// The first node of the subtree under the point: the node itself when its hitTest accepts it,
 	// else its children in order. Hidden nodes and nodes that cannot be hit answer for nobody.
 	BaseNode* hitTestSubtree(const core::vector3df& point);
+	// Visible, and so is every ancestor: a node under a hidden one is not drawn and takes no press,
+	// though the events of its scene still pass through it.
+	bool isShownInTree() const;
 
 	// Queue the event in the node's scene manager for later delivery with routeEvent.
 	void postEvent(CEventReceiver* receiver, s32 mode, CEvent* event);

@@ -631,7 +631,7 @@ bool ControlNode::onMouseMove(CEventInputMouseMove* event)
 	if (!m_hoverTrack)
 		return false;
 	const core::vector3df point(static_cast<f32>(event->X), static_cast<f32>(event->Y), 0.f);
-	const bool hit = hitTestSubtree(point) != nullptr;
+	const bool hit = isShownInTree() && hitTestSubtree(point) != nullptr;
 	setHovered(hit);
 	return hit;
 }
@@ -639,7 +639,7 @@ bool ControlNode::onMouseMove(CEventInputMouseMove* event)
 bool ControlNode::onMouseDown(CEventInputMouseLeftDown* event)
 {
 	const core::vector3df point(static_cast<f32>(event->X), static_cast<f32>(event->Y), 0.f);
-	if (!m_enabled || !hitTestSubtree(point))
+	if (!m_enabled || !isShownInTree() || !hitTestSubtree(point))
 		return false;
 	const CRefHolder<ControlNode> self = holdForCall(this);
 	if (!m_pressInProgress)
@@ -651,7 +651,7 @@ bool ControlNode::onMouseDown(CEventInputMouseLeftDown* event)
 bool ControlNode::onMouseUp(CEventInputMouseLeftUp* event)
 {
 	const core::vector3df point(static_cast<f32>(event->X), static_cast<f32>(event->Y), 0.f);
-	const bool hit = m_enabled && hitTestSubtree(point) != nullptr;
+	const bool hit = m_enabled && isShownInTree() && hitTestSubtree(point) != nullptr;
 	if (!hit)
 		setDown(false);
 	else if (m_down)

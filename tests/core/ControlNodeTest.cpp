@@ -358,6 +358,49 @@ TEST_F(ControlNodeInput, ADisabledControlTakesNoInputAndShowsItsDisabledLook)
 	EXPECT_TRUE(inner->isHovered());
 }
 
+// A box over the first control, as a window that hides itself between its texts: the box node is
+// hidden, its button keeps its own visible flag.
+TEST_F(ControlNodeInput, AControlUnderAHiddenNodeTakesNoPressAndWhatLiesBeneathDoes)
+{
+	ControlNode* a = controls[0];
+	// A control with no look of its own: only its button can be hit.
+	ControlNode* box = new ControlNode(ContentReference(), scene.get(), nullptr);
+	box->drop();
+	ControlNode* button = new ControlNode(ContentReference(), box, nullptr);
+	button->drop();
+	scene->attachToScene(manager.get(), scene.get());
+	button->setTemplateName("Button");
+	refresh();
+
+	send(new CEventInputMouseMove(50, 20));
+	EXPECT_TRUE(button->isHovered()) << "shown, the box's button lies over the control";
+	send(new CEventInputMouseLeftDown(50, 20));
+	EXPECT_TRUE(button->isDown());
+	EXPECT_FALSE(a->isDown());
+
+	// Hidden while held: the release presses nothing.
+	box->setVisible(false);
+	manager->takeQueued();
+	send(new CEventInputMouseLeftUp(50, 20));
+	EXPECT_FALSE(button->isDown());
+	EXPECT_FALSE(button->isPressInProgress());
+	EXPECT_EQ((std::vector<s32>{47}), manager->takeQueued()) << "up, no preview and no press";
+
+	send(new CEventInputMouseMove(51, 20));
+	EXPECT_FALSE(button->isHovered()) << "a hidden button loses its hover";
+	EXPECT_TRUE(a->isHovered());
+	send(new CEventInputMouseLeftDown(50, 20));
+	EXPECT_FALSE(button->isDown());
+	EXPECT_TRUE(a->isDown()) << "the press reaches the control beneath the hidden box";
+	send(new CEventInputMouseLeftUp(50, 20));
+	EXPECT_FALSE(button->isPressInProgress());
+
+	// Shown again, the box takes the press again.
+	box->setVisible(true);
+	send(new CEventInputMouseLeftDown(50, 20));
+	EXPECT_TRUE(button->isDown());
+}
+
 TEST(ControlNodeTemplate, TheRootIsInternalAndCopiedWithTheControl)
 {
 	CRefHolder<CTemplateSceneManager> manager = adoptRef(new CTemplateSceneManager);
