@@ -698,6 +698,9 @@ bool GGamePlayScene::isActiveScene() const
 bool GGamePlayScene::update(u32 step)
 {
 	GBaseSceneNode::onTimer(step);
+	// The tutorial a win stopped goes at the first update after it, whatever is on top by then.
+	if (m_levelWon && m_tutorial)
+		endTutorial();
 	const ISceneManager* manager = getSceneManager();
 	if (manager && manager->getActiveScene() && manager->getActiveScene() != this)
 		return true;
@@ -840,11 +843,16 @@ void GGamePlayScene::updateClock()
 		m_ellipse->setAngle1(static_cast<s32>(360.0 * fraction));
 }
 
+void GGamePlayScene::onCollected()
+{
+	m_noticeGuard.frameDrawn();
+}
+
 void GGamePlayScene::updateNotices(u32 step)
 {
 	m_noticeGuard.advance(step);
 	const GLevelConfiguration* configuration = configurationOf(m_levelScene.get());
-	if (!m_noticeWindow || !configuration)
+	if (!m_noticeWindow || !configuration || m_levelWon)
 		return;
 	// A tutorial hint on screen keeps the notices away; one that was up comes back after it.
 	BaseNode* hintWindow = m_tutorial ? m_tutorial->getWindow() : nullptr;
@@ -1662,6 +1670,16 @@ void GGamePlayScene::onLevelCompleted()
 	if (!configuration || m_levelWon)
 		return;
 	m_levelWon = true;
+	// What the tutorial, the tips and the notice had to say of the level no longer holds once it is won:
+	// their boxes go before the results come up, and none comes after. The tutorial is released at the
+	// next update, outside whatever of it may be running now.
+	if (m_tutorial)
+		m_tutorial->stop();
+	if (m_noticeWindow)
+	{
+		m_noticeCountdown = 0;
+		m_noticeWindow->setVisible(false);
+	}
 	const SServices& services = getServices();
 	if (CSoundManager* sounds = services.sound)
 	{

@@ -118,6 +118,12 @@ public:
 	bool onKeyUp(fw::CEventInputKeyUp* event) override;
 	// Also notes where the pointer's messages put the pointer.
 	bool routeDown(fw::s32 mode, fw::CEvent* event) override;
+
+protected:
+	// A frame draws the screen: the notice's press guard counts from the first one that draws it.
+	void onCollected() override;
+
+public:
 	bool onNodePressed(fw::CEventNodePressed* event) override;
 	bool onNodeUnfocused(fw::CEventNodeUnfocused* event) override;
 

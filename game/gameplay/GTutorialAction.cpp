@@ -44,6 +44,16 @@ void sendToLevel(fw::CEventReceiver* level, GGameMessage* message)
 	offerGameMessage(level, message);
 }
 
+// The page's buttons that answer a building's alert or request. A request or a breakdown hides or
+// disables the page's other buttons until it is answered.
+bool isAnswerButton(fw::s32 nameId)
+{
+	static const fw::s32 serve = fw::nameId("CustomServeButton");
+	static const fw::s32 repair = fw::nameId("RepairButton");
+	static const fw::s32 clean = fw::nameId("CleanButton");
+	return nameId != -1 && (nameId == serve || nameId == repair || nameId == clean);
+}
+
 typedef fw::CRefHolder<GTutorialAction> (*ActionMaker)();
 template <class T>
 fw::CRefHolder<GTutorialAction> makeAction()
@@ -75,6 +85,16 @@ const SActionType ACTION_TYPES[] = {
 	{L"GenerateLetterRequest", &makeAction<GGenerateLetterRequestAction>},
 };
 } // namespace
+
+bool isAnswerToAlert(fw::CEvent* event)
+{
+	if (!event || event->getTypeId() != fw::EVENT_TYPE_NODE_PRESSED)
+		return false;
+	fw::BaseNode* node = static_cast<fw::CEventNodePressed*>(event)->getNode();
+	if (const GBuildingNode* building = fw::nodeCast<GBuildingNode>(node))
+		return building->getAlert() != GBuildingNode::ALERT_NONE;
+	return isAnswerButton(nodeNameId(node));
+}
 
 fw::CRefHolder<GTutorialAction> createTutorialAction(const fw::core::stringw& type)
 {
@@ -204,14 +224,12 @@ void GControlPressAction::read(fw::IXMLReader* reader)
 
 bool GControlPressAction::onNodePressed(fw::CEventNodePressed* event)
 {
-	// A request or a breakdown hides or disables the other buttons of a building's page until it is
-	// answered: the answer stays in reach, or a hint waiting for one of those buttons waits for ever.
-	static const fw::s32 serve = fw::nameId("CustomServeButton");
-	static const fw::s32 repair = fw::nameId("RepairButton");
+	// The answer to a request or a breakdown stays in reach, or a hint waiting for one of the buttons
+	// it hides or disables waits for ever.
 	const fw::s32 pressed = nodeNameId(event->getNode());
 	if (listed(m_controls, pressed))
 		m_complete = true;
-	else if (pressed != serve && pressed != repair)
+	else if (!isAnswerButton(pressed))
 		return holdBack();
 	return false;
 }

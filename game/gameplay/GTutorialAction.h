@@ -35,6 +35,8 @@ public:
 	// Whether the last event was held back (the controller then plays the miss sound once per
 	// press); clears the mark.
 	bool takeHeldBack();
+	// Whether the action holds the level still while its hint shows.
+	virtual bool pausesLevel() const { return false; }
 
 protected:
 	// Marks the event held back and consumes it.
@@ -43,6 +45,11 @@ protected:
 private:
 	bool m_heldBack = false;
 };
+
+// Whether the event is a press that answers a building's alert or request: of a building with a
+// breakdown, dirt, a ruin or guests waiting, or of a page's Repair, Clean or Serve (Restore) button,
+// which a page shows and enables only for such an answer or a feature.
+bool isAnswerToAlert(fw::CEvent* event);
 
 // The action of the Type text; null for a text that names none.
 fw::CRefHolder<GTutorialAction> createTutorialAction(const fw::core::stringw& type);
@@ -194,6 +201,7 @@ public:
 	void end() override;
 	bool isComplete() const override { return false; }
 	void read(fw::IXMLReader*) override {}
+	bool pausesLevel() const override { return true; }
 
 private:
 	fw::CEventReceiver* m_level = nullptr;

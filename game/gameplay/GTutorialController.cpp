@@ -30,6 +30,28 @@ bool isPressOf(fw::CEvent* event, fw::s32 nameId)
 	return node && node->getNameId() == nameId;
 }
 
+// The arrows' layer, which also tells the guard when a frame draws the controller's nodes: the owner
+// collects it for drawing every frame it draws, visible or not.
+class CArrowLayer : public fw::BaseNode
+{
+public:
+	CArrowLayer(fw::BaseNode* owner, SPressGuard* guard) :
+		fw::BaseNode(fw::ContentReference(nullptr, ""), owner, owner->getSceneManager()), m_guard(guard)
+	{
+	}
+	void forgetGuard() { m_guard = nullptr; }
+
+protected:
+	void onCollected() override
+	{
+		if (m_guard)
+			m_guard->frameDrawn();
+	}
+
+private:
+	SPressGuard* m_guard;
+};
+
 void detach(fw::CRefHolder<fw::BaseNode>& node)
 {
 	if (!node)
@@ -46,7 +68,7 @@ GTutorialController::GTutorialController(fw::BaseNode* owner, fw::BaseNode* temp
 	fw::TemplateCollectionNode* templates = fw::nodeCast<fw::TemplateCollectionNode>(templateCollection);
 	if (!owner || !templates)
 		return;
-	m_arrowNode = fw::adoptRef(new fw::BaseNode(fw::ContentReference(nullptr, ""), owner, owner->getSceneManager()));
+	m_arrowNode = fw::adoptRef<fw::BaseNode>(new CArrowLayer(owner, &m_pressGuard));
 	m_arrowNode->setPosition(fw::core::vector3df(0.f, 0.f, ARROWS_Z));
 	m_arrowTemplate = fw::CRefHolder<fw::BaseNode>(templates->getTemplate(fw::nameId("TutorialArrow")));
 	fw::BaseNode* windowTemplate = templates->getTemplate(fw::nameId("TutorialWindow"));
@@ -230,6 +252,9 @@ void GTutorialController::showArrowsFor(const GTutorialHint& hint)
 
 void GTutorialController::removeNodes()
 {
+	// Whatever may still hold the layer, it no longer reaches this controller.
+	if (m_arrowNode)
+		static_cast<CArrowLayer*>(m_arrowNode.get())->forgetGuard();
 	detach(m_arrowNode);
 	if (m_window)
 	{
@@ -278,14 +303,18 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 
 bool GTutorialController::offerToActions(GTutorialHint* hint, fw::CEvent* event)
 {
+	// While the clock runs, a hint never stands between the player and the answer to a building's
+	// alert or request: the press goes on to the level, and counts for the hint only when it is the
+	// hint's own target.
+	const bool answer = hint->leavesLevelRunning() && isAnswerToAlert(event);
 	bool consumed = false;
 	bool heldBack = false;
 	for (fw::u32 i = 0; i < hint->Actions.size(); ++i)
 	{
 		const fw::CRefHolder<GTutorialAction> action = hint->Actions[i];
-		if (action->onEvent(event))
+		if (action->onEvent(event) && !answer)
 			consumed = true;
-		if (action->takeHeldBack())
+		if (action->takeHeldBack() && !answer)
 			heldBack = true;
 	}
 	if (heldBack && m_lastHeldBack.get() != event)

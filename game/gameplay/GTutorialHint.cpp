@@ -79,6 +79,14 @@ const SHintField HINT_FIELDS[] = {
 };
 } // namespace
 
+bool GTutorialHint::leavesLevelRunning() const
+{
+	for (fw::u32 i = 0; i < Actions.size(); ++i)
+		if (Actions[i]->pausesLevel())
+			return false;
+	return true;
+}
+
 void GTutorialHint::begin(fw::CEventReceiver* levelReceiver)
 {
 	for (fw::u32 i = 0; i < Actions.size(); ++i)

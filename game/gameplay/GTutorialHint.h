@@ -25,6 +25,8 @@ class GTutorialHint : public virtual fw::IReferenceCounted
 public:
 	// Every action, in file order.
 	void begin(fw::CEventReceiver* levelReceiver);
+	// No action of the hint holds the level still: its clock runs while the hint shows.
+	bool leavesLevelRunning() const;
 
 	bool Tip = false;
 	bool MessageBox = false;

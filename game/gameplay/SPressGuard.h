@@ -11,18 +11,33 @@ struct SPressGuard
 	static constexpr fw::u32 GUARD_MS = 450;
 
 	void advance(fw::u32 ms) { clock += ms; }
-	void boxShown() { shownAt = clock; }
+	// The box is set up; the player sees it only once a frame draws it, which on a busy machine may be
+	// after several updates of the clock.
+	void boxShown()
+	{
+		shownAt = clock;
+		drawPending = true;
+	}
+	// A frame drew what the owner shows: the guard counts from the first frame that draws the box.
+	void frameDrawn()
+	{
+		if (!drawPending)
+			return;
+		shownAt = clock;
+		drawPending = false;
+	}
 	void pressBegan()
 	{
 		pressBeganAt = clock;
 		pressSeen = true;
 	}
 	// Judged by when the press began: its release and its look come later. A press with no mouse
-	// press behind it (one a program sends) is never early.
-	bool isEarly() const { return pressSeen && pressBeganAt < shownAt + GUARD_MS; }
+	// press behind it (one a program sends) is never early; one while the box is not drawn yet always is.
+	bool isEarly() const { return pressSeen && (drawPending || pressBeganAt < shownAt + GUARD_MS); }
 
 	fw::u32 clock = 0;
 	fw::u32 shownAt = 0;
 	fw::u32 pressBeganAt = 0;
 	bool pressSeen = false;
+	bool drawPending = false;
 };

@@ -1493,6 +1493,132 @@ TEST_F(CampaignGame, TheMapAndShopTutorialsRunOnTheirVisitsAndAreRememberedAsSee
 	EXPECT_EQ(nullptr, shop->getTutorial());
 }
 
+// Where a point of the node's own space lies in the window, once a frame has placed the node.
+core::vector2df windowPointOf(const BaseNode* node, f32 x, f32 y)
+{
+	core::vector3df at(x, y, 0.f);
+	node->getAbsoluteTransformation().transformVect(at);
+	return core::vector2df(at.X, at.Y);
+}
+
+// The middle of a node in the window, once a frame has placed it.
+core::vector2df drawnMiddleOf(CDeviceStub* device, const BaseNode* node)
+{
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	return windowPointOf(node, node->getBounds().X / 2.f, node->getBounds().Y / 2.f);
+}
+
+// Moves the control so that a point of it that takes the pointer lies at the window's spot.
+void putControlAt(CDeviceStub* device, const SceneManager* manager, BaseNode* control, const core::vector2df& spot)
+{
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	const core::vector3df& scale = manager->getScale();
+	// Round the node's place: a button's size may be its look's alone.
+	const core::vector3df& bounds = control->getBounds();
+	for (f32 y = -64.f; y < std::max(bounds.Y, 128.f); y += 2.f)
+		for (f32 x = -64.f; x < std::max(bounds.X, 128.f); x += 2.f)
+		{
+			const core::vector2df point = windowPointOf(control, x, y);
+			if (!control->hitTestSubtree(core::vector3df(point.X, point.Y, 0.f)))
+				continue;
+			const core::vector3df& at = control->getPosition();
+			control->setPosition(
+				core::vector3df(at.X + (spot.X - point.X) / scale.X, at.Y + (spot.Y - point.Y) / scale.Y, at.Z));
+			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+			ASSERT_TRUE(control->hitTestSubtree(core::vector3df(spot.X, spot.Y, 0.f)));
+			return;
+		}
+	FAIL() << "no point of the control takes the pointer";
+}
+
+// A click at the spot of the window.
+void clickAtSpot(CDeviceStub* device, const core::vector2df& spot)
+{
+	const s32 x = static_cast<s32>(spot.X), y = static_cast<s32>(spot.Y);
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	device->postEvent(adoptRef(new CEventInputMouseMove(x, y)).get());
+	device->postEvent(adoptRef(new CEventInputMouseLeftDown(x, y)).get());
+	device->postEvent(adoptRef(new CEventInputMouseLeftUp(x, y)).get());
+}
+
+// Presses every box of a scene's tutorial by a click on its OK, as a player reads them; the spot of
+// the last box's buttons.
+void clickThroughTutorial(CDeviceStub* device, GTutorialController* tutorial, const std::function<void(u32)>& wait,
+	std::vector<core::vector2df>& spots)
+{
+	ASSERT_NE(nullptr, tutorial);
+	BaseNode* window = tutorial->getWindow();
+	ASSERT_NE(nullptr, window);
+	for (u32 shown = 0; shown < 10 && window->getParent() && window->isVisible(); ++shown)
+	{
+		spots.clear();
+		for (const char* button : {"Button", "SkipTutorialButton"})
+			spots.push_back(drawnMiddleOf(device, window->findChildByNameId(id(button), 1)));
+		// Read past the box's press guard.
+		wait(600);
+		clickAtSpot(device, spots[0]);
+		wait(600);
+	}
+}
+
+// The map's and the shop's tutorial boxes, read to their end: a click where the last box's OK or
+// its skip button stood reaches the location or the button beneath.
+TEST_F(CampaignGame, APressWhereTheMapsOrTheShopsBoxStoodReachesWhatLiesBeneath)
+{
+	for (const c8* key : {PROFILE_SHOW_TUTORIAL_ON, PROFILE_SHOW_TUTORIAL_MAP2, PROFILE_SHOW_TUTORIAL_SHOP1})
+		player->setBool(key, true);
+	script(2, 2, "1600;1500", "", "Statue");
+	const auto wait = [this](u32 ms) { advance(ms); };
+	for (u32 at = 0; at < 2; ++at)
+	{
+		SCOPED_TRACE(at == 0 ? "where the OK stood" : "where the skip button stood");
+		GMapScene* map = openMap();
+		ASSERT_NE(nullptr, map);
+		std::vector<core::vector2df> spots;
+		ASSERT_NO_FATAL_FAILURE(clickThroughTutorial(device, map->getTutorial(), wait, spots));
+		ASSERT_EQ(nullptr, map->getTutorial()) << "the map's boxes were not all read";
+		// The first location, which a press chooses.
+		GMapLocationButton* first = nullptr;
+		std::vector<BaseNode*> walk{map};
+		while (!walk.empty() && !first)
+		{
+			BaseNode* node = walk.back();
+			walk.pop_back();
+			GMapLocationButton* location = nodeCast<GMapLocationButton>(node);
+			if (location && location != map->getSelectedLocation() && location->isEnabled())
+				first = location;
+			for (u32 i = 0; i < node->getChildren().size(); ++i)
+				walk.push_back(node->getChildren()[i]);
+		}
+		ASSERT_NE(nullptr, first);
+		ASSERT_NO_FATAL_FAILURE(putControlAt(device, game->getSceneManager(), first, spots[at]));
+		clickAtSpot(device, spots[at]);
+		settle();
+		EXPECT_EQ(first, map->getSelectedLocation()) << "the click did not reach the location beneath";
+		ASSERT_TRUE(press(map, "BackButton"));
+		ASSERT_EQ(menu, activeScene());
+		script(2, 2, "1600;1500", "", "Statue");
+		player->setBool(PROFILE_SHOW_TUTORIAL_MAP2, true);
+	}
+
+	// The shop's boxes: its Back pressed by a click where they stood.
+	player->setBool(PROFILE_SHOW_TUTORIAL_MAP2, false);
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	ASSERT_TRUE(press(map, "ShopButton"));
+	GShopScene* shop = nodeCast<GShopScene>(activeScene());
+	ASSERT_NE(nullptr, shop);
+	std::vector<core::vector2df> spots;
+	ASSERT_NO_FATAL_FAILURE(clickThroughTutorial(device, shop->getTutorial(), wait, spots));
+	ASSERT_EQ(nullptr, shop->getTutorial()) << "the shop's boxes were not all read";
+	BaseNode* back = shop->findChildByNameId(id("BackButton"), -1);
+	ASSERT_NE(nullptr, back);
+	ASSERT_NO_FATAL_FAILURE(putControlAt(device, game->getSceneManager(), back, spots[1]));
+	clickAtSpot(device, spots[1]);
+	settle();
+	EXPECT_EQ(map, activeScene()) << "the click did not reach the Back button beneath";
+}
+
 // The greatest depth at which a node or anything under it draws, its look included.
 f32 deepestOf(const BaseNode* node)
 {

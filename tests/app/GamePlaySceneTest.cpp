@@ -12,6 +12,7 @@
 #include "core/CEventControl.h"
 #include "core/CEventInput.h"
 #include "core/CLogger.h"
+#include "core/CNameTable.h"
 #include "core/ITimerManager.h"
 #include "core/NodeCasts.h"
 #include "gameplay/GAchievementUnlockedScene.h"
@@ -28,6 +29,8 @@
 #include "level/data/IGLevelUpgradeEffects.h"
 #include "level/nodes/GEllipseSectorNode.h"
 #include "level/scene/GGameLevelScene.h"
+#include "level/scene/GLevelEconomy.h"
+#include "level/scene/LevelServices.h"
 #include "platform/CProfile.h"
 #include "platform/CSoundCue.h"
 #include "platform/CSoundManager.h"
@@ -40,6 +43,7 @@
 #include "widgets/TextNode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -708,10 +712,15 @@ protected:
 		s32 down;
 		u32 up;
 		bool counts;
+		// How long the clock runs on after the box is set up before a frame first draws it (a busy
+		// machine catching up); the press is timed from that frame.
+		u32 undrawn = 0;
 	};
 	// What of the press comes after the box showed: its start, unless it began before, and its end.
 	void pressAfterShowing(const SPressCase& c, const BaseNode* button)
 	{
+		advance(c.undrawn);
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
 		const u32 down = static_cast<u32>(std::max(c.down, 0));
 		advance(down);
 		if (c.down >= 0)
@@ -736,6 +745,7 @@ TEST_F(PressGuard, ATipTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 	const SPressCase cases[] = {
 		{"begun on the hint before", -400, 100, false},
 		{"begun just after", 100, 110, false},
+		{"begun just after a first frame that came late", 100, 110, false, 1000},
 		{"begun a moment after", 600, 610, true},
 	};
 	for (const auto& c : cases)
@@ -810,6 +820,7 @@ TEST_F(PressGuard, TheNoticeTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 	const SPressCase cases[] = {
 		{"begun before it", -100, 100, false},
 		{"begun just after", 100, 110, false},
+		{"begun just after a first frame that came late", 100, 110, false, 1000},
 		{"begun a moment after", 600, 610, true},
 	};
 	ASSERT_NO_FATAL_FAILURE(openHeldLevel("levels/notice/", "levels/level3/Level.oscn"));
@@ -841,6 +852,305 @@ TEST_F(PressGuard, TheNoticeTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 		if (window->isVisible() && stateOf(window) == "NavTo")
 			press("NoSuchButton");
 	}
+}
+
+// Where a point of the node's own space lies in the window, once a frame has placed the node: the
+// pointer's messages and the hit tests take the window's coordinates.
+core::vector2df inWindow(const BaseNode* node, f32 x, f32 y)
+{
+	core::vector3df at(x, y, 0.f);
+	node->getAbsoluteTransformation().transformVect(at);
+	return core::vector2df(at.X, at.Y);
+}
+
+// The middle of a node in the window, once a frame has placed it.
+core::vector2df drawnMiddle(CDeviceStub* device, const BaseNode* node)
+{
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	return inWindow(node, node->getBounds().X / 2.f, node->getBounds().Y / 2.f);
+}
+
+// A click at the spot of the window, a frame drawn before it.
+void clickAt(CDeviceStub* device, const core::vector2df& spot)
+{
+	const s32 x = static_cast<s32>(spot.X), y = static_cast<s32>(spot.Y);
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	device->postEvent(adoptRef(new CEventInputMouseMove(x, y)).get());
+	device->postEvent(adoptRef(new CEventInputMouseLeftDown(x, y)).get());
+	device->postEvent(adoptRef(new CEventInputMouseLeftUp(x, y)).get());
+}
+
+// Moves the building so that a point of it that takes the pointer lies at the window's spot.
+void putBuildingAt(CDeviceStub* device, const SceneManager* manager, GBuildingNode* building,
+	const core::vector2df& spot)
+{
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	const core::vector3df& bounds = building->getBounds();
+	const core::vector3df& scale = manager->getScale();
+	for (f32 y = bounds.Y / 2.f; y < bounds.Y; y += 4.f)
+		for (f32 x = bounds.X / 4.f; x < bounds.X; x += 4.f)
+		{
+			core::vector2df point = inWindow(building, x, y);
+			if (!building->hitTestSubtree(core::vector3df(point.X, point.Y, 0.f)))
+				continue;
+			const core::vector3df& at = building->getPosition();
+			building->setPosition(
+				core::vector3df(at.X + (spot.X - point.X) / scale.X, at.Y + (spot.Y - point.Y) / scale.Y, at.Z));
+			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+			ASSERT_TRUE(building->hitTestSubtree(core::vector3df(spot.X, spot.Y, 0.f)));
+			return;
+		}
+	FAIL() << "no point of the building takes the pointer";
+}
+
+// A box that hides itself between hints leaves the spot where it stood to what lies beneath: a click
+// there selects the building beneath, in each way the screen's boxes go while the level runs on. The
+// spot is the box's button, which keeps its own visible flag when the box goes.
+TEST_F(PressGuard, APressWhereABoxStoodReachesTheBuildingBeneathOnceTheBoxHasGone)
+{
+	const std::string box = "<Position Value=\"300;300;0\"/><Text Value=\"%GamePlay_HotelsTab%\"/>";
+	struct SCase
+	{
+		const char* what;
+		std::string tutorial;
+		// The button pressed to send the box away; none where the box goes by itself.
+		const char* pressedAway;
+	};
+	const SCase cases[] = {
+		{"a hint without text after one with",
+			"<Hint>" + box + "<Actions><Action Type=\"Timed\" Time=\"1000\"/></Actions></Hint>" +
+				"<Hint><Actions><Action Type=\"Timed\" Time=\"600000\"/></Actions></Hint>",
+			nullptr},
+		{"a message box confirmed before a tip that waits without text",
+			"<Hint MessageBox=\"true\">" + box + "<Actions><Action Type=\"GeneratePauseRequest\"/></Actions></Hint>" +
+				"<Hint Tip=\"true\"><Actions><Action Type=\"WaitLetter\"/></Actions></Hint>",
+			"Button"},
+		{"the tips hidden", "<Hint Tip=\"true\">" + box + "</Hint>", "SkipTutorialButton"},
+		{"the notice sent away", "", "Button"},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		player->setBool("ShowTutorialOn", true);
+		player->setInt("ShowTutorialLevel", -1);
+		player->setBool("ShowTipsOn", true);
+		const bool notice = c.tutorial.empty();
+		if (notice)
+			ASSERT_NO_FATAL_FAILURE(openHeldLevel("levels/notice/", "levels/level3/Level.oscn"));
+		else
+		{
+			writeLevel("levels/gone/", configuration("1", FOUR_OBJECTIVES));
+			write("levels/gone/Tutorial.xml", "<Tutorial>" + c.tutorial + "</Tutorial>");
+			ASSERT_TRUE(loadScreen("levels/gone/"));
+			playPastObjectives();
+		}
+		GTutorialController* controller = screen->getTutorialController();
+		BaseNode* window = notice ? screen->getNoticeWindow() : controller ? controller->getWindow() : nullptr;
+		ASSERT_NE(nullptr, window);
+		if (notice)
+		{
+			level->checkLevelCompleted();
+			screen->update(20);
+		}
+		ASSERT_TRUE(window->isVisible());
+		BaseNode* button = window->findChildByNameId(id(notice ? "Button" : "SkipTutorialButton"), 1);
+		ASSERT_TRUE(button && button->isVisible());
+		const core::vector2df spot = drawnMiddle(device, button);
+		if (c.pressedAway)
+		{
+			// Past the box's press guard.
+			advance(600);
+			clickAt(device, drawnMiddle(device, window->findChildByNameId(id(c.pressedAway), 1)));
+		}
+		ASSERT_TRUE(advanceUntil([&] { return !window->isVisible() || !window->getParent(); }, 5000));
+		if (notice)
+			offerGameMessage(level.get(), new GPauseRequestMessage(false));
+
+		GBuildingNode* beneath = building("Place1");
+		ASSERT_NE(nullptr, beneath);
+		ASSERT_NE(beneath, level->getSelectedBuilding());
+		ASSERT_NO_FATAL_FAILURE(putBuildingAt(device, game->getSceneManager(), beneath, spot));
+		clickAt(device, spot);
+		// The press look plays before a press counts.
+		advance(600);
+		EXPECT_EQ(beneath, level->getSelectedBuilding()) << "the click did not reach the building beneath";
+		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+	}
+}
+
+// A point of the building in the window that takes the pointer and that nothing of the tutorial's covers.
+bool freePointOf(CDeviceStub* device, GBuildingNode* building, GTutorialController* tutorial, core::vector2df& point)
+{
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	const core::vector3df& bounds = building->getBounds();
+	BaseNode* window = tutorial->getWindow();
+	BaseNode* arrows = tutorial->getArrowNode();
+	for (f32 y = bounds.Y / 2.f; y < bounds.Y; y += 3.f)
+		for (f32 x = bounds.X / 4.f; x < bounds.X; x += 3.f)
+		{
+			// Whole pixels, as the pointer's messages give them.
+			const core::vector2df in = inWindow(building, x, y);
+			const core::vector3df at(std::floor(in.X), std::floor(in.Y), 0.f);
+			if (!building->hitTestSubtree(at))
+				continue;
+			if ((window && window->isShownInTree() && window->hitTestSubtree(at)) ||
+				(arrows && arrows->hitTestSubtree(at)))
+				continue;
+			point = core::vector2df(at.X, at.Y);
+			return true;
+		}
+	return false;
+}
+
+// Every hint of the shipped tutorials and tips that leaves the level running: a click on a building
+// whose breakdown, dirt, ruin or guests wait selects it, and a click on its page's answer (Repair,
+// Clean, Restore, Serve) reaches the level, while the hint goes on waiting for its own target.
+TEST_F(PressGuard, WhileTheClockRunsNoHintHoldsBackTheAnswerToABuildingsAlert)
+{
+	const std::regex hintElement("<Hint[^>]*>[\\s\\S]*?</Hint>");
+	struct SKind
+	{
+		const char* what;
+		const char* answer;
+		std::function<bool(GBuildingNode*)> raise;
+	};
+	const auto only = [](GBuildingNode* building)
+	{
+		core::array<s32> places;
+		places.push_back(building->getNameId());
+		return places;
+	};
+	const std::vector<SKind> kinds = {
+		{"a breakdown", "RepairButton",
+			[&](GBuildingNode* b)
+			{
+				offerGameMessage(level.get(), new GBrokenBuildingRequestMessage(core::array<s32>(), only(b)));
+				return b->getAlert() == GBuildingNode::ALERT_BROKEN;
+			}},
+		{"dirt", "CleanButton",
+			[&](GBuildingNode* b)
+			{
+				offerGameMessage(level.get(), new GDirtyBuildingRequestMessage(core::array<s32>(), only(b)));
+				return b->getAlert() == GBuildingNode::ALERT_DIRTY;
+			}},
+		{"guests waiting", "CustomServeButton",
+			[&](GBuildingNode* b)
+			{
+				b->msSinceWork = 10000;
+				offerGameMessage(level.get(), new GCafeBuildingRequestMessage(core::array<s32>(), only(b)));
+				return GBuildingNode::isRequest(b->getAlert());
+			}},
+		{"a ruin bought", "CustomServeButton",
+			[&](GBuildingNode* b)
+			{
+				if (!b->getType() || b->getType()->Type < 3)
+					return false;
+				if (!b->isOwnedByThePlayer())
+					level->getEconomy().buyBuilding(b);
+				return b->getAlert() == GBuildingNode::ALERT_UNFINISHED;
+			}},
+	};
+	std::map<std::string, u32> answered;
+	u32 hints = 0;
+	for (const char* levelName : {"level1", "level2", "level3"})
+	{
+		const std::string shipped = std::string(QB_STAGE_DIR) + "/assets/levels/" + levelName + "/";
+		std::ifstream in(shipped + "Tutorial.xml");
+		ASSERT_TRUE(in) << levelName;
+		const std::string tutorial((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		for (std::sregex_iterator at(tutorial.begin(), tutorial.end(), hintElement), end; at != end; ++at)
+		{
+			const std::string hint = (*at)[0];
+			if (hint.find("Type=\"GeneratePauseRequest\"") != std::string::npos)
+				continue;
+			++hints;
+			std::smatch said;
+			std::regex_search(hint, said, std::regex("<Text Value=\"([^\"]+)\""));
+			SCOPED_TRACE(std::string(levelName) + " " + said[1].str());
+			// The level as shipped, this hint its only one.
+			std::filesystem::create_directories(folder.path + "/levels/answer");
+			std::filesystem::copy_file(shipped + "LevelConfiguration.xml",
+				folder.path + "/levels/answer/LevelConfiguration.xml",
+				std::filesystem::copy_options::overwrite_existing);
+			write("levels/answer/Tutorial.xml", "<Tutorial>" + hint + "</Tutorial>");
+			player->setBool("ShowTutorialOn", true);
+			player->setInt("ShowTutorialLevel", -1);
+			player->setBool("ShowTipsOn", true);
+			ASSERT_TRUE(loadScreen("levels/answer/", (std::string("levels/") + levelName + "/Level.oscn").c_str()));
+			playPastObjectives();
+			const CRefHolder<GTutorialController> controller(screen->getTutorialController());
+			ASSERT_NE(nullptr, controller.get());
+			ASSERT_EQ(0, controller->getCurrentHint());
+			ASSERT_FALSE(level->isPaused()) << "the hint leaves the level running";
+			GLevelEconomy& economy = level->getEconomy();
+			economy.setMoney(1000000.f);
+			economy.setMaterials(100000.f);
+			economy.setWorkers(1000, 1000);
+
+			for (const SKind& kind : kinds)
+			{
+				SCOPED_TRACE(kind.what);
+				// A building the hint does not wait for, with the alert raised on it.
+				GBuildingNode* raised = nullptr;
+				for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+				{
+					const std::string place = CNameTableSingleton::Instance().lookup(b->getNameId()).c_str();
+					const std::string type =
+						b->getType() ? CNameTableSingleton::Instance().lookup(b->getType()->Name).c_str() : "";
+					if (hint.find("\"" + place + "\"") != std::string::npos ||
+						(!type.empty() && hint.find(type) != std::string::npos))
+						continue;
+					if (b->getWorkCode() == GBuildingNode::WORK_NONE && kind.raise(b))
+					{
+						raised = b;
+						break;
+					}
+				}
+				if (!raised)
+					continue;
+				// Raising an alert may be what the hint waits for (it ends at the next update); a press never is.
+				advance(100);
+				const s32 waiting = controller->getCurrentHint();
+				core::vector2df point;
+				ASSERT_TRUE(freePointOf(device, raised, controller.get(), point));
+				clickAt(device, point);
+				advance(600);
+				if (raised != level->getSelectedBuilding())
+				{
+					ADD_FAILURE() << "the click on the building was held back";
+					continue;
+				}
+				screen->update(0);
+				BaseNode* answer = nullptr;
+				std::vector<BaseNode*> walk{screen.get()};
+				while (!walk.empty())
+				{
+					BaseNode* node = walk.back();
+					walk.pop_back();
+					const ControlNode* control = nodeCast<ControlNode>(node);
+					if (node->getNameId() == id(kind.answer) && control && control->isEnabled() &&
+						node->isShownInTree())
+						answer = node;
+					for (u32 i = 0; i < node->getChildren().size(); ++i)
+						walk.push_back(node->getChildren()[i]);
+				}
+				// Without a building that serves what the guests want, nothing answers them.
+				if (!answer)
+					continue;
+				const s32 alert = raised->getAlert();
+				clickAt(device, drawnMiddle(device, answer));
+				advance(600);
+				EXPECT_TRUE(raised->getAlert() != alert || raised->getWorkCode() != GBuildingNode::WORK_NONE)
+					<< "the page's answer did not reach the level";
+				EXPECT_EQ(waiting, controller->getCurrentHint()) << "the answer ended a hint that waits for another";
+				++answered[kind.what];
+			}
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+	}
+	EXPECT_GE(hints, 10u);
+	for (const SKind& kind : kinds)
+		EXPECT_GT(answered[kind.what], 0u) << kind.what << " was never answered";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1422,6 +1732,45 @@ TEST_F(CompletionGame, ThePanelWaitsForTheScreenAndOpensOnce)
 	screen->onEvent(adoptRef(new GLevelCompletedMessage).get());
 	advance(500);
 	EXPECT_EQ(panel, activeScene()) << "once";
+}
+
+// Once the level is won, what the tutorial, its tips and the notice said of it no longer holds: the
+// box on show goes, and none comes back behind the results.
+TEST_F(CompletionGame, OnceTheLevelIsWonTheNoticeAndTheTutorialsBoxGo)
+{
+	for (const bool notice : {false, true})
+	{
+		SCOPED_TRACE(notice ? "the notice" : "a tip");
+		player->setBool("ShowTipsOn", true);
+		BaseNode* box = nullptr;
+		if (notice)
+		{
+			ASSERT_NO_FATAL_FAILURE(openHeldLevel("levels/notice/", "levels/level3/Level.oscn"));
+			level->checkLevelCompleted();
+			screen->update(20);
+			box = screen->getNoticeWindow();
+		}
+		else
+		{
+			ASSERT_TRUE(loadScreen("levels/easytutorial/"));
+			playPastObjectives();
+			ASSERT_NE(nullptr, screen->getTutorialController());
+			box = screen->getTutorialController()->getWindow();
+		}
+		ASSERT_TRUE(box && box->isVisible());
+		const CRefHolder<BaseNode> held(box);
+		screen->onEvent(adoptRef(new GLevelCompletedMessage).get());
+		advance(100);
+		EXPECT_TRUE(!box->isVisible() || !box->getParent()) << "the box stays over the results";
+		// The results panel up, the screen's updates go on under it.
+		for (u32 ms = 0; ms < 30000; ms += 500)
+		{
+			screen->update(500);
+			ASSERT_TRUE(!box->isVisible() || !box->getParent()) << "the box came back after " << ms << " ms";
+		}
+		EXPECT_EQ(nullptr, screen->getTutorialController());
+		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+	}
 }
 
 TEST_F(CompletionGame, ALevelCompletedUnderTheObjectivesPanelShowsItsResultsWhenThePanelCloses)
