@@ -237,9 +237,11 @@ bool GMapScene::onSceneSwitchStarted(CEventSceneTransitionStart* event)
 	s32 levelIndex = profile ? profile->getInt(PROFILE_LEVEL_INDEX) : 0;
 	if (count > 0 && (levelIndex < 0 || levelIndex >= count))
 	{
-		// Past the last location (after it is won) the last one stands chosen: Play replays it, and
-		// its result must be kept under its own index.
-		levelIndex = count - 1;
+		// An index off the map (left by the last location's win, or damaged) chooses the last location
+		// open, the one after the furthest won: after the last location's win that is the last, where
+		// Play replays it under its own index; never a location still locked, whose win would unlock
+		// the map up to it.
+		levelIndex = std::clamp(maxUnlocked + 1, 0, count - 1);
 		if (profile)
 			profile->setInt(PROFILE_LEVEL_INDEX, levelIndex);
 	}

@@ -1698,6 +1698,8 @@ void GGamePlayScene::onLevelCompleted()
 	if (CProfile* player = activeProfile(services))
 	{
 		const s32 locations = game ? game->getLocationCount() : 0;
+		// The first level is started from the main menu, before any visit to the map that folds the
+		// lists: its save must not keep entries past the map.
 		foldResultsPastLastLocation(player, locations);
 		const s32 max = player->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX);
 		const s32 index = player->getInt(PROFILE_LEVEL_INDEX);

@@ -220,8 +220,9 @@ void GMiniGameScene::completeMiniGame()
 	if (player)
 	{
 		const IGGame* game = currentGame();
+		// Lists past the map are folded by the map, which a mini-game is always started from (or from
+		// a comic over it).
 		const s32 locations = game ? game->getLocationCount() : 0;
-		foldResultsPastLastLocation(player, locations);
 		const s32 maxUnlocked = player->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX);
 		const s32 index = player->getInt(PROFILE_LEVEL_INDEX);
 		if (index < 0 || index >= locations)

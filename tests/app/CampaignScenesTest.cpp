@@ -378,14 +378,27 @@ TEST_F(CampaignGame, ARecordIndexOutsideTheLocationsReadsAsNoRecordWithItsUpgrad
 		EXPECT_TRUE(map->areObligatoryUpgradesBought(index)) << index;
 	EXPECT_FALSE(map->areObligatoryUpgradesBought(1)) << "Statue is not bought";
 
-	// A LevelIndex past the last location selects the last one; Play follows its upgrades.
-	script(0, 500, "", "", "");
-	activeScene()->goBack(0);
-	settle();
-	map = openMap();
-	EXPECT_EQ(map->getLocations()[38], map->getSelectedLocation());
-	EXPECT_EQ("level35", std::string(player->getString(PROFILE_LEVEL_NAME).c_str()));
-	EXPECT_TRUE(map->getPlayButton()->isEnabled());
+	// A LevelIndex past the last location selects the last location open, the one after the furthest
+	// won, and the last one once it is won; Play follows the upgrades of the location selected.
+	struct SRow
+	{
+		s32 maxUnlocked;
+		u32 selected;
+		const char* levelName;
+		bool play;
+	};
+	for (const SRow& row : {SRow{0, 1, "level2", false}, SRow{38, 38, "level35", true}})
+	{
+		SCOPED_TRACE(row.levelName);
+		script(row.maxUnlocked, 500, "", "", "");
+		activeScene()->goBack(0);
+		settle();
+		map = openMap();
+		ASSERT_NE(nullptr, map);
+		EXPECT_EQ(map->getLocations()[row.selected], map->getSelectedLocation());
+		EXPECT_EQ(row.levelName, std::string(player->getString(PROFILE_LEVEL_NAME).c_str()));
+		EXPECT_EQ(row.play, map->getPlayButton()->isEnabled()) << "Statue is not bought";
+	}
 }
 
 TEST_F(CampaignGame, AMiniGamesLocationShowsTheGamesLengthAndAStarOnlyForPoints)

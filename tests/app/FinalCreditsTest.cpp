@@ -78,15 +78,14 @@ protected:
 
 	bool scrolling() const { return menu->getClipNode() && menu->getClipNode()->isVisible(); }
 
-	// The last location from the map: Play, the level through the loading scene, its objectives
+	// The location the map has chosen: Play, the level through the loading scene, its objectives
 	// read, playMs of its time, the level completed and the pop-ups it earns closed, counted in
 	// popUps. The results panel stays up; elapsed is the level's time at its completion.
-	void winTheLastLevel(GMapScene* map, u32 playMs, GLevelCompletedScene*& panel, f64* elapsed = nullptr,
+	void winTheChosenLevel(GMapScene* map, u32 playMs, GLevelCompletedScene*& panel, f64* elapsed = nullptr,
 		int* popUps = nullptr)
 	{
 		ASSERT_NE(nullptr, map);
-		ASSERT_EQ(map->getLocations()[38], map->getSelectedLocation());
-		ASSERT_EQ("level35", std::string(map->getSelectedLocation()->getAssociatedLevelName().c_str()));
+		ASSERT_NE(nullptr, map->getSelectedLocation());
 		ASSERT_TRUE(map->getPlayButton()->isEnabled());
 		press(map, map->getPlayButton());
 		GGamePlayScene* screen = nullptr;
@@ -125,6 +124,18 @@ protected:
 			panel = nodeCast<GLevelCompletedScene>(activeScene());
 		}
 		ASSERT_NE(nullptr, panel) << "no results panel";
+	}
+
+	// The same with the last location, the campaign's 35th level.
+	void winTheLastLevel(GMapScene* map, u32 playMs, GLevelCompletedScene*& panel, f64* elapsed = nullptr,
+		int* popUps = nullptr)
+	{
+		ASSERT_NE(nullptr, map);
+		ASSERT_EQ(map->getLocations()[38], map->getSelectedLocation());
+		ASSERT_EQ("level35", std::string(map->getSelectedLocation()->getAssociatedLevelName().c_str()));
+		winTheChosenLevel(map, playMs, panel, elapsed, popUps);
+		if (HasFatalFailure())
+			return;
 		EXPECT_EQ(35, panel->getLevelNumber());
 	}
 
@@ -332,6 +343,89 @@ TEST_F(FinalCreditsGame, AProfileWithResultsPastTheLastLocationLoadsAndPlaysOn)
 	EXPECT_NE(std::string::npos, readProfile().find("Name=\"Times\" Value=\"" + keptTimes + "\"")) << readProfile();
 	EXPECT_EQ(3000, map->getRecords()[38].time);
 }
+
+namespace
+{
+// A profile whose LevelIndex is off the map, and where the map and a win there leave it.
+struct SOffTheMapCase
+{
+	const char* label;
+	s32 maxUnlocked;
+	s32 levelIndex;
+	// The location the map chooses and writes back.
+	s32 chosen;
+	// The profile after Play there is won.
+	s32 maxUnlockedAfter;
+	s32 levelIndexAfter;
+};
+
+void PrintTo(const SOffTheMapCase& row, std::ostream* out)
+{
+	*out << row.label;
+}
+
+class LevelIndexOffTheMap : public FinalCreditsGame, public ::testing::WithParamInterface<SOffTheMapCase>
+{
+};
+} // namespace
+
+// A damaged LevelIndex, negative or past the map, sends the player to no location still locked: the
+// map stands on the last location open, the one after the furthest won (the last location once it is
+// won), and writes it back, leaving the rest of the profile as it was; a win there unlocks no location
+// beyond the next one, as any win does.
+TEST_P(LevelIndexOffTheMap, TheMapChoosesTheLastLocationOpenAndItsWinUnlocksNothingBeyond)
+{
+	const SOffTheMapCase& row = GetParam();
+	player->setBool(PROFILE_SHOW_FINAL_CREDITS, false);
+	player->setInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX, row.maxUnlocked);
+	player->setInt(PROFILE_LEVEL_INDEX, row.levelIndex);
+	// A result for every location won.
+	const u32 won = static_cast<u32>(row.maxUnlocked + 1);
+	const std::string scores = won ? listWith(won, 0, 1, 1) : "";
+	const std::string times = won ? listWith(won, 0, 900000, 900000) : "";
+	player->setString(PROFILE_SCORES, scores.c_str());
+	player->setString(PROFILE_TIMES, times.c_str());
+
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	ASSERT_EQ(39u, map->getLocations().size());
+	GMapLocationButton* chosen = map->getLocations()[static_cast<u32>(row.chosen)];
+	EXPECT_EQ(chosen, map->getSelectedLocation());
+	EXPECT_EQ(row.chosen, player->getInt(PROFILE_LEVEL_INDEX)) << "the index written back";
+	EXPECT_EQ(std::string(chosen->getAssociatedLevelName().c_str()),
+		std::string(player->getString(PROFILE_LEVEL_NAME).c_str()));
+	EXPECT_EQ(row.maxUnlocked, player->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX));
+	EXPECT_EQ(scores, std::string(player->getString(PROFILE_SCORES).c_str()));
+	EXPECT_EQ(times, std::string(player->getString(PROFILE_TIMES).c_str()));
+
+	// No location pressed: Play takes the map's choice.
+	GLevelCompletedScene* panel = nullptr;
+	winTheChosenLevel(map, 1000, panel);
+	if (HasFatalFailure())
+		return;
+	EXPECT_EQ(row.maxUnlockedAfter, player->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX));
+	EXPECT_EQ(row.levelIndexAfter, player->getInt(PROFILE_LEVEL_INDEX));
+	EXPECT_NE(std::string::npos,
+		readProfile().find("Name=\"MaxUnlockedLevelIndex\" Value=\"" + std::to_string(row.maxUnlockedAfter) + "\""))
+		<< readProfile();
+	const std::vector<s32> stored = listOf(player, PROFILE_SCORES);
+	ASSERT_GT(stored.size(), static_cast<size_t>(row.chosen));
+	EXPECT_LE(stored.size(), 39u);
+	EXPECT_GT(stored[static_cast<size_t>(row.chosen)], 1) << "the result is kept under the chosen location";
+	releaseKey(ENTER);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelIndexOffTheMap,
+	::testing::Values(SOffTheMapCase{"PastTheMapBeforeTheLastLocationIsWon", 3, 50, 4, 4, 5},
+		SOffTheMapCase{"OnePastTheMapBeforeTheLastLocationIsWon", 3, 39, 4, 4, 5},
+		SOffTheMapCase{"NegativeBeforeTheLastLocationIsWon", 3, -3, 4, 4, 5},
+		// The last location open, not yet won: chosen, and its win is the campaign's end.
+		SOffTheMapCase{"PastTheMapWithTheLastLocationOpen", 37, 50, 38, 38, 39},
+		// Nothing won: the first location, open to every player, and its win opens the second.
+		SOffTheMapCase{"PastTheMapWithNothingWon", -1, 50, 0, 0, 1},
+		SOffTheMapCase{"PastTheMapAfterTheLastLocationIsWon", 38, 50, 38, 38, 38},
+		SOffTheMapCase{"NegativeAfterTheLastLocationIsWon", 38, -3, 38, 38, 38}),
+	[](const ::testing::TestParamInfo<SOffTheMapCase>& info) { return std::string(info.param.label); });
 
 // The first completion of the 35th level earns the achievement for the levels completed; its pop-up
 // comes first, and the results panel that follows says what the level earned.

@@ -17,12 +17,14 @@
 #include "core/CEventInput.h"
 #include "core/NodeCasts.h"
 #include "gameplay/GGamePlayScene.h"
+#include "gameplay/GGameSettings.h"
 #include "gameplay/GLevelCompletedScene.h"
 #include "level/data/GGameMessages.h"
 #include "level/scene/GGameLevelScene.h"
 #include "platform/CProfile.h"
 
 #include <memory>
+#include <regex>
 #include <string>
 
 using namespace fw;
@@ -155,4 +157,37 @@ TEST_F(FirstStopsGame, TheTutorialsOfTheMapAndTheShopOpenOnTheVisitsThatShowWhat
 		if (buttons[i]->isVisible() && !buttons[i]->isLocked() && !buttons[i]->isBought() && buttons[i]->getPrice() > 0)
 			++forSale;
 	EXPECT_GT(forSale, 0u);
+}
+
+// A new player's profile whose lists run past the map's locations (as a damaged file or an older
+// build leaves them): the first level is started from the main menu, before any visit to the map,
+// and the save its win makes writes lists that end at the last location, the level's result first.
+TEST_F(FirstStopsGame, TheFirstLevelFromTheMenuSavesListsThatEndAtTheLastLocation)
+{
+	const s32 locations = game->getLocationCount();
+	ASSERT_EQ(39, locations);
+	std::string past;
+	for (s32 i = 0; i < locations + 2; ++i)
+		past += (i ? ";" : "") + std::string(i < locations ? "0" : "7000");
+	player->setString(PROFILE_SCORES, past.c_str());
+	player->setString(PROFILE_TIMES, past.c_str());
+	ASSERT_EQ(-1, player->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX));
+	ASSERT_TRUE(player->save());
+
+	press(menu, menu->findChildByNameId(id("NewGameButton"), -1));
+	completeTheOpenedLevel(1);
+	if (HasFatalFailure())
+		return;
+	const std::string file = readProfile();
+	for (const char* key : {"Scores", "Times"})
+	{
+		SCOPED_TRACE(key);
+		std::smatch saved;
+		ASSERT_TRUE(std::regex_search(file, saved, std::regex(std::string("Name=\"") + key + "\" Value=\"([^\"]*)\"")))
+			<< file;
+		const core::array<s32> values = parseIntList(saved[1].str().c_str());
+		EXPECT_EQ(static_cast<u32>(locations), values.size()) << saved[1];
+		ASSERT_GT(values.size(), 0u);
+		EXPECT_GT(values[0], 0) << "the first level's result";
+	}
 }

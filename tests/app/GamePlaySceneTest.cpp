@@ -1153,6 +1153,86 @@ TEST_F(PressGuard, WhileTheClockRunsNoHintHoldsBackTheAnswerToABuildingsAlert)
 		EXPECT_GT(answered[kind.what], 0u) << kind.what << " was never answered";
 }
 
+// The staged results panel in place of the fixture's stand-in, opened by the screen as the level ends,
+// over a stand-in of the loading scene: the panel's OK goes back past both to the menu.
+class ResultsPressGuard : public PressGuard
+{
+protected:
+	std::string workingFolder() override
+	{
+		const std::string path = PressGuard::workingFolder();
+		std::filesystem::remove(path + "/" + GLevelCompletedScene::FILE_NAME);
+		write("scenes/TestLoading.oscn",
+			"<SceneNode Type=\"SceneNode\"><Properties><string Name=\"Name\" Value=\"TestLoading\"/>"
+			"</Properties></SceneNode>");
+		return path;
+	}
+};
+
+// The results panel comes up by itself as the level ends, while the player may be clicking on the
+// street: a press of its OK that began before it showed (where the button comes to be) or just after
+// leaves it up; one a moment later takes the player on.
+TEST_F(ResultsPressGuard, TheResultsPanelTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
+{
+	const SPressCase cases[] = {
+		{"begun on the street before it", -100, 600, false},
+		{"begun just after", 100, 110, false},
+		{"begun a moment after", 600, 610, true},
+	};
+	// Where the OK comes to be: the panel stands in one place.
+	const CRefHolder<GLevelCompletedScene> twin = load<GLevelCompletedScene>(GLevelCompletedScene::FILE_NAME);
+	ASSERT_TRUE(twin);
+	const BaseNode* okPlace = twin->findChildByNameId(id("OkButton"), -1);
+	ASSERT_NE(nullptr, okPlace);
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		// A replay short of the score kept: no achievement comes before the panel, and no comic after.
+		player->setInt("MaxUnlockedLevelIndex", 6);
+		player->setInt("LevelIndex", 2);
+		player->setString("Scores", "0;0;99999");
+		ASSERT_TRUE(loadScreen("levels/easy/"));
+		offerGameMessage(level.get(), new GPauseRequestMessage(true));
+		SceneNode* loading = menu->openSceneFile("scenes/TestLoading.oscn", false, id("NavFrom"), id("NavTo"));
+		ASSERT_NE(nullptr, loading);
+		advance(1000);
+		ASSERT_TRUE(loading->openScene(screen.get(), false, id("NavFrom"), id("NavTo")));
+		advance(1000);
+		ASSERT_TRUE(activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE));
+		activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		advance(1000);
+		ASSERT_EQ(screen.get(), activeScene());
+
+		if (c.down < 0)
+		{
+			mouseAt(device, game->getSceneManager(), okPlace, true);
+			advance(static_cast<u32>(-c.down));
+		}
+		level->getEconomy().setWorkers(4, 4);
+		level->checkLevelCompleted();
+		ASSERT_TRUE(advanceUntil(
+			[&]
+			{
+				return activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_COMPLETED_SCENE) &&
+					game->getSceneManager()->getSwitchCount() == 0;
+			},
+			5000));
+		SceneNode* panel = activeScene();
+		BaseNode* ok = panel->findChildByNameId(id("OkButton"), -1);
+		ASSERT_NE(nullptr, ok);
+		pressAfterShowing(c, ok);
+		// The press look plays before a press counts.
+		advance(600);
+		ASSERT_TRUE(advanceUntil([&] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000));
+		EXPECT_EQ(c.counts, activeScene() == menu) << "left for the menu";
+		if (activeScene() == panel)
+			releaseKey(13);
+		ASSERT_EQ(menu, activeScene());
+		screen = CRefHolder<GGamePlayScene>();
+		level = CRefHolder<GGameLevelScene>();
+	}
+}
+
 // ---------------------------------------------------------------------------------------------
 // Clock.
 

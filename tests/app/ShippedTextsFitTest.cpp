@@ -1410,6 +1410,125 @@ TEST_F(ShippedTextsGame, TheHelpsMoneyPageSaysWhatEachWorkTakes)
 	}
 }
 
+// The help's goals page names each state that keeps one of the player's buildings from counting for
+// a goal to own it, and claims none that does not: each state is set on an owned building of the level
+// headless, a goal to own such buildings counts them, and the count is compared with the sentence of
+// the page that says what does not count.
+TEST_F(ShippedTextsGame, TheHelpsGoalsPageNamesWhatKeepsABuildingFromItsGoal)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GBuildingNode* hotel = building("Place1");
+	GBuildingNode* other = building("Place3");
+	ASSERT_TRUE(hotel && other);
+	const GBuildingConfiguration* camping1 = game->getBuildings()->getBuilding(id("Camping1"));
+	const GBuildingConfiguration* station = game->getBuildings()->getBuilding(id("TruckStation"));
+	ASSERT_TRUE(camping1 && station);
+	// As level 2's "Own a Rosehip Grand hotel", for both kinds the states are set on.
+	GHaveTypedBuildingsCountObjective own;
+	own.MustOwn = true;
+	own.IntValue = 1;
+	own.BuildingTypes.push_back(id("Camping1"));
+	own.BuildingTypes.push_back(id("TruckStation"));
+	struct SState
+	{
+		const char* what;
+		// What names the state in the page's sentence.
+		const char* named;
+		bool holds;
+		std::function<bool()> set;
+	};
+	const SState states[] = {
+		{"broken", "broken", true,
+			[&]
+			{
+				hotel->setAlertIcon(GBuildingNode::ALERT_BROKEN);
+				return true;
+			}},
+		{"dirty", "dirty", true,
+			[&]
+			{
+				hotel->setAlertIcon(GBuildingNode::ALERT_DIRTY);
+				return true;
+			}},
+		{"still to be restored", "to be restored", true,
+			[&]
+			{
+				other->setAlertIcon(GBuildingNode::ALERT_UNFINISHED);
+				return true;
+			}},
+		{"repairing", "repaired", true,
+			[&]
+			{
+				hotel->setAlertIcon(GBuildingNode::ALERT_BROKEN);
+				return level->startRepair(hotel);
+			}},
+		{"cleaning", "cleaned", true,
+			[&]
+			{
+				hotel->setAlertIcon(GBuildingNode::ALERT_DIRTY);
+				return level->startCleaning(hotel);
+			}},
+		{"restoring", "restored", true,
+			[&]
+			{
+				other->setAlertIcon(GBuildingNode::ALERT_UNFINISHED);
+				return level->startRestoring(other);
+			}},
+		{"up for sale", "for sale", true,
+			[&]
+			{
+				hotel->setForSale(true);
+				return hotel->isForSale();
+			}},
+		{"guests waiting for a service", "wait", true,
+			[&]
+			{
+				hotel->setAlertIcon(GBuildingNode::ALERT_FIRST_REQUEST);
+				return true;
+			}},
+		// Under an upgrade it counts as what it was.
+		{"upgrading", "upgrad", false, [&] { return level->startUpgrade(hotel); }},
+	};
+	const std::string page = text(device->getDictionary()->getText("Help_GoalsText"));
+	ASSERT_FALSE(page.empty());
+	std::string sentence;
+	{
+		std::stringstream sentences(lowered(page));
+		std::string each;
+		while (sentence.empty() && std::getline(sentences, each, '.'))
+			if (std::regex_search(each, std::regex("\\bcount\\b")))
+				sentence = each;
+	}
+	ASSERT_FALSE(sentence.empty()) << "the goals page does not say what keeps a building from its goal: " << page;
+	for (const SState& state : states)
+	{
+		SCOPED_TRACE(state.what);
+		for (GBuildingNode* each : {hotel, other})
+		{
+			if (each->getWorkCode() != GBuildingNode::WORK_NONE)
+				each->abortWork();
+			each->setForSale(false);
+		}
+		step(10);
+		hotel->setType(camping1, false);
+		other->setType(station, false);
+		for (GBuildingNode* each : {hotel, other})
+		{
+			each->setOwned(true);
+			each->setAlertIcon(GBuildingNode::ALERT_NONE);
+		}
+		level->getEconomy().setMoney(1e6f);
+		level->getEconomy().setMaterials(1000.f);
+		level->getEconomy().setWorkers(20, 20);
+		const s32 whole = own.count(level.get());
+		ASSERT_TRUE(state.set()) << "the level refused the state";
+		EXPECT_EQ(state.holds ? whole - 1 : whole, own.count(level.get())) << "the goal's count";
+		EXPECT_EQ(state.holds, std::regex_search(sentence, std::regex(std::string("\\b") + state.named)))
+			<< "\"" << sentence << "\"";
+	}
+}
+
 // The Restore button of a building still to be restored: its label, its tooltip, its hint (when it can
 // be pressed and when not) and the work it starts name the one action.
 TEST_F(ShippedTextsGame, TheRestoreButtonsLabelTooltipHintAndWorkNameOneAction)
