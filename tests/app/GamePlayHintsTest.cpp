@@ -915,6 +915,49 @@ TEST_F(PointerHintsGame, ABuildPageOpenedUnderAStillPointerShowsTheTileUnderIt)
 	}
 }
 
+// Back under a still pointer opens the empty place's page, whose button now under the pointer takes
+// the hover: its tooltip and hint show at once. The shipped page has nothing where Back stands, so
+// each case puts its button there.
+TEST_F(PointerHintsGame, BackUnderAStillPointerGivesTheHoverToTheButtonUnderIt)
+{
+	offerGameMessage(level.get(), new GPauseRequestMessage(true));
+	economy().setMoney(1e6f);
+	level->onEvent(adoptRef(new CEventNodePressed(place)).get());
+	step(10);
+	ASSERT_EQ(GGamePlayScene::TAB_EMPTY_PLACE, screen->getActionsTabScene()->getActiveTabIndex());
+	ButtonNode* hotels = button("Tab10/HotelsButton");
+	ButtonNode* back = button("Tab1/BackToBuildButton");
+	ASSERT_TRUE(hotels && hotels->isEnabled() && back);
+	struct SCase
+	{
+		const char* button;
+		const char* tooltip; // null: none
+		const char* hint;
+	};
+	const SCase cases[] = {
+		{"SellButton", "MoneyInfoNode", "%Hint_BuildingPlaceSellButton%"},
+		{"JoysButton", nullptr, "%Hint_BuildingPlaceJoys%"},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.button);
+		ButtonNode* under = button(std::string("Tab10/") + c.button);
+		ASSERT_NE(nullptr, under);
+		const core::vector3df was = under->getPosition();
+		under->setPosition(core::vector3df(back->getPosition().X, back->getPosition().Y, was.Z));
+		clickAt(hotels);
+		ASSERT_EQ(GGamePlayScene::TAB_HOTELS, screen->getActionsTabScene()->getActiveTabIndex());
+		clickAt(back);
+		ASSERT_EQ(GGamePlayScene::TAB_EMPTY_PLACE, screen->getActionsTabScene()->getActiveTabIndex());
+		EXPECT_TRUE(under->isHovered());
+		EXPECT_FALSE(back->isHovered()) << "Back, out of sight, keeps no hover";
+		for (const char* name : {"MaterialsWorkersTooltipNode", "FeatureInfoNode", "MoneyInfoNode", "WorkersInfoNode"})
+			EXPECT_EQ(c.tooltip && std::string(c.tooltip) == name, tooltip(name)->isVisible()) << name;
+		EXPECT_EQ(c.hint, hintOf(GGamePlayScene::TAB_EMPTY_PLACE));
+		under->setPosition(was);
+	}
+}
+
 TEST_F(HintsGame, APressStartsTheConstructionAndOpensTheBuildingPageOrChangesNothing)
 {
 	ListNode* hotels = screen->getHotelsBuildList();

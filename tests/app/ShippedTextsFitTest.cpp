@@ -9,6 +9,7 @@
 #include "gameplay/GBuildLists.h"
 #include "gameplay/GHelpScene.h"
 #include "level/data/GLevelObjective.h"
+#include "platform/CEventSystemFlow.h"
 #include "platform/CFileSystem.h"
 #include "widgets/NineGridSpriteNode.h"
 
@@ -1160,16 +1161,57 @@ f32 shallowest(const BaseNode* node)
 	return depthReach(node, false);
 }
 
+// The entries of the node and everything under it, its look included, in the list's order.
+std::vector<SRenderEntry> entriesOf(const RenderList& list, const BaseNode* node)
+{
+	std::vector<SRenderEntry> found;
+	for (u32 i = 0; i < list.size(); ++i)
+		for (const BaseNode* at = list[i].node; at; at = at->getParent())
+			if (at == node)
+			{
+				found.push_back(list[i]);
+				break;
+			}
+	return found;
+}
+
+// The screen as a frame draws it: the pictures have their pixels, so each adds its entries.
+class DrawnTextsGame : public ShippedTextsGame
+{
+protected:
+	void afterInit() override { texturing.reset(new CScopedTexturingDriver(device)); }
+	void TearDown() override
+	{
+		texturing.reset();
+		ShippedTextsGame::TearDown();
+	}
+
+	// The entries of a frame in the order the scene manager draws them: its scenes' entries sorted by
+	// depth, then key. A frame drawn first brings the absolute values up to date, as it would.
+	RenderList drawOrder()
+	{
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		RenderList list;
+		const core::array<BaseNode*>& scenes = game->getSceneManager()->getChildren();
+		for (u32 i = 0; i < scenes.size(); ++i)
+			scenes[i]->collectRenderables(list);
+		list.set_sorted(false);
+		list.sort();
+		return list;
+	}
+
+	std::unique_ptr<CScopedTexturingDriver> texturing;
+};
+
 // The notice stands over the street's buildings, signs, alerts and weather, but a tooltip the player
 // points for is drawn over it and over a tutorial's box: the costs of Upgrade come up where the notice
-// stands and where level 2's box telling to look at them stands.
-TEST_F(ShippedTextsGame, TheTooltipsAreDrawnOverTheNoticeAndATutorialsBox)
+// stands and where level 2's box telling to look at them stands. Each tooltip is shown by the screen,
+// which puts it at its own depth, and is drawn after every part of both boxes.
+TEST_F(DrawnTextsGame, TheTooltipsAreDrawnOverTheNoticeAndATutorialsBox)
 {
 	ASSERT_TRUE(loadScreen());
 	playPastObjectives();
-	BaseNode* notice = screen->getNoticeWindow();
-	ASSERT_NE(nullptr, notice);
-	notice->setVisible(true);
+	ASSERT_TRUE(game->getSceneManager()->isSortingEnabled());
 	write("boxes/Hint.xml",
 		"<Tutorial><Hint><Position Value=\"628;440;0\"/><Text Value=\"%Tutorial2_Upgrade%\"/>"
 		"<Actions><Action Type=\"ControlPress\" Controls=\"UpgradeButton\"/></Actions></Hint></Tutorial>");
@@ -1179,7 +1221,16 @@ TEST_F(ShippedTextsGame, TheTooltipsAreDrawnOverTheNoticeAndATutorialsBox)
 		new GTutorialController(node("InternalGamePlayScene"), game->getSceneManager()->getTemplateCollectionNode()));
 	ASSERT_TRUE(tutorial->load(reader.get(), nullptr));
 	tutorial->start();
+	// The box fades in.
+	advance(1000);
 	ASSERT_TRUE(tutorial->getWindow() && tutorial->getWindow()->isVisible());
+	// Put up after the time has passed: the screen would take a notice with nothing to tell away.
+	BaseNode* notice = screen->getNoticeWindow();
+	ASSERT_NE(nullptr, notice);
+	notice->setVisible(true);
+	TextNode* told = nodeCast<TextNode>(notice->findChildByNameId(id("Text"), 1));
+	ASSERT_NE(nullptr, told);
+	told->setText(L"%Tutorial2_Upgrade%");
 	BaseNode* top = notice;
 	while (top->getParent())
 		top = top->getParent();
@@ -1196,20 +1247,57 @@ TEST_F(ShippedTextsGame, TheTooltipsAreDrawnOverTheNoticeAndATutorialsBox)
 	};
 	EXPECT_GT(shallowest(notice), street(level.get()))
 		<< "the street, up to depth " << street(level.get()) << ", draws over the notice from " << shallowest(notice);
-	const f32 boxes = std::max(deepest(notice), deepest(tutorial->getWindow()));
-	for (const char* name : {"MaterialsWorkersTooltipNode", "WorkersInfoNode", "MoneyInfoNode", "FeatureInfoNode",
-			 "IncomeGuestsInfoNode", "GuestsInfoNode"})
+
+	GBuildingNode* hotel = building("Place1");
+	GBuildingNode* foreign = building("Place3");
+	ASSERT_TRUE(hotel && hotel->getType() && hotel->isOwnedByThePlayer() && foreign && !foreign->isOwnedByThePlayer());
+	// A feature without a price shows its name alone.
+	const CRefHolder<GBuildingConfiguration> featured = adoptRef(new GBuildingConfiguration(*hotel->getType()));
+	featured->ActiveFeatures.clear();
+	GActiveFeature encore;
+	encore.Name = L"Encore";
+	featured->ActiveFeatures.push_back(encore);
+	const CRefHolder<GBuildingConfiguration> plain(hotel->getType());
+	const std::string page = "InternalGamePlayScene/GameMenu/ActionsTabScene/";
+	struct SCase
 	{
-		const BaseNode* tooltip = node((std::string("InternalGamePlayScene/GameMenu/") + name).c_str());
-		ASSERT_NE(nullptr, tooltip) << name;
-		ASSERT_FALSE(tooltip->getChildren().empty()) << name;
-		// Its parts: the node that holds them draws nothing.
-		const core::array<BaseNode*>& parts = tooltip->getChildren();
-		f32 from = shallowest(parts[0]);
-		for (u32 i = 1; i < parts.size(); ++i)
-			from = std::min(from, shallowest(parts[i]));
-		EXPECT_GT(from, boxes) << name << " from depth " << from << " under the boxes, up to " << boxes;
+		const char* tooltip;
+		BaseNode* hovered;
+		const GBuildingConfiguration* type;
+	};
+	const SCase cases[] = {
+		{"MaterialsWorkersTooltipNode", node((page + "Tab6/HotelButtonsNode/UpgradeButton").c_str()), plain.get()},
+		{"WorkersInfoNode", node((page + "Tab6/HotelButtonsNode/DestroyButton").c_str()), plain.get()},
+		{"MoneyInfoNode", node((page + "Tab10/SellButton").c_str()), plain.get()},
+		{"FeatureInfoNode", node((page + "Tab6/JoyButtonsNode/ActiveFeature1Button").c_str()), featured.get()},
+		{"IncomeGuestsInfoNode", hotel, plain.get()},
+		{"GuestsInfoNode", foreign, plain.get()},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.tooltip);
+		ASSERT_NE(nullptr, c.hovered);
+		BaseNode* tooltip = screen->getTooltip(c.tooltip);
+		ASSERT_NE(nullptr, tooltip);
+		hotel->setType(c.type, false);
+		select(hotel);
+		hover(c.hovered);
+		ASSERT_TRUE(tooltip->isVisible()) << "shown by the hover of " << c.hovered->getName().c_str();
+		const RenderList drawn = drawOrder();
+		std::vector<SRenderEntry> boxes = entriesOf(drawn, notice);
+		const std::vector<SRenderEntry> box = entriesOf(drawn, tutorial->getWindow());
+		ASSERT_FALSE(boxes.empty()) << "nothing of the notice is drawn";
+		ASSERT_FALSE(box.empty()) << "nothing of the tutorial's box is drawn";
+		boxes.insert(boxes.end(), box.begin(), box.end());
+		const std::vector<SRenderEntry> parts = entriesOf(drawn, tooltip);
+		ASSERT_FALSE(parts.empty()) << "nothing of the tooltip is drawn";
+		const SRenderEntry& boxesTop = *std::max_element(boxes.begin(), boxes.end());
+		EXPECT_TRUE(boxesTop < parts.front()) << "drawn from depth " << parts.front().depth << ", under the boxes' "
+											  << boxesTop.node->getName().c_str() << " at " << boxesTop.depth;
+		screen->onEvent(adoptRef(new CEventNodeUnhovered(c.hovered, nullptr)).get());
+		EXPECT_FALSE(tooltip->isVisible());
 	}
+	hotel->setType(plain.get(), false);
 	tutorial->stop();
 	notice->setVisible(false);
 }

@@ -1053,6 +1053,8 @@ struct SMiniGameLine
 {
 	bool found = false;
 	int state = -1, completed = 0, score = 0, turn = -1, winning = -1, left = -1;
+	// The score the results panel shows now; -1 without the panel.
+	int counted = -1;
 	std::vector<std::string> objects;
 };
 
@@ -1180,8 +1182,9 @@ protected:
 		SMiniGameLine parsed;
 		char objects[4096] = "";
 		if (std::sscanf(line.c_str(),
-				"minigame: state=%d completed=%d score=%d turn=%d winning=%d left=%d objects=%4095s", &parsed.state,
-				&parsed.completed, &parsed.score, &parsed.turn, &parsed.winning, &parsed.left, objects) >= 6)
+				"minigame: state=%d completed=%d score=%d turn=%d winning=%d left=%d counted=%d objects=%4095s",
+				&parsed.state, &parsed.completed, &parsed.score, &parsed.turn, &parsed.winning, &parsed.left,
+				&parsed.counted, objects) >= 7)
 		{
 			parsed.found = true;
 			for (const char* from = objects; *from;)
@@ -1274,8 +1277,9 @@ protected:
 	void leaveTheResults(Window window)
 	{
 		// The total counts up from nothing within about a second and a half: it is read at once with
-		// the panel's first sight, before the slower screenshot, so that a busy machine does not see it
-		// only once it has stopped.
+		// the panel's first sight, before the slower screenshot. A busy machine may see it only once it
+		// has stopped: the game, asked after that sight, tells whether the count had still to reach
+		// the score, and only then must the total shown change.
 		std::vector<unsigned long> total;
 		ASSERT_TRUE(waitUntil(
 			[&]
@@ -1286,8 +1290,14 @@ protected:
 				return true;
 			}))
 			<< "no results panel";
+		const SMiniGameLine after = askMiniGame();
+		ASSERT_TRUE(after.found && after.counted >= 0) << "no results panel over the mini-game";
 		screenshot(window, "5-results");
-		EXPECT_TRUE(waitUntil([&] { return designArea(window, 352, 370, 320, 30) != total; })) << "the total stands";
+		if (after.counted < after.score)
+		{
+			EXPECT_TRUE(waitUntil([&] { return designArea(window, 352, 370, 320, 30) != total; }))
+				<< "the total stands at " << after.counted << " of " << after.score;
+		}
 		ASSERT_TRUE(retryUntil([&] { click(window, 512, 476); },
 			[&] { return isMapGrass(designPixel(window, 20, 300)); }, std::chrono::milliseconds(3000)))
 			<< "OK does not return to the map";

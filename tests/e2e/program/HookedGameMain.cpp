@@ -1,13 +1,13 @@
 // The game program as the end-to-end tests run it: the shipped program's body with one receiver
 // more. F12 released completes the running level as if its objectives had been met, so that a test
-// reaches the results panel without playing the level through. F11 released prints one line on
-// the standard output about the mini-game on the stack (its phase, score, the auction's turn and
-// winning zone, the objects left to find), which a test cannot read from the window's pixels. F9
-// released is a windfall: the running level gets 100,000 more money, so that a test may buy what a
-// player would save up for. F8 released prints one line about the running level (its money,
-// materials, free workers, whether it is paused, and each building's place, kind, alert and work),
-// so that a scripted player chooses its next click as a player reading the screen would. The
-// shipped program has no such keys.
+// reaches the results panel without playing the level through. F11 released prints one line on the
+// standard output about the mini-game on the stack (its phase, score, the auction's turn and
+// winning zone, the objects left to find, the score its results panel has counted up to), which a
+// test cannot read from the window's pixels. F9 released is a windfall: the running level gets
+// 100,000 more money, so that a test may buy what a player would save up for. F8 released prints
+// one line about the running level (its money, materials, free workers, whether it is paused, and
+// each building's place, kind, alert and work), so that a scripted player chooses its next click as
+// a player reading the screen would. The shipped program has no such keys.
 //
 // With QB_HEARTBEAT_FILE set, the count of frames drawn is written to that file about once a
 // second (a new file renamed over the old, so a reader never sees half a line): a soak run
@@ -35,6 +35,7 @@
 #include "level/buildings/GBuildingNode.h"
 #include "level/data/GGameMessages.h"
 #include "level/scene/GGameLevelScene.h"
+#include "minigames/GMiniCompletedScene.h"
 #include "minigames/GMiniGameAuctionScene.h"
 #include "minigames/GMiniGameHiddenScenes.h"
 #include "platform/CDeviceStub.h"
@@ -112,8 +113,14 @@ void printMiniGame(GGame& game)
 				names += objects->getChildren()[i]->getName();
 			}
 	}
-	std::printf("minigame: state=%d completed=%d score=%d turn=%d winning=%d left=%d objects=%s\n",
-		miniGame->getState(), miniGame->isCompleted() ? 1 : 0, miniGame->getScore(), turn, winningZone, left,
+	// The score the results panel over the game shows now; -1 without the panel.
+	s32 counted = -1;
+	SceneManager* scenes = game.getSceneManager();
+	for (SceneNode* scene = scenes->getActiveScene(); scene && scene != miniGame; scene = scene->getPreviousScene())
+		if (const GMiniCompletedScene* results = nodeCast<GMiniCompletedScene>(scene))
+			counted = static_cast<s32>(results->getShownScore());
+	std::printf("minigame: state=%d completed=%d score=%d turn=%d winning=%d left=%d counted=%d objects=%s\n",
+		miniGame->getState(), miniGame->isCompleted() ? 1 : 0, miniGame->getScore(), turn, winningZone, left, counted,
 		names.c_str());
 	std::fflush(stdout);
 }
