@@ -235,12 +235,12 @@ bool GMapScene::onSceneSwitchStarted(CEventSceneTransitionStart* event)
 	foldResultsPastLastLocation(profile, count);
 	const s32 maxUnlocked = profile ? profile->getInt(PROFILE_MAX_UNLOCKED_LEVEL_INDEX) : 0;
 	s32 levelIndex = profile ? profile->getInt(PROFILE_LEVEL_INDEX) : 0;
-	if (count > 0 && (levelIndex < 0 || levelIndex >= count))
+	if (count > 0 && (levelIndex < 0 || levelIndex >= count || levelIndex > maxUnlocked + 1))
 	{
-		// An index off the map (left by the last location's win, or damaged) chooses the last location
-		// open, the one after the furthest won: after the last location's win that is the last, where
-		// Play replays it under its own index; never a location still locked, whose win would unlock
-		// the map up to it.
+		// An index off the map (left by the last location's win, or damaged) or on a location still
+		// locked chooses the last location open, the one after the furthest won: after the last
+		// location's win that is the last, where Play replays it under its own index; never a location
+		// still locked, whose win would unlock the map up to it.
 		levelIndex = std::clamp(maxUnlocked + 1, 0, count - 1);
 		if (profile)
 			profile->setInt(PROFILE_LEVEL_INDEX, levelIndex);

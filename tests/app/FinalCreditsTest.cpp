@@ -369,10 +369,10 @@ class LevelIndexOffTheMap : public FinalCreditsGame, public ::testing::WithParam
 };
 } // namespace
 
-// A damaged LevelIndex, negative or past the map, sends the player to no location still locked: the
-// map stands on the last location open, the one after the furthest won (the last location once it is
-// won), and writes it back, leaving the rest of the profile as it was; a win there unlocks no location
-// beyond the next one, as any win does.
+// A damaged LevelIndex, negative, past the map or on a locked location, sends the player to no location still locked:
+// the map stands on the last location open, the one after the furthest won (the last location once it is won), and
+// writes it back, leaving the rest of the profile as it was; a win there unlocks no location beyond the next one, as
+// any win does.
 TEST_P(LevelIndexOffTheMap, TheMapChoosesTheLastLocationOpenAndItsWinUnlocksNothingBeyond)
 {
 	const SOffTheMapCase& row = GetParam();
@@ -419,6 +419,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelIndexOffTheMap,
 	::testing::Values(SOffTheMapCase{"PastTheMapBeforeTheLastLocationIsWon", 3, 50, 4, 4, 5},
 		SOffTheMapCase{"OnePastTheMapBeforeTheLastLocationIsWon", 3, 39, 4, 4, 5},
 		SOffTheMapCase{"NegativeBeforeTheLastLocationIsWon", 3, -3, 4, 4, 5},
+		SOffTheMapCase{"OnALockedLocation", 3, 20, 4, 4, 5},
 		// The last location open, not yet won: chosen, and its win is the campaign's end.
 		SOffTheMapCase{"PastTheMapWithTheLastLocationOpen", 37, 50, 38, 38, 39},
 		// Nothing won: the first location, open to every player, and its win opens the second.
