@@ -1506,54 +1506,6 @@ TEST_F(CampaignGame, TheMapAndShopTutorialsRunOnTheirVisitsAndAreRememberedAsSee
 	EXPECT_EQ(nullptr, shop->getTutorial());
 }
 
-// Where a point of the node's own space lies in the window, once a frame has placed the node.
-core::vector2df windowPointOf(const BaseNode* node, f32 x, f32 y)
-{
-	core::vector3df at(x, y, 0.f);
-	node->getAbsoluteTransformation().transformVect(at);
-	return core::vector2df(at.X, at.Y);
-}
-
-// The middle of a node in the window, once a frame has placed it.
-core::vector2df drawnMiddleOf(CDeviceStub* device, const BaseNode* node)
-{
-	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-	return windowPointOf(node, node->getBounds().X / 2.f, node->getBounds().Y / 2.f);
-}
-
-// Moves the control so that a point of it that takes the pointer lies at the window's spot.
-void putControlAt(CDeviceStub* device, const SceneManager* manager, BaseNode* control, const core::vector2df& spot)
-{
-	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-	const core::vector3df& scale = manager->getScale();
-	// Round the node's place: a button's size may be its look's alone.
-	const core::vector3df& bounds = control->getBounds();
-	for (f32 y = -64.f; y < std::max(bounds.Y, 128.f); y += 2.f)
-		for (f32 x = -64.f; x < std::max(bounds.X, 128.f); x += 2.f)
-		{
-			const core::vector2df point = windowPointOf(control, x, y);
-			if (!control->hitTestSubtree(core::vector3df(point.X, point.Y, 0.f)))
-				continue;
-			const core::vector3df& at = control->getPosition();
-			control->setPosition(
-				core::vector3df(at.X + (spot.X - point.X) / scale.X, at.Y + (spot.Y - point.Y) / scale.Y, at.Z));
-			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-			ASSERT_TRUE(control->hitTestSubtree(core::vector3df(spot.X, spot.Y, 0.f)));
-			return;
-		}
-	FAIL() << "no point of the control takes the pointer";
-}
-
-// A click at the spot of the window.
-void clickAtSpot(CDeviceStub* device, const core::vector2df& spot)
-{
-	const s32 x = static_cast<s32>(spot.X), y = static_cast<s32>(spot.Y);
-	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-	device->postEvent(adoptRef(new CEventInputMouseMove(x, y)).get());
-	device->postEvent(adoptRef(new CEventInputMouseLeftDown(x, y)).get());
-	device->postEvent(adoptRef(new CEventInputMouseLeftUp(x, y)).get());
-}
-
 // Presses every box of a scene's tutorial by a click on its OK, as a player reads them; the spot of
 // the last box's buttons.
 void clickThroughTutorial(CDeviceStub* device, GTutorialController* tutorial, const std::function<void(u32)>& wait,
@@ -1604,7 +1556,7 @@ TEST_F(CampaignGame, APressWhereTheMapsOrTheShopsBoxStoodReachesWhatLiesBeneath)
 				walk.push_back(node->getChildren()[i]);
 		}
 		ASSERT_NE(nullptr, first);
-		ASSERT_NO_FATAL_FAILURE(putControlAt(device, game->getSceneManager(), first, spots[at]));
+		ASSERT_NO_FATAL_FAILURE(putNodeAt(device, game->getSceneManager(), first, spots[at]));
 		clickAtSpot(device, spots[at]);
 		settle();
 		EXPECT_EQ(first, map->getSelectedLocation()) << "the click did not reach the location beneath";
@@ -1626,7 +1578,7 @@ TEST_F(CampaignGame, APressWhereTheMapsOrTheShopsBoxStoodReachesWhatLiesBeneath)
 	ASSERT_EQ(nullptr, shop->getTutorial()) << "the shop's boxes were not all read";
 	BaseNode* back = shop->findChildByNameId(id("BackButton"), -1);
 	ASSERT_NE(nullptr, back);
-	ASSERT_NO_FATAL_FAILURE(putControlAt(device, game->getSceneManager(), back, spots[1]));
+	ASSERT_NO_FATAL_FAILURE(putNodeAt(device, game->getSceneManager(), back, spots[1]));
 	clickAtSpot(device, spots[1]);
 	settle();
 	EXPECT_EQ(map, activeScene()) << "the click did not reach the Back button beneath";

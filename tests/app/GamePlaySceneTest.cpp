@@ -854,55 +854,6 @@ TEST_F(PressGuard, TheNoticeTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 	}
 }
 
-// Where a point of the node's own space lies in the window, once a frame has placed the node: the
-// pointer's messages and the hit tests take the window's coordinates.
-core::vector2df inWindow(const BaseNode* node, f32 x, f32 y)
-{
-	core::vector3df at(x, y, 0.f);
-	node->getAbsoluteTransformation().transformVect(at);
-	return core::vector2df(at.X, at.Y);
-}
-
-// The middle of a node in the window, once a frame has placed it.
-core::vector2df drawnMiddle(CDeviceStub* device, const BaseNode* node)
-{
-	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-	return inWindow(node, node->getBounds().X / 2.f, node->getBounds().Y / 2.f);
-}
-
-// A click at the spot of the window, a frame drawn before it.
-void clickAt(CDeviceStub* device, const core::vector2df& spot)
-{
-	const s32 x = static_cast<s32>(spot.X), y = static_cast<s32>(spot.Y);
-	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-	device->postEvent(adoptRef(new CEventInputMouseMove(x, y)).get());
-	device->postEvent(adoptRef(new CEventInputMouseLeftDown(x, y)).get());
-	device->postEvent(adoptRef(new CEventInputMouseLeftUp(x, y)).get());
-}
-
-// Moves the building so that a point of it that takes the pointer lies at the window's spot.
-void putBuildingAt(CDeviceStub* device, const SceneManager* manager, GBuildingNode* building,
-	const core::vector2df& spot)
-{
-	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-	const core::vector3df& bounds = building->getBounds();
-	const core::vector3df& scale = manager->getScale();
-	for (f32 y = bounds.Y / 2.f; y < bounds.Y; y += 4.f)
-		for (f32 x = bounds.X / 4.f; x < bounds.X; x += 4.f)
-		{
-			core::vector2df point = inWindow(building, x, y);
-			if (!building->hitTestSubtree(core::vector3df(point.X, point.Y, 0.f)))
-				continue;
-			const core::vector3df& at = building->getPosition();
-			building->setPosition(
-				core::vector3df(at.X + (spot.X - point.X) / scale.X, at.Y + (spot.Y - point.Y) / scale.Y, at.Z));
-			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-			ASSERT_TRUE(building->hitTestSubtree(core::vector3df(spot.X, spot.Y, 0.f)));
-			return;
-		}
-	FAIL() << "no point of the building takes the pointer";
-}
-
 // A box that hides itself between hints leaves the spot where it stood to what lies beneath: a click
 // there selects the building beneath, in each way the screen's boxes go while the level runs on. The
 // spot is the box's button, which keeps its own visible flag when the box goes.
@@ -955,12 +906,12 @@ TEST_F(PressGuard, APressWhereABoxStoodReachesTheBuildingBeneathOnceTheBoxHasGon
 		ASSERT_TRUE(window->isVisible());
 		BaseNode* button = window->findChildByNameId(id(notice ? "Button" : "SkipTutorialButton"), 1);
 		ASSERT_TRUE(button && button->isVisible());
-		const core::vector2df spot = drawnMiddle(device, button);
+		const core::vector2df spot = drawnMiddleOf(device, button);
 		if (c.pressedAway)
 		{
 			// Past the box's press guard.
 			advance(600);
-			clickAt(device, drawnMiddle(device, window->findChildByNameId(id(c.pressedAway), 1)));
+			clickAtSpot(device, drawnMiddleOf(device, window->findChildByNameId(id(c.pressedAway), 1)));
 		}
 		ASSERT_TRUE(advanceUntil([&] { return !window->isVisible() || !window->getParent(); }, 5000));
 		if (notice)
@@ -969,8 +920,8 @@ TEST_F(PressGuard, APressWhereABoxStoodReachesTheBuildingBeneathOnceTheBoxHasGon
 		GBuildingNode* beneath = building("Place1");
 		ASSERT_NE(nullptr, beneath);
 		ASSERT_NE(beneath, level->getSelectedBuilding());
-		ASSERT_NO_FATAL_FAILURE(putBuildingAt(device, game->getSceneManager(), beneath, spot));
-		clickAt(device, spot);
+		ASSERT_NO_FATAL_FAILURE(putNodeAt(device, game->getSceneManager(), beneath, spot));
+		clickAtSpot(device, spot);
 		// The press look plays before a press counts.
 		advance(600);
 		EXPECT_EQ(beneath, level->getSelectedBuilding()) << "the click did not reach the building beneath";
@@ -989,7 +940,7 @@ bool freePointOf(CDeviceStub* device, GBuildingNode* building, GTutorialControll
 		for (f32 x = bounds.X / 4.f; x < bounds.X; x += 3.f)
 		{
 			// Whole pixels, as the pointer's messages give them.
-			const core::vector2df in = inWindow(building, x, y);
+			const core::vector2df in = windowPointOf(building, x, y);
 			const core::vector3df at(std::floor(in.X), std::floor(in.Y), 0.f);
 			if (!building->hitTestSubtree(at))
 				continue;
@@ -1113,7 +1064,7 @@ TEST_F(PressGuard, WhileTheClockRunsNoHintHoldsBackTheAnswerToABuildingsAlert)
 				const s32 waiting = controller->getCurrentHint();
 				core::vector2df point;
 				ASSERT_TRUE(freePointOf(device, raised, controller.get(), point));
-				clickAt(device, point);
+				clickAtSpot(device, point);
 				advance(600);
 				if (raised != level->getSelectedBuilding())
 				{
@@ -1138,7 +1089,7 @@ TEST_F(PressGuard, WhileTheClockRunsNoHintHoldsBackTheAnswerToABuildingsAlert)
 				if (!answer)
 					continue;
 				const s32 alert = raised->getAlert();
-				clickAt(device, drawnMiddle(device, answer));
+				clickAtSpot(device, drawnMiddleOf(device, answer));
 				advance(600);
 				EXPECT_TRUE(raised->getAlert() != alert || raised->getWorkCode() != GBuildingNode::WORK_NONE)
 					<< "the page's answer did not reach the level";

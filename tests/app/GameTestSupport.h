@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -182,4 +183,55 @@ protected:
 	CDeviceStub* device = nullptr;
 	CRefHolder<GGame> game;
 };
+
+// Where a point of the node's own space lies in the window, once a frame has placed the node: the
+// pointer's messages and the hit tests take the window's coordinates.
+inline core::vector2df windowPointOf(const BaseNode* node, f32 x, f32 y)
+{
+	core::vector3df at(x, y, 0.f);
+	node->getAbsoluteTransformation().transformVect(at);
+	return core::vector2df(at.X, at.Y);
+}
+
+// The middle of a node in the window, a frame drawn first to place it.
+inline core::vector2df drawnMiddleOf(CDeviceStub* device, const BaseNode* node)
+{
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	return windowPointOf(node, node->getBounds().X / 2.f, node->getBounds().Y / 2.f);
+}
+
+// A click at a spot of the window, in whole pixels as the pointer's messages give them, a frame drawn
+// before it.
+inline void clickAtSpot(CDeviceStub* device, const core::vector2df& spot)
+{
+	const s32 x = static_cast<s32>(spot.X), y = static_cast<s32>(spot.Y);
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	device->postEvent(adoptRef(new CEventInputMouseMove(x, y)).get());
+	device->postEvent(adoptRef(new CEventInputMouseLeftDown(x, y)).get());
+	device->postEvent(adoptRef(new CEventInputMouseLeftUp(x, y)).get());
+}
+
+// Moves the node so that a point of it that takes the pointer lies at the window's spot: the first
+// such point from its middle down (round its place for a node whose size is its look's alone).
+inline void putNodeAt(CDeviceStub* device, const SceneManager* manager, BaseNode* node, const core::vector2df& spot)
+{
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	const core::vector3df& scale = manager->getScale();
+	const core::vector3df& bounds = node->getBounds();
+	const f32 width = bounds.X > 0.f ? bounds.X : 128.f, height = bounds.Y > 0.f ? bounds.Y : 128.f;
+	for (f32 y = bounds.Y > 0.f ? height / 2.f : -64.f; y < height; y += 2.f)
+		for (f32 x = bounds.X > 0.f ? width / 4.f : -64.f; x < width; x += 2.f)
+		{
+			const core::vector2df point = windowPointOf(node, x, y);
+			if (!node->hitTestSubtree(core::vector3df(std::floor(point.X), std::floor(point.Y), 0.f)))
+				continue;
+			const core::vector3df& at = node->getPosition();
+			node->setPosition(
+				core::vector3df(at.X + (spot.X - point.X) / scale.X, at.Y + (spot.Y - point.Y) / scale.Y, at.Z));
+			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+			ASSERT_TRUE(node->hitTestSubtree(core::vector3df(std::floor(spot.X), std::floor(spot.Y), 0.f)));
+			return;
+		}
+	FAIL() << "no point of the node takes the pointer";
+}
 } // namespace apptest
