@@ -150,6 +150,20 @@ class PointerHintsGame : public HintsGame
 {
 protected:
 	bool pointsAtPictures() const override { return true; }
+
+	// The level held, money to build anything, and the empty place's page shown: its Hotels button and
+	// the Back button of the build pages.
+	void openEmptyPlacePage(ButtonNode*& hotels, ButtonNode*& back)
+	{
+		offerGameMessage(level.get(), new GPauseRequestMessage(true));
+		economy().setMoney(1e6f);
+		level->onEvent(adoptRef(new CEventNodePressed(place)).get());
+		step(10);
+		ASSERT_EQ(GGamePlayScene::TAB_EMPTY_PLACE, screen->getActionsTabScene()->getActiveTabIndex());
+		hotels = button("Tab10/HotelsButton");
+		back = button("Tab1/BackToBuildButton");
+		ASSERT_TRUE(hotels && hotels->isEnabled() && back);
+	}
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -877,15 +891,11 @@ TEST_F(PointerHintsGame, ATileThatCannotBeBuiltSaysWhy)
 // behind takes nothing of it.
 TEST_F(PointerHintsGame, ABuildPageOpenedUnderAStillPointerShowsTheTileUnderIt)
 {
-	offerGameMessage(level.get(), new GPauseRequestMessage(true));
-	economy().setMoney(1e6f);
-	level->onEvent(adoptRef(new CEventNodePressed(place)).get());
-	step(10);
-	ASSERT_EQ(GGamePlayScene::TAB_EMPTY_PLACE, screen->getActionsTabScene()->getActiveTabIndex());
-	ButtonNode* hotels = button("Tab10/HotelsButton");
-	ButtonNode* back = button("Tab1/BackToBuildButton");
+	ButtonNode* hotels = nullptr;
+	ButtonNode* back = nullptr;
+	ASSERT_NO_FATAL_FAILURE(openEmptyPlacePage(hotels, back));
 	ListNode* list = screen->getHotelsBuildList();
-	ASSERT_TRUE(hotels && hotels->isEnabled() && back && list);
+	ASSERT_NE(nullptr, list);
 	for (const char* round : {"first", "after going back"})
 	{
 		SCOPED_TRACE(round);
@@ -920,14 +930,9 @@ TEST_F(PointerHintsGame, ABuildPageOpenedUnderAStillPointerShowsTheTileUnderIt)
 // each case puts its button there.
 TEST_F(PointerHintsGame, BackUnderAStillPointerGivesTheHoverToTheButtonUnderIt)
 {
-	offerGameMessage(level.get(), new GPauseRequestMessage(true));
-	economy().setMoney(1e6f);
-	level->onEvent(adoptRef(new CEventNodePressed(place)).get());
-	step(10);
-	ASSERT_EQ(GGamePlayScene::TAB_EMPTY_PLACE, screen->getActionsTabScene()->getActiveTabIndex());
-	ButtonNode* hotels = button("Tab10/HotelsButton");
-	ButtonNode* back = button("Tab1/BackToBuildButton");
-	ASSERT_TRUE(hotels && hotels->isEnabled() && back);
+	ButtonNode* hotels = nullptr;
+	ButtonNode* back = nullptr;
+	ASSERT_NO_FATAL_FAILURE(openEmptyPlacePage(hotels, back));
 	struct SCase
 	{
 		const char* button;
