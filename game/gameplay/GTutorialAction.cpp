@@ -6,6 +6,7 @@
 #include "core/IXMLReader.h"
 #include "core/NodeCasts.h"
 #include "level/buildings/GBuildingNode.h"
+#include "level/buildings/IGBuildingSite.h"
 #include "level/data/GBuildingsConfiguration.h"
 #include "level/data/GGameMessages.h"
 #include "level/data/GLevelObjective.h"
@@ -91,8 +92,11 @@ bool isAnswerToAlert(fw::CEvent* event)
 	if (!event || event->getTypeId() != fw::EVENT_TYPE_NODE_PRESSED)
 		return false;
 	fw::BaseNode* node = static_cast<fw::CEventNodePressed*>(event)->getNode();
+	// A money letter waits for a click on its building as an alert waits for its answer, and goes
+	// as soon.
 	if (const GBuildingNode* building = fw::nodeCast<GBuildingNode>(node))
-		return building->getAlert() != GBuildingNode::ALERT_NONE;
+		return building->getAlert() != GBuildingNode::ALERT_NONE ||
+			(building->getLevelScene() && building->getLevelScene()->hasMoneyLetter(building));
 	return isAnswerButton(nodeNameId(node));
 }
 

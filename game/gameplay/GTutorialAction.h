@@ -47,8 +47,8 @@ private:
 };
 
 // Whether the event is a press that answers a building's alert or request: of a building with a
-// breakdown, dirt, a ruin or guests waiting, or of a page's Repair, Clean or Serve (Restore) button,
-// which a page shows and enables only for such an answer or a feature.
+// breakdown, dirt, a ruin, guests waiting or a money letter, or of a page's Repair, Clean or Serve
+// (Restore) button, which a page shows and enables only for such an answer or a feature.
 bool isAnswerToAlert(fw::CEvent* event);
 
 // The action of the Type text; null for a text that names none.

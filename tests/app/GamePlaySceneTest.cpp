@@ -955,13 +955,15 @@ bool freePointOf(CDeviceStub* device, GBuildingNode* building, GTutorialControll
 
 // Every hint of the shipped tutorials and tips that leaves the level running: a click on a building
 // whose breakdown, dirt, ruin or guests wait selects it, and a click on its page's answer (Repair,
-// Clean, Restore, Serve) reaches the level, while the hint goes on waiting for its own target.
+// Clean, Restore, Serve) reaches the level; a click on a money letter collects it; and the hint goes on
+// waiting for its own target.
 TEST_F(PressGuard, WhileTheClockRunsNoHintHoldsBackTheAnswerToABuildingsAlert)
 {
 	const std::regex hintElement("<Hint[^>]*>[\\s\\S]*?</Hint>");
 	struct SKind
 	{
 		const char* what;
+		// The page's button that answers; none where the click on the building is the answer.
 		const char* answer;
 		std::function<bool(GBuildingNode*)> raise;
 	};
@@ -972,6 +974,16 @@ TEST_F(PressGuard, WhileTheClockRunsNoHintHoldsBackTheAnswerToABuildingsAlert)
 		return places;
 	};
 	const std::vector<SKind> kinds = {
+		// First: a letter goes only to a working hotel, which the other answers leave at work.
+		{"a money letter", nullptr,
+			[&](GBuildingNode* b)
+			{
+				GLetterRequestMessage* letter = new GLetterRequestMessage(core::array<s32>(), only(b));
+				letter->moneyMin = letter->moneyMax = 1.5f;
+				letter->waitMin = letter->waitMax = 600000.f;
+				offerGameMessage(level.get(), letter);
+				return level->hasMoneyLetter(b);
+			}},
 		{"a breakdown", "RepairButton",
 			[&](GBuildingNode* b)
 			{
@@ -1034,6 +1046,8 @@ TEST_F(PressGuard, WhileTheClockRunsNoHintHoldsBackTheAnswerToABuildingsAlert)
 			ASSERT_EQ(0, controller->getCurrentHint());
 			ASSERT_FALSE(level->isPaused()) << "the hint leaves the level running";
 			GLevelEconomy& economy = level->getEconomy();
+			// Letters come with an upgrade from the shop.
+			level->getLevelConfiguration()->getModifierValues().CanReceiveMoneyLetters = true;
 			economy.setMoney(1000000.f);
 			economy.setMaterials(100000.f);
 			economy.setWorkers(1000, 1000);
@@ -1064,8 +1078,19 @@ TEST_F(PressGuard, WhileTheClockRunsNoHintHoldsBackTheAnswerToABuildingsAlert)
 				const s32 waiting = controller->getCurrentHint();
 				core::vector2df point;
 				ASSERT_TRUE(freePointOf(device, raised, controller.get(), point));
+				const f32 money = level->getEconomy().getMoney();
 				clickAtSpot(device, point);
 				advance(600);
+				if (!kind.answer)
+				{
+					// The letter is collected by the click, which selects nothing.
+					EXPECT_FALSE(level->hasMoneyLetter(raised)) << "the click on the letter was held back";
+					EXPECT_LT(money, level->getEconomy().getMoney());
+					EXPECT_EQ(waiting, controller->getCurrentHint())
+						<< "the letter ended a hint that waits for another";
+					++answered[kind.what];
+					continue;
+				}
 				if (raised != level->getSelectedBuilding())
 				{
 					ADD_FAILURE() << "the click on the building was held back";

@@ -24,6 +24,8 @@ public:
 	// The serve areas of the buildings as they stand during a recalculation; null outside one,
 	// where buildings walk the whole list.
 	virtual const GServeAreaIndex* getServeAreaIndex() const = 0;
+	// Whether a money letter waits on the building for the player's click.
+	virtual bool hasMoneyLetter(const GBuildingNode* building) const = 0;
 
 protected:
 	~IGBuildingSite() = default;

@@ -285,6 +285,11 @@ void GGameLevelScene::createWeatherNode()
 	m_weatherNode = weather;
 }
 
+bool GGameLevelScene::hasMoneyLetter(const GBuildingNode* building) const
+{
+	return m_letters.hasLetter(building);
+}
+
 bool GGameLevelScene::onNodePressedPreview(fw::CEventNodePressedPreview*)
 {
 	return false;

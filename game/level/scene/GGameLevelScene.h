@@ -96,6 +96,7 @@ public:
 	{
 		return m_serveAreaIndex.isBuilt() ? &m_serveAreaIndex : nullptr;
 	}
+	bool hasMoneyLetter(const GBuildingNode* building) const override;
 	GWeatherParticlesNode* getWeatherNode() const { return m_weatherNode.get(); }
 
 	GBuildingNode* getSelectedBuilding() const;

@@ -29,6 +29,7 @@ public:
 
 	// The letter nodes; each holds its GMoneyLetter as user object.
 	const fw::core::array<fw::BaseNode*>& getLetters() const { return m_letters; }
+	bool hasLetter(const GBuildingNode* building) const { return letterOf(building, nullptr) != nullptr; }
 
 private:
 	GMoneyLetters(const GMoneyLetters&) = delete;
