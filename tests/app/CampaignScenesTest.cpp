@@ -1512,8 +1512,9 @@ void clickThroughTutorial(CDeviceStub* device, GTutorialController* tutorial, co
 	std::vector<core::vector2df>& spots)
 {
 	ASSERT_NE(nullptr, tutorial);
-	BaseNode* window = tutorial->getWindow();
-	ASSERT_NE(nullptr, window);
+	// Held: the tutorial lets its window go once its last box is read.
+	const CRefHolder<BaseNode> window(tutorial->getWindow());
+	ASSERT_NE(nullptr, window.get());
 	for (u32 shown = 0; shown < 10 && window->getParent() && window->isVisible(); ++shown)
 	{
 		spots.clear();

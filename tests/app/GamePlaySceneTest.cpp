@@ -896,8 +896,11 @@ TEST_F(PressGuard, APressWhereABoxStoodReachesTheBuildingBeneathOnceTheBoxHasGon
 			playPastObjectives();
 		}
 		GTutorialController* controller = screen->getTutorialController();
-		BaseNode* window = notice ? screen->getNoticeWindow() : controller ? controller->getWindow() : nullptr;
-		ASSERT_NE(nullptr, window);
+		// Held: a tutorial that ends lets its window go.
+		const CRefHolder<BaseNode> window(notice ? screen->getNoticeWindow()
+				: controller                     ? controller->getWindow()
+												 : nullptr);
+		ASSERT_NE(nullptr, window.get());
 		if (notice)
 		{
 			level->checkLevelCompleted();
