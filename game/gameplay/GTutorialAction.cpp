@@ -87,17 +87,35 @@ const SActionType ACTION_TYPES[] = {
 };
 } // namespace
 
-bool isAnswerToAlert(fw::CEvent* event)
+bool awaitsPlayersAnswer(const GBuildingNode* building)
+{
+	if (!building)
+		return false;
+	// A money letter waits for a click on its building as an alert waits for its answer, and goes
+	// as soon.
+	if (building->getLevelScene() && building->getLevelScene()->hasMoneyLetter(building))
+		return true;
+	if (building->isForSale() && (!building->isOwnedByThePlayer() || building->isBuyRequestActive()))
+		return true;
+	return building->isOwnedByThePlayer() && building->getAlert() != GBuildingNode::ALERT_NONE;
+}
+
+bool isAnswerToAlert(fw::CEvent* event, const IGBuildingSite* site)
 {
 	if (!event || event->getTypeId() != fw::EVENT_TYPE_NODE_PRESSED)
 		return false;
 	fw::BaseNode* node = static_cast<fw::CEventNodePressed*>(event)->getNode();
-	// A money letter waits for a click on its building as an alert waits for its answer, and goes
-	// as soon.
 	if (const GBuildingNode* building = fw::nodeCast<GBuildingNode>(node))
-		return building->getAlert() != GBuildingNode::ALERT_NONE ||
-			(building->getLevelScene() && building->getLevelScene()->hasMoneyLetter(building));
-	return isAnswerButton(nodeNameId(node));
+		return awaitsPlayersAnswer(building);
+	static const fw::s32 buy = fw::nameId("BuyButton");
+	static const fw::s32 accept = fw::nameId("AcceptSellOfferButton");
+	static const fw::s32 decline = fw::nameId("DeclineSellOfferButton");
+	const fw::s32 name = nodeNameId(node);
+	if (!isAnswerButton(name) && (name == -1 || (name != buy && name != accept && name != decline)))
+		return false;
+	// The Serve button also switches a feature on, and Buy stands on the page of every building
+	// that is not the player's: the page's building says whether the press is an answer.
+	return !site || awaitsPlayersAnswer(site->getSelectedBuilding());
 }
 
 fw::CRefHolder<GTutorialAction> createTutorialAction(const fw::core::stringw& type)
@@ -226,6 +244,12 @@ void GControlPressAction::read(fw::IXMLReader* reader)
 	m_controls = readNames(reader, L"Controls");
 }
 
+void GControlPressAction::collectTargets(fw::core::array<fw::s32>& names) const
+{
+	for (fw::u32 i = 0; i < m_controls.size(); ++i)
+		names.push_back(m_controls[i]);
+}
+
 bool GControlPressAction::onNodePressed(fw::CEventNodePressed* event)
 {
 	// The answer to a request or a breakdown stays in reach, or a hint waiting for one of the buttons
@@ -248,6 +272,12 @@ void GListItemAction::read(fw::IXMLReader* reader)
 	const fw::core::stringw& list = reader->getAttributeValue(L"List");
 	m_list = list.empty() ? -1 : fw::CNameTableSingleton::Instance().intern(fw::core::stringc(list));
 	m_indices = parseIntListW(reader->getAttributeValue(L"Indices"));
+}
+
+void GListItemAction::collectTargets(fw::core::array<fw::s32>& names) const
+{
+	if (m_list != -1)
+		names.push_back(m_list);
 }
 
 bool GListItemAction::matches(fw::BaseNode* list, fw::s32 item) const

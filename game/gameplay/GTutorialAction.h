@@ -16,7 +16,9 @@ class CEventListItemHovered;
 class IXMLReader;
 } // namespace fw
 
+class GBuildingNode;
 class GConstructionDoneMessage;
+class IGBuildingSite;
 class GDirtyBuildingRequestMessage;
 class GLetterRequestMessage;
 class GGameMessage;
@@ -37,6 +39,8 @@ public:
 	bool takeHeldBack();
 	// Whether the action holds the level still while its hint shows.
 	virtual bool pausesLevel() const { return false; }
+	// Adds the names of the nodes a press of which the action waits for (controls, a list).
+	virtual void collectTargets(fw::core::array<fw::s32>&) const {}
 
 protected:
 	// Marks the event held back and consumes it.
@@ -46,10 +50,15 @@ private:
 	bool m_heldBack = false;
 };
 
-// Whether the event is a press that answers a building's alert or request: of a building with a
-// breakdown, dirt, a ruin, guests waiting or a money letter, or of a page's Repair, Clean or Serve
-// (Restore) button, which a page shows and enables only for such an answer or a feature.
-bool isAnswerToAlert(fw::CEvent* event);
+// Whether the building waits for something the player can do there: a building of theirs with a
+// breakdown, dirt, a ruin to restore or guests waiting, a money letter, or an offer whose countdown
+// runs (someone else's building for sale, a buyer's bid for one of theirs).
+bool awaitsPlayersAnswer(const GBuildingNode* building);
+// Whether the event is a press that answers such a building: of the building itself, or of the
+// answer on its page (Repair, Clean, Serve or Restore, Buy, or the bid's Accept and Decline) while
+// the site's selected building is one that waits. Without a site a page's answer is taken on its
+// name alone.
+bool isAnswerToAlert(fw::CEvent* event, const IGBuildingSite* site);
 
 // The action of the Type text; null for a text that names none.
 fw::CRefHolder<GTutorialAction> createTutorialAction(const fw::core::stringw& type);
@@ -106,6 +115,7 @@ class GControlPressAction : public GFlagAction
 public:
 	FW_RECEIVER_EVENT_MAP
 	void read(fw::IXMLReader* reader) override;
+	void collectTargets(fw::core::array<fw::s32>& names) const override;
 
 private:
 	bool onNodePressed(fw::CEventNodePressed* event);
@@ -118,6 +128,7 @@ class GListItemAction : public GFlagAction
 {
 public:
 	void read(fw::IXMLReader* reader) override;
+	void collectTargets(fw::core::array<fw::s32>& names) const override;
 
 protected:
 	bool matches(fw::BaseNode* list, fw::s32 item) const;

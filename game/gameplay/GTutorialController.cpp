@@ -7,11 +7,15 @@
 #include "core/CNameTable.h"
 #include "core/NodeCasts.h"
 #include "core/SServices.h"
+#include "level/buildings/GBuildingNode.h"
+#include "level/buildings/IGBuildingSite.h"
 #include "level/data/GGameMessages.h"
 #include "level/scene/LevelServices.h"
 #include "platform/CDeviceStub.h"
 #include "widgets/ButtonNode.h"
+#include "widgets/CEventList.h"
 #include "widgets/SceneManager.h"
+#include "widgets/TabSceneNode.h"
 #include "widgets/TemplateCollectionNode.h"
 #include "widgets/TextNode.h"
 
@@ -51,6 +55,44 @@ protected:
 private:
 	SPressGuard* m_guard;
 };
+
+// The pressed node of a press, or the list of a list item's press; null for other events.
+fw::BaseNode* pressedNode(fw::CEvent* event)
+{
+	if (event->getTypeId() == fw::EVENT_TYPE_NODE_PRESSED)
+		return static_cast<fw::CEventNodePressed*>(event)->getNode();
+	if (event->getTypeId() == fw::EVENT_TYPE_LIST_ITEM_PRESSED)
+		return static_cast<fw::CEventListItemPressed*>(event)->getList();
+	return nullptr;
+}
+
+// Whether the node stands on a page of a tab scene, which shows the page of the selected building;
+// the tab buttons beside the pages are not on one.
+bool isOnTabPage(const fw::BaseNode* node)
+{
+	for (const fw::BaseNode* at = node; at && at->getParent(); at = at->getParent())
+		if (const fw::TabSceneNode* tabs = fw::nodeCast<fw::TabSceneNode>(at->getParent()))
+			for (fw::s32 i = 0; i < tabs->getTabsCount(); ++i)
+				if (tabs->getPage(i) == at)
+					return true;
+	return false;
+}
+
+// Whether a node named by one of the ids stands in the tree; with shown, whether one of them also
+// shows and, on a page, only where the page is the one wanted.
+void findTargets(const fw::BaseNode* node, const fw::core::array<fw::s32>& names, bool pageShown, bool& found,
+	bool& shown)
+{
+	if (names.linear_search(node->getNameId()) != -1)
+	{
+		found = true;
+		if (node->isShownInTree() && (pageShown || !isOnTabPage(node)))
+			shown = true;
+	}
+	const fw::core::array<fw::BaseNode*>& children = node->getChildren();
+	for (fw::u32 i = 0; i < children.size() && !shown; ++i)
+		findTargets(children[i], names, pageShown, found, shown);
+}
 
 void detach(fw::CRefHolder<fw::BaseNode>& node)
 {
@@ -98,12 +140,15 @@ GTutorialController::~GTutorialController()
 bool GTutorialController::load(fw::IXMLReader* reader, fw::CEventReceiver* levelReceiver)
 {
 	m_level = levelReceiver;
+	m_site = dynamic_cast<const IGBuildingSite*>(levelReceiver);
 	return m_hints && readTutorial(m_hints.get(), reader);
 }
 
 void GTutorialController::start()
 {
 	m_currentHint = 0;
+	m_pageBuilding = fw::CRefHolder<fw::BaseNode>();
+	m_wayBack.set_used(0);
 	if (!m_hints || !m_owner)
 		return;
 	if (fw::CDeviceStub* stub = device())
@@ -161,11 +206,32 @@ bool GTutorialController::update(fw::u32 ms)
 			const fw::CRefHolder<GTutorialAction> action = hint->Actions[i];
 			action->end();
 		}
+		followCompletingPress();
 		++m_currentHint;
 		showHintWindow();
 	}
+	else
+		updateArrows(*hint);
 	m_updating = false;
 	return true;
+}
+
+void GTutorialController::followCompletingPress()
+{
+	const fw::CRefHolder<fw::BaseNode> pressed = m_completingPress;
+	m_completingPress = fw::CRefHolder<fw::BaseNode>();
+	if (pressed && fw::nodeCast<GBuildingNode>(pressed.get()))
+	{
+		m_pageBuilding = pressed;
+		m_wayBack.set_used(0);
+	}
+	else if (pressed && m_pageBuilding && isOnTabPage(pressed.get()))
+		m_wayBack.push_back(pressed->getNameId());
+	else
+	{
+		m_pageBuilding = fw::CRefHolder<fw::BaseNode>();
+		m_wayBack.set_used(0);
+	}
 }
 
 void GTutorialController::showHintWindow()
@@ -185,10 +251,12 @@ void GTutorialController::showHintWindow()
 	m_confirmed = false;
 	m_currentIsTip = hint->Tip;
 	m_lastHeldBack = fw::CRefHolder<fw::CEvent>();
+	m_completingPress = fw::CRefHolder<fw::BaseNode>();
 	hint->begin(m_level);
 	if (m_window)
 		showWindowFor(*hint);
 	showArrowsFor(*hint);
+	updateArrows(*hint);
 }
 
 void GTutorialController::showWindowFor(const GTutorialHint& hint)
@@ -304,25 +372,94 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 bool GTutorialController::offerToActions(GTutorialHint* hint, fw::CEvent* event)
 {
 	// While the clock runs, a hint never stands between the player and the answer to a building's
-	// alert or request: the press goes on to the level, and counts for the hint only when it is the
-	// hint's own target.
-	const bool answer = hint->leavesLevelRunning() && isAnswerToAlert(event);
+	// alert, request or offer, nor between the player and the way back to its own page after one:
+	// the press goes on to the level, and counts for the hint only when it is the hint's own target.
+	const bool running = hint->leavesLevelRunning();
+	const bool answer = running && isAnswerToAlert(event, m_site);
+	// A hint about one building's page counts nothing pressed on another's.
+	if (isPressOffPage(event))
+		return answer ? false : holdBack(event);
+	const bool passed = answer || (running && isWayBack(event));
+	bool wasComplete = false;
+	for (fw::u32 i = 0; i < hint->Actions.size(); ++i)
+		wasComplete = wasComplete || hint->Actions[i]->isComplete();
 	bool consumed = false;
 	bool heldBack = false;
+	bool complete = false;
 	for (fw::u32 i = 0; i < hint->Actions.size(); ++i)
 	{
 		const fw::CRefHolder<GTutorialAction> action = hint->Actions[i];
-		if (action->onEvent(event) && !answer)
+		if (action->onEvent(event) && !passed)
 			consumed = true;
-		if (action->takeHeldBack() && !answer)
+		if (action->takeHeldBack() && !passed)
 			heldBack = true;
+		complete = complete || action->isComplete();
 	}
-	if (heldBack && m_lastHeldBack.get() != event)
+	if (heldBack)
+		holdBack(event);
+	// The press that ends the hint leads the way to the next one's page.
+	if (complete && !wasComplete && !consumed && event->getTypeId() == fw::EVENT_TYPE_NODE_PRESSED)
+		m_completingPress = fw::CRefHolder<fw::BaseNode>(static_cast<fw::CEventNodePressed*>(event)->getNode());
+	return consumed;
+}
+
+bool GTutorialController::holdBack(fw::CEvent* event)
+{
+	if (m_lastHeldBack.get() != event)
 	{
 		m_lastHeldBack = fw::CRefHolder<fw::CEvent>(event);
 		levelservices::playCue(m_owner, "ButtonMissed");
 	}
-	return consumed;
+	return true;
+}
+
+bool GTutorialController::isPageShown() const
+{
+	return !m_pageBuilding || !m_site || m_site->getSelectedBuilding() == m_pageBuilding.get();
+}
+
+bool GTutorialController::isPressOffPage(fw::CEvent* event) const
+{
+	const fw::BaseNode* node = pressedNode(event);
+	return node && !isPageShown() && isOnTabPage(node);
+}
+
+bool GTutorialController::isWayBack(fw::CEvent* event) const
+{
+	if (!m_pageBuilding || event->getTypeId() != fw::EVENT_TYPE_NODE_PRESSED)
+		return false;
+	const fw::BaseNode* node = static_cast<fw::CEventNodePressed*>(event)->getNode();
+	if (!node)
+		return false;
+	if (node == m_pageBuilding.get())
+		return true;
+	return isPageShown() && m_wayBack.linear_search(node->getNameId()) != -1;
+}
+
+bool GTutorialController::isTargetShown(const GTutorialHint& hint) const
+{
+	fw::core::array<fw::s32> names;
+	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
+		hint.Actions[i]->collectTargets(names);
+	const bool pageShown = isPageShown();
+	// Arrows without a target to press point at what the page shows.
+	if (names.empty() || !m_owner)
+		return pageShown;
+	bool found = false;
+	bool shown = false;
+	findTargets(m_owner, names, pageShown, found, shown);
+	// A target the scene does not hold cannot be judged: its arrows stay.
+	return shown || !found;
+}
+
+void GTutorialController::updateArrows(const GTutorialHint& hint)
+{
+	if (!m_arrowNode || m_arrowNode->getChildren().empty())
+		return;
+	const bool shown = isTargetShown(hint);
+	const fw::core::array<fw::BaseNode*>& arrows = m_arrowNode->getChildren();
+	for (fw::u32 i = 0; i < arrows.size(); ++i)
+		arrows[i]->setVisible(shown);
 }
 
 bool GTutorialController::isEarlyPressOfWindow(fw::CEvent* event) const

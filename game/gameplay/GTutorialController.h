@@ -20,6 +20,8 @@ class IXMLReader;
 class TextNode;
 } // namespace fw
 
+class IGBuildingSite;
+
 class GTutorialController : public fw::CEventReceiver
 {
 public:
@@ -45,6 +47,10 @@ public:
 	fw::u32 getHintCount() const { return m_hints ? m_hints->Hints.size() : 0; }
 	fw::BaseNode* getWindow() const { return m_window.get(); }
 	fw::BaseNode* getArrowNode() const { return m_arrowNode.get(); }
+	// The building whose page the shown hint is about (the one an earlier hint had pressed), and the
+	// controls earlier hints had pressed on that page; none when the hint is about no page.
+	fw::BaseNode* getPageBuilding() const { return m_pageBuilding.get(); }
+	const fw::core::array<fw::s32>& getWayBack() const { return m_wayBack; }
 
 private:
 	bool hasCurrentHint() const;
@@ -54,11 +60,27 @@ private:
 	void showArrowsFor(const GTutorialHint& hint);
 	void removeNodes();
 	bool offerToActions(GTutorialHint* hint, fw::CEvent* event);
+	// Consumes the press with the miss sound, once for a press that climbs through several receivers.
+	bool holdBack(fw::CEvent* event);
+	// The hint's page is the one shown: its building is the selected one, or it has none.
+	bool isPageShown() const;
+	// A press of a control or a list on a page of the panel while another building's page shows.
+	bool isPressOffPage(fw::CEvent* event) const;
+	// A press that brings the hint's page back: its building, or a control an earlier hint had
+	// pressed on it.
+	bool isWayBack(fw::CEvent* event) const;
+	// What the hint waits to be pressed is on screen: arrows point only at a target that is there.
+	bool isTargetShown(const GTutorialHint& hint) const;
+	void updateArrows(const GTutorialHint& hint);
+	// The hint ended: a press that ended it leads on to the next hint's page, anything else ends the way.
+	void followCompletingPress();
 	bool isEarlyPressOfWindow(fw::CEvent* event) const;
 	void sendResume();
 	fw::CDeviceStub* device() const;
 
 	fw::CEventReceiver* m_level = nullptr;
+	// The level as its buildings see it, where the level receiver is one: its selected building.
+	const IGBuildingSite* m_site = nullptr;
 	fw::CRefHolder<GTutorialHintList> m_hints;
 	fw::s32 m_currentHint = 0;
 	fw::BaseNode* m_owner;
@@ -83,4 +105,9 @@ private:
 	// The last press held back; a press that climbs through several receivers this controller
 	// listens to plays the miss sound once. Held so that its address is not reused meanwhile.
 	fw::CRefHolder<fw::CEvent> m_lastHeldBack;
+	// The way to the shown hint's page (see getPageBuilding), and the node whose press, passed on to
+	// the scene, completed the shown hint.
+	fw::CRefHolder<fw::BaseNode> m_pageBuilding;
+	fw::core::array<fw::s32> m_wayBack;
+	fw::CRefHolder<fw::BaseNode> m_completingPress;
 };

@@ -46,9 +46,12 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
+#include <sstream>
+#include <tuple>
 
 using namespace fw;
 using namespace apptest;
@@ -1132,6 +1135,46 @@ TEST_F(PressGuard, WhileTheClockRunsNoHintHoldsBackTheAnswerToABuildingsAlert)
 		EXPECT_GT(answered[kind.what], 0u) << kind.what << " was never answered";
 }
 
+// A hint that stops the clock keeps the player on its path: nothing runs out while it waits, so a click
+// on a building whose breakdown waits is held back like any other press the hint does not want, and
+// the hint's own target still goes through.
+TEST_F(PressGuard, AHintThatPausesTheLevelHoldsBackTheAnswerToAnAlertUntilItsOwnTarget)
+{
+	writeLevel("levels/paused/", configuration("1", FOUR_OBJECTIVES));
+	write("levels/paused/Tutorial.xml",
+		"<Tutorial><Hint><Position Value=\"560;330;0\"/><Text Value=\"%GamePlay_HotelsTab%\"/><Actions>"
+		"<Action Type=\"GeneratePauseRequest\"/><Action Type=\"ControlPress\" Controls=\"Place5\"/>"
+		"</Actions></Hint></Tutorial>");
+	player->setBool("ShowTutorialOn", true);
+	player->setInt("ShowTutorialLevel", -1);
+	ASSERT_TRUE(loadScreen("levels/paused/"));
+	playPastObjectives();
+	const CRefHolder<GTutorialController> controller(screen->getTutorialController());
+	ASSERT_NE(nullptr, controller.get());
+	ASSERT_TRUE(level->isPaused());
+	GBuildingNode* broken = building("Place1");
+	GBuildingNode* place = building("Place5");
+	ASSERT_TRUE(broken && place);
+	core::array<s32> only;
+	only.push_back(broken->getNameId());
+	offerGameMessage(level.get(), new GBrokenBuildingRequestMessage(core::array<s32>(), only));
+	ASSERT_EQ(GBuildingNode::ALERT_BROKEN, broken->getAlert());
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	advance(600);
+	core::vector2df point;
+	ASSERT_TRUE(freePointOf(device, broken, controller.get(), point));
+	clickAtSpot(device, point);
+	advance(600);
+	EXPECT_EQ(nullptr, level->getSelectedBuilding()) << "the click on the broken building went through";
+	EXPECT_EQ(0, controller->getCurrentHint());
+	ASSERT_TRUE(freePointOf(device, place, controller.get(), point));
+	clickAtSpot(device, point);
+	advance(600);
+	EXPECT_EQ(place, level->getSelectedBuilding());
+	EXPECT_TRUE(advanceUntil([&] { return controller->getCurrentHint() == 1; }, 1000));
+	EXPECT_FALSE(level->isPaused());
+}
+
 // The staged results panel in place of the fixture's stand-in, opened by the screen as the level ends,
 // over a stand-in of the loading scene: the panel's OK goes back past both to the menu.
 class ResultsPressGuard : public PressGuard
@@ -1210,6 +1253,603 @@ TEST_F(ResultsPressGuard, TheResultsPanelTakesNoPressThatBeganBeforeItOrJustAfte
 		screen = CRefHolder<GGamePlayScene>();
 		level = CRefHolder<GGameLevelScene>();
 	}
+}
+
+// ---------------------------------------------------------------------------------------------
+// The way back to a hint's page.
+
+// One hint of a shipped tutorial file as a player meets it: its text, whether it waits for a press of
+// the box's button or pauses the level, and its actions with their attributes.
+struct SWalkedHint
+{
+	std::string text;
+	bool messageBox = false;
+	bool pausing = false;
+	bool arrows = false;
+	std::vector<std::pair<std::string, std::map<std::string, std::string>>> actions;
+
+	// The names an action of the type lists in the attribute, in file order.
+	std::vector<std::string> names(const char* type, const char* attribute) const
+	{
+		std::vector<std::string> out;
+		for (const auto& action : actions)
+		{
+			const auto at = action.second.find(attribute);
+			if (action.first != type || at == action.second.end())
+				continue;
+			std::stringstream list(at->second);
+			for (std::string name; std::getline(list, name, ';');)
+			{
+				name.erase(0, name.find_first_not_of(' '));
+				name.erase(name.find_last_not_of(' ') + 1);
+				if (!name.empty())
+					out.push_back(name);
+			}
+		}
+		return out;
+	}
+	bool has(const char* type) const
+	{
+		return std::any_of(actions.begin(), actions.end(), [&](const auto& action) { return action.first == type; });
+	}
+	// The hint waits for a press and holds back the others.
+	bool waitsForPress() const { return has("ControlPress") || has("BuildingPress") || has("ListItemPress"); }
+};
+
+std::vector<SWalkedHint> walkedHints(const std::string& tutorial)
+{
+	static const std::regex hintElement("<Hint([^>]*)>([\\s\\S]*?)</Hint>");
+	static const std::regex actionElement("<Action Type=\"(\\w+)\"([^>]*)/>");
+	static const std::regex attributeText("(\\w+)=\"([^\"]*)\"");
+	static const std::regex textElement("<Text Value=\"([^\"]+)\"");
+	std::vector<SWalkedHint> hints;
+	for (std::sregex_iterator at(tutorial.begin(), tutorial.end(), hintElement), end; at != end; ++at)
+	{
+		SWalkedHint hint;
+		const std::string attributes = (*at)[1], body = (*at)[2];
+		hint.messageBox = attributes.find("MessageBox=\"true\"") != std::string::npos;
+		hint.pausing = body.find("Type=\"GeneratePauseRequest\"") != std::string::npos;
+		hint.arrows = body.find("<Arrow ") != std::string::npos;
+		std::smatch said;
+		if (std::regex_search(body, said, textElement))
+			hint.text = said[1];
+		for (std::sregex_iterator action(body.begin(), body.end(), actionElement); action != end; ++action)
+		{
+			std::map<std::string, std::string> values;
+			const std::string rest = (*action)[2];
+			for (std::sregex_iterator value(rest.begin(), rest.end(), attributeText); value != end; ++value)
+				values[(*value)[1]] = (*value)[2];
+			hint.actions.push_back({(*action)[1], values});
+		}
+		hints.push_back(hint);
+	}
+	return hints;
+}
+
+// What a player may click on the street while a hint shows: a building that waits for them, made so
+// on a building of theirs the hint is not about (or, last, someone else's with nothing to do), and the
+// answers on its page.
+struct SDetour
+{
+	const char* what;
+	// The page's buttons that answer, the first shown and enabled taken; none where the click is all.
+	std::vector<const char*> answers;
+	std::function<bool(GBuildingNode*)> raise;
+	// Someone else's building with nothing for the player: a hint that waits for a press holds it back.
+	bool nothingToDo = false;
+	// The street as it was for the next hint's detours: what was bought is someone else's again.
+	std::function<void(GBuildingNode*)> giveBack = [](GBuildingNode*) {};
+};
+
+class TutorialWalk : public PressGuard
+{
+protected:
+	// The level as shipped, its tutorial as shipped, without the level's own random events: the walk
+	// raises every event itself.
+	void loadShipped(const std::string& levelName, s32 levelIndex)
+	{
+		const std::string shipped = std::string(QB_STAGE_DIR) + "/assets/levels/" + levelName + "/";
+		std::ifstream in(shipped + "LevelConfiguration.xml");
+		ASSERT_TRUE(in) << levelName;
+		std::string configuration((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		configuration = std::regex_replace(configuration, std::regex("<RandomEvents>[\\s\\S]*?</RandomEvents>"), "");
+		std::filesystem::create_directories(folder.path + "/levels/walk");
+		std::ofstream(folder.path + "/levels/walk/LevelConfiguration.xml") << configuration;
+		std::filesystem::copy_file(shipped + "Tutorial.xml", folder.path + "/levels/walk/Tutorial.xml",
+			std::filesystem::copy_options::overwrite_existing);
+		std::ifstream tutorial(shipped + "Tutorial.xml");
+		hints = walkedHints(std::string((std::istreambuf_iterator<char>(tutorial)), std::istreambuf_iterator<char>()));
+		player->setBool("ShowTutorialOn", true);
+		player->setInt("ShowTutorialLevel", -1);
+		player->setBool("ShowTipsOn", true);
+		// The location's free upgrades allow what its tutorial builds.
+		player->setInt("LevelIndex", levelIndex);
+		ASSERT_TRUE(loadScreen("levels/walk/", ("levels/" + levelName + "/Level.oscn").c_str()));
+		playPastObjectives();
+		controller = CRefHolder<GTutorialController>(screen->getTutorialController());
+		ASSERT_NE(nullptr, controller.get());
+		ASSERT_EQ(hints.size(), controller->getHintCount());
+		// Letters come with an upgrade from the shop; the answers cost what a street's first minutes
+		// bring in many times over.
+		level->getLevelConfiguration()->getModifierValues().CanReceiveMoneyLetters = true;
+		level->getEconomy().setMoney(1000000.f);
+		level->getEconomy().setMaterials(100000.f);
+		level->getEconomy().setWorkers(1000, 1000);
+		pathBuilding = nullptr;
+		pathControls.clear();
+	}
+
+	// A node of the name that shows: a building of the level by its place name, else one of the screen.
+	BaseNode* shownNode(const std::string& name) const
+	{
+		if (GBuildingNode* b = building(name.c_str()))
+			return b;
+		std::vector<BaseNode*> walk{screen.get()};
+		while (!walk.empty())
+		{
+			BaseNode* node = walk.back();
+			walk.pop_back();
+			if (node->getNameId() == id(name.c_str()) && node->isShownInTree())
+				return node;
+			for (u32 i = 0; i < node->getChildren().size(); ++i)
+				walk.push_back(node->getChildren()[i]);
+		}
+		return nullptr;
+	}
+	// The element that shows the list's item.
+	static BaseNode* elementOf(ListNode* list, s32 item)
+	{
+		const s32 element = list ? list->itemToElement(item) : -1;
+		return element < 0 ? nullptr : list->getElement(static_cast<u32>(element));
+	}
+
+	void clickNode(const BaseNode* node)
+	{
+		clickAtSpot(device, drawnMiddleOf(device, node));
+		// The press look plays before a press counts.
+		advance(600);
+	}
+	// A click on a point of the building that nothing of the tutorial covers.
+	void clickBuilding(GBuildingNode* b)
+	{
+		core::vector2df point;
+		ASSERT_TRUE(freePointOf(device, b, controller.get(), point)) << b->getName().c_str();
+		clickAtSpot(device, point);
+		advance(600);
+	}
+
+	// The node's drawn area in the window, with a margin round it.
+	core::rectf areaOf(const BaseNode* node, f32 margin) const
+	{
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		const core::vector2df a = windowPointOf(node, 0.f, 0.f);
+		const core::vector2df b = windowPointOf(node, node->getBounds().X, node->getBounds().Y);
+		core::rectf area(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y));
+		area.UpperLeftCorner -= core::vector2df(margin, margin);
+		area.LowerRightCorner += core::vector2df(margin, margin);
+		return area;
+	}
+	// Where the tips of the hint's arrows are in the window; empty when it has none.
+	std::vector<core::vector2df> arrowTips() const
+	{
+		std::vector<core::vector2df> tips;
+		BaseNode* layer = controller->getArrowNode();
+		if (!layer)
+			return tips;
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		for (BaseNode* arrow : levelservices::items(layer->getChildren()))
+			if (arrow->isShownInTree())
+				tips.push_back(windowPointOf(layer, arrow->getPosition().X, arrow->getPosition().Y));
+		return tips;
+	}
+	bool arrowsHidden() const
+	{
+		BaseNode* layer = controller->getArrowNode();
+		if (!layer)
+			return true;
+		for (BaseNode* arrow : levelservices::items(layer->getChildren()))
+			if (arrow->isShownInTree())
+				return false;
+		return true;
+	}
+
+	// What the hint waits to be pressed, as it shows now: the control or building, the list's element,
+	// or the building of a listed type its arrow points at (the first of the type without an arrow).
+	BaseNode* target(const SWalkedHint& hint) const
+	{
+		for (const std::string& name : hint.names("ControlPress", "Controls"))
+			if (BaseNode* node = shownNode(name))
+				return node;
+		for (const auto& action : hint.actions)
+			if (action.first == "ListItemPress")
+			{
+				ListNode* list = nodeCast<ListNode>(shownNode(action.second.at("List")));
+				const s32 item = std::atoi(action.second.at("Indices").c_str());
+				BaseNode* element = elementOf(list, item);
+				return element && element->isShownInTree() ? element : nullptr;
+			}
+		const std::vector<std::string> types = hint.names("BuildingPress", "BuildingTypes");
+		const std::vector<core::vector2df> tips = arrowTips();
+		GBuildingNode* first = nullptr;
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		{
+			const std::string type =
+				b->getType() ? CNameTableSingleton::Instance().lookup(b->getType()->Name).c_str() : "";
+			if (std::find(types.begin(), types.end(), type) == types.end())
+				continue;
+			if (!first)
+				first = b;
+			for (const core::vector2df& tip : tips)
+				if (areaOf(b, 8.f).isPointInside(tip))
+					return b;
+		}
+		return tips.empty() ? first : nullptr;
+	}
+
+	// The hint's target shows, and where the hint has arrows, they show and one points at it.
+	void expectTargetUnderArrow(const SWalkedHint& hint, const std::string& when)
+	{
+		const BaseNode* shown = target(hint);
+		ASSERT_NE(nullptr, shown) << "the hint's target is not on screen " << when;
+		if (!hint.arrows)
+			return;
+		const std::vector<core::vector2df> tips = arrowTips();
+		ASSERT_FALSE(tips.empty()) << "the hint's arrow is hidden " << when;
+		const core::rectf area = areaOf(shown, 16.f);
+		EXPECT_TRUE(
+			std::any_of(tips.begin(), tips.end(), [&](const core::vector2df& tip) { return area.isPointInside(tip); }))
+			<< "the arrow does not point at " << shown->getName().c_str() << " " << when;
+	}
+
+	// The building the detour may change: not the hint's page, not what the hint waits for, idle.
+	bool mayTake(GBuildingNode* b, const SWalkedHint& hint) const
+	{
+		if (b == pathBuilding || b->getWorkCode() != GBuildingNode::WORK_NONE || !b->isVisible())
+			return false;
+		const std::string place = b->getName().c_str();
+		const std::string type = b->getType() ? CNameTableSingleton::Instance().lookup(b->getType()->Name).c_str() : "";
+		for (const auto& action : hint.actions)
+			for (const auto& value : action.second)
+				for (const std::string& name : hint.names(action.first.c_str(), value.first.c_str()))
+					if (name == place || name == type)
+						return false;
+		return true;
+	}
+
+	// Completes the hint as the player the box asks for, and follows the page it leads to.
+	void completeHint(const SWalkedHint& hint)
+	{
+		GBuildingNode* pressedBuilding = nullptr;
+		std::string pressedControl;
+		if (hint.messageBox)
+		{
+			BaseNode* button = controller->getWindow()->findChildByNameId(id("Button"), 1);
+			ASSERT_TRUE(button && button->isShownInTree());
+			clickNode(button);
+		}
+		else if (hint.waitsForPress())
+		{
+			BaseNode* pressed = target(hint);
+			ASSERT_NE(nullptr, pressed) << "nothing to press";
+			if (GBuildingNode* b = nodeCast<GBuildingNode>(pressed))
+			{
+				ASSERT_NO_FATAL_FAILURE(clickBuilding(b));
+				pressedBuilding = b;
+			}
+			else
+			{
+				clickNode(pressed);
+				if (!nodeCast<ListNode>(pressed->getParent()) && hint.has("ControlPress"))
+					pressedControl = pressed->getName().c_str();
+			}
+		}
+		else if (hint.has("WaitDirty") || hint.has("WaitLetter"))
+		{
+			// Nothing the walk raised ended it: the street's next one does.
+			for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+				if (b->isOwnedByThePlayer() && b->isWorking())
+				{
+					core::array<s32> place;
+					place.push_back(b->getNameId());
+					if (hint.has("WaitDirty"))
+						offerGameMessage(level.get(), new GDirtyBuildingRequestMessage(core::array<s32>(), place));
+					else
+					{
+						GLetterRequestMessage* letter = new GLetterRequestMessage(core::array<s32>(), place);
+						letter->moneyMin = letter->moneyMax = 1.5f;
+						letter->waitMin = letter->waitMax = 600000.f;
+						offerGameMessage(level.get(), letter);
+					}
+					break;
+				}
+		}
+		// A building pressed is the next hint's page; a control pressed on it, its way back.
+		if (pressedBuilding)
+		{
+			pathBuilding = pressedBuilding;
+			pathControls.clear();
+		}
+		else if (!pressedControl.empty())
+			pathControls.push_back(pressedControl);
+		else
+		{
+			pathBuilding = nullptr;
+			pathControls.clear();
+		}
+	}
+
+	// Walks the level's tutorial to its end, taking every detour under each hint that leaves the level
+	// running.
+	void walkLevel(const std::string& levelName, s32 levelIndex, const std::vector<SDetour>& detours)
+	{
+		ASSERT_NO_FATAL_FAILURE(loadShipped(levelName, levelIndex));
+		for (u32 guard = 0; controller->getCurrentHint() < static_cast<s32>(hints.size()) && guard < 40; ++guard)
+		{
+			const s32 index = controller->getCurrentHint();
+			const SWalkedHint& hint = hints[static_cast<u32>(index)];
+			SCOPED_TRACE("hint " + std::to_string(index) + " " + hint.text);
+			// Past the box's press guard, which counts from the first frame that draws it.
+			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+			advance(600);
+			ASSERT_FALSE(level->isLevelCompleted()) << "the walk won the level";
+			if (!hint.pausing)
+			{
+				++running;
+				if (hint.waitsForPress())
+				{
+					ASSERT_NO_FATAL_FAILURE(expectTargetUnderArrow(hint, "as the hint shows"));
+				}
+				for (const SDetour& detour : detours)
+				{
+					SCOPED_TRACE(detour.what);
+					ASSERT_NO_FATAL_FAILURE(takeDetour(hint, index, detour));
+					// A hint that waits for time, a building, dirt or a letter may end whenever they come.
+					if (controller->getCurrentHint() != index)
+						break;
+				}
+			}
+			if (controller->getCurrentHint() == index)
+			{
+				ASSERT_NO_FATAL_FAILURE(completeHint(hint));
+			}
+			else
+			{
+				pathBuilding = nullptr;
+				pathControls.clear();
+			}
+			ASSERT_TRUE(advanceUntil([&] { return controller->getCurrentHint() != index; }, 130000))
+				<< "the hint did not end";
+		}
+		EXPECT_EQ(static_cast<s32>(hints.size()), controller->getCurrentHint()) << "the tutorial did not reach its end";
+	}
+
+	// Raises the detour on a building the hint is not about, clicks it and its answer, then takes the way
+	// back to the hint's page.
+	void takeDetour(const SWalkedHint& hint, s32 index, const SDetour& detour)
+	{
+		GBuildingNode* raised = nullptr;
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+			if (mayTake(b, hint) && detour.raise(b))
+			{
+				raised = b;
+				break;
+			}
+		if (!raised)
+			return;
+		const bool waitsForPress = hint.waitsForPress();
+		advance(100);
+		GBuildingNode* before = level->getSelectedBuilding();
+		const f32 money = level->getEconomy().getMoney();
+		ASSERT_NO_FATAL_FAILURE(clickBuilding(raised));
+		if (!waitsForPress && controller->getCurrentHint() != index)
+			return detour.giveBack(raised);
+		ASSERT_EQ(index, controller->getCurrentHint()) << "the click ended a hint that waits for another";
+		++answered[detour.what];
+		if (detour.nothingToDo)
+		{
+			if (waitsForPress)
+				EXPECT_EQ(before, level->getSelectedBuilding()) << "the click was not held back";
+			else
+				EXPECT_EQ(raised, level->getSelectedBuilding()) << "a hint that waits for no press held it back";
+			return;
+		}
+		if (detour.answers.empty())
+		{
+			EXPECT_FALSE(level->hasMoneyLetter(raised)) << "the click on the letter was held back";
+			EXPECT_LT(money, level->getEconomy().getMoney());
+		}
+		else if (raised != level->getSelectedBuilding())
+		{
+			ADD_FAILURE() << "the click on the building was held back";
+			return detour.giveBack(raised);
+		}
+		else
+		{
+			screen->update(0);
+			for (const char* name : detour.answers)
+			{
+				const ControlNode* answer = nodeCast<ControlNode>(shownNode(name));
+				if (!answer || !answer->isEnabled())
+					continue;
+				const auto state = [&]
+				{
+					return std::make_tuple(raised->getAlert(), raised->getWorkCode(), raised->isOwnedByThePlayer(),
+						raised->isBuyRequestActive());
+				};
+				const auto was = state();
+				clickNode(answer);
+				EXPECT_NE(was, state()) << name << " did not reach the level";
+				break;
+			}
+			if (!waitsForPress && controller->getCurrentHint() != index)
+				return detour.giveBack(raised);
+			ASSERT_EQ(index, controller->getCurrentHint()) << "the answer ended a hint that waits for another";
+		}
+		// The answer's work done, the building is ready for the next detour.
+		advanceUntil([&] { return raised->getWorkCode() == GBuildingNode::WORK_NONE; }, 60000);
+		if (!waitsForPress)
+			return detour.giveBack(raised);
+		ASSERT_EQ(index, controller->getCurrentHint()) << "the hint ended while the answer's work ran";
+		if (pathBuilding && hint.arrows && level->getSelectedBuilding() != pathBuilding)
+		{
+			EXPECT_TRUE(arrowsHidden()) << "the arrow points at another building's page";
+		}
+		// The hint's own target where another building's page shows it counts for nothing (the tabs'
+		// buttons stand beside the pages, on no building's).
+		for (const std::string& name : hint.names("ControlPress", "Controls"))
+		{
+			const ControlNode* other = nodeCast<ControlNode>(shownNode(name));
+			GBuildingNode* shownFor = level->getSelectedBuilding();
+			if (!pathBuilding || !other || nodeCast<GBuildingNode>(other) || !other->isEnabled() || !shownFor ||
+				shownFor == pathBuilding)
+				continue;
+			const s32 work = shownFor->getWorkCode();
+			const s32 type = shownFor->getType() ? shownFor->getType()->Name : -1;
+			clickNode(other);
+			EXPECT_EQ(index, controller->getCurrentHint()) << name << " on another building's page ended the hint";
+			EXPECT_EQ(work, shownFor->getWorkCode()) << name << " on another building's page went through";
+			EXPECT_EQ(type, shownFor->getType() ? shownFor->getType()->Name : -1);
+			++heldOnOtherPages;
+			ASSERT_EQ(index, controller->getCurrentHint());
+		}
+		// The way back: the hint's building, then what the earlier hints had pressed on its page.
+		if (pathBuilding)
+		{
+			ASSERT_NO_FATAL_FAILURE(clickBuilding(pathBuilding));
+			ASSERT_EQ(pathBuilding, level->getSelectedBuilding()) << "the way back was held back";
+		}
+		for (const std::string& name : pathControls)
+		{
+			BaseNode* control = shownNode(name);
+			ASSERT_NE(nullptr, control) << name << " is not on the hint's page";
+			clickNode(control);
+		}
+		ASSERT_EQ(index, controller->getCurrentHint()) << "the way back ended the hint";
+		ASSERT_NO_FATAL_FAILURE(expectTargetUnderArrow(hint, std::string("after ") + detour.what));
+		++wayBacks;
+		detour.giveBack(raised);
+	}
+
+	std::vector<SWalkedHint> hints;
+	CRefHolder<GTutorialController> controller;
+	// The way the walk took to the page the current hint is about: the building pressed, then the
+	// controls pressed on its page.
+	GBuildingNode* pathBuilding = nullptr;
+	std::vector<std::string> pathControls;
+	std::map<std::string, u32> answered;
+	u32 wayBacks = 0, heldOnOtherPages = 0, running = 0;
+};
+
+// A player who walks the shipped tutorials and tips of the first levels to their end and, under every
+// hint that leaves the level running, first answers whatever the street asks of them elsewhere: a
+// letter, a breakdown, dirt, guests waiting, a ruin bought, someone else's building offered for sale,
+// a buyer's bid for one of theirs; a click on someone else's building with nothing to do is held back
+// by a hint that waits for a press. After each answer the player takes the way back (the building
+// whose page the hint is about, then the controls the earlier hints had them press there): the hint's
+// target is on screen again under its arrow, and the hint waits for it alone. A target shown on another
+// building's page (its Upgrade) is held back there.
+TEST_F(TutorialWalk, UnderEveryRunningHintAnAnswerElsewhereLeavesTheWayBackToTheHintsTarget)
+{
+	const auto only = [](GBuildingNode* b)
+	{
+		core::array<s32> places;
+		places.push_back(b->getNameId());
+		return places;
+	};
+	const std::vector<SDetour> detours = {
+		{"someone else's building with nothing to do", {},
+			[&](GBuildingNode* b)
+			{
+				return !b->isOwnedByThePlayer() && !b->isForSale() && b->getType() && b->getType()->Level != 0 &&
+					!level->hasMoneyLetter(b);
+			},
+			true},
+		// Then a letter goes only to a working hotel, which the other answers leave at work.
+		{"a money letter", {},
+			[&](GBuildingNode* b)
+			{
+				GLetterRequestMessage* letter = new GLetterRequestMessage(core::array<s32>(), only(b));
+				letter->moneyMin = letter->moneyMax = 1.5f;
+				letter->waitMin = letter->waitMax = 600000.f;
+				offerGameMessage(level.get(), letter);
+				return level->hasMoneyLetter(b);
+			}},
+		{"a breakdown", {"RepairButton"},
+			[&](GBuildingNode* b)
+			{
+				b->msSinceWork = 10000;
+				offerGameMessage(level.get(), new GBrokenBuildingRequestMessage(core::array<s32>(), only(b)));
+				return b->getAlert() == GBuildingNode::ALERT_BROKEN;
+			}},
+		{"dirt", {"CleanButton"},
+			[&](GBuildingNode* b)
+			{
+				b->msSinceWork = 10000;
+				offerGameMessage(level.get(), new GDirtyBuildingRequestMessage(core::array<s32>(), only(b)));
+				return b->getAlert() == GBuildingNode::ALERT_DIRTY;
+			}},
+		{"guests waiting", {"CustomServeButton"},
+			[&](GBuildingNode* b)
+			{
+				b->msSinceWork = 10000;
+				offerGameMessage(level.get(), new GCafeBuildingRequestMessage(core::array<s32>(), only(b)));
+				return GBuildingNode::isRequest(b->getAlert());
+			}},
+		{"a ruin bought", {"CustomServeButton"},
+			[&](GBuildingNode* b)
+			{
+				if (b->isOwnedByThePlayer() || b->getAlert() != GBuildingNode::ALERT_UNFINISHED || !b->getType() ||
+					b->getType()->Type < 3)
+					return false;
+				level->getEconomy().buyBuilding(b);
+				return b->isOwnedByThePlayer() && b->getAlert() == GBuildingNode::ALERT_UNFINISHED;
+			},
+			false,
+			[](GBuildingNode* b)
+			{
+				b->setOwned(false);
+				b->setAlertIcon(GBuildingNode::ALERT_UNFINISHED);
+			}},
+		{"someone else's building for sale", {"BuyButton"},
+			[&](GBuildingNode* b)
+			{
+				if (b->isOwnedByThePlayer() || b->getAlert() != GBuildingNode::ALERT_NONE || !b->getType() ||
+					b->getType()->Level == 0)
+					return false;
+				offerGameMessage(level.get(), new GSellBuildingRequestMessage(core::array<s32>(), only(b)));
+				return b->isForSale();
+			},
+			false,
+			[](GBuildingNode* b)
+			{
+				b->setForSale(false);
+				b->setOwned(false);
+			}},
+		{"a buyer's bid for one of theirs", {"DeclineSellOfferButton"},
+			[&](GBuildingNode* b)
+			{
+				if (!b->isOwnedByThePlayer() || !b->isWorking())
+					return false;
+				b->setForSale(true);
+				b->setBuyRequestActive(true);
+				return true;
+			},
+			false,
+			// The bid declined, the building is the player's to run again.
+			[](GBuildingNode* b) { b->setForSale(false); }},
+	};
+	for (s32 levelIndex = 0; levelIndex < 3; ++levelIndex)
+	{
+		const std::string levelName = "level" + std::to_string(levelIndex + 1);
+		SCOPED_TRACE(levelName);
+		EXPECT_NO_FATAL_FAILURE(walkLevel(levelName, levelIndex, detours));
+		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+	}
+	EXPECT_GE(running, 10u);
+	EXPECT_GE(wayBacks, 20u);
+	EXPECT_GT(heldOnOtherPages, 0u) << "no other building's page showed what a hint waits for";
+	for (const SDetour& detour : detours)
+		EXPECT_GT(answered[detour.what], 0u) << detour.what << " was never met";
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -26,6 +26,8 @@ public:
 	virtual const GServeAreaIndex* getServeAreaIndex() const = 0;
 	// Whether a money letter waits on the building for the player's click.
 	virtual bool hasMoneyLetter(const GBuildingNode* building) const = 0;
+	// The building whose page the player sees: the one last pressed; null when none is.
+	virtual GBuildingNode* getSelectedBuilding() const = 0;
 
 protected:
 	~IGBuildingSite() = default;

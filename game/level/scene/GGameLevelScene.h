@@ -99,7 +99,7 @@ public:
 	bool hasMoneyLetter(const GBuildingNode* building) const override;
 	GWeatherParticlesNode* getWeatherNode() const { return m_weatherNode.get(); }
 
-	GBuildingNode* getSelectedBuilding() const;
+	GBuildingNode* getSelectedBuilding() const override;
 	// Money, stock, workers, deliveries, income, guests, rating and the clock.
 	const GLevelEconomy& getEconomy() const { return m_economy; }
 	GLevelEconomy& getEconomy() { return m_economy; }
