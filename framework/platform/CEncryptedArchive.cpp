@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -109,13 +110,62 @@ void CKeyStream::xorBytes(u8* target, const u8* source, const u8* stream, size_t
 		target[i] = (u8)(source[i] ^ stream[i]);
 }
 
+// What an archive and its open entries share: the archive file, its bytes in memory where it has
+// them, the key and the lock over the file's position. Entries are opened and released on any
+// thread, and the engine's reference count is a plain integer that two threads must not change at
+// once; so the source has an atomic count of its own, and the file's count is changed only when
+// the archive makes the source and when the source's last holder lets it go.
+class CEncryptedSource
+{
+public:
+	CEncryptedSource(io::IReadFile* archiveFile, const core::stringc& keyText) : file(archiveFile), key(keyText)
+	{
+		if (CReadFile* diskFile = dynamic_cast<CReadFile*>(archiveFile))
+		{
+			mapped = diskFile->map();
+			if (mapped)
+				disk = diskFile;
+		}
+		else if (CMemoryFile* memory = dynamic_cast<CMemoryFile*>(archiveFile))
+			mapped = (const u8*)memory->getData();
+	}
+
+	CEncryptedSource(const CEncryptedSource&) = delete;
+	CEncryptedSource& operator=(const CEncryptedSource&) = delete;
+
+	void grab() const { m_count.fetch_add(1, std::memory_order_relaxed); }
+
+	bool drop() const
+	{
+		// The last holder sees everything the others did with the source before it deletes it.
+		if (m_count.fetch_sub(1, std::memory_order_acq_rel) != 1)
+			return false;
+		delete this;
+		return true;
+	}
+
+	// Also keeps the mapping.
+	const CRefHolder<io::IReadFile> file;
+	// A disk file is read through a mapping of it: an entry's bytes then go to the reader's buffer
+	// in one pass, deciphered on the way, without a system call. Null otherwise.
+	CReadFile* disk = nullptr;
+	const u8* mapped = nullptr;
+	const CKeyStream key;
+	// Guards the file's position, which every entry moves.
+	CMutex lock;
+
+private:
+	~CEncryptedSource() = default;
+
+	mutable std::atomic<s32> m_count{1};
+};
+
 namespace
 {
 // An entry served straight from the archive file: each read goes from the file into the reader's
-// buffer and is deciphered there. The
-// archive file's position is shared by every entry and the reads may come from other threads (a
-// streamed sound decodes on the audio thread), so each seek and read is made under the archive's
-// lock.
+// buffer and is deciphered there. The archive file's position is shared by every entry and the
+// reads may come from other threads (a streamed sound decodes on the audio thread), so each seek
+// and read is made under the source's lock.
 class CEncryptedEntryFile : public io::IReadFile
 {
 public:
@@ -123,16 +173,8 @@ public:
 	// ones from a disk file are read into the reader's buffer with pread, which costs about what a
 	// plain read costs, where faulting in the pages of a fresh mapping under the deciphering loop
 	// would cost several times as much.
-	CEncryptedEntryFile(io::IReadFile* file, CReadFile* disk, const u8* mapped, CMutex* lock, const CKeyStream* key,
-		u32 offset, u32 size, const io::path& name) :
-		m_file(file),
-		m_disk(disk),
-		m_mapped(mapped),
-		m_lock(lock),
-		m_key(key),
-		m_offset(offset),
-		m_size((long)size),
-		m_name(name)
+	CEncryptedEntryFile(CEncryptedSource* source, u32 offset, u32 size, const io::path& name) :
+		m_source(source), m_offset(offset), m_size((long)size), m_name(name)
 	{
 	}
 
@@ -145,25 +187,26 @@ public:
 		if (!buffer || count <= 0)
 			return 0;
 		u8* out = (u8*)buffer;
-		if (m_disk && count >= DIRECT_READ)
+		const CEncryptedSource& source = *m_source;
+		if (source.disk && count >= DIRECT_READ)
 			return readDirect(out, count);
-		if (m_mapped)
+		if (source.mapped)
 		{
-			m_key->apply(out, m_mapped + m_offset + m_pos, (size_t)count, m_offset + (u32)m_pos);
+			source.key.apply(out, source.mapped + m_offset + m_pos, (size_t)count, m_offset + (u32)m_pos);
 			m_pos += count;
 			return (s32)count;
 		}
 		long done = 0;
-		CMutexLock lock(m_lock.get());
-		if (!m_file->seek((long)m_offset + m_pos))
+		CMutexLock lock(&m_source->lock);
+		if (!source.file->seek((long)m_offset + m_pos))
 			return 0;
 		while (done < count)
 		{
 			const u32 wanted = (u32)core::min_(count - done, (long)CHUNK);
-			const s32 got = m_file->read(out + done, wanted);
+			const s32 got = source.file->read(out + done, wanted);
 			if (got <= 0)
 				break;
-			m_key->apply(out + done, (size_t)got, m_offset + (u32)(m_pos + done));
+			source.key.apply(out + done, (size_t)got, m_offset + (u32)(m_pos + done));
 			done += got;
 			if ((u32)got < wanted)
 				break;
@@ -194,6 +237,7 @@ private:
 	static const long DIRECT_READ = 64 * 1024;
 	static const u32 DIRECT_PIECE = 256 * 1024;
 
+	// pread leaves the file's position alone: no lock.
 	s32 readDirect(u8* out, long count)
 	{
 		long done = 0;
@@ -201,10 +245,10 @@ private:
 		{
 			const u32 wanted = (u32)core::min_(count - done, (long)DIRECT_PIECE);
 			const long at = (long)m_offset + m_pos + done;
-			const s32 got = m_disk->readAt(out + done, wanted, at);
+			const s32 got = m_source->disk->readAt(out + done, wanted, at);
 			if (got <= 0)
 				break;
-			m_key->apply(out + done, (size_t)got, (u32)at);
+			m_source->key.apply(out + done, (size_t)got, (u32)at);
 			done += got;
 			if ((u32)got < wanted)
 				break;
@@ -213,13 +257,7 @@ private:
 		return (s32)done;
 	}
 
-	// Also keeps the mapping.
-	CRefHolder<io::IReadFile> m_file;
-	// The same file when it is on disk, else null.
-	CReadFile* m_disk;
-	const u8* m_mapped;
-	CRefHolder<CMutex> m_lock;
-	CRefHolder<const CKeyStream> m_key;
+	CRefHolder<CEncryptedSource> m_source;
 	u32 m_offset;
 	long m_size;
 	long m_pos = 0;
@@ -234,26 +272,12 @@ void CEncryptedArchive::cipher(u8* data, u32 count, u32 fileOffset, const core::
 }
 
 CEncryptedArchive::CEncryptedArchive(io::IReadFile* file, const core::stringc& key, bool ignoreCase, bool ignorePaths) :
-	m_file(file),
-	m_ignoreCase(ignoreCase),
-	m_ignorePaths(ignorePaths),
-	m_key(key),
-	m_type("oca"),
-	m_keyStream(adoptRef(new CKeyStream(key))),
-	m_lock(adoptRef(new CMutex))
+	m_file(file), m_ignoreCase(ignoreCase), m_ignorePaths(ignorePaths), m_key(key), m_type("oca")
 {
 	if (!m_file)
 		return;
-	m_file->grab();
+	m_source = adoptRef(new CEncryptedSource(m_file, key));
 	m_name = toForwardSlashes(m_file->getFileName());
-	if (CReadFile* disk = dynamic_cast<CReadFile*>(m_file))
-	{
-		m_mapped = disk->map();
-		if (m_mapped)
-			m_diskFile = disk;
-	}
-	else if (CMemoryFile* memory = dynamic_cast<CMemoryFile*>(m_file))
-		m_mapped = (const u8*)memory->getData();
 	m_valid = readDirectory();
 	m_keyPosition = 0;
 	if (!m_valid)
@@ -262,11 +286,7 @@ CEncryptedArchive::CEncryptedArchive(io::IReadFile* file, const core::stringc& k
 		std::sort(m_entries.pointer(), m_entries.pointer() + m_entries.size(), entryLess);
 }
 
-CEncryptedArchive::~CEncryptedArchive()
-{
-	if (m_file)
-		m_file->drop();
-}
+CEncryptedArchive::~CEncryptedArchive() = default;
 
 void CEncryptedArchive::decipher(u8* data, u32 count)
 {
@@ -383,14 +403,21 @@ io::IReadFile* CEncryptedArchive::openFile(u32 index)
 	const SArchiveEntry& entry = m_entries[index];
 	// The directory was checked against the file when it was read; a file that has shrunk since
 	// cannot serve the entry. An empty entry is an empty file, not a missing one.
-	const long fileSize = m_diskFile ? m_diskFile->getCurrentSize() : m_file->getSize();
+	long fileSize;
+	if (m_source->disk)
+		fileSize = m_source->disk->getCurrentSize();
+	else
+	{
+		// An entry may be reading the file on another thread.
+		CMutexLock lock(&m_source->lock);
+		fileSize = m_file->getSize();
+	}
 	if ((long)entry.offset + (long)entry.size > fileSize)
 	{
 		logFormat(LOG_ERROR, "Could not read %s from the encrypted archive %s", entry.name.c_str(), m_name.c_str());
 		return nullptr;
 	}
-	return new CEncryptedEntryFile(m_file, m_diskFile, m_mapped, m_lock.get(), m_keyStream.get(), entry.offset,
-		entry.size, entry.name);
+	return new CEncryptedEntryFile(m_source.get(), entry.offset, entry.size, entry.name);
 }
 
 bool CArchiveLoaderOca::isALoadableFileFormat(io::IReadFile* file) const

@@ -10,8 +10,7 @@
 namespace fw
 {
 class CFileSystem;
-class CMutex;
-class CReadFile;
+class CEncryptedSource;
 
 // The archive's key laid out over and over, so that a run of bytes is deciphered block by block
 // with a wide XOR instead of byte by byte with a wrapping key index.
@@ -38,7 +37,8 @@ private:
 // The game's asset archive: a plain 16-byte header ("OCA\0", directory offset, entry count,
 // reserved) and, after it, entry data and a directory enciphered with a repeating key. The
 // directory is read once; an opened entry reads from the archive file straight into the reader's
-// buffer and deciphers it there.
+// buffer and deciphers it there. Entries may be opened, read and released on several threads at
+// once, and may outlive the archive: what they share with it is counted atomically.
 class CEncryptedArchive : public IFileArchive
 {
 public:
@@ -73,6 +73,9 @@ private:
 
 	core::array<SArchiveEntry> m_entries;
 	u32 m_keyPosition = 0;
+	// The file, its mapping, the key and the lock, shared with the open entries. Null without a file.
+	CRefHolder<CEncryptedSource> m_source;
+	// The source's file (the source holds the reference), through which the directory is read.
 	io::IReadFile* m_file;
 	bool m_ignoreCase;
 	bool m_ignorePaths;
@@ -80,13 +83,6 @@ private:
 	core::stringc m_key;
 	core::stringc m_type;
 	core::stringc m_name;
-	CRefHolder<CKeyStream> m_keyStream;
-	// Guards the archive file's position for the entries, which may be read on any thread.
-	CRefHolder<CMutex> m_lock;
-	// A disk file is read through a mapping of it: an entry's bytes then go to the reader's
-	// buffer in one pass, deciphered on the way, without a system call. Null otherwise.
-	CReadFile* m_diskFile = nullptr;
-	const u8* m_mapped = nullptr;
 };
 
 class CArchiveLoaderOca : public IArchiveLoader

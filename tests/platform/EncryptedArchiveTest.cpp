@@ -7,8 +7,11 @@
 #include "platform/CReadFile.h"
 #include "platform/CVirtualFile.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -88,6 +91,26 @@ std::string packWithWriter(const std::string& key, const std::vector<std::pair<s
 }
 
 const std::string KEY3 = "k#9";
+
+// One archive's bytes in each kind of file an archive reads: in memory (read straight from the
+// buffer), a file read only through its position (every read under the archive's lock) and a file
+// on disk (small reads from its mapping, large ones through pread).
+struct SArchiveSources
+{
+	explicit SArchiveSources(const std::string& bytes) :
+		memory(memoryFile(bytes, "memory.oca")), positional(adoptRef(new CVirtualFile("positional.oca", 16)))
+	{
+		positional->write(bytes.data(), (u32)bytes.size());
+		disk = adoptRef(CReadFile::open(folder.write("packed.oca", bytes).c_str()));
+	}
+
+	std::vector<io::IReadFile*> all() const { return {memory.get(), positional.get(), disk.get()}; }
+
+	test::CTempFolder folder;
+	CRefHolder<CMemoryFile> memory;
+	CRefHolder<CVirtualFile> positional;
+	CRefHolder<CReadFile> disk;
+};
 } // namespace
 
 TEST(EncryptedArchive, KeyPositionFollowsTheFileOffset)
@@ -154,16 +177,9 @@ TEST(EncryptedArchive, EntriesReadInPiecesAndOnTwoThreads)
 		first[i] = (char)(i * 13 + i / 97);
 	for (size_t i = 0; i < second.size(); ++i)
 		second[i] = (char)(i * 5 + i / 31);
-	const std::string bytes = packWithWriter(key, {{"one", first}, {"two", second}, {"odd", "x"}});
-	CRefHolder<CVirtualFile> positional = adoptRef(new CVirtualFile("packed.oca", 16));
-	positional->write(bytes.data(), (u32)bytes.size());
-	CRefHolder<CMemoryFile> memory = memoryFile(bytes);
-	// On disk, small reads come from the file's mapping and large ones through pread.
-	test::CTempFolder folder;
-	CRefHolder<CReadFile> disk = adoptRef(CReadFile::open(folder.write("packed.oca", bytes).c_str()));
-	ASSERT_NE(nullptr, disk.get());
-	io::IReadFile* sources[] = {memory.get(), positional.get(), disk.get()};
-	for (io::IReadFile* source : sources)
+	SArchiveSources sources(packWithWriter(key, {{"one", first}, {"two", second}, {"odd", "x"}}));
+	ASSERT_NE(nullptr, sources.disk.get());
+	for (io::IReadFile* source : sources.all())
 	{
 		SCOPED_TRACE(source->getFileName().c_str());
 		source->seek(0);
@@ -222,6 +238,77 @@ TEST(EncryptedArchive, EntriesReadInPiecesAndOnTwoThreads)
 		two.join();
 		EXPECT_EQ(first, read[0]);
 		EXPECT_EQ(second, read[1]);
+	}
+}
+
+// Entries come and go on several threads at once, and the archive itself is released while the
+// last of them are still being read: each entry reads its own bytes, and once all are gone the
+// archive file is held by its creator alone. A shared count that two threads change at once
+// loses steps: the file, key or lock is then freed under a reader, or never.
+TEST(EncryptedArchive, EntriesComeAndGoOnThreadsWhileTheArchiveIsReleased)
+{
+	const std::string key = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVW";
+	const char* const names[2] = {"one", "two"};
+	std::string contents[2] = {std::string(150000, '\0'), std::string(90000, '\0')};
+	for (size_t i = 0; i < contents[0].size(); ++i)
+		contents[0][i] = (char)(i * 13 + i / 97);
+	for (size_t i = 0; i < contents[1].size(); ++i)
+		contents[1][i] = (char)(i * 5 + i / 31);
+	SArchiveSources sources(packWithWriter(key, {{names[0], contents[0]}, {names[1], contents[1]}}));
+	ASSERT_NE(nullptr, sources.disk.get());
+	const int threadCount = 4;
+	const int rounds = 1000;
+	for (io::IReadFile* source : sources.all())
+	{
+		SCOPED_TRACE(source->getFileName().c_str());
+		source->seek(0);
+		CRefHolder<CEncryptedArchive> archive = adoptRef(new CEncryptedArchive(source, key.c_str(), false, false));
+		ASSERT_TRUE(archive->isValid());
+
+		std::mutex mutex;
+		std::condition_variable lastOpened;
+		int lastOpenedCount = 0;
+		std::atomic<int> wrong{0};
+		auto worker = [&](int t)
+		{
+			char piece[64];
+			for (int r = 0; r < rounds; ++r)
+			{
+				const std::string& content = contents[(t + r) % 2];
+				CRefHolder<io::IReadFile> entry = adoptRef(archive->openFile(names[(t + r) % 2]));
+				const long at = (long)(((u32)r * 7919u + (u32)t * 131u) % (u32)(content.size() - sizeof(piece)));
+				if (!entry || !entry->seek(at) || entry->read(piece, sizeof(piece)) != (s32)sizeof(piece) ||
+					content.compare((size_t)at, sizeof(piece), piece, sizeof(piece)) != 0)
+					++wrong;
+			}
+			// The last entry outlives the archive; half the threads read it in pieces large enough
+			// for pread.
+			CRefHolder<io::IReadFile> last = adoptRef(archive->openFile(names[t % 2]));
+			{
+				std::lock_guard<std::mutex> lock(mutex);
+				++lastOpenedCount;
+			}
+			lastOpened.notify_one();
+			std::vector<char> buffer(t % 2 ? 70001 : 4093);
+			std::string read;
+			s32 got;
+			while (last && (got = last->read(buffer.data(), (u32)buffer.size())) > 0)
+				read.append(buffer.data(), (size_t)got);
+			if (read != contents[t % 2])
+				++wrong;
+		};
+		std::vector<std::thread> threads;
+		for (int t = 0; t < threadCount; ++t)
+			threads.emplace_back(worker, t);
+		{
+			std::unique_lock<std::mutex> lock(mutex);
+			lastOpened.wait(lock, [&] { return lastOpenedCount == threadCount; });
+		}
+		archive.release();
+		for (std::thread& thread : threads)
+			thread.join();
+		EXPECT_EQ(0, wrong.load());
+		EXPECT_EQ(1, source->getReferenceCount());
 	}
 }
 
