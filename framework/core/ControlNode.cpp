@@ -636,10 +636,15 @@ bool ControlNode::onMouseMove(CEventInputMouseMove* event)
 	return hit;
 }
 
+bool ControlNode::takesPressAt(s32 x, s32 y)
+{
+	const core::vector3df point(static_cast<f32>(x), static_cast<f32>(y), 0.f);
+	return m_enabled && isShownInTree() && hitTestSubtree(point) != nullptr;
+}
+
 bool ControlNode::onMouseDown(CEventInputMouseLeftDown* event)
 {
-	const core::vector3df point(static_cast<f32>(event->X), static_cast<f32>(event->Y), 0.f);
-	if (!m_enabled || !isShownInTree() || !hitTestSubtree(point))
+	if (!takesPressAt(event->X, event->Y))
 		return false;
 	const CRefHolder<ControlNode> self = holdForCall(this);
 	if (!m_pressInProgress)
@@ -650,9 +655,7 @@ bool ControlNode::onMouseDown(CEventInputMouseLeftDown* event)
 
 bool ControlNode::onMouseUp(CEventInputMouseLeftUp* event)
 {
-	const core::vector3df point(static_cast<f32>(event->X), static_cast<f32>(event->Y), 0.f);
-	const bool hit = m_enabled && isShownInTree() && hitTestSubtree(point) != nullptr;
-	if (!hit)
+	if (!takesPressAt(event->X, event->Y))
 		setDown(false);
 	else if (m_down)
 		click();

@@ -137,6 +137,9 @@ protected:
 
 	// Queues the event for this control, to bubble up from it when delivered.
 	void queueForSelf(CEvent* event);
+	// Whether a press at the window's point is the control's: enabled, shown with every node above
+	// it, and hit there. A control that takes its presses its own way still asks this.
+	bool takesPressAt(s32 x, s32 y);
 	// Asks the look, with the control fallback.
 	void askLook(s32 lookId);
 

@@ -852,7 +852,7 @@ void GGamePlayScene::updateNotices(u32 step)
 {
 	m_noticeGuard.advance(step);
 	const GLevelConfiguration* configuration = configurationOf(m_levelScene.get());
-	if (!m_noticeWindow || !configuration || m_levelWon)
+	if (!m_noticeWindow || !configuration)
 		return;
 	// A tutorial hint on screen keeps the notices away; one that was up comes back after it.
 	BaseNode* hintWindow = m_tutorial ? m_tutorial->getWindow() : nullptr;
@@ -1672,7 +1672,8 @@ void GGamePlayScene::onLevelCompleted()
 	m_levelWon = true;
 	// What the tutorial, the tips and the notice had to say of the level no longer holds once it is won:
 	// their boxes go before the results come up, and none comes after. The tutorial is released at the
-	// next update, outside whatever of it may be running now.
+	// next update, outside whatever of it may be running now; a won level has no completion hint left,
+	// so the notice has nothing more to tell.
 	if (m_tutorial)
 		m_tutorial->stop();
 	if (m_noticeWindow)

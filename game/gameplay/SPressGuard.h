@@ -18,7 +18,10 @@ struct SPressGuard
 		shownAt = clock;
 		drawPending = true;
 	}
-	// A frame drew what the owner shows: the guard counts from the first frame that draws the box.
+	// A frame drew what the owner shows: the guard counts from the first frame that draws the box. The
+	// main loop draws after the updates of each pass and reads input only between passes, so the clock
+	// never runs on from the box's set-up to a press without that frame in between: a press before the
+	// frame is early by the clock alone.
 	void frameDrawn()
 	{
 		if (!drawPending)
@@ -32,12 +35,13 @@ struct SPressGuard
 		pressSeen = true;
 	}
 	// Judged by when the press began: its release and its look come later. A press with no mouse
-	// press behind it (one a program sends) is never early; one while the box is not drawn yet always is.
-	bool isEarly() const { return pressSeen && (drawPending || pressBeganAt < shownAt + GUARD_MS); }
+	// press behind it (one a program sends) is never early.
+	bool isEarly() const { return pressSeen && pressBeganAt < shownAt + GUARD_MS; }
 
 	fw::u32 clock = 0;
 	fw::u32 shownAt = 0;
 	fw::u32 pressBeganAt = 0;
 	bool pressSeen = false;
+	// Set up, and not drawn by a frame yet.
 	bool drawPending = false;
 };

@@ -449,8 +449,7 @@ void GBuildingNode::updateFocusLook()
 
 bool GBuildingNode::onMouseDown(fw::CEventInputMouseLeftDown* event)
 {
-	const fw::core::vector3df point(static_cast<fw::f32>(event->X), static_cast<fw::f32>(event->Y), 0.f);
-	if (!isEnabled() || !isShownInTree() || !hitTestSubtree(point))
+	if (!takesPressAt(event->X, event->Y))
 		return false;
 	// The selection is the level's business: the building does not take the focus here.
 	if (!isPressInProgress())
