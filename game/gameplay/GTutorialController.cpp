@@ -5,6 +5,7 @@
 #include "core/CEventInput.h"
 #include "core/CEventNode.h"
 #include "core/CNameTable.h"
+#include "core/KeyCodes.h"
 #include "core/NodeCasts.h"
 #include "core/SServices.h"
 #include "level/buildings/GBuildingNode.h"
@@ -249,6 +250,7 @@ void GTutorialController::showHintWindow()
 		return;
 	const fw::CRefHolder<GTutorialHint> hint(currentHint());
 	m_confirmed = false;
+	m_enterDown = false;
 	m_currentIsTip = hint->Tip;
 	m_lastHeldBack = fw::CRefHolder<fw::CEvent>();
 	m_completingPress = fw::CRefHolder<fw::BaseNode>();
@@ -366,6 +368,22 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 		sendResume();
 		return false;
 	}
+	if (isEnterOnConfirm(event))
+	{
+		// Enter is the box's OK, as on every other box: begun while the box shows and past its guard.
+		if (event->getTypeId() == fw::EVENT_TYPE_INPUT_KEY_DOWN)
+		{
+			m_pressGuard.pressBegan();
+			m_enterDown = true;
+		}
+		else if (m_enterDown && !m_pressGuard.isEarly() && !m_confirmed)
+		{
+			levelservices::playCue(m_owner, "ButtonClick");
+			m_confirmed = true;
+			sendResume();
+		}
+		return true;
+	}
 	return offerToActions(hint.get(), event);
 }
 
@@ -460,6 +478,18 @@ void GTutorialController::updateArrows(const GTutorialHint& hint)
 	const fw::core::array<fw::BaseNode*>& arrows = m_arrowNode->getChildren();
 	for (fw::u32 i = 0; i < arrows.size(); ++i)
 		arrows[i]->setVisible(shown);
+}
+
+bool GTutorialController::isEnterOnConfirm(fw::CEvent* event) const
+{
+	const fw::s32 type = event->getTypeId();
+	if (type != fw::EVENT_TYPE_INPUT_KEY_DOWN && type != fw::EVENT_TYPE_INPUT_KEY_UP)
+		return false;
+	if (static_cast<fw::CEventInputKeyboard*>(event)->Key != fw::KEY_RETURN)
+		return false;
+	const GTutorialHint* hint = currentHint();
+	return hint && hint->MessageBox && m_window && m_window->isVisible() && m_confirmButton &&
+		m_confirmButton->isShownInTree();
 }
 
 bool GTutorialController::isEarlyPressOfWindow(fw::CEvent* event) const

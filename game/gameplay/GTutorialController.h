@@ -75,6 +75,8 @@ private:
 	// The hint ended: a press that ended it leads on to the next hint's page, anything else ends the way.
 	void followCompletingPress();
 	bool isEarlyPressOfWindow(fw::CEvent* event) const;
+	// A key of Enter while a message-box hint shows its OK.
+	bool isEnterOnConfirm(fw::CEvent* event) const;
 	void sendResume();
 	fw::CDeviceStub* device() const;
 
@@ -93,6 +95,8 @@ private:
 	fw::BaseNode* m_confirmButton = nullptr;
 	fw::BaseNode* m_skipHighlight = nullptr;
 	bool m_confirmed = false;
+	// Enter went down while the shown message box was up: its release is the box's OK.
+	bool m_enterDown = false;
 	bool m_currentIsTip = false;
 	bool m_skipTutorial = false;
 	bool m_skipTips = false;

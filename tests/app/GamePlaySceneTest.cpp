@@ -14,6 +14,7 @@
 #include "core/CLogger.h"
 #include "core/CNameTable.h"
 #include "core/ITimerManager.h"
+#include "core/KeyCodes.h"
 #include "core/NodeCasts.h"
 #include "gameplay/GAchievementUnlockedScene.h"
 #include "gameplay/GAchievementsProgress.h"
@@ -775,6 +776,51 @@ TEST_F(PressGuard, ATipTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 		EXPECT_EQ(!c.counts,
 			screen->getTutorialController() && controller->getWindow() && controller->getWindow()->isVisible())
 			<< "the tip on show";
+		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+	}
+}
+
+// Enter is a tutorial message box's OK, as it is on the game's other boxes, with the same guard: a key
+// that went down before the box showed, or just after, confirms nothing; one a moment later does, and
+// the level the box paused runs again.
+TEST_F(PressGuard, EnterConfirmsATutorialMessageBoxOnlyOnceItHasShownAWhile)
+{
+	writeLevel("levels/enter/", configuration("1", FOUR_OBJECTIVES));
+	write("levels/enter/Tutorial.xml",
+		"<Tutorial><Hint><Position Value=\"300;300;0\"/><Text Value=\"first\"/>"
+		"<Actions><Action Type=\"Timed\" Time=\"3000\"/></Actions></Hint>"
+		"<Hint MessageBox=\"true\"><Position Value=\"300;300;0\"/><Text Value=\"box\"/>"
+		"<Actions><Action Type=\"GeneratePauseRequest\"/></Actions></Hint>"
+		"<Hint><Actions><Action Type=\"Timed\" Time=\"600000\"/></Actions></Hint></Tutorial>");
+	const SPressCase cases[] = {
+		{"begun on the hint before", -400, 100, false},
+		{"begun just after", 100, 110, false},
+		{"begun a moment after", 600, 610, true},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		player->setBool("ShowTutorialOn", true);
+		ASSERT_TRUE(loadScreen("levels/enter/"));
+		playPastObjectives();
+		GTutorialController* controller = screen->getTutorialController();
+		ASSERT_NE(nullptr, controller);
+		advance(500);
+		if (c.down < 0)
+			device->postEvent(adoptRef(new CEventInputKeyDown(0, fw::KEY_RETURN, false, false)).get());
+		ASSERT_TRUE(advanceUntil([&] { return controller->getCurrentHint() == 1; }, 4000));
+		ASSERT_TRUE(level->isPaused());
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		const u32 down = static_cast<u32>(std::max(c.down, 0));
+		advance(down);
+		if (c.down >= 0)
+			device->postEvent(adoptRef(new CEventInputKeyDown(0, fw::KEY_RETURN, false, false)).get());
+		advance(c.up - down);
+		device->postEvent(adoptRef(new CEventInputKeyUp(0, fw::KEY_RETURN, false, false)).get());
+		advance(100);
+		EXPECT_EQ(c.counts ? 2 : 1, controller->getCurrentHint());
+		EXPECT_EQ(!c.counts, level->isPaused());
+		EXPECT_EQ(screen.get(), activeScene()) << "Enter reached the screen";
 		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 	}
 }
