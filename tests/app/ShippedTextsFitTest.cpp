@@ -929,6 +929,58 @@ TEST_F(ShippedTextsGame, TheTutorialArrowsHideNoSignOrTitle)
 	EXPECT_GE(arrows, 10u);
 }
 
+// While the clock runs under a hint, the building its arrow points at may break down, get dirty, have
+// its guests wait, get a letter or a bid: the arrow hides none of the signs that then wait for the
+// player on it (the flourish of a feature's income aside, which flies off at once).
+TEST_F(ShippedTextsGame, TheArrowOfAHintThatLeavesTheLevelRunningHidesNoAlertOfItsBuilding)
+{
+	const CRefHolder<BaseNode> templates = load<BaseNode>("levels/common/TemplateCollection.oscn");
+	ASSERT_TRUE(templates);
+	std::vector<std::pair<std::string, Rect>> signs;
+	ASSERT_NO_FATAL_FAILURE(collectSigns(templates.get(), signs));
+	signs.erase(std::remove_if(signs.begin(), signs.end(), [](const auto& sign) { return sign.first == "MoneyStar"; }),
+		signs.end());
+	const std::regex hintElement("<Hint([^>]*)>([\\s\\S]*?)</Hint>");
+	u32 pointedAtBuildings = 0;
+	for (const std::string& folder : levelFolders())
+	{
+		std::ifstream in(std::string(QB_STAGE_DIR) + "/assets/" + folder + "Tutorial.xml");
+		if (!in)
+			continue;
+		SCOPED_TRACE(folder);
+		const std::string tutorial((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		ASSERT_TRUE(loadScreen(folder.c_str(), (folder + "Level.oscn").c_str()));
+		playPastObjectives();
+		for (std::sregex_iterator hint(tutorial.begin(), tutorial.end(), hintElement), end; hint != end; ++hint)
+		{
+			const std::string body = (*hint)[2];
+			if (body.find("Type=\"GeneratePauseRequest\"") != std::string::npos)
+				continue;
+			for (std::sregex_iterator at(body.begin(), body.end(), arrowElement()); at != end; ++at)
+			{
+				const core::vector2df tip(std::stof((*at)[1]), std::stof((*at)[2]));
+				const Rect area = arrowArea(*at);
+				for (GBuildingNode* building : levelBuildings())
+				{
+					const Rect place = boundsOf(building);
+					if (!place.isPointInside(tip) || !building->getType() || building->getType()->Level == 0)
+						continue;
+					++pointedAtBuildings;
+					for (const auto& sign : signs)
+					{
+						const Rect shown = moved(sign.second, place.UpperLeftCorner);
+						EXPECT_FALSE(overlap(area, shown)) << (*at)[0] << " at " << describe(area) << " over "
+														   << building->getName().c_str() << " " << sign.first
+														   << " at " << describe(shown);
+					}
+				}
+			}
+		}
+		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+	}
+	EXPECT_GE(pointedAtBuildings, 1u) << "no running hint points at a building";
+}
+
 // A hint that leaves the level running stands over a street the player keeps on playing: wherever
 // the controller lays its window, at the screen's size, it hides no place, no building any type can
 // stand there in (its staged picture, as the building looks test measures it), no sign or alert of a
