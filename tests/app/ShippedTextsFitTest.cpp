@@ -969,9 +969,9 @@ TEST_F(ShippedTextsGame, TheArrowOfAHintThatLeavesTheLevelRunningHidesNoAlertOfI
 					for (const auto& sign : signs)
 					{
 						const Rect shown = moved(sign.second, place.UpperLeftCorner);
-						EXPECT_FALSE(overlap(area, shown)) << (*at)[0] << " at " << describe(area) << " over "
-														   << building->getName().c_str() << " " << sign.first
-														   << " at " << describe(shown);
+						EXPECT_FALSE(overlap(area, shown))
+							<< (*at)[0] << " at " << describe(area) << " over " << building->getName().c_str() << " "
+							<< sign.first << " at " << describe(shown);
 					}
 				}
 			}
