@@ -10,8 +10,8 @@
 #include "platform/Paths.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace fw
@@ -113,8 +113,8 @@ void CKeyStream::xorBytes(u8* target, const u8* source, const u8* stream, size_t
 // What an archive and its open entries share: the archive file, its bytes in memory where it has
 // them, the key and the lock over the file's position. Entries are opened and released on any
 // thread, and the engine's reference count is a plain integer that two threads must not change at
-// once; so the source has an atomic count of its own, and the file's count is changed only when
-// the archive makes the source and when the source's last holder lets it go.
+// once; so the source is shared through a standard shared pointer, whose count is atomic, and the
+// file's count is changed only when the archive makes the source and when its last holder lets go.
 class CEncryptedSource
 {
 public:
@@ -133,17 +133,6 @@ public:
 	CEncryptedSource(const CEncryptedSource&) = delete;
 	CEncryptedSource& operator=(const CEncryptedSource&) = delete;
 
-	void grab() const { m_count.fetch_add(1, std::memory_order_relaxed); }
-
-	bool drop() const
-	{
-		// The last holder sees everything the others did with the source before it deletes it.
-		if (m_count.fetch_sub(1, std::memory_order_acq_rel) != 1)
-			return false;
-		delete this;
-		return true;
-	}
-
 	// Also keeps the mapping.
 	const CRefHolder<io::IReadFile> file;
 	// A disk file is read through a mapping of it: an entry's bytes then go to the reader's buffer
@@ -153,11 +142,6 @@ public:
 	const CKeyStream key;
 	// Guards the file's position, which every entry moves.
 	CMutex lock;
-
-private:
-	~CEncryptedSource() = default;
-
-	mutable std::atomic<s32> m_count{1};
 };
 
 namespace
@@ -173,8 +157,8 @@ public:
 	// ones from a disk file are read into the reader's buffer with pread, which costs about what a
 	// plain read costs, where faulting in the pages of a fresh mapping under the deciphering loop
 	// would cost several times as much.
-	CEncryptedEntryFile(CEncryptedSource* source, u32 offset, u32 size, const io::path& name) :
-		m_source(source), m_offset(offset), m_size((long)size), m_name(name)
+	CEncryptedEntryFile(std::shared_ptr<CEncryptedSource> source, u32 offset, u32 size, const io::path& name) :
+		m_source(std::move(source)), m_offset(offset), m_size((long)size), m_name(name)
 	{
 	}
 
@@ -257,7 +241,7 @@ private:
 		return (s32)done;
 	}
 
-	CRefHolder<CEncryptedSource> m_source;
+	std::shared_ptr<CEncryptedSource> m_source;
 	u32 m_offset;
 	long m_size;
 	long m_pos = 0;
@@ -276,7 +260,7 @@ CEncryptedArchive::CEncryptedArchive(io::IReadFile* file, const core::stringc& k
 {
 	if (!m_file)
 		return;
-	m_source = adoptRef(new CEncryptedSource(m_file, key));
+	m_source = std::make_shared<CEncryptedSource>(m_file, key);
 	m_name = toForwardSlashes(m_file->getFileName());
 	m_valid = readDirectory();
 	m_keyPosition = 0;
@@ -417,7 +401,7 @@ io::IReadFile* CEncryptedArchive::openFile(u32 index)
 		logFormat(LOG_ERROR, "Could not read %s from the encrypted archive %s", entry.name.c_str(), m_name.c_str());
 		return nullptr;
 	}
-	return new CEncryptedEntryFile(m_source.get(), entry.offset, entry.size, entry.name);
+	return new CEncryptedEntryFile(m_source, entry.offset, entry.size, entry.name);
 }
 
 bool CArchiveLoaderOca::isALoadableFileFormat(io::IReadFile* file) const

@@ -5,6 +5,7 @@
 #include "platform/IArchiveLoader.h"
 #include "platform/IFileArchive.h"
 
+#include <memory>
 #include <vector>
 
 namespace fw
@@ -74,7 +75,7 @@ private:
 	core::array<SArchiveEntry> m_entries;
 	u32 m_keyPosition = 0;
 	// The file, its mapping, the key and the lock, shared with the open entries. Null without a file.
-	CRefHolder<CEncryptedSource> m_source;
+	std::shared_ptr<CEncryptedSource> m_source;
 	// The source's file (the source holds the reference), through which the directory is read.
 	io::IReadFile* m_file;
 	bool m_ignoreCase;
