@@ -55,6 +55,15 @@ bool isAnswerButton(fw::s32 nameId)
 	return nameId != -1 && (nameId == serve || nameId == repair || nameId == clean);
 }
 
+// Those, and the buttons that answer an offer: Buy, and a bid's Accept and Decline.
+bool isPageAnswerButton(fw::s32 nameId)
+{
+	static const fw::s32 buy = fw::nameId("BuyButton");
+	static const fw::s32 accept = fw::nameId("AcceptSellOfferButton");
+	static const fw::s32 decline = fw::nameId("DeclineSellOfferButton");
+	return isAnswerButton(nameId) || (nameId != -1 && (nameId == buy || nameId == accept || nameId == decline));
+}
+
 typedef fw::CRefHolder<GTutorialAction> (*ActionMaker)();
 template <class T>
 fw::CRefHolder<GTutorialAction> makeAction()
@@ -107,11 +116,7 @@ bool isAnswerToAlert(fw::CEvent* event, const IGBuildingSite* site)
 	fw::BaseNode* node = static_cast<fw::CEventNodePressed*>(event)->getNode();
 	if (const GBuildingNode* building = fw::nodeCast<GBuildingNode>(node))
 		return awaitsPlayersAnswer(building);
-	static const fw::s32 buy = fw::nameId("BuyButton");
-	static const fw::s32 accept = fw::nameId("AcceptSellOfferButton");
-	static const fw::s32 decline = fw::nameId("DeclineSellOfferButton");
-	const fw::s32 name = nodeNameId(node);
-	if (!isAnswerButton(name) && (name == -1 || (name != buy && name != accept && name != decline)))
+	if (!isPageAnswerButton(nodeNameId(node)))
 		return false;
 	// The Serve button also switches a feature on, and Buy stands on the page of every building
 	// that is not the player's: the page's building says whether the press is an answer.

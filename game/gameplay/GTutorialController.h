@@ -47,10 +47,6 @@ public:
 	fw::u32 getHintCount() const { return m_hints ? m_hints->Hints.size() : 0; }
 	fw::BaseNode* getWindow() const { return m_window.get(); }
 	fw::BaseNode* getArrowNode() const { return m_arrowNode.get(); }
-	// The building whose page the shown hint is about (the one an earlier hint had pressed), and the
-	// controls earlier hints had pressed on that page; none when the hint is about no page.
-	fw::BaseNode* getPageBuilding() const { return m_pageBuilding.get(); }
-	const fw::core::array<fw::s32>& getWayBack() const { return m_wayBack; }
 
 private:
 	bool hasCurrentHint() const;
@@ -109,8 +105,9 @@ private:
 	// The last press held back; a press that climbs through several receivers this controller
 	// listens to plays the miss sound once. Held so that its address is not reused meanwhile.
 	fw::CRefHolder<fw::CEvent> m_lastHeldBack;
-	// The way to the shown hint's page (see getPageBuilding), and the node whose press, passed on to
-	// the scene, completed the shown hint.
+	// The way to the shown hint's page: the building whose press ended an earlier hint, then the
+	// controls later hints had pressed on its page; none when the hint is about no page. And the node
+	// whose press, passed on to the scene, completed the shown hint.
 	fw::CRefHolder<fw::BaseNode> m_pageBuilding;
 	fw::core::array<fw::s32> m_wayBack;
 	fw::CRefHolder<fw::BaseNode> m_completingPress;
