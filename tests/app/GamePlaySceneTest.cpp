@@ -721,16 +721,73 @@ protected:
 		u32 undrawn = 0;
 	};
 	// What of the press comes after the box showed: its start, unless it began before, and its end.
-	void pressAfterShowing(const SPressCase& c, const BaseNode* button)
+	void pressAfterShowing(const SPressCase& c, const std::function<void()>& down, const std::function<void()>& up)
 	{
 		advance(c.undrawn);
 		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-		const u32 down = static_cast<u32>(std::max(c.down, 0));
-		advance(down);
+		const u32 before = static_cast<u32>(std::max(c.down, 0));
+		advance(before);
 		if (c.down >= 0)
-			mouseAt(device, game->getSceneManager(), button, true);
-		advance(c.up - down);
-		mouseAt(device, game->getSceneManager(), button, false);
+			down();
+		advance(c.up - before);
+		up();
+	}
+	// The press of a button by the mouse.
+	void pressAfterShowing(const SPressCase& c, const BaseNode* button)
+	{
+		pressAfterShowing(
+			c, [&] { mouseAt(device, game->getSceneManager(), button, true); },
+			[&] { mouseAt(device, game->getSceneManager(), button, false); });
+	}
+
+	// The street's requests, asked of the level for the one building; whether it took them.
+	static core::array<s32> placeOf(const GBuildingNode* building)
+	{
+		core::array<s32> places;
+		places.push_back(building->getNameId());
+		return places;
+	}
+	bool raiseLetter(GBuildingNode* b)
+	{
+		GLetterRequestMessage* letter = new GLetterRequestMessage(core::array<s32>(), placeOf(b));
+		letter->moneyMin = letter->moneyMax = 1.5f;
+		letter->waitMin = letter->waitMax = 600000.f;
+		offerGameMessage(level.get(), letter);
+		return level->hasMoneyLetter(b);
+	}
+	// The level asks a building that has lately worked for nothing: the alerts come to one that has not.
+	bool raiseBreakdown(GBuildingNode* b)
+	{
+		b->msSinceWork = 10000;
+		offerGameMessage(level.get(), new GBrokenBuildingRequestMessage(core::array<s32>(), placeOf(b)));
+		return b->getAlert() == GBuildingNode::ALERT_BROKEN;
+	}
+	bool raiseDirt(GBuildingNode* b)
+	{
+		b->msSinceWork = 10000;
+		offerGameMessage(level.get(), new GDirtyBuildingRequestMessage(core::array<s32>(), placeOf(b)));
+		return b->getAlert() == GBuildingNode::ALERT_DIRTY;
+	}
+	bool raiseGuestsWaiting(GBuildingNode* b)
+	{
+		b->msSinceWork = 10000;
+		offerGameMessage(level.get(), new GCafeBuildingRequestMessage(core::array<s32>(), placeOf(b)));
+		return GBuildingNode::isRequest(b->getAlert());
+	}
+	// The first node of the name under the screen that shows; null when none does.
+	BaseNode* shownOnScreen(const char* name) const
+	{
+		std::vector<BaseNode*> walk{screen.get()};
+		while (!walk.empty())
+		{
+			BaseNode* node = walk.back();
+			walk.pop_back();
+			if (node->getNameId() == id(name) && node->isShownInTree())
+				return node;
+			for (u32 i = 0; i < node->getChildren().size(); ++i)
+				walk.push_back(node->getChildren()[i]);
+		}
+		return nullptr;
 	}
 
 	std::unique_ptr<CScopedTexturingDriver> texturing;
@@ -810,13 +867,9 @@ TEST_F(PressGuard, EnterConfirmsATutorialMessageBoxOnlyOnceItHasShownAWhile)
 			device->postEvent(adoptRef(new CEventInputKeyDown(0, fw::KEY_RETURN, false, false)).get());
 		ASSERT_TRUE(advanceUntil([&] { return controller->getCurrentHint() == 1; }, 4000));
 		ASSERT_TRUE(level->isPaused());
-		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-		const u32 down = static_cast<u32>(std::max(c.down, 0));
-		advance(down);
-		if (c.down >= 0)
-			device->postEvent(adoptRef(new CEventInputKeyDown(0, fw::KEY_RETURN, false, false)).get());
-		advance(c.up - down);
-		device->postEvent(adoptRef(new CEventInputKeyUp(0, fw::KEY_RETURN, false, false)).get());
+		pressAfterShowing(
+			c, [&] { device->postEvent(adoptRef(new CEventInputKeyDown(0, fw::KEY_RETURN, false, false)).get()); },
+			[&] { device->postEvent(adoptRef(new CEventInputKeyUp(0, fw::KEY_RETURN, false, false)).get()); });
 		advance(100);
 		EXPECT_EQ(c.counts ? 2 : 1, controller->getCurrentHint());
 		EXPECT_EQ(!c.counts, level->isPaused());
@@ -1019,42 +1072,12 @@ TEST_F(PressGuard, WhileTheClockRunsNoHintHoldsBackTheAnswerToABuildingsAlert)
 		const char* answer;
 		std::function<bool(GBuildingNode*)> raise;
 	};
-	const auto only = [](GBuildingNode* building)
-	{
-		core::array<s32> places;
-		places.push_back(building->getNameId());
-		return places;
-	};
 	const std::vector<SKind> kinds = {
 		// First: a letter goes only to a working hotel, which the other answers leave at work.
-		{"a money letter", nullptr,
-			[&](GBuildingNode* b)
-			{
-				GLetterRequestMessage* letter = new GLetterRequestMessage(core::array<s32>(), only(b));
-				letter->moneyMin = letter->moneyMax = 1.5f;
-				letter->waitMin = letter->waitMax = 600000.f;
-				offerGameMessage(level.get(), letter);
-				return level->hasMoneyLetter(b);
-			}},
-		{"a breakdown", "RepairButton",
-			[&](GBuildingNode* b)
-			{
-				offerGameMessage(level.get(), new GBrokenBuildingRequestMessage(core::array<s32>(), only(b)));
-				return b->getAlert() == GBuildingNode::ALERT_BROKEN;
-			}},
-		{"dirt", "CleanButton",
-			[&](GBuildingNode* b)
-			{
-				offerGameMessage(level.get(), new GDirtyBuildingRequestMessage(core::array<s32>(), only(b)));
-				return b->getAlert() == GBuildingNode::ALERT_DIRTY;
-			}},
-		{"guests waiting", "CustomServeButton",
-			[&](GBuildingNode* b)
-			{
-				b->msSinceWork = 10000;
-				offerGameMessage(level.get(), new GCafeBuildingRequestMessage(core::array<s32>(), only(b)));
-				return GBuildingNode::isRequest(b->getAlert());
-			}},
+		{"a money letter", nullptr, [&](GBuildingNode* b) { return raiseLetter(b); }},
+		{"a breakdown", "RepairButton", [&](GBuildingNode* b) { return raiseBreakdown(b); }},
+		{"dirt", "CleanButton", [&](GBuildingNode* b) { return raiseDirt(b); }},
+		{"guests waiting", "CustomServeButton", [&](GBuildingNode* b) { return raiseGuestsWaiting(b); }},
 		{"a ruin bought", "CustomServeButton",
 			[&](GBuildingNode* b)
 			{
@@ -1149,21 +1172,9 @@ TEST_F(PressGuard, WhileTheClockRunsNoHintHoldsBackTheAnswerToABuildingsAlert)
 					continue;
 				}
 				screen->update(0);
-				BaseNode* answer = nullptr;
-				std::vector<BaseNode*> walk{screen.get()};
-				while (!walk.empty())
-				{
-					BaseNode* node = walk.back();
-					walk.pop_back();
-					const ControlNode* control = nodeCast<ControlNode>(node);
-					if (node->getNameId() == id(kind.answer) && control && control->isEnabled() &&
-						node->isShownInTree())
-						answer = node;
-					for (u32 i = 0; i < node->getChildren().size(); ++i)
-						walk.push_back(node->getChildren()[i]);
-				}
+				const ControlNode* answer = nodeCast<ControlNode>(shownOnScreen(kind.answer));
 				// Without a building that serves what the guests want, nothing answers them.
-				if (!answer)
+				if (!answer || !answer->isEnabled())
 					continue;
 				const s32 alert = raised->getAlert();
 				clickAtSpot(device, drawnMiddleOf(device, answer));
@@ -1201,10 +1212,7 @@ TEST_F(PressGuard, AHintThatPausesTheLevelHoldsBackTheAnswerToAnAlertUntilItsOwn
 	GBuildingNode* broken = building("Place1");
 	GBuildingNode* place = building("Place5");
 	ASSERT_TRUE(broken && place);
-	core::array<s32> only;
-	only.push_back(broken->getNameId());
-	offerGameMessage(level.get(), new GBrokenBuildingRequestMessage(core::array<s32>(), only));
-	ASSERT_EQ(GBuildingNode::ALERT_BROKEN, broken->getAlert());
+	ASSERT_TRUE(raiseBreakdown(broken));
 	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
 	advance(600);
 	core::vector2df point;
@@ -1430,17 +1438,7 @@ protected:
 	{
 		if (GBuildingNode* b = building(name.c_str()))
 			return b;
-		std::vector<BaseNode*> walk{screen.get()};
-		while (!walk.empty())
-		{
-			BaseNode* node = walk.back();
-			walk.pop_back();
-			if (node->getNameId() == id(name.c_str()) && node->isShownInTree())
-				return node;
-			for (u32 i = 0; i < node->getChildren().size(); ++i)
-				walk.push_back(node->getChildren()[i]);
-		}
-		return nullptr;
+		return shownOnScreen(name.c_str());
 	}
 	// The element that shows the list's item.
 	static BaseNode* elementOf(ListNode* list, s32 item)
@@ -1595,17 +1593,10 @@ protected:
 			for (GBuildingNode* b : levelservices::items(level->getBuildings()))
 				if (b->isOwnedByThePlayer() && b->isWorking())
 				{
-					core::array<s32> place;
-					place.push_back(b->getNameId());
 					if (hint.has("WaitDirty"))
-						offerGameMessage(level.get(), new GDirtyBuildingRequestMessage(core::array<s32>(), place));
+						raiseDirt(b);
 					else
-					{
-						GLetterRequestMessage* letter = new GLetterRequestMessage(core::array<s32>(), place);
-						letter->moneyMin = letter->moneyMax = 1.5f;
-						letter->waitMin = letter->waitMax = 600000.f;
-						offerGameMessage(level.get(), letter);
-					}
+						raiseLetter(b);
 					break;
 				}
 		}
@@ -1796,12 +1787,6 @@ protected:
 // building's page (its Upgrade) is held back there.
 TEST_F(TutorialWalk, UnderEveryRunningHintAnAnswerElsewhereLeavesTheWayBackToTheHintsTarget)
 {
-	const auto only = [](GBuildingNode* b)
-	{
-		core::array<s32> places;
-		places.push_back(b->getNameId());
-		return places;
-	};
 	const std::vector<SDetour> detours = {
 		{"someone else's building with nothing to do", {},
 			[&](GBuildingNode* b)
@@ -1811,36 +1796,10 @@ TEST_F(TutorialWalk, UnderEveryRunningHintAnAnswerElsewhereLeavesTheWayBackToThe
 			},
 			true},
 		// Then a letter goes only to a working hotel, which the other answers leave at work.
-		{"a money letter", {},
-			[&](GBuildingNode* b)
-			{
-				GLetterRequestMessage* letter = new GLetterRequestMessage(core::array<s32>(), only(b));
-				letter->moneyMin = letter->moneyMax = 1.5f;
-				letter->waitMin = letter->waitMax = 600000.f;
-				offerGameMessage(level.get(), letter);
-				return level->hasMoneyLetter(b);
-			}},
-		{"a breakdown", {"RepairButton"},
-			[&](GBuildingNode* b)
-			{
-				b->msSinceWork = 10000;
-				offerGameMessage(level.get(), new GBrokenBuildingRequestMessage(core::array<s32>(), only(b)));
-				return b->getAlert() == GBuildingNode::ALERT_BROKEN;
-			}},
-		{"dirt", {"CleanButton"},
-			[&](GBuildingNode* b)
-			{
-				b->msSinceWork = 10000;
-				offerGameMessage(level.get(), new GDirtyBuildingRequestMessage(core::array<s32>(), only(b)));
-				return b->getAlert() == GBuildingNode::ALERT_DIRTY;
-			}},
-		{"guests waiting", {"CustomServeButton"},
-			[&](GBuildingNode* b)
-			{
-				b->msSinceWork = 10000;
-				offerGameMessage(level.get(), new GCafeBuildingRequestMessage(core::array<s32>(), only(b)));
-				return GBuildingNode::isRequest(b->getAlert());
-			}},
+		{"a money letter", {}, [&](GBuildingNode* b) { return raiseLetter(b); }},
+		{"a breakdown", {"RepairButton"}, [&](GBuildingNode* b) { return raiseBreakdown(b); }},
+		{"dirt", {"CleanButton"}, [&](GBuildingNode* b) { return raiseDirt(b); }},
+		{"guests waiting", {"CustomServeButton"}, [&](GBuildingNode* b) { return raiseGuestsWaiting(b); }},
 		{"a ruin bought", {"CustomServeButton"},
 			[&](GBuildingNode* b)
 			{
@@ -1862,7 +1821,7 @@ TEST_F(TutorialWalk, UnderEveryRunningHintAnAnswerElsewhereLeavesTheWayBackToThe
 				if (b->isOwnedByThePlayer() || b->getAlert() != GBuildingNode::ALERT_NONE || !b->getType() ||
 					b->getType()->Level == 0)
 					return false;
-				offerGameMessage(level.get(), new GSellBuildingRequestMessage(core::array<s32>(), only(b)));
+				offerGameMessage(level.get(), new GSellBuildingRequestMessage(core::array<s32>(), placeOf(b)));
 				return b->isForSale();
 			},
 			false,
