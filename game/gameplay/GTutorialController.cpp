@@ -489,7 +489,18 @@ bool GTutorialController::isEnterOnConfirm(fw::CEvent* event) const
 		return false;
 	const GTutorialHint* hint = currentHint();
 	return hint && hint->MessageBox && m_window && m_window->isVisible() && m_confirmButton &&
-		m_confirmButton->isShownInTree();
+		m_confirmButton->isShownInTree() && isSceneOnTop();
+}
+
+bool GTutorialController::isSceneOnTop() const
+{
+	// The keys come from the device whatever shows: a box under a menu or a panel takes none.
+	const fw::ISceneManager* manager = m_owner ? m_owner->getSceneManager() : nullptr;
+	const fw::BaseNode* active = manager ? manager->getActiveScene() : nullptr;
+	for (const fw::BaseNode* at = m_owner; at && active; at = at->getParent())
+		if (at == active)
+			return true;
+	return false;
 }
 
 bool GTutorialController::isEarlyPressOfWindow(fw::CEvent* event) const

@@ -71,8 +71,10 @@ private:
 	// The hint ended: a press that ended it leads on to the next hint's page, anything else ends the way.
 	void followCompletingPress();
 	bool isEarlyPressOfWindow(fw::CEvent* event) const;
-	// A key of Enter while a message-box hint shows its OK.
+	// A key of Enter while a message-box hint shows its OK on the scene on top.
 	bool isEnterOnConfirm(fw::CEvent* event) const;
+	// The scene the controller's nodes live in is the active one: nothing stands over its boxes.
+	bool isSceneOnTop() const;
 	void sendResume();
 	fw::CDeviceStub* device() const;
 

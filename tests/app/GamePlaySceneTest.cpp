@@ -876,6 +876,27 @@ TEST_F(PressGuard, EnterConfirmsATutorialMessageBoxOnlyOnceItHasShownAWhile)
 		EXPECT_EQ(screen.get(), activeScene()) << "Enter reached the screen";
 		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 	}
+	// With the in-game menu over the box, Enter is the menu's: the box and the paused level stay.
+	ASSERT_TRUE(loadScreen("levels/enter/"));
+	playPastObjectives();
+	GTutorialController* controller = screen->getTutorialController();
+	ASSERT_NE(nullptr, controller);
+	ASSERT_TRUE(advanceUntil([&] { return controller->getCurrentHint() == 1; }, 4000));
+	// The box has shown past its guard when the menu comes over it.
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	advance(600);
+	press("MenuButton");
+	advance(1000);
+	ASSERT_NE(screen.get(), activeScene());
+	releaseKey(fw::KEY_RETURN);
+	advance(600);
+	releaseKey(fw::KEY_RETURN);
+	EXPECT_EQ(1, controller->getCurrentHint()) << "Enter confirmed the box under the menu";
+	EXPECT_TRUE(level->isPaused()) << "the level runs under the menu";
+	activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+	advance(1000);
+	ASSERT_EQ(screen.get(), activeScene());
+	ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 }
 
 // The achievement pop-up comes up as it is earned: its OK takes no press that began before it
