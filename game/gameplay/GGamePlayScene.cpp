@@ -439,6 +439,13 @@ bool GGamePlayScene::loadLevel(const core::stringc& levelFolder, GGameLevelScene
 			{
 				m_tutorial = adoptRef(new GTutorialController(m_internalScene, templates));
 				m_tutorial->load(tutorialReader.get(), level);
+				// The level's own tabs belong to no building: a hint about one building's page holds
+				// nothing back there.
+				core::array<const BaseNode*> levelPages;
+				for (const u32 tab : {TAB_MATERIALS, TAB_WORKERS, TAB_LEVEL_INFO})
+					if (m_tabs[tab])
+						levelPages.push_back(m_tabs[tab]);
+				m_tutorial->setLevelPages(levelPages);
 				if (!tutorial)
 					m_tutorial->skipTutorialHints();
 				if (!tips)

@@ -123,6 +123,11 @@ bool isAnswerToAlert(fw::CEvent* event, const IGBuildingSite* site)
 	return !site || awaitsPlayersAnswer(site->getSelectedBuilding());
 }
 
+bool isAlertAnswerButton(const fw::BaseNode* node)
+{
+	return isAnswerButton(nodeNameId(node));
+}
+
 fw::CRefHolder<GTutorialAction> createTutorialAction(const fw::core::stringw& type)
 {
 	for (const SActionType& entry : ACTION_TYPES)
@@ -255,14 +260,20 @@ void GControlPressAction::collectTargets(fw::core::array<fw::s32>& names) const
 		names.push_back(m_controls[i]);
 }
 
+void GControlPressAction::begin(fw::CEventReceiver* levelReceiver)
+{
+	m_site = dynamic_cast<const IGBuildingSite*>(levelReceiver);
+}
+
 bool GControlPressAction::onNodePressed(fw::CEventNodePressed* event)
 {
 	// The answer to a request or a breakdown stays in reach, or a hint waiting for one of the buttons
-	// it hides or disables waits for ever.
+	// it hides or disables waits for ever; the same button on a building that waits for nothing (a
+	// hall's show, a feature's switch) is no answer.
 	const fw::s32 pressed = nodeNameId(event->getNode());
 	if (listed(m_controls, pressed))
 		m_complete = true;
-	else if (!isAnswerButton(pressed))
+	else if (!isAnswerButton(pressed) || (m_site && !awaitsPlayersAnswer(m_site->getSelectedBuilding())))
 		return holdBack();
 	return false;
 }

@@ -41,6 +41,8 @@ public:
 	virtual bool pausesLevel() const { return false; }
 	// Adds the names of the nodes a press of which the action waits for (controls, a list).
 	virtual void collectTargets(fw::core::array<fw::s32>&) const {}
+	// Whether the action waits for a press and holds back the presses that are not it.
+	virtual bool waitsForPress() const { return false; }
 
 protected:
 	// Marks the event held back and consumes it.
@@ -59,6 +61,9 @@ bool awaitsPlayersAnswer(const GBuildingNode* building);
 // the site's selected building is one that waits. Without a site a page's answer is taken on its
 // name alone.
 bool isAnswerToAlert(fw::CEvent* event, const IGBuildingSite* site);
+// Whether the node is the button on a building's page that answers its alert or request (Repair,
+// Clean, Serve or Restore).
+bool isAlertAnswerButton(const fw::BaseNode* node);
 
 // The action of the Type text; null for a text that names none.
 fw::CRefHolder<GTutorialAction> createTutorialAction(const fw::core::stringw& type);
@@ -92,6 +97,7 @@ class GMouseClickAction : public GFlagAction
 {
 public:
 	FW_RECEIVER_EVENT_MAP
+	bool waitsForPress() const override { return true; }
 
 private:
 	bool onNodePressed(fw::CEventNodePressed* event);
@@ -103,6 +109,7 @@ class GBuildingPressAction : public GFlagAction
 public:
 	FW_RECEIVER_EVENT_MAP
 	void read(fw::IXMLReader* reader) override;
+	bool waitsForPress() const override { return true; }
 
 private:
 	bool onNodePressed(fw::CEventNodePressed* event);
@@ -116,11 +123,16 @@ public:
 	FW_RECEIVER_EVENT_MAP
 	void read(fw::IXMLReader* reader) override;
 	void collectTargets(fw::core::array<fw::s32>& names) const override;
+	bool waitsForPress() const override { return true; }
+	// Keeps the level as its buildings see it, where the receiver is one: an answer on a page passes
+	// only while the page's building waits for it.
+	void begin(fw::CEventReceiver* levelReceiver) override;
 
 private:
 	bool onNodePressed(fw::CEventNodePressed* event);
 	bool onListItemPressed(fw::CEventListItemPressed* event);
 	fw::core::array<fw::s32> m_controls;
+	const IGBuildingSite* m_site = nullptr;
 };
 
 // The base of the two list actions: List and Indices.
@@ -142,6 +154,7 @@ class GListItemPressAction : public GListItemAction
 {
 public:
 	FW_RECEIVER_EVENT_MAP
+	bool waitsForPress() const override { return true; }
 
 private:
 	bool onListItemPressed(fw::CEventListItemPressed* event);

@@ -5,6 +5,7 @@
 #include "core/CEventInput.h"
 #include "core/CEventNode.h"
 #include "core/CNameTable.h"
+#include "core/ControlNode.h"
 #include "core/KeyCodes.h"
 #include "core/NodeCasts.h"
 #include "core/SServices.h"
@@ -19,6 +20,8 @@
 #include "widgets/TabSceneNode.h"
 #include "widgets/TemplateCollectionNode.h"
 #include "widgets/TextNode.h"
+
+#include <functional>
 
 namespace
 {
@@ -67,32 +70,45 @@ fw::BaseNode* pressedNode(fw::CEvent* event)
 	return nullptr;
 }
 
-// Whether the node stands on a page of a tab scene, which shows the page of the selected building;
-// the tab buttons beside the pages are not on one.
-bool isOnTabPage(const fw::BaseNode* node)
+// The page of a tab scene the node stands on, which shows the page of the selected building or one
+// of the level's own; null for the tab buttons beside the pages and anything else.
+const fw::BaseNode* tabPageOf(const fw::BaseNode* node)
 {
 	for (const fw::BaseNode* at = node; at && at->getParent(); at = at->getParent())
 		if (const fw::TabSceneNode* tabs = fw::nodeCast<fw::TabSceneNode>(at->getParent()))
 			for (fw::s32 i = 0; i < tabs->getTabsCount(); ++i)
 				if (tabs->getPage(i) == at)
-					return true;
+					return at;
+	return nullptr;
+}
+
+// The first node under the root, itself first, that the test accepts; null when none does.
+fw::BaseNode* findNode(fw::BaseNode* root, const std::function<bool(fw::BaseNode*)>& accept)
+{
+	if (!root || accept(root))
+		return root;
+	const fw::core::array<fw::BaseNode*>& children = root->getChildren();
+	for (fw::u32 i = 0; i < children.size(); ++i)
+		if (fw::BaseNode* found = findNode(children[i], accept))
+			return found;
+	return nullptr;
+}
+
+// Whether the hint waits for a press and holds back the others.
+bool waitsForPress(const GTutorialHint& hint)
+{
+	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
+		if (hint.Actions[i]->waitsForPress())
+			return true;
 	return false;
 }
 
-// Whether a node named by one of the ids stands in the tree; with shown, whether one of them also
-// shows and, on a page, only where the page is the one wanted.
-void findTargets(const fw::BaseNode* node, const fw::core::array<fw::s32>& names, bool pageShown, bool& found,
-	bool& shown)
+fw::core::array<fw::s32> targetsOf(const GTutorialHint& hint)
 {
-	if (names.linear_search(node->getNameId()) != -1)
-	{
-		found = true;
-		if (node->isShownInTree() && (pageShown || !isOnTabPage(node)))
-			shown = true;
-	}
-	const fw::core::array<fw::BaseNode*>& children = node->getChildren();
-	for (fw::u32 i = 0; i < children.size() && !shown; ++i)
-		findTargets(children[i], names, pageShown, found, shown);
+	fw::core::array<fw::s32> names;
+	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
+		hint.Actions[i]->collectTargets(names);
+	return names;
 }
 
 void detach(fw::CRefHolder<fw::BaseNode>& node)
@@ -149,6 +165,7 @@ void GTutorialController::start()
 {
 	m_currentHint = 0;
 	m_pageBuilding = fw::CRefHolder<fw::BaseNode>();
+	m_pageArrows.set_used(0);
 	m_wayBack.set_used(0);
 	if (!m_hints || !m_owner)
 		return;
@@ -207,7 +224,7 @@ bool GTutorialController::update(fw::u32 ms)
 			const fw::CRefHolder<GTutorialAction> action = hint->Actions[i];
 			action->end();
 		}
-		followCompletingPress();
+		followCompletingPress(*hint);
 		++m_currentHint;
 		showHintWindow();
 	}
@@ -217,20 +234,27 @@ bool GTutorialController::update(fw::u32 ms)
 	return true;
 }
 
-void GTutorialController::followCompletingPress()
+void GTutorialController::followCompletingPress(const GTutorialHint& hint)
 {
 	const fw::CRefHolder<fw::BaseNode> pressed = m_completingPress;
 	m_completingPress = fw::CRefHolder<fw::BaseNode>();
 	if (pressed && fw::nodeCast<GBuildingNode>(pressed.get()))
 	{
 		m_pageBuilding = pressed;
+		m_pageArrows = hint.Arrows;
 		m_wayBack.set_used(0);
 	}
-	else if (pressed && m_pageBuilding && isOnTabPage(pressed.get()))
-		m_wayBack.push_back(pressed->getNameId());
+	else if (pressed && m_pageBuilding && isOnBuildingPage(pressed.get()))
+	{
+		SWayStep step;
+		step.nameId = pressed->getNameId();
+		step.arrows = hint.Arrows;
+		m_wayBack.push_back(step);
+	}
 	else
 	{
 		m_pageBuilding = fw::CRefHolder<fw::BaseNode>();
+		m_pageArrows.set_used(0);
 		m_wayBack.set_used(0);
 	}
 }
@@ -250,6 +274,7 @@ void GTutorialController::showHintWindow()
 		return;
 	const fw::CRefHolder<GTutorialHint> hint(currentHint());
 	m_confirmed = false;
+	m_answerFirst = false;
 	m_enterDown = false;
 	m_currentIsTip = hint->Tip;
 	m_lastHeldBack = fw::CRefHolder<fw::CEvent>();
@@ -307,6 +332,8 @@ void GTutorialController::showArrowsFor(const GTutorialHint& hint)
 	if (!m_arrowNode)
 		return;
 	m_arrowNode->removeAllChildren();
+	m_wayArrows.set_used(0);
+	m_wayStep = WAY_NONE;
 	if (!m_arrowTemplate)
 		return;
 	for (fw::u32 i = 0; i < hint.Arrows.size(); ++i)
@@ -394,10 +421,11 @@ bool GTutorialController::offerToActions(GTutorialHint* hint, fw::CEvent* event)
 	// the press goes on to the level, and counts for the hint only when it is the hint's own target.
 	const bool running = hint->leavesLevelRunning();
 	const bool answer = running && isAnswerToAlert(event, m_site);
-	// A hint about one building's page counts nothing pressed on another's.
-	if (isPressOffPage(event))
+	// A hint that waits for a press on one building's page counts nothing pressed on another's; one
+	// that waits for no press holds back only what its own actions do.
+	if (waitsForPress(*hint) && isPressOffPage(event))
 		return answer ? false : holdBack(event);
-	const bool passed = answer || (running && isWayBack(event));
+	const bool passed = answer || isWayBack(event);
 	bool wasComplete = false;
 	for (fw::u32 i = 0; i < hint->Actions.size(); ++i)
 		wasComplete = wasComplete || hint->Actions[i]->isComplete();
@@ -439,7 +467,13 @@ bool GTutorialController::isPageShown() const
 bool GTutorialController::isPressOffPage(fw::CEvent* event) const
 {
 	const fw::BaseNode* node = pressedNode(event);
-	return node && !isPageShown() && isOnTabPage(node);
+	return node && !isPageShown() && isOnBuildingPage(node);
+}
+
+bool GTutorialController::isOnBuildingPage(const fw::BaseNode* node) const
+{
+	const fw::BaseNode* page = tabPageOf(node);
+	return page && m_levelPages.linear_search(page) == -1;
 }
 
 bool GTutorialController::isWayBack(fw::CEvent* event) const
@@ -451,33 +485,151 @@ bool GTutorialController::isWayBack(fw::CEvent* event) const
 		return false;
 	if (node == m_pageBuilding.get())
 		return true;
-	return isPageShown() && m_wayBack.linear_search(node->getNameId()) != -1;
+	// Pressed on another building's page, the press is held back before it comes here.
+	for (fw::u32 i = 0; i < m_wayBack.size(); ++i)
+		if (m_wayBack[i].nameId == node->getNameId())
+			return true;
+	return false;
 }
 
-bool GTutorialController::isTargetShown(const GTutorialHint& hint) const
+bool GTutorialController::isTargetShown(const GTutorialHint& hint, bool* usable) const
 {
-	fw::core::array<fw::s32> names;
-	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
-		hint.Actions[i]->collectTargets(names);
+	if (usable)
+		*usable = true;
+	const fw::core::array<fw::s32> names = targetsOf(hint);
 	const bool pageShown = isPageShown();
 	// Arrows without a target to press point at what the page shows.
 	if (names.empty() || !m_owner)
 		return pageShown;
 	bool found = false;
-	bool shown = false;
-	findTargets(m_owner, names, pageShown, found, shown);
+	const fw::BaseNode* shown = findNode(m_owner,
+		[&](fw::BaseNode* node)
+		{
+			if (names.linear_search(node->getNameId()) == -1)
+				return false;
+			found = true;
+			return node->isShownInTree() && (pageShown || !isOnBuildingPage(node));
+		});
+	const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(shown);
+	if (usable)
+		*usable = !found || (shown && (!control || control->isEnabled()));
 	// A target the scene does not hold cannot be judged: its arrows stay.
 	return shown || !found;
 }
 
+fw::BaseNode* GTutorialController::findShown(fw::s32 nameId) const
+{
+	const bool pageShown = isPageShown();
+	return findNode(m_owner,
+		[&](fw::BaseNode* node)
+		{ return node->getNameId() == nameId && node->isShownInTree() && (pageShown || !isOnBuildingPage(node)); });
+}
+
 void GTutorialController::updateArrows(const GTutorialHint& hint)
 {
-	if (!m_arrowNode || m_arrowNode->getChildren().empty())
+	if (!m_arrowNode)
 		return;
-	const bool shown = isTargetShown(hint);
+	bool usable = true;
+	const bool shown = isTargetShown(hint, &usable);
+	updateWay(hint, shown, usable);
 	const fw::core::array<fw::BaseNode*>& arrows = m_arrowNode->getChildren();
 	for (fw::u32 i = 0; i < arrows.size(); ++i)
-		arrows[i]->setVisible(shown);
+		if (m_wayArrows.linear_search(arrows[i]) == -1)
+			arrows[i]->setVisible(shown && m_wayStep == WAY_NONE);
+}
+
+void GTutorialController::updateWay(const GTutorialHint& hint, bool targetShown, bool targetUsable)
+{
+	fw::s32 step = WAY_NONE;
+	fw::core::array<GTutorialArrow> arrows;
+	GTutorialArrow computed;
+	// Only a hint that waits for a press of something on a page loses its target off screen; one that
+	// holds the clock keeps the player on its page.
+	if (!targetUsable && m_owner && hint.leavesLevelRunning() && !targetsOf(hint).empty())
+	{
+		if (targetShown)
+		{
+			// On its page, but held by what the building waits for: the answer below leads on.
+		}
+		else if (m_pageBuilding && !isPageShown())
+		{
+			step = WAY_BUILDING;
+			arrows = m_pageArrows;
+			if (arrows.empty() && arrowAt(m_pageBuilding.get(), computed))
+				arrows.push_back(computed);
+		}
+		else
+		{
+			// The furthest step of the way that shows: the earlier ones led to it.
+			for (fw::s32 k = static_cast<fw::s32>(m_wayBack.size()) - 1; k >= 0 && step == WAY_NONE; --k)
+				if (fw::BaseNode* control = findShown(m_wayBack[static_cast<fw::u32>(k)].nameId))
+				{
+					step = k;
+					arrows = m_wayBack[static_cast<fw::u32>(k)].arrows;
+					if (arrows.empty() && arrowAt(control, computed))
+						arrows.push_back(computed);
+				}
+		}
+		// The page asks for its building's answer first (Serve where Upgrade stands, Repair, Clean).
+		if (step == WAY_NONE && isPageShown() && m_site && awaitsPlayersAnswer(m_site->getSelectedBuilding()))
+			if (fw::BaseNode* answer = findNode(m_owner,
+					[&](fw::BaseNode* node)
+					{
+						const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(node);
+						return control && isAlertAnswerButton(node) && control->isEnabled() && node->isShownInTree() &&
+							isOnBuildingPage(node);
+					}))
+				if (arrowAt(answer, computed))
+				{
+					step = WAY_ANSWER;
+					arrows.push_back(computed);
+				}
+	}
+	showAnswerFirst(hint, step == WAY_ANSWER);
+	showWayArrows(step, arrows);
+}
+
+void GTutorialController::showWayArrows(fw::s32 step, const fw::core::array<GTutorialArrow>& arrows)
+{
+	if (step != m_wayStep || arrows.size() != m_wayArrows.size())
+	{
+		for (fw::u32 i = 0; i < m_wayArrows.size(); ++i)
+			m_arrowNode->removeChild(m_wayArrows[i]);
+		m_wayArrows.set_used(0);
+		m_wayStep = step;
+		for (fw::u32 i = 0; m_arrowTemplate && i < arrows.size(); ++i)
+			if (fw::BaseNode* arrow = m_arrowTemplate->clone(m_arrowNode.get(), m_arrowNode->getSceneManager()))
+				m_wayArrows.push_back(arrow);
+	}
+	// Placed again every update: a page's button is placed by the frame that first draws it.
+	for (fw::u32 i = 0; i < m_wayArrows.size(); ++i)
+	{
+		m_wayArrows[i]->setVisible(true);
+		m_wayArrows[i]->setPosition(arrows[i].Position);
+		m_wayArrows[i]->setRotation(arrows[i].Rotation);
+	}
+}
+
+void GTutorialController::showAnswerFirst(const GTutorialHint& hint, bool show)
+{
+	if (show == m_answerFirst)
+		return;
+	m_answerFirst = show;
+	if (m_text && m_text->isVisible())
+		m_text->setText(show ? fw::core::stringw(L"%Tutorial_AnswerFirst%") : hint.Text);
+}
+
+bool GTutorialController::arrowAt(const fw::BaseNode* node, GTutorialArrow& arrow) const
+{
+	fw::core::matrix4 toLayer;
+	if (!node || !m_arrowNode || !m_arrowNode->getAbsoluteTransformation().getInverse(toLayer))
+		return false;
+	fw::core::vector3df tip(node->getBounds().X / 2.f, 0.f, 0.f);
+	node->getAbsoluteTransformation().transformVect(tip);
+	toLayer.transformVect(tip);
+	arrow.Position = fw::core::vector3df(tip.X, tip.Y, 0.f);
+	arrow.Rotation = fw::core::vector3df(0.f, 0.f, 0.f);
+	return true;
 }
 
 bool GTutorialController::isEnterOnConfirm(fw::CEvent* event) const

@@ -42,7 +42,13 @@ public:
 
 	bool onEvent(fw::CEvent* event) override;
 
+	// The tab pages that belong to the level rather than to a building (materials, workers, goals):
+	// a press on them is never one on another building's page.
+	void setLevelPages(const fw::core::array<const fw::BaseNode*>& pages) { m_levelPages = pages; }
+
 	bool isCurrentTip() const { return m_currentIsTip; }
+	// The box shows the line that asks for the page's answer first, in place of the hint's text.
+	bool isShowingAnswerFirst() const { return m_answerFirst; }
 	fw::s32 getCurrentHint() const { return m_currentHint; }
 	fw::u32 getHintCount() const { return m_hints ? m_hints->Hints.size() : 0; }
 	fw::BaseNode* getWindow() const { return m_window.get(); }
@@ -60,16 +66,30 @@ private:
 	bool holdBack(fw::CEvent* event);
 	// The hint's page is the one shown: its building is the selected one, or it has none.
 	bool isPageShown() const;
-	// A press of a control or a list on a page of the panel while another building's page shows.
+	// A press of a control or a list on a building's page of the panel while another building's page
+	// shows.
 	bool isPressOffPage(fw::CEvent* event) const;
+	// Whether the node stands on a tab page that belongs to a building.
+	bool isOnBuildingPage(const fw::BaseNode* node) const;
 	// A press that brings the hint's page back: its building, or a control an earlier hint had
 	// pressed on it.
 	bool isWayBack(fw::CEvent* event) const;
 	// What the hint waits to be pressed is on screen: arrows point only at a target that is there.
-	bool isTargetShown(const GTutorialHint& hint) const;
+	// And, where asked, whether it can be pressed: it shows enabled, or cannot be judged.
+	bool isTargetShown(const GTutorialHint& hint, bool* usable = nullptr) const;
 	void updateArrows(const GTutorialHint& hint);
+	// While a running hint's target is off screen, the arrows point at the next step of the way to
+	// it: its building, a control an earlier hint had pressed on its page, or the answer the page
+	// asks for first, which the box then names.
+	void updateWay(const GTutorialHint& hint, bool targetShown, bool targetUsable);
+	void showWayArrows(fw::s32 step, const fw::core::array<GTutorialArrow>& arrows);
+	void showAnswerFirst(const GTutorialHint& hint, bool show);
+	// A control of the name that shows, on a building's page only where the page is the hint's.
+	fw::BaseNode* findShown(fw::s32 nameId) const;
+	// An arrow that points down at the top of the node as the window draws it.
+	bool arrowAt(const fw::BaseNode* node, GTutorialArrow& arrow) const;
 	// The hint ended: a press that ended it leads on to the next hint's page, anything else ends the way.
-	void followCompletingPress();
+	void followCompletingPress(const GTutorialHint& hint);
 	bool isEarlyPressOfWindow(fw::CEvent* event) const;
 	// A key of Enter while a message-box hint shows its OK on the scene on top.
 	bool isEnterOnConfirm(fw::CEvent* event) const;
@@ -107,10 +127,30 @@ private:
 	// The last press held back; a press that climbs through several receivers this controller
 	// listens to plays the miss sound once. Held so that its address is not reused meanwhile.
 	fw::CRefHolder<fw::CEvent> m_lastHeldBack;
-	// The way to the shown hint's page: the building whose press ended an earlier hint, then the
-	// controls later hints had pressed on its page; none when the hint is about no page. And the node
-	// whose press, passed on to the scene, completed the shown hint.
+	enum
+	{
+		WAY_NONE = -3,
+		WAY_ANSWER = -2,
+		WAY_BUILDING = -1
+	};
+	// One step of the way: the control pressed, and the arrows of the hint its press ended, which
+	// pointed at it.
+	struct SWayStep
+	{
+		fw::s32 nameId = -1;
+		fw::core::array<GTutorialArrow> arrows;
+	};
+	// The way to the shown hint's page: the building whose press ended an earlier hint (with that
+	// hint's arrows), then the controls later hints had pressed on its page; none when the hint is
+	// about no page. And the node whose press, passed on to the scene, completed the shown hint.
 	fw::CRefHolder<fw::BaseNode> m_pageBuilding;
-	fw::core::array<fw::s32> m_wayBack;
+	fw::core::array<GTutorialArrow> m_pageArrows;
+	fw::core::array<SWayStep> m_wayBack;
 	fw::CRefHolder<fw::BaseNode> m_completingPress;
+	fw::core::array<const fw::BaseNode*> m_levelPages;
+	// The step of the way the arrows show (WAY_NONE when the hint's own arrows show), and the way's
+	// arrows in the arrow layer beside the hint's own.
+	fw::s32 m_wayStep = WAY_NONE;
+	fw::core::array<fw::BaseNode*> m_wayArrows;
+	bool m_answerFirst = false;
 };

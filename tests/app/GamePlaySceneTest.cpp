@@ -1478,7 +1478,9 @@ protected:
 	void clickBuilding(GBuildingNode* b)
 	{
 		core::vector2df point;
-		ASSERT_TRUE(freePointOf(device, b, controller.get(), point)) << b->getName().c_str();
+		ASSERT_TRUE(freePointOf(device, b, controller.get(), point))
+			<< b->getName().c_str() << " " << windowPointOf(b, 0, 0).X << "," << windowPointOf(b, 0, 0).Y << " "
+			<< b->isShownInTree() << " " << b->getBounds().X;
 		clickAtSpot(device, point);
 		advance(600);
 	}
@@ -1506,16 +1508,6 @@ protected:
 			if (arrow->isShownInTree())
 				tips.push_back(windowPointOf(layer, arrow->getPosition().X, arrow->getPosition().Y));
 		return tips;
-	}
-	bool arrowsHidden() const
-	{
-		BaseNode* layer = controller->getArrowNode();
-		if (!layer)
-			return true;
-		for (BaseNode* arrow : levelservices::items(layer->getChildren()))
-			if (arrow->isShownInTree())
-				return false;
-		return true;
 	}
 
 	// What the hint waits to be pressed, as it shows now: the control or building, the list's element,
@@ -1564,6 +1556,40 @@ protected:
 		EXPECT_TRUE(
 			std::any_of(tips.begin(), tips.end(), [&](const core::vector2df& tip) { return area.isPointInside(tip); }))
 			<< "the arrow does not point at " << shown->getName().c_str() << " " << when;
+	}
+
+	// An arrow shows and its tip is over the node: the way to the hint's target goes through it.
+	void expectArrowOver(const BaseNode* node, const std::string& when)
+	{
+		const std::vector<core::vector2df> tips = arrowTips();
+		ASSERT_FALSE(tips.empty()) << "no arrow shows the way " << when;
+		const core::rectf area = areaOf(node, 16.f);
+		EXPECT_TRUE(
+			std::any_of(tips.begin(), tips.end(), [&](const core::vector2df& tip) { return area.isPointInside(tip); }))
+			<< "no arrow points at " << node->getName().c_str() << " " << when;
+	}
+	// Whether the node stands on a page of the panel that shows a building's (the level's own tabs of
+	// materials, workers and goals are no building's).
+	static bool onBuildingPage(const BaseNode* node)
+	{
+		for (const BaseNode* at = node; at && at->getParent(); at = at->getParent())
+			if (at->getParent()->getName() == "ActionsTabScene")
+			{
+				const std::string page = at->getName().c_str();
+				return page.rfind("Tab", 0) == 0 && page.find("Button") == std::string::npos && page != "Tab4" &&
+					page != "Tab5" && page != "Tab8";
+			}
+		return false;
+	}
+	// The hint waits for a press of something on a building's page: a control there, or a build list.
+	bool waitsOnPage(const SWalkedHint& hint) const
+	{
+		if (hint.has("ListItemPress"))
+			return true;
+		for (const std::string& name : hint.names("ControlPress", "Controls"))
+			if (onBuildingPage(screen->findChildByNameId(id(name.c_str()), -1)))
+				return true;
+		return false;
 	}
 
 	// The building the detour may change: not the hint's page, not what the hint waits for, idle.
@@ -1657,6 +1683,15 @@ protected:
 				{
 					ASSERT_NO_FATAL_FAILURE(expectTargetUnderArrow(hint, "as the hint shows"));
 				}
+				// First, while the work a hint waits for still runs.
+				if (!hint.waitsForPress())
+				{
+					ASSERT_NO_FATAL_FAILURE(pressesGoThrough(index));
+				}
+				else
+				{
+					ASSERT_NO_FATAL_FAILURE(idleAnswersHeldBack(hint, index));
+				}
 				for (const SDetour& detour : detours)
 				{
 					SCOPED_TRACE(detour.what);
@@ -1664,6 +1699,15 @@ protected:
 					// A hint that waits for time, a building, dirt or a letter may end whenever they come.
 					if (controller->getCurrentHint() != index)
 						break;
+				}
+				if (controller->getCurrentHint() == index && hint.waitsForPress())
+				{
+					ASSERT_NO_FATAL_FAILURE(answerOnThePage(
+						hint, index, "guests waiting", [&](GBuildingNode* b) { return raiseGuestsWaiting(b); },
+						"CustomServeButton"));
+					ASSERT_NO_FATAL_FAILURE(answerOnThePage(
+						hint, index, "a breakdown", [&](GBuildingNode* b) { return raiseBreakdown(b); },
+						"RepairButton"));
 				}
 			}
 			if (controller->getCurrentHint() == index)
@@ -1696,6 +1740,9 @@ protected:
 			return;
 		const bool waitsForPress = hint.waitsForPress();
 		advance(100);
+		// A hint that waits for no press may have ended meanwhile; the next one's box may cover the building.
+		if (controller->getCurrentHint() != index)
+			return detour.giveBack(raised);
 		GBuildingNode* before = level->getSelectedBuilding();
 		const f32 money = level->getEconomy().getMoney();
 		ASSERT_NO_FATAL_FAILURE(clickBuilding(raised));
@@ -1748,9 +1795,15 @@ protected:
 		if (!waitsForPress)
 			return detour.giveBack(raised);
 		ASSERT_EQ(index, controller->getCurrentHint()) << "the hint ended while the answer's work ran";
-		if (pathBuilding && hint.arrows && level->getSelectedBuilding() != pathBuilding)
+		// Another building's page shows: the hint's arrows give way to one that points back at its
+		// building, and none points at the page shown.
+		if (pathBuilding && waitsOnPage(hint) && level->getSelectedBuilding() != pathBuilding)
 		{
-			EXPECT_TRUE(arrowsHidden()) << "the arrow points at another building's page";
+			ASSERT_NO_FATAL_FAILURE(expectArrowOver(pathBuilding, std::string("after ") + detour.what));
+			const core::rectf way = areaOf(pathBuilding, 16.f);
+			for (const core::vector2df& tip : arrowTips())
+				EXPECT_TRUE(way.isPointInside(tip)) << "an arrow points at another building's page";
+			++waysShown;
 		}
 		// The hint's own target where another building's page shows it counts for nothing (the tabs'
 		// buttons stand beside the pages, on no building's).
@@ -1776,16 +1829,131 @@ protected:
 			ASSERT_NO_FATAL_FAILURE(clickBuilding(pathBuilding));
 			ASSERT_EQ(pathBuilding, level->getSelectedBuilding()) << "the way back was held back";
 		}
+		// Each step of the way that the page does not show already is pointed at.
 		for (const std::string& name : pathControls)
 		{
+			if (target(hint))
+				break;
 			BaseNode* control = shownNode(name);
 			ASSERT_NE(nullptr, control) << name << " is not on the hint's page";
+			ASSERT_NO_FATAL_FAILURE(expectArrowOver(control, std::string("back after ") + detour.what));
+			++waysShown;
 			clickNode(control);
 		}
 		ASSERT_EQ(index, controller->getCurrentHint()) << "the way back ended the hint";
 		ASSERT_NO_FATAL_FAILURE(expectTargetUnderArrow(hint, std::string("after ") + detour.what));
 		++wayBacks;
 		detour.giveBack(raised);
+	}
+
+	// The hint's own building asks for its answer while its page shows: the target gives way to the
+	// answer, which an arrow and the box's line point at; once answered, the target is back.
+	void answerOnThePage(const SWalkedHint& hint, s32 index, const char* what,
+		const std::function<bool(GBuildingNode*)>& raise, const char* answerName)
+	{
+		SCOPED_TRACE(what);
+		if (!pathBuilding || !pathBuilding->isOwnedByThePlayer() || !pathBuilding->isWorking() || !waitsOnPage(hint))
+			return;
+		if (!raise(pathBuilding))
+			return;
+		if (level->getSelectedBuilding() != pathBuilding)
+		{
+			ASSERT_NO_FATAL_FAILURE(clickBuilding(pathBuilding));
+		}
+		ASSERT_EQ(pathBuilding, level->getSelectedBuilding()) << "the hint's building was held back";
+		screen->update(0);
+		advance(100);
+		const ControlNode* answer = nodeCast<ControlNode>(shownNode(answerName));
+		ASSERT_TRUE(answer && answer->isEnabled()) << answerName << " is not in reach";
+		EXPECT_TRUE(controller->isShowingAnswerFirst()) << "the box does not say the building asks first";
+		const TextNode* text = nodeCast<TextNode>(controller->getWindow()->findChildByNameId(id("Text"), 0));
+		ASSERT_NE(nullptr, text);
+		EXPECT_EQ(L"%Tutorial_AnswerFirst%", std::wstring(text->getText().c_str())) << "the box's line";
+		ASSERT_NO_FATAL_FAILURE(expectArrowOver(answer, std::string("to the answer for ") + what));
+		clickNode(answer);
+		ASSERT_TRUE(advanceUntil(
+			[&]
+			{
+				return pathBuilding->getAlert() == GBuildingNode::ALERT_NONE &&
+					pathBuilding->getWorkCode() == GBuildingNode::WORK_NONE;
+			},
+			60000))
+			<< what << " was not answered";
+		advance(100);
+		ASSERT_EQ(index, controller->getCurrentHint()) << "the answer ended the hint";
+		EXPECT_FALSE(controller->isShowingAnswerFirst());
+		EXPECT_EQ(std::wstring(hint.text.begin(), hint.text.end()), std::wstring(text->getText().c_str()))
+			<< "the box still asks for the answer";
+		ASSERT_NO_FATAL_FAILURE(expectTargetUnderArrow(hint, std::string("after ") + what + " on its own page"));
+		++answeredOnPage;
+	}
+
+	// On the hint's own page while its building waits for nothing, a button that answers a building
+	// elsewhere (a hall's show, a feature's Serve, Buy) is no answer: a hint that waits for a press
+	// holds it back as any other.
+	void idleAnswersHeldBack(const SWalkedHint& hint, s32 index)
+	{
+		GBuildingNode* shown = level->getSelectedBuilding();
+		if (!shown || shown->getAlert() != GBuildingNode::ALERT_NONE || shown->isForSale() ||
+			level->hasMoneyLetter(shown))
+			return;
+		const std::vector<std::string> targets = hint.names("ControlPress", "Controls");
+		for (const char* name : {"CustomServeButton", "RepairButton", "CleanButton", "BuyButton",
+				 "AcceptSellOfferButton", "DeclineSellOfferButton"})
+		{
+			const ControlNode* button = nodeCast<ControlNode>(shownNode(name));
+			if (!button || !button->isEnabled() || std::find(targets.begin(), targets.end(), name) != targets.end())
+				continue;
+			const auto state = [&]
+			{
+				return std::make_tuple(shown->getAlert(), shown->getWorkCode(), shown->isOwnedByThePlayer(),
+					level->getEconomy().getMoney());
+			};
+			const auto was = state();
+			clickNode(button);
+			EXPECT_EQ(was, state()) << name << " went through on a building that waits for nothing";
+			EXPECT_EQ(index, controller->getCurrentHint());
+			++idleAnswersHeld;
+		}
+	}
+
+	// Under a hint that waits for no press, nothing of the panel is held back: another place's build
+	// lists, and an order of materials.
+	void pressesGoThrough(s32 index)
+	{
+		GBuildingNode* place = nullptr;
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+			if (b != pathBuilding && b->isVisible() && b->getType() && b->getWorkCode() == GBuildingNode::WORK_NONE &&
+				CNameTableSingleton::Instance().lookup(b->getType()->Name) == "BuildingPlace")
+				place = b;
+		ASSERT_NE(nullptr, place) << "no empty place";
+		ASSERT_NO_FATAL_FAILURE(clickBuilding(place));
+		ASSERT_EQ(place, level->getSelectedBuilding()) << "the click on another place was held back";
+		BaseNode* hotels = shownNode("HotelsButton");
+		ASSERT_NE(nullptr, hotels) << "the place's page shows no Hotels";
+		clickNode(hotels);
+		EXPECT_NE(nullptr, shownOnScreen("HotelsBuildList")) << "Hotels on another place's page was held back";
+		// The hint may end by itself meanwhile: the next one's box may stand over the tabs.
+		if (controller->getCurrentHint() != index)
+			return;
+		BaseNode* materials = shownNode("Tab4Button");
+		ASSERT_NE(nullptr, materials);
+		clickNode(materials);
+		ListNode* loads = nodeCast<ListNode>(shownNode("BuyMaterialsList"));
+		BaseNode* first = elementOf(loads, 0);
+		ASSERT_TRUE(first && first->isShownInTree()) << "no load to order";
+		const bool pending = level->isMaterialsDeliveryPending();
+		const f32 money = level->getEconomy().getMoney();
+		if (controller->getCurrentHint() != index)
+			return;
+		clickNode(first);
+		if (!pending)
+		{
+			EXPECT_TRUE(level->isMaterialsDeliveryPending()) << "the order of materials was held back";
+			EXPECT_GT(money, level->getEconomy().getMoney());
+		}
+		if (controller->getCurrentHint() == index)
+			++wentThrough;
 	}
 
 	std::vector<SWalkedHint> hints;
@@ -1795,7 +1963,8 @@ protected:
 	GBuildingNode* pathBuilding = nullptr;
 	std::vector<std::string> pathControls;
 	std::map<std::string, u32> answered;
-	u32 wayBacks = 0, heldOnOtherPages = 0, running = 0;
+	u32 wayBacks = 0, heldOnOtherPages = 0, running = 0, waysShown = 0, answeredOnPage = 0, wentThrough = 0,
+		idleAnswersHeld = 0;
 };
 
 // A player who walks the shipped tutorials and tips of the first levels to their end and, under every
@@ -1874,6 +2043,10 @@ TEST_F(TutorialWalk, UnderEveryRunningHintAnAnswerElsewhereLeavesTheWayBackToThe
 	EXPECT_GE(running, 10u);
 	EXPECT_GE(wayBacks, 20u);
 	EXPECT_GT(heldOnOtherPages, 0u) << "no other building's page showed what a hint waits for";
+	EXPECT_GE(waysShown, 10u);
+	EXPECT_GE(answeredOnPage, 2u) << "no hint's own building asked for its answer";
+	EXPECT_GE(wentThrough, 3u) << "too few hints that wait for no press were met";
+	EXPECT_GT(idleAnswersHeld, 0u) << "no page showed an answer while its building waited for nothing";
 	for (const SDetour& detour : detours)
 		EXPECT_GT(answered[detour.what], 0u) << detour.what << " was never met";
 }

@@ -785,6 +785,23 @@ TEST_F(ShippedTextsGame, EveryTutorialHintFitsItsWindow)
 		if (std::find(files.begin(), files.end(), folder + "Tutorial.xml") == files.end() &&
 			std::filesystem::exists(std::string(QB_STAGE_DIR) + "/assets/" + folder + "Tutorial.xml"))
 			files.push_back(folder + "Tutorial.xml");
+	const auto expectFits = [&](const std::string& shown, const std::string& context)
+	{
+		words->setText(core::stringw(shown.c_str()));
+		for (const char* name : {"SkipTutorialButton", "Button"})
+		{
+			BaseNode* button = window->findChildByNameId(id(name), 1);
+			ASSERT_NE(nullptr, button) << name;
+			button->setVisible(true);
+			Rect look;
+			ASSERT_TRUE(lookOf(nodeCast<ControlNode>(button), look)) << name;
+			EXPECT_TRUE(inside(look, shrunk(boundsOf(paper), 6.f)))
+				<< context << ": " << name << " at " << describe(look) << " leaves the paper "
+				<< describe(boundsOf(paper));
+		}
+		expectTextsInTheirBounds(window, context);
+		expectApart(window, shrunk(boundsOf(paper), 6.f), context);
+	};
 	u32 texts = 0;
 	for (const std::string& file : files)
 	{
@@ -797,25 +814,13 @@ TEST_F(ShippedTextsGame, EveryTutorialHintFitsItsWindow)
 		for (std::sregex_iterator at(body.begin(), body.end(), text), end; at != end; ++at)
 		{
 			++texts;
-			const std::string context = file + " " + (*at)[1].str();
-			words->setText(core::stringw((*at)[1].str().c_str()));
-			for (const char* name : {"SkipTutorialButton", "Button"})
-			{
-				BaseNode* button = window->findChildByNameId(id(name), 1);
-				ASSERT_NE(nullptr, button) << name;
-				button->setVisible(true);
-				Rect look;
-				ASSERT_TRUE(lookOf(nodeCast<ControlNode>(button), look)) << name;
-				EXPECT_TRUE(inside(look, shrunk(boundsOf(paper), 6.f)))
-					<< context << ": " << name << " at " << describe(look) << " leaves the paper "
-					<< describe(boundsOf(paper));
-			}
-			expectTextsInTheirBounds(window, context);
-			expectApart(window, shrunk(boundsOf(paper), 6.f), context);
+			ASSERT_NO_FATAL_FAILURE(expectFits((*at)[1].str(), file + " " + (*at)[1].str()));
 		}
 		EXPECT_GE(texts - before, 2u) << file << " holds no hints";
 	}
 	EXPECT_GE(texts, 20u);
+	// The line a running hint's box shows in its text's place while the building asks for its answer.
+	ASSERT_NO_FATAL_FAILURE(expectFits("%Tutorial_AnswerFirst%", "the line that asks for the answer first"));
 }
 
 // Where a tutorial arrow draws: its 48x64 picture hangs from its tip (24, 60), turned about the tip.
