@@ -387,15 +387,9 @@ io::IReadFile* CEncryptedArchive::openFile(u32 index)
 	const SArchiveEntry& entry = m_entries[index];
 	// The directory was checked against the file when it was read; a file that has shrunk since
 	// cannot serve the entry. An empty entry is an empty file, not a missing one.
-	long fileSize;
-	if (m_source->disk)
-		fileSize = m_source->disk->getCurrentSize();
-	else
-	{
-		// An entry may be reading the file on another thread.
-		CMutexLock lock(&m_source->lock);
-		fileSize = m_file->getSize();
-	}
+	// The engine's files keep their size from their opening: reading it needs no lock, whatever an
+	// entry reads meanwhile on another thread.
+	const long fileSize = m_source->disk ? m_source->disk->getCurrentSize() : m_file->getSize();
 	if ((long)entry.offset + (long)entry.size > fileSize)
 	{
 		logFormat(LOG_ERROR, "Could not read %s from the encrypted archive %s", entry.name.c_str(), m_name.c_str());

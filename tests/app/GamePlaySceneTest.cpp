@@ -1676,7 +1676,11 @@ protected:
 			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
 			advance(600);
 			ASSERT_FALSE(level->isLevelCompleted()) << "the walk won the level";
-			if (!hint.pausing)
+			if (hint.pausing)
+			{
+				ASSERT_NO_FATAL_FAILURE(pageArrowsFollowTheirBuilding(hint, index));
+			}
+			else
 			{
 				++running;
 				if (hint.waitsForPress())
@@ -1917,6 +1921,33 @@ protected:
 		}
 	}
 
+	// A box that holds the clock and points at its building's page (a hall's show button) hides its
+	// arrows while another building's page shows, and shows them again once its building is back.
+	void pageArrowsFollowTheirBuilding(const SWalkedHint& hint, s32 index)
+	{
+		if (!pathBuilding || !hint.arrows || level->getSelectedBuilding() != pathBuilding)
+			return;
+		ASSERT_FALSE(arrowTips().empty()) << "the box's arrows are hidden on its own building's page";
+		for (GBuildingNode* other : levelservices::items(level->getBuildings()))
+		{
+			core::vector2df point;
+			if (other == pathBuilding || !other->isVisible() || !freePointOf(device, other, controller.get(), point))
+				continue;
+			clickAtSpot(device, point);
+			advance(600);
+			if (level->getSelectedBuilding() != other)
+				continue;
+			EXPECT_TRUE(arrowTips().empty()) << "the box's arrows point at " << other->getName().c_str() << "'s page";
+			ASSERT_NO_FATAL_FAILURE(clickBuilding(pathBuilding));
+			ASSERT_EQ(pathBuilding, level->getSelectedBuilding());
+			EXPECT_FALSE(arrowTips().empty()) << "the box's arrows did not come back with its building";
+			ASSERT_EQ(index, controller->getCurrentHint());
+			++pausedPagesLeft;
+			return;
+		}
+		ADD_FAILURE() << "no other building to click under the box";
+	}
+
 	// Under a hint that waits for no press, nothing of the panel is held back: another place's build
 	// lists, and an order of materials.
 	void pressesGoThrough(s32 index)
@@ -1964,7 +1995,7 @@ protected:
 	std::vector<std::string> pathControls;
 	std::map<std::string, u32> answered;
 	u32 wayBacks = 0, heldOnOtherPages = 0, running = 0, waysShown = 0, answeredOnPage = 0, wentThrough = 0,
-		idleAnswersHeld = 0;
+		idleAnswersHeld = 0, pausedPagesLeft = 0;
 };
 
 // A player who walks the shipped tutorials and tips of the first levels to their end and, under every
@@ -1983,6 +2014,14 @@ TEST_F(TutorialWalk, UnderEveryRunningHintAnAnswerElsewhereLeavesTheWayBackToThe
 			{
 				return !b->isOwnedByThePlayer() && !b->isForSale() && b->getType() && b->getType()->Level != 0 &&
 					!level->hasMoneyLetter(b);
+			},
+			true},
+		// A building of the player's that waits for nothing is no way back either, unless it is the hint's.
+		{"a building of theirs with nothing to do", {},
+			[&](GBuildingNode* b)
+			{
+				return b->isOwnedByThePlayer() && b->isWorking() && b->getAlert() == GBuildingNode::ALERT_NONE &&
+					!b->isForSale() && !level->hasMoneyLetter(b);
 			},
 			true},
 		// Then a letter goes only to a working hotel, which the other answers leave at work.
@@ -2047,6 +2086,7 @@ TEST_F(TutorialWalk, UnderEveryRunningHintAnAnswerElsewhereLeavesTheWayBackToThe
 	EXPECT_GE(answeredOnPage, 2u) << "no hint's own building asked for its answer";
 	EXPECT_GE(wentThrough, 3u) << "too few hints that wait for no press were met";
 	EXPECT_GT(idleAnswersHeld, 0u) << "no page showed an answer while its building waited for nothing";
+	EXPECT_GT(pausedPagesLeft, 0u) << "no box that holds the clock pointed at its building's page";
 	for (const SDetour& detour : detours)
 		EXPECT_GT(answered[detour.what], 0u) << detour.what << " was never met";
 }

@@ -937,6 +937,29 @@ TEST_F(ShippedTextsGame, TheTutorialArrowsHideNoSignOrTitle)
 // While the clock runs under a hint, the building its arrow points at may break down, get dirty, have
 // its guests wait, get a letter or a bid: the arrow hides none of the signs that then wait for the
 // player on it (the flourish of a feature's income aside, which flies off at once).
+// While the clock runs the player may buy a building that was someone else's before any box shows, so
+// no box of the levels' tutorials tells them that a building is not theirs now.
+TEST_F(ShippedTextsGame, NoLevelTutorialBoxSaysABuildingIsNotThePlayersNow)
+{
+	static const std::wregex notYours(L"(is|are)( still)? not yours|(isn't|aren't) yours|not yours yet");
+	u32 boxes = 0;
+	for (const std::string& folder : levelFolders())
+	{
+		std::ifstream in(std::string(QB_STAGE_DIR) + "/assets/" + folder + "Tutorial.xml");
+		if (!in.is_open())
+			continue;
+		const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		const std::regex text("<Text Value=\"([^\"]+)\"");
+		for (std::sregex_iterator at(body.begin(), body.end(), text), end; at != end; ++at, ++boxes)
+		{
+			const core::stringw said = device->getDictionary()->translate(core::stringw((*at)[1].str().c_str()));
+			EXPECT_FALSE(std::regex_search(std::wstring(said.c_str()), notYours))
+				<< folder << " " << (*at)[1].str() << " says a building is not the player's";
+		}
+	}
+	EXPECT_GE(boxes, 20u);
+}
+
 TEST_F(ShippedTextsGame, TheArrowOfAHintThatLeavesTheLevelRunningHidesNoAlertOfItsBuilding)
 {
 	const CRefHolder<BaseNode> templates = load<BaseNode>("levels/common/TemplateCollection.oscn");
