@@ -820,13 +820,7 @@ void GGamePlayScene::updateClock()
 		remaining = static_cast<s64>(std::floor(limit - elapsed + 0.5));
 	}
 	m_longArrow->setRotation(core::vector3df(0.f, 0.f, static_cast<f32>(360.0 * fraction)));
-	// The text changes once a second; formatting it only then keeps the update free of allocations.
-	const u32 elapsedMs = elapsed > 0.0 ? static_cast<u32>(elapsed) : 0u;
-	if (m_timeText && static_cast<s64>(elapsedMs / 1000u) != m_shownClockSecond)
-	{
-		m_shownClockSecond = elapsedMs / 1000u;
-		m_timeText->setText(formatTimeMinutesSeconds(elapsedMs));
-	}
+	showClockTime(m_levelScene->getEconomy().getElapsedMs());
 	CSoundManager* sounds = getServices().sound;
 	if (remaining >= 0)
 	{
@@ -848,6 +842,16 @@ void GGamePlayScene::updateClock()
 	}
 	if (m_ellipse)
 		m_ellipse->setAngle1(static_cast<s32>(360.0 * fraction));
+}
+
+void GGamePlayScene::showClockTime(u32 elapsedMs)
+{
+	// The text changes once a second; formatting it only then keeps the update free of allocations.
+	if (m_timeText && static_cast<s64>(elapsedMs / 1000u) != m_shownClockSecond)
+	{
+		m_shownClockSecond = elapsedMs / 1000u;
+		m_timeText->setText(formatTimeMinutesSeconds(elapsedMs));
+	}
 }
 
 void GGamePlayScene::onCollected()
@@ -1696,8 +1700,12 @@ void GGamePlayScene::onLevelCompleted()
 			sounds->stop(m_musicCue, 0);
 		sounds->play(nameIdOf("LevelCompleted"), false, 0);
 	}
-	const f64 elapsed = level->getEconomy().getElapsed();
-	const s32 score = elapsed <= static_cast<f64>(configuration->getLevelTime()) * 1000.0
+	// The clock updates on a timer of its own and stops with the screen covered: at the win it shows
+	// the time recorded, which the map shows later.
+	const u32 elapsed = level->getEconomy().getElapsedMs();
+	if (configuration->isClockOn())
+		showClockTime(elapsed);
+	const s32 score = static_cast<s64>(elapsed) <= static_cast<s64>(configuration->getLevelTime()) * 1000
 		? configuration->getExpertScore()
 		: configuration->getScore();
 	const s32 total = static_cast<s32>(static_cast<f32>(score) + level->getEconomy().getScore());
@@ -1737,7 +1745,7 @@ void GGamePlayScene::onLevelCompleted()
 			player->setString(PROFILE_SCORES, joinIntList(scores));
 			core::array<s32> times = parseIntList(player->getString(PROFILE_TIMES));
 			padTo(times, index);
-			if (times[index] == 0 || elapsed < static_cast<f64>(times[index]))
+			if (times[index] == 0 || static_cast<s64>(elapsed) < static_cast<s64>(times[index]))
 				times[index] = static_cast<s32>(elapsed);
 			player->setString(PROFILE_TIMES, joinIntList(times));
 			if (GAchievementsProgress* achievements = game ? game->getAchievements() : nullptr)

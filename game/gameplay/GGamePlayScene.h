@@ -359,6 +359,7 @@ private:
 	void setTab(fw::s32 tab);
 	void runPendingStep(fw::s32 step);
 	void updateClock();
+	void showClockTime(fw::u32 elapsedMs);
 	void updateNotices(fw::u32 step);
 	void queueAchievement(fw::u32 index, fw::s32 value);
 	// Over the screen with "NavFrom" and "NavTo"; the screen stays visible.

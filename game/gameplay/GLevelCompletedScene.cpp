@@ -121,7 +121,7 @@ void GLevelCompletedScene::fill()
 	const GLevelEconomy& economy = m_levelScene->getEconomy();
 	const f32 gain = economy.getScore();
 	m_shownTime = economy.getElapsed();
-	m_targetTime = truncatedNonNegative(economy.getElapsed());
+	m_targetTime = economy.getElapsedMs();
 	m_shownScore = 0.f;
 	m_targetScore = truncatedNonNegative(gain);
 

@@ -16,6 +16,7 @@
 #include "core/ITimerManager.h"
 #include "core/KeyCodes.h"
 #include "core/NodeCasts.h"
+#include "core/TextFormat.h"
 #include "gameplay/GAchievementUnlockedScene.h"
 #include "gameplay/GAchievementsProgress.h"
 #include "gameplay/GGamePlayScene.h"
@@ -2530,6 +2531,36 @@ TEST_F(CompletionGame, TheExpertScoreTakesTheLevelTimeItself)
 		player->setString("Scores", "");
 		complete(c.elapsed);
 		EXPECT_EQ(c.score, saved("Scores")) << c.elapsed;
+		game->getSceneManager()->setActiveScene(menu, -1);
+		advance(1000);
+	}
+}
+
+// The clock stands at the win on the time the profile records and the map shows (the stored
+// milliseconds in minutes and seconds), though the screen last updated it a step before.
+TEST_F(CompletionGame, TheClockAtTheWinShowsTheTimeRecordedForTheMap)
+{
+	struct SCase
+	{
+		u32 elapsed;
+		const char* clock;
+	};
+	const SCase cases[] = {{329000, "05:29"}, {329001, "05:29"}, {329999, "05:29"}, {330000, "05:30"}};
+	for (const SCase& c : cases)
+	{
+		player->setInt("MaxUnlockedLevelIndex", -1);
+		player->setInt("LevelIndex", 0);
+		player->setString("Times", "");
+		openHeldLevel();
+		clockTo(static_cast<f32>(c.elapsed - 10));
+		level->getEconomy().advanceClock(10);
+		finishObjectives();
+		ASSERT_TRUE(level->isLevelCompleted());
+		step(10);
+		const std::string stored = saved("Times");
+		ASSERT_EQ(std::to_string(c.elapsed), stored) << "the profile keeps whole milliseconds";
+		EXPECT_EQ(c.clock, text(formatTimeMinutesSeconds(static_cast<u32>(std::stoul(stored))))) << c.elapsed;
+		EXPECT_EQ(c.clock, text(screen->getTimeText()->getText())) << c.elapsed;
 		game->getSceneManager()->setActiveScene(menu, -1);
 		advance(1000);
 	}

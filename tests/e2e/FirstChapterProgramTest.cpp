@@ -196,6 +196,9 @@ protected:
 		return nullptr;
 	}
 
+	// Level 1 won: the profile holds it unlocked.
+	bool won() { return profileText().find("Name=\"MaxUnlockedLevelIndex\" Value=\"0\"") != std::string::npos; }
+
 	// A building selected and one of its page's buttons pressed, until F8 tells the change asked
 	// for; false when it never came (a button disabled for want of means, say).
 	bool actOn(Window window, const std::string& name, int buttonX, int buttonY,
@@ -262,14 +265,27 @@ protected:
 		for (const SBuildingLine& b : level.buildings)
 			if (b.owned && b.level == 0 && b.work == 0 && level.money >= INN_COST && level.workers > 0)
 			{
-				confirmLevelPopUps(window);
-				pressBuilding(window, b.name);
-				click(window, HOTELS_BUTTON_X, HOTELS_BUTTON_Y);
-				settleFor(300);
-				click(window, FIRST_LIST_ITEM_X, FIRST_LIST_ITEM_Y);
-				settleFor(300);
-				const SBuildingLine* now = find(askLevel(), b.name);
-				builds += now && (now->work != 0 || now->level > 0);
+				// A busy machine may start the work well after the clicks: the build is waited for, and
+				// the clicks made again only when it never came (a click lost under a pop-up). A win, or
+				// means gone, ends the wait.
+				bool built = false;
+				retryUntil(
+					[&]
+					{
+						confirmLevelPopUps(window);
+						pressBuilding(window, b.name);
+						click(window, HOTELS_BUTTON_X, HOTELS_BUTTON_Y);
+						settleFor(300);
+						click(window, FIRST_LIST_ITEM_X, FIRST_LIST_ITEM_Y);
+					},
+					[&]
+					{
+						const SLevelLine now = askLevel();
+						const SBuildingLine* place = find(now, b.name);
+						built = place && (place->work != 0 || place->level > 0);
+						return built || won() || now.money < INN_COST || now.workers <= 0;
+					});
+				builds += built;
 				return true;
 			}
 		for (const SBuildingLine& b : level.buildings)
@@ -439,8 +455,6 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 
 	// The level played to its end with the buttons, a move at a time as F8 tells the state; the
 	// results panel comes when the goals are met and nothing is broken or dirty.
-	const auto won = [&]
-	{ return profileText().find("Name=\"MaxUnlockedLevelIndex\" Value=\"0\"") != std::string::npos; };
 	// Bounded by the level's own clock, not the wall's, which a busy machine outruns: half an hour
 	// of the level's time, or a level whose clock stands for the deadline.
 	const double levelTimeLimit = 30 * 60 * 1000;

@@ -63,6 +63,9 @@ public:
 	void earn(fw::f32 money) { m_money += money; }
 
 	fw::f32 getElapsed() const { return m_elapsed; }
+	// Whole milliseconds, cut down: the one time the gameplay screen's clock shows and a win records,
+	// so that the clock at the win reads as the profile and the map do.
+	fw::u32 getElapsedMs() const { return m_elapsed > 0.f ? static_cast<fw::u32>(m_elapsed) : 0u; }
 	fw::f32 getScore() const { return m_score; }
 	// Seconds into the game day.
 	fw::f32 getDayTime() const { return m_dayTime; }
