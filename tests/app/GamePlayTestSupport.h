@@ -37,9 +37,12 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace gameplaytest
 {
@@ -319,4 +322,97 @@ protected:
 	CRefHolder<GGamePlayScene> screen;
 	CRefHolder<GGameLevelScene> level;
 };
+
+// A point of the building in the window that takes the pointer and that nothing of the tutorial's covers.
+inline bool freePointOf(CDeviceStub* device, GBuildingNode* building, GTutorialController* tutorial,
+	core::vector2df& point)
+{
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	const core::vector3df& bounds = building->getBounds();
+	BaseNode* window = tutorial->getWindow();
+	BaseNode* arrows = tutorial->getArrowNode();
+	for (f32 y = bounds.Y / 2.f; y < bounds.Y; y += 3.f)
+		for (f32 x = bounds.X / 4.f; x < bounds.X; x += 3.f)
+		{
+			// Whole pixels, as the pointer's messages give them.
+			const core::vector2df in = windowPointOf(building, x, y);
+			const core::vector3df at(std::floor(in.X), std::floor(in.Y), 0.f);
+			if (!building->hitTestSubtree(at))
+				continue;
+			if ((window && window->isShownInTree() && window->hitTestSubtree(at)) ||
+				(arrows && arrows->hitTestSubtree(at)))
+				continue;
+			point = core::vector2df(at.X, at.Y);
+			return true;
+		}
+	return false;
+}
+
+// One hint of a shipped tutorial file as a player meets it: its text, whether it waits for a press of
+// the box's button or pauses the level, and its actions with their attributes.
+struct SWalkedHint
+{
+	std::string text;
+	bool messageBox = false;
+	bool pausing = false;
+	bool arrows = false;
+	std::vector<std::pair<std::string, std::map<std::string, std::string>>> actions;
+
+	// The names an action of the type lists in the attribute, in file order.
+	std::vector<std::string> names(const char* type, const char* attribute) const
+	{
+		std::vector<std::string> out;
+		for (const auto& action : actions)
+		{
+			const auto at = action.second.find(attribute);
+			if (action.first != type || at == action.second.end())
+				continue;
+			std::stringstream list(at->second);
+			for (std::string name; std::getline(list, name, ';');)
+			{
+				name.erase(0, name.find_first_not_of(' '));
+				name.erase(name.find_last_not_of(' ') + 1);
+				if (!name.empty())
+					out.push_back(name);
+			}
+		}
+		return out;
+	}
+	bool has(const char* type) const
+	{
+		return std::any_of(actions.begin(), actions.end(), [&](const auto& action) { return action.first == type; });
+	}
+	// The hint waits for a press and holds back the others.
+	bool waitsForPress() const { return has("ControlPress") || has("BuildingPress") || has("ListItemPress"); }
+};
+
+inline std::vector<SWalkedHint> walkedHints(const std::string& tutorial)
+{
+	static const std::regex hintElement("<Hint([^>]*)>([\\s\\S]*?)</Hint>");
+	static const std::regex actionElement("<Action Type=\"(\\w+)\"([^>]*)/>");
+	static const std::regex attributeText("(\\w+)=\"([^\"]*)\"");
+	static const std::regex textElement("<Text Value=\"([^\"]+)\"");
+	std::vector<SWalkedHint> hints;
+	for (std::sregex_iterator at(tutorial.begin(), tutorial.end(), hintElement), end; at != end; ++at)
+	{
+		SWalkedHint hint;
+		const std::string attributes = (*at)[1], body = (*at)[2];
+		hint.messageBox = attributes.find("MessageBox=\"true\"") != std::string::npos;
+		hint.pausing = body.find("Type=\"GeneratePauseRequest\"") != std::string::npos;
+		hint.arrows = body.find("<Arrow ") != std::string::npos;
+		std::smatch said;
+		if (std::regex_search(body, said, textElement))
+			hint.text = said[1];
+		for (std::sregex_iterator action(body.begin(), body.end(), actionElement); action != end; ++action)
+		{
+			std::map<std::string, std::string> values;
+			const std::string rest = (*action)[2];
+			for (std::sregex_iterator value(rest.begin(), rest.end(), attributeText); value != end; ++value)
+				values[(*value)[1]] = (*value)[2];
+			hint.actions.push_back({(*action)[1], values});
+		}
+		hints.push_back(hint);
+	}
+	return hints;
+}
 } // namespace gameplaytest
