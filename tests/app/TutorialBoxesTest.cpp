@@ -236,8 +236,9 @@ protected:
 			EXPECT_FALSE(overlap(box, thing.second))
 				<< "the box at " << describe(box) << " hides " << thing.first << " at " << describe(thing.second);
 
+		// The player's empty lots too: the next hint may ask them to click one.
 		for (GBuildingNode* b : buildings())
-			if (b->isOwnedByThePlayer() && b->getType() && b->getType()->Level != 0)
+			if (b->isOwnedByThePlayer() && b->getType())
 			{
 				const Rect area = drawnArea(b);
 				EXPECT_FALSE(overlap(skipArea, area))

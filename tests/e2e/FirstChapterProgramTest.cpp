@@ -393,14 +393,14 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 		<< "the objectives panel stays";
 
 	// The tutorial greets the player and pauses the level until its OK.
-	const int welcomeX = 312, welcomeY = 220;
+	// The greeting stands where the next hints' boxes do: its OK sets the level running.
+	const int welcomeX = 560, welcomeY = 330;
 	ASSERT_TRUE(waitUntil([&] { return tutorialBoxShown(window, welcomeX, welcomeY); })) << "no tutorial";
 	shoot(window, "tutorial");
 	ASSERT_TRUE(askLevel().paused) << "the level runs under the tutorial's greeting";
-	ASSERT_TRUE(retryUntil([&] { pressTutorialOk(window, welcomeX, welcomeY); },
-		[&] { return !tutorialBoxShown(window, welcomeX, welcomeY); }, std::chrono::milliseconds(3000)))
-		<< "the greeting stays";
-	ASSERT_TRUE(waitUntil([&] { return !askLevel().paused; })) << "the level stays paused";
+	ASSERT_TRUE(retryUntil([&] { pressTutorialOk(window, welcomeX, welcomeY); }, [&] { return !askLevel().paused; },
+		std::chrono::milliseconds(3000)))
+		<< "the greeting stays and the level stays paused";
 
 	// As the tutorial's arrows lead: the empty place, the hotels, the inn (its cost in the tooltip).
 	const SFileNode* place = nodeNamed(levelNodes, "Place5");
