@@ -328,6 +328,50 @@ TEST_F(GamePlayGame, TipsAloneWaitForTheTutorialsStartAndBeginTheFirstTipOnce)
 	level->removePreListener(requests.get());
 }
 
+// No time passes while the window is away: the menu that its loss opens, or one still fading in from
+// Escape, shows whole at once, and stays the one menu over the screen.
+TEST_F(GamePlayGame, AwayFromTheWindowTheMenuShowsWholeAtOnce)
+{
+	write("scenes/InGameMenuScene.oscn",
+		"<SceneNode Type=\"SceneNode\"><Properties><string Name=\"Name\" Value=\"InGameMenu\"/></Properties>"
+		"<SceneNode Type=\"ControlNode\"><Properties><string Name=\"Name\" Value=\"Scene\"/></Properties>"
+		"<States><State Name=\"NavTo\"><Animator Type=\"KeyFrame\">"
+		"<Properties><color Name=\"TintColor\" Value=\"00ffffff\"/></Properties>"
+		"<KeyFrame t=\"0\" Value0=\"00ffffff\"/><KeyFrame t=\"180\" i=\"0\" Value0=\"ffffffff\"/>"
+		"</Animator></State></States></SceneNode></SceneNode>");
+	ASSERT_TRUE(loadScreen());
+	ASSERT_NO_FATAL_FAILURE(playPastObjectives());
+	ASSERT_EQ(screen.get(), activeScene());
+	const auto menuAlpha = [&]
+	{
+		const BaseNode* face = activeScene()->findChildByNameId(id("Scene"), 0);
+		return face ? static_cast<int>(face->getTintColor().getAlpha()) : -1;
+	};
+	const auto loseFocus = [&] { device->postEvent(adoptRef(new CEventSystemFlowActivate(false)).get()); };
+
+	loseFocus();
+	ASSERT_EQ("InGameMenu", std::string(activeScene()->getName().c_str()));
+	EXPECT_EQ(255, menuAlpha()) << "opened by the loss";
+	activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+	advance(1000);
+	ASSERT_EQ(screen.get(), activeScene());
+
+	device->postEvent(adoptRef(new CEventInputKeyDown(0, fw::KEY_ESCAPE, false, false)).get());
+	device->postEvent(adoptRef(new CEventInputKeyUp(0, fw::KEY_ESCAPE, false, false)).get());
+	advance(50);
+	SceneNode* menuScene = activeScene();
+	ASSERT_EQ("InGameMenu", std::string(menuScene->getName().c_str()));
+	ASSERT_LT(menuAlpha(), 255) << "the menu has already come in";
+	loseFocus();
+	EXPECT_EQ(menuScene, activeScene()) << "a second menu";
+	EXPECT_EQ(255, menuAlpha()) << "on its way in";
+	loseFocus();
+	advance(1000);
+	EXPECT_EQ(menuScene, activeScene());
+	EXPECT_EQ(screen.get(), menuScene->getPreviousScene());
+	EXPECT_EQ(255, menuAlpha());
+}
+
 TEST_F(GamePlayGame, EscapeAndTheWindowLosingFocusOpenTheInGameMenu)
 {
 	ASSERT_TRUE(loadScreen());
