@@ -35,6 +35,9 @@ public:
 	bool Control;
 	// Never set by the window.
 	bool Third;
+	// A key down of a key that was already down: the desktop's auto-repeat while it is held, no new
+	// press. Whatever takes a key as a press (a box's OK) lets these go by; text entry takes them.
+	bool Repeat = false;
 };
 
 class CEventInputKeyDown : public CEventInputKeyboard

@@ -241,9 +241,14 @@ void CWindowProcedure::postKey(CDeviceLinux* device, os::IWindow* window, bool d
 	const wchar_t character = window->translateKey(key, lParam, s_keyboardState);
 	const bool shift = (s_keyboardState[os::VK_SHIFT] & os::KEY_STATE_DOWN) != 0;
 	const bool control = (s_keyboardState[os::VK_CONTROL] & os::KEY_STATE_DOWN) != 0;
-	if (down)
-		post<CEventInputKeyDown>(device, character, key, shift, control, false);
-	else
+	if (!down)
+	{
 		post<CEventInputKeyUp>(device, character, key, shift, control, false);
+		return;
+	}
+	const CRefHolder<CEventInputKeyDown> event =
+		adoptRef(new CEventInputKeyDown(character, key, shift, control, false));
+	event->Repeat = (lParam & os::KEY_WAS_DOWN) != 0;
+	device->postEvent(event.get());
 }
 } // namespace fw

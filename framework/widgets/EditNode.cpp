@@ -256,7 +256,8 @@ bool EditNode::onKeyDown(CEventInputKeyDown* event)
 		break;
 	}
 	case KEY_RETURN:
-		if (isFull() || !isCharAllowed(L'\n'))
+		// A line break a press, as Enter is a press everywhere else; characters and erasing repeat.
+		if (event->Repeat || isFull() || !isCharAllowed(L'\n'))
 			return true;
 		text->insertAt(L'\n', m_caretPosition);
 		placeCaretAt(m_caretPosition + 1);

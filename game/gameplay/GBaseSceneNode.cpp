@@ -153,7 +153,29 @@ bool GBaseSceneNode::routeDown(s32 mode, CEvent* event)
 	// ran out never completes either, as its button was never down.
 	if (event && event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN && m_shownMs < m_pressGuardMs)
 		return true;
+	if (event && m_pressGuardMs > 0 && isKeyHeldBack(event))
+		return true;
 	return SceneNode::routeDown(mode, event);
+}
+
+bool GBaseSceneNode::isKeyHeldBack(CEvent* event)
+{
+	const s32 type = event->getTypeId();
+	if (type != EVENT_TYPE_INPUT_KEY_DOWN && type != EVENT_TYPE_INPUT_KEY_UP)
+		return false;
+	const CEventInputKeyboard* key = static_cast<CEventInputKeyboard*>(event);
+	if (key->Key >= m_keysPressed.size())
+		return false;
+	if (type == EVENT_TYPE_INPUT_KEY_UP)
+	{
+		const bool pressed = m_keysPressed[key->Key];
+		m_keysPressed[key->Key] = false;
+		return !pressed;
+	}
+	// A repeat keeps the verdict of the key down it repeats.
+	if (!key->Repeat)
+		m_keysPressed[key->Key] = m_shownMs >= m_pressGuardMs;
+	return !m_keysPressed[key->Key];
 }
 
 void GBaseSceneNode::playCue(const c8* name) const
@@ -211,6 +233,7 @@ bool GBaseSceneNode::onSceneSwitchCompleted(CEventSceneTransitionEnd* event)
 		return false;
 	m_elapsedTime = 0;
 	m_shownMs = 0;
+	m_keysPressed.reset();
 	ITimerManager* timers = getSceneTimerManager();
 	if (timers != getManager())
 		setManager(timers);

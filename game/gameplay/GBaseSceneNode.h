@@ -9,6 +9,8 @@
 #include "gameplay/SPressGuard.h"
 #include "level/data/GameNodeTypeIds.h"
 
+#include <bitset>
+
 namespace fw
 {
 class CEventListItemHovered;
@@ -44,13 +46,16 @@ public:
 
 	// Adds the step to the elapsed time while the scene has the focus; stays scheduled.
 	bool onTimer(fw::u32 step) override;
-	// Holds back the mouse's presses while the press guard runs (see setPressGuard).
+	// Holds back the mouse's presses while the press guard runs, and the keys of presses that did not
+	// begin on the scene past it (see setPressGuard).
 	bool routeDown(fw::s32 mode, fw::CEvent* event) override;
 
 	// How long a box that comes up by itself, without the player asking, takes no press: a click
 	// already on its way, meant for what lay under it, must not answer it.
 	static constexpr fw::u32 PRESS_GUARD_MS = SPressGuard::GUARD_MS;
-	// For scenes that open by themselves: once switched in, no press begins on them for that long.
+	// For scenes that open by themselves: once switched in, no press begins on them for that long. A
+	// key counts as the mouse does, by when its press began: held from before, or begun within the
+	// guard, neither its repeats nor its release answer the scene.
 	void setPressGuard(fw::u32 ms) { m_pressGuardMs = ms; }
 
 	virtual bool onApplicationClose(fw::CEventSystemFlowDestroy* event);
@@ -113,6 +118,13 @@ protected:
 	fw::u32 m_pressGuardMs = 0;
 	// Since the switch into the scene completed, focus or not.
 	fw::u32 m_shownMs = 0;
+
+private:
+	// Whether the guard holds the key event back from the scene; notes the presses that begin.
+	bool isKeyHeldBack(fw::CEvent* event);
+
+	// With a press guard: the keys, by virtual-key code, whose press began on the scene past it.
+	std::bitset<256> m_keysPressed;
 };
 
 fw::s32 nameIdNavBackTo();

@@ -1060,10 +1060,16 @@ bool GGamePlayScene::onWindowFocus(CEventSystemFlowActivate* event)
 	if (event->isActive())
 		return false;
 	pauseLevel(true);
-	if (!isActiveScene() || !m_switchedIn || !m_objectivesShown)
+	if (isActiveScene() && m_switchedIn && m_objectivesShown)
+		openInGameMenu();
+	// No time passes while the window is away, and a scene's way in plays on time: what stands over the
+	// screen (the menu opened now, or one still on its way in) shows at once, or every frame drawn
+	// meanwhile would show the first key of its way in, where the menu is not seen.
+	SceneNode* top = getSceneManager() ? getSceneManager()->getActiveScene() : nullptr;
+	if (!top || top->getPreviousScene() != this)
 		return false;
-	openInGameMenu();
-	// One frame with the menu, drawn now: an inactive window may not be drawn again for a while.
+	top->stopStateInChildren(nameNavTo());
+	// One frame with it, drawn now: an inactive window may not be drawn again for a while.
 	IGGame* game = currentGame();
 	if (CEventReceiver* receiver = game ? game->getGameReceiver() : nullptr)
 	{

@@ -398,8 +398,11 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 	if (isEnterOnConfirm(event))
 	{
 		// Enter is the box's OK, as on every other box: begun while the box shows and past its guard.
+		// A held key's repeats are no new press: the guard keeps the time it first went down.
 		if (event->getTypeId() == fw::EVENT_TYPE_INPUT_KEY_DOWN)
 		{
+			if (static_cast<fw::CEventInputKeyboard*>(event)->Repeat)
+				return true;
 			m_pressGuard.pressBegan();
 			m_enterDown = true;
 		}

@@ -329,6 +329,50 @@ TEST_F(GamePlayGame, TipsAloneWaitForTheTutorialsStartAndBeginTheFirstTipOnce)
 	level->removePreListener(requests.get());
 }
 
+// No time passes while the window is away: the menu that its loss opens, or one still fading in from
+// Escape, shows whole at once, and stays the one menu over the screen.
+TEST_F(GamePlayGame, AwayFromTheWindowTheMenuShowsWholeAtOnce)
+{
+	write("scenes/InGameMenuScene.oscn",
+		"<SceneNode Type=\"SceneNode\"><Properties><string Name=\"Name\" Value=\"InGameMenu\"/></Properties>"
+		"<SceneNode Type=\"ControlNode\"><Properties><string Name=\"Name\" Value=\"Scene\"/></Properties>"
+		"<States><State Name=\"NavTo\"><Animator Type=\"KeyFrame\">"
+		"<Properties><color Name=\"TintColor\" Value=\"00ffffff\"/></Properties>"
+		"<KeyFrame t=\"0\" Value0=\"00ffffff\"/><KeyFrame t=\"180\" i=\"0\" Value0=\"ffffffff\"/>"
+		"</Animator></State></States></SceneNode></SceneNode>");
+	ASSERT_TRUE(loadScreen());
+	ASSERT_NO_FATAL_FAILURE(playPastObjectives());
+	ASSERT_EQ(screen.get(), activeScene());
+	const auto menuAlpha = [&]
+	{
+		const BaseNode* face = activeScene()->findChildByNameId(id("Scene"), 0);
+		return face ? static_cast<int>(face->getTintColor().getAlpha()) : -1;
+	};
+	const auto loseFocus = [&] { device->postEvent(adoptRef(new CEventSystemFlowActivate(false)).get()); };
+
+	loseFocus();
+	ASSERT_EQ("InGameMenu", std::string(activeScene()->getName().c_str()));
+	EXPECT_EQ(255, menuAlpha()) << "opened by the loss";
+	activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+	advance(1000);
+	ASSERT_EQ(screen.get(), activeScene());
+
+	device->postEvent(adoptRef(new CEventInputKeyDown(0, fw::KEY_ESCAPE, false, false)).get());
+	device->postEvent(adoptRef(new CEventInputKeyUp(0, fw::KEY_ESCAPE, false, false)).get());
+	advance(50);
+	SceneNode* menuScene = activeScene();
+	ASSERT_EQ("InGameMenu", std::string(menuScene->getName().c_str()));
+	ASSERT_LT(menuAlpha(), 255) << "the menu has already come in";
+	loseFocus();
+	EXPECT_EQ(menuScene, activeScene()) << "a second menu";
+	EXPECT_EQ(255, menuAlpha()) << "on its way in";
+	loseFocus();
+	advance(1000);
+	EXPECT_EQ(menuScene, activeScene());
+	EXPECT_EQ(screen.get(), menuScene->getPreviousScene());
+	EXPECT_EQ(255, menuAlpha());
+}
+
 TEST_F(GamePlayGame, EscapeAndTheWindowLosingFocusOpenTheInGameMenu)
 {
 	ASSERT_TRUE(loadScreen());
@@ -720,17 +764,31 @@ protected:
 		// How long the clock runs on after the box is set up before a frame first draws it (a busy
 		// machine catching up); the press is timed from that frame.
 		u32 undrawn = 0;
+		// A key held down repeats its key down, as the desktop's auto-repeat does.
+		bool repeats = false;
 	};
-	// What of the press comes after the box showed: its start, unless it began before, and its end.
-	void pressAfterShowing(const SPressCase& c, const std::function<void()>& down, const std::function<void()>& up)
+	// The desktop's auto-repeat of a held key: its first repeat after a delay, then at a rate.
+	static constexpr u32 REPEAT_DELAY_MS = 500;
+	static constexpr u32 REPEAT_MS = 40;
+	// What of the press comes after the box showed: its start, unless it began before, and its end;
+	// between them the repeats of a held key, where the case has them and the press gives them.
+	void pressAfterShowing(const SPressCase& c, const std::function<void()>& down, const std::function<void()>& up,
+		const std::function<void()>& repeat = nullptr)
 	{
 		advance(c.undrawn);
 		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-		const u32 before = static_cast<u32>(std::max(c.down, 0));
-		advance(before);
+		u32 at = static_cast<u32>(std::max(c.down, 0));
+		advance(at);
 		if (c.down >= 0)
 			down();
-		advance(c.up - before);
+		if (c.repeats && repeat)
+			for (u32 next = at + REPEAT_DELAY_MS; next < c.up; next += REPEAT_MS)
+			{
+				advance(next - at);
+				repeat();
+				at = next;
+			}
+		advance(c.up - at);
 		up();
 	}
 	// The press of a button by the mouse.
@@ -739,6 +797,21 @@ protected:
 		pressAfterShowing(
 			c, [&] { mouseAt(device, game->getSceneManager(), button, true); },
 			[&] { mouseAt(device, game->getSceneManager(), button, false); });
+	}
+	// A key down, or a repeat of one, or a key up, as the device posts them.
+	void postKey(u32 code, bool down, bool repeat = false)
+	{
+		const CRefHolder<CEventInputKeyboard> key = down
+			? adoptRef<CEventInputKeyboard>(new CEventInputKeyDown(0, code, false, false))
+			: adoptRef<CEventInputKeyboard>(new CEventInputKeyUp(0, code, false, false));
+		key->Repeat = repeat;
+		device->postEvent(key.get());
+	}
+	// The press of a key, held as long as the case says.
+	void pressKeyAfterShowing(const SPressCase& c, u32 code)
+	{
+		pressAfterShowing(
+			c, [&] { postKey(code, true); }, [&] { postKey(code, false); }, [&] { postKey(code, true, true); });
 	}
 
 	// The street's requests, asked of the level for the one building; whether it took them.
@@ -839,7 +912,8 @@ TEST_F(PressGuard, ATipTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 }
 
 // Enter is a tutorial message box's OK, as it is on the game's other boxes, with the same guard: a key
-// that went down before the box showed, or just after, confirms nothing; one a moment later does, and
+// that went down before the box showed, or just after, confirms nothing, however long it is held (the
+// desktop repeats a held key's key down, and a repeat is no new press); one a moment later does, and
 // the level the box paused runs again.
 TEST_F(PressGuard, EnterConfirmsATutorialMessageBoxOnlyOnceItHasShownAWhile)
 {
@@ -853,7 +927,9 @@ TEST_F(PressGuard, EnterConfirmsATutorialMessageBoxOnlyOnceItHasShownAWhile)
 	const SPressCase cases[] = {
 		{"begun on the hint before", -400, 100, false},
 		{"begun just after", 100, 110, false},
+		{"begun just after and held, repeating", 100, 900, false, 0, true},
 		{"begun a moment after", 600, 610, true},
+		{"begun a moment after and held, repeating", 600, 1400, true, 0, true},
 	};
 	for (const auto& c : cases)
 	{
@@ -865,12 +941,10 @@ TEST_F(PressGuard, EnterConfirmsATutorialMessageBoxOnlyOnceItHasShownAWhile)
 		ASSERT_NE(nullptr, controller);
 		advance(500);
 		if (c.down < 0)
-			device->postEvent(adoptRef(new CEventInputKeyDown(0, fw::KEY_RETURN, false, false)).get());
+			postKey(fw::KEY_RETURN, true);
 		ASSERT_TRUE(advanceUntil([&] { return controller->getCurrentHint() == 1; }, 4000));
 		ASSERT_TRUE(level->isPaused());
-		pressAfterShowing(
-			c, [&] { device->postEvent(adoptRef(new CEventInputKeyDown(0, fw::KEY_RETURN, false, false)).get()); },
-			[&] { device->postEvent(adoptRef(new CEventInputKeyUp(0, fw::KEY_RETURN, false, false)).get()); });
+		pressKeyAfterShowing(c, fw::KEY_RETURN);
 		advance(100);
 		EXPECT_EQ(c.counts ? 2 : 1, controller->getCurrentHint());
 		EXPECT_EQ(!c.counts, level->isPaused());
@@ -934,6 +1008,48 @@ TEST_F(PressGuard, AnAchievementPopUpTakesNoPressThatBeganBeforeItOrJustAfterItS
 			ASSERT_TRUE(advanceUntil([&] { return activeScene() == menu; }, 5000));
 		}
 	}
+}
+
+// Enter and Escape close the achievement pop-up as its OK does, with the same guard: a key that went
+// down before it showed, or just after, closes nothing however long it is held and repeated; one a
+// moment later does.
+TEST_F(PressGuard, AnAchievementPopUpTakesNoKeyThatWentDownBeforeItOrJustAfterItShowed)
+{
+	const SPressCase cases[] = {
+		{"begun before it and held, repeating", -100, 900, false, 0, true},
+		{"begun just after", 100, 110, false},
+		{"begun just after and held, repeating", 100, 900, false, 0, true},
+		{"begun a moment after", 600, 610, true},
+		{"begun a moment after and held, repeating", 600, 1400, true, 0, true},
+	};
+	for (const u32 code : {fw::KEY_RETURN, fw::KEY_ESCAPE})
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.what + std::string(code == fw::KEY_RETURN ? " (Enter)" : " (Escape)"));
+			const CRefHolder<GAchievementUnlockedScene> popup =
+				load<GAchievementUnlockedScene>(GAchievementUnlockedScene::SCENE_FILE);
+			ASSERT_TRUE(popup);
+			popup->show(0);
+			// Begun on the menu, and held while the pop-up comes.
+			if (c.down < 0)
+				postKey(code, true);
+			ASSERT_TRUE(menu->openScene(popup.get(), true, id("NavFrom"), id("NavTo")));
+			for (u32 t = 0; game->getSceneManager()->getSwitchCount() > 0 && t < 5000; t += REPEAT_MS)
+			{
+				advance(REPEAT_MS);
+				if (c.down < 0)
+					postKey(code, true, true);
+			}
+			ASSERT_EQ(popup.get(), activeScene());
+			pressKeyAfterShowing(c, code);
+			ASSERT_TRUE(advanceUntil([&] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000));
+			EXPECT_EQ(c.counts, activeScene() == menu) << "closed";
+			if (activeScene() != menu)
+			{
+				popup->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+				ASSERT_TRUE(advanceUntil([&] { return activeScene() == menu; }, 5000));
+			}
+		}
 }
 
 // The screen's notice comes up by itself while the level runs: a press of its OK that began before it

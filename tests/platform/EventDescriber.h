@@ -1,6 +1,7 @@
 #pragma once
 
-// Writes the device events a receiver is offered as short texts: "down:<key>:<char>:<S|-><C|-><T|->",
+// Writes the device events a receiver is offered as short texts: "down:<key>:<char>:<S|-><C|-><T|->"
+// (with "R" behind for a repeat),
 // "ldown@x,y", "wheel@x,y:delta", "activate:1", "app:0", "close", "destroy", "d", "u10", "e<id>".
 
 #include "core/CEventInput.h"
@@ -29,7 +30,7 @@ inline std::string describe(CEvent* event)
 		const CEventInputKeyboard* key = static_cast<CEventInputKeyboard*>(event);
 		text << (event->getTypeId() == CEventInputKeyDown::TypeId ? "down:" : "up:") << key->Key << ":"
 			 << static_cast<u32>(key->Char) << ":" << (key->Shift ? "S" : "-") << (key->Control ? "C" : "-")
-			 << (key->Third ? "T" : "-");
+			 << (key->Third ? "T" : "-") << (key->Repeat ? "R" : "");
 		break;
 	}
 	case CEventInputMouseMove::TypeId:

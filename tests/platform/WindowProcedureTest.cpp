@@ -111,6 +111,21 @@ TEST_F(WindowProcedureTest, KeysCarryTheirCharacterAndTheStateOfTheKeyDown)
 	EXPECT_EQ(std::vector<u32>({WM_CHAR, WM_SYSKEYDOWN}), window->defaults);
 }
 
+// A key down of a key that was down already (the previous-state bit of lParam) is the desktop's
+// repeat of a held key: it comes with its character, marked as a repeat; the key up is not.
+TEST_F(WindowProcedureTest, ARepeatedKeyDownIsMarkedAsARepeat)
+{
+	window->send(WM_KEYDOWN, VK_RETURN, 0);
+	window->send(WM_KEYDOWN, VK_RETURN, KEY_WAS_DOWN);
+	window->send(WM_KEYDOWN, VK_RETURN, KEY_WAS_DOWN);
+	window->send(WM_KEYUP, VK_RETURN, KEY_WAS_DOWN | KEY_RELEASED);
+	window->send(WM_KEYDOWN, 'A', 0);
+	window->send(WM_KEYDOWN, 'A', KEY_WAS_DOWN);
+	EXPECT_EQ(Trace({"down:13:13:---", "down:13:13:---R", "down:13:13:---R", "up:13:13:---", "down:65:97:---",
+				  "down:65:97:---R"}),
+		take());
+}
+
 TEST_F(WindowProcedureTest, ButtonsCaptureTheMouseUntilTheLastIsReleased)
 {
 	window->send(WM_LBUTTONDOWN, 0, makeLParam(10, 20));

@@ -121,9 +121,11 @@ protected:
 		RenderList frame;
 		scene->collectRenderables(frame);
 	}
-	static bool press(EditNode* edit, u32 key, wchar_t character = 0)
+	// A key down; with repeat, one the desktop repeats while the key is held.
+	static bool press(EditNode* edit, u32 key, wchar_t character = 0, bool repeat = false)
 	{
 		const CRefHolder<CEventInputKeyDown> event = adoptRef(new CEventInputKeyDown(character, key, false, false));
+		event->Repeat = repeat;
 		return edit->onKeyDown(event.get());
 	}
 	static void type(EditNode* edit, const wchar_t* text)
@@ -390,6 +392,39 @@ TEST_F(EditFields, BackspaceAndDeleteAtBothEndsAndAcrossLines)
 		EditNode* edit = add(c.text);
 		for (const u32 key : c.keys)
 			EXPECT_TRUE(press(edit, key)) << c.what;
+		EXPECT_EQ(std::string(c.expected), text(edit)) << c.what;
+		EXPECT_EQ(std::string(c.caret), caret(edit)) << c.what;
+		EXPECT_EQ(c.reports, reports()) << c.what;
+		scene->removeChild(edit);
+	}
+}
+
+// A key held down: its first key down and three repeats. Characters, erasing and the caret's moves
+// repeat, as players expect of a text field; Return is a press, and a held one breaks the line once.
+TEST_F(EditFields, AHeldKeyRepeatsExceptReturnWhichBreaksTheLineOnce)
+{
+	struct SCase
+	{
+		const char* what;
+		const wchar_t* text;
+		u32 key;
+		wchar_t character;
+		const char* expected;
+		const char* caret;
+		size_t reports;
+	};
+	const SCase cases[] = {
+		{"a letter", L"ab", 88, L'x', "abxxxx", "0:5", 4},
+		{"Backspace", L"abcdef", BACK, 0, "ab", "0:1", 4},
+		{"Left", L"abcdef", LEFT, 0, "abcdef", "0:1", 0},
+		{"Return", L"abcd", RETURN, L'\r', "abcd\n", "1:-1", 1},
+	};
+	for (const SCase& c : cases)
+	{
+		EditNode* edit = add(c.text);
+		ASSERT_TRUE(press(edit, END)) << c.what;
+		for (int i = 0; i < 4; ++i)
+			EXPECT_TRUE(press(edit, c.key, c.character, i > 0)) << c.what << ": taken either way";
 		EXPECT_EQ(std::string(c.expected), text(edit)) << c.what;
 		EXPECT_EQ(std::string(c.caret), caret(edit)) << c.what;
 		EXPECT_EQ(c.reports, reports()) << c.what;

@@ -98,6 +98,36 @@ TEST_F(WindowInputTest, KeysArriveWithVirtualKeyCodesAndCharacters)
 		inputOnly());
 }
 
+// A key held down repeats its key down, on the server's own auto-repeat, without key ups between: each
+// repeat is marked as one, and one key up ends the press. The server repeats quickly for the test.
+TEST_F(WindowInputTest, AHeldKeyRepeatsItsKeyDownMarkedAsARepeat)
+{
+	unsigned int delay = 0;
+	unsigned int interval = 0;
+	ASSERT_TRUE(XkbGetAutoRepeatRate(input, XkbUseCoreKbd, &delay, &interval));
+	XAutoRepeatOn(input);
+	ASSERT_TRUE(XkbSetAutoRepeatRate(input, XkbUseCoreKbd, 100, 20));
+	XSync(input, False);
+	const auto repeats = [this]
+	{
+		const Trace keys = inputOnly();
+		return std::count(keys.begin(), keys.end(), std::string("down:13:13:---R"));
+	};
+	key(XK_Return, true);
+	const bool repeated = pumpUntil([&] { return repeats() >= 2; });
+	key(XK_Return, false);
+	tap(XK_Return);
+	XkbSetAutoRepeatRate(input, XkbUseCoreKbd, delay, interval);
+	XSync(input, False);
+	ASSERT_TRUE(repeated) << testing::PrintToString(inputOnly());
+	ASSERT_TRUE(pumpUntil([&] { return inputOnly().size() >= static_cast<size_t>(repeats()) + 4; }))
+		<< testing::PrintToString(inputOnly());
+	Trace expected{"down:13:13:---"};
+	expected.insert(expected.end(), static_cast<size_t>(repeats()), "down:13:13:---R");
+	expected.insert(expected.end(), {"up:13:13:---", "down:13:13:---", "up:13:13:---"});
+	EXPECT_EQ(expected, inputOnly());
+}
+
 TEST_F(WindowInputTest, TypedCharactersIncludingShiftedAndNonAscii)
 {
 	tap(XK_a);

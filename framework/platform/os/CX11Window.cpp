@@ -30,10 +30,6 @@ const long INPUT_EVENTS = KeyPressMask | KeyReleaseMask | ButtonPressMask | Butt
 const long WINDOW_EVENTS = INPUT_EVENTS | FocusChangeMask | StructureNotifyMask | ExposureMask;
 const long NET_WM_STATE_REMOVE = 0;
 const long NET_WM_STATE_ADD = 1;
-// lParam bits of key messages.
-const LParam KEY_ALT_HELD = LParam(1) << 29;
-const LParam KEY_WAS_DOWN = LParam(1) << 30;
-const LParam KEY_RELEASED = LParam(1) << 31;
 
 int logDisplayError(Display* display, XErrorEvent* error)
 {

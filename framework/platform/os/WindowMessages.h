@@ -74,6 +74,12 @@ enum ESystemCommand : u32
 	SC_MONITORPOWER = 0xF170
 };
 
+// Bits of lParam in the key messages: Alt was held; the key was down before the message (on a key
+// down, a repeat of a key held down); the key goes up.
+const LParam KEY_ALT_HELD = LParam(1) << 29;
+const LParam KEY_WAS_DOWN = LParam(1) << 30;
+const LParam KEY_RELEASED = LParam(1) << 31;
+
 // WM_NCHITTEST: the point is in the client area.
 const LResult HTCLIENT = 1;
 // One notch of a wheel, in WM_MOUSEWHEEL's high word of wParam.
