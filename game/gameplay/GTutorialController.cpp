@@ -353,6 +353,8 @@ void GTutorialController::removeNodes()
 	if (m_arrowNode)
 		static_cast<CArrowLayer*>(m_arrowNode.get())->forgetGuard();
 	detach(m_arrowNode);
+	m_wayArrows.set_used(0);
+	m_wayStep = WAY_NONE;
 	if (m_window)
 	{
 		detach(m_window);
