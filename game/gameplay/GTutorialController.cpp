@@ -166,7 +166,7 @@ void GTutorialController::start()
 	m_currentHint = 0;
 	m_pageBuilding = fw::CRefHolder<fw::BaseNode>();
 	m_pageArrows.set_used(0);
-	m_wayBack.set_used(0);
+	m_wayBack.clear();
 	if (!m_hints || !m_owner)
 		return;
 	if (fw::CDeviceStub* stub = device())
@@ -242,7 +242,7 @@ void GTutorialController::followCompletingPress(const GTutorialHint& hint)
 	{
 		m_pageBuilding = pressed;
 		m_pageArrows = hint.Arrows;
-		m_wayBack.set_used(0);
+		m_wayBack.clear();
 	}
 	else if (pressed && m_pageBuilding && isOnBuildingPage(pressed.get()))
 	{
@@ -255,7 +255,7 @@ void GTutorialController::followCompletingPress(const GTutorialHint& hint)
 	{
 		m_pageBuilding = fw::CRefHolder<fw::BaseNode>();
 		m_pageArrows.set_used(0);
-		m_wayBack.set_used(0);
+		m_wayBack.clear();
 	}
 }
 

@@ -11,6 +11,8 @@
 #include "gameplay/GTutorialHint.h"
 #include "gameplay/SPressGuard.h"
 
+#include <vector>
+
 namespace fw
 {
 class BaseNode;
@@ -145,7 +147,7 @@ private:
 	// about no page. And the node whose press, passed on to the scene, completed the shown hint.
 	fw::CRefHolder<fw::BaseNode> m_pageBuilding;
 	fw::core::array<GTutorialArrow> m_pageArrows;
-	fw::core::array<SWayStep> m_wayBack;
+	std::vector<SWayStep> m_wayBack;
 	fw::CRefHolder<fw::BaseNode> m_completingPress;
 	fw::core::array<const fw::BaseNode*> m_levelPages;
 	// The step of the way the arrows show (WAY_NONE when the hint's own arrows show), and the way's
