@@ -29,6 +29,9 @@ const fw::f32 ARROWS_Z = 2000.f;
 const fw::f32 WINDOW_Z = 1999.f;
 const fw::f32 TEXT_Z = 1.f;
 const fw::f32 SKIP_BUTTON_BELOW_TEXT = 85.f;
+// The arrow template's picture: 48 wide, hanging 64 from its tip.
+const fw::f32 ARROW_LENGTH = 64.f;
+const fw::f32 ARROW_WIDTH = 48.f;
 
 bool isPressOf(fw::CEvent* event, fw::s32 nameId)
 {
@@ -109,6 +112,18 @@ fw::core::array<fw::s32> targetsOf(const GTutorialHint& hint)
 	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
 		hint.Actions[i]->collectTargets(names);
 	return names;
+}
+
+// The node's area in the window as the last frame placed it.
+fw::core::rect<fw::f32> drawnArea(const fw::BaseNode* node)
+{
+	fw::core::vector3df a(0.f, 0.f, 0.f);
+	fw::core::vector3df b(node->getBounds().X, node->getBounds().Y, 0.f);
+	node->getAbsoluteTransformation().transformVect(a);
+	node->getAbsoluteTransformation().transformVect(b);
+	fw::core::rect<fw::f32> area(a.X, a.Y, b.X, b.Y);
+	area.repair();
+	return area;
 }
 
 void detach(fw::CRefHolder<fw::BaseNode>& node)
@@ -274,7 +289,7 @@ void GTutorialController::showHintWindow()
 		return;
 	const fw::CRefHolder<GTutorialHint> hint(currentHint());
 	m_confirmed = false;
-	m_answerFirst = false;
+	m_wayLine = nullptr;
 	m_enterDown = false;
 	m_currentIsTip = hint->Tip;
 	m_lastHeldBack = fw::CRefHolder<fw::CEvent>();
@@ -589,8 +604,16 @@ void GTutorialController::updateWay(const GTutorialHint& hint, bool targetShown,
 					step = WAY_ANSWER;
 					arrows.push_back(computed);
 				}
+		// The answer's work runs on the page's building (a repair, guests being served): the target
+		// comes back when it ends, and the box says so meanwhile.
+		if (step == WAY_NONE && isPageShown() && m_site && m_site->getSelectedBuilding() &&
+			m_site->getSelectedBuilding()->getWorkCode() != GBuildingNode::WORK_NONE)
+			step = WAY_WORK;
 	}
-	showAnswerFirst(hint, step == WAY_ANSWER);
+	showWayLine(hint,
+		step == WAY_ANSWER     ? L"%Tutorial_AnswerFirst%"
+			: step == WAY_WORK ? L"%Tutorial_WorkFirst%"
+							   : nullptr);
 	showWayArrows(step, arrows);
 }
 
@@ -615,13 +638,13 @@ void GTutorialController::showWayArrows(fw::s32 step, const fw::core::array<GTut
 	}
 }
 
-void GTutorialController::showAnswerFirst(const GTutorialHint& hint, bool show)
+void GTutorialController::showWayLine(const GTutorialHint& hint, const wchar_t* line)
 {
-	if (show == m_answerFirst)
+	if (line == m_wayLine)
 		return;
-	m_answerFirst = show;
+	m_wayLine = line;
 	if (m_text && m_text->isVisible())
-		m_text->setText(show ? fw::core::stringw(L"%Tutorial_AnswerFirst%") : hint.Text);
+		m_text->setText(line ? fw::core::stringw(line) : hint.Text);
 }
 
 bool GTutorialController::arrowAt(const fw::BaseNode* node, GTutorialArrow& arrow) const
@@ -629,11 +652,64 @@ bool GTutorialController::arrowAt(const fw::BaseNode* node, GTutorialArrow& arro
 	fw::core::matrix4 toLayer;
 	if (!node || !m_arrowNode || !m_arrowNode->getAbsoluteTransformation().getInverse(toLayer))
 		return false;
-	fw::core::vector3df tip(node->getBounds().X / 2.f, 0.f, 0.f);
-	node->getAbsoluteTransformation().transformVect(tip);
+	const fw::core::rect<fw::f32> target = drawnArea(node);
+	const fw::core::vector3df scale = m_arrowNode->getAbsoluteTransformation().getScale();
+	// The arrow's picture hangs from its tip: ARROW_LENGTH along its way in, ARROW_WIDTH across.
+	const fw::f32 length = ARROW_LENGTH * scale.Y, half = ARROW_WIDTH / 2.f * scale.X;
+	const fw::core::vector2df middle = target.getCenter();
+	struct SWay
+	{
+		fw::core::vector2df tip;
+		fw::core::rect<fw::f32> area;
+		fw::f32 degrees;
+	};
+	// From above first, as the tutorial files point at buttons; then from the left, the right and below.
+	const SWay ways[] = {
+		{fw::core::vector2df(middle.X, target.UpperLeftCorner.Y),
+			fw::core::rect<fw::f32>(middle.X - half, target.UpperLeftCorner.Y - length, middle.X + half,
+				target.UpperLeftCorner.Y),
+			0.f},
+		{fw::core::vector2df(target.UpperLeftCorner.X, middle.Y),
+			fw::core::rect<fw::f32>(target.UpperLeftCorner.X - length, middle.Y - half, target.UpperLeftCorner.X,
+				middle.Y + half),
+			270.f},
+		{fw::core::vector2df(target.LowerRightCorner.X, middle.Y),
+			fw::core::rect<fw::f32>(target.LowerRightCorner.X, middle.Y - half, target.LowerRightCorner.X + length,
+				middle.Y + half),
+			90.f},
+		{fw::core::vector2df(middle.X, target.LowerRightCorner.Y),
+			fw::core::rect<fw::f32>(middle.X - half, target.LowerRightCorner.Y, middle.X + half,
+				target.LowerRightCorner.Y + length),
+			180.f},
+	};
+	// The first way whose picture hides no other button that shows: an arrow over a button reads as
+	// pointing at it.
+	const SWay* chosen = &ways[0];
+	for (const SWay& way : ways)
+	{
+		const fw::BaseNode* hidden = findNode(m_owner,
+			[&](fw::BaseNode* other)
+			{
+				if (!fw::nodeCast<fw::ButtonNode>(other) || other == node || !other->isShownInTree())
+					return false;
+				for (const fw::BaseNode* at = node; at; at = at->getParent())
+					if (at == other)
+						return false;
+				for (const fw::BaseNode* at = other; at; at = at->getParent())
+					if (at == node || at == m_window.get() || at == m_arrowNode.get())
+						return false;
+				return drawnArea(other).isRectCollided(way.area);
+			});
+		if (!hidden)
+		{
+			chosen = &way;
+			break;
+		}
+	}
+	fw::core::vector3df tip(chosen->tip.X, chosen->tip.Y, 0.f);
 	toLayer.transformVect(tip);
 	arrow.Position = fw::core::vector3df(tip.X, tip.Y, 0.f);
-	arrow.Rotation = fw::core::vector3df(0.f, 0.f, 0.f);
+	arrow.Rotation = fw::core::vector3df(0.f, 0.f, chosen->degrees);
 	return true;
 }
 

@@ -49,8 +49,9 @@ public:
 	void setLevelPages(const fw::core::array<const fw::BaseNode*>& pages) { m_levelPages = pages; }
 
 	bool isCurrentTip() const { return m_currentIsTip; }
-	// The box shows the line that asks for the page's answer first, in place of the hint's text.
-	bool isShowingAnswerFirst() const { return m_answerFirst; }
+	// The line the box shows in place of the hint's text while the page holds its target back: the
+	// building asks for its answer first, or the answer's work runs; null while the hint's text shows.
+	const wchar_t* getWayLine() const { return m_wayLine; }
 	fw::s32 getCurrentHint() const { return m_currentHint; }
 	fw::u32 getHintCount() const { return m_hints ? m_hints->Hints.size() : 0; }
 	fw::BaseNode* getWindow() const { return m_window.get(); }
@@ -85,10 +86,11 @@ private:
 	// asks for first, which the box then names.
 	void updateWay(const GTutorialHint& hint, bool targetShown, bool targetUsable);
 	void showWayArrows(fw::s32 step, const fw::core::array<GTutorialArrow>& arrows);
-	void showAnswerFirst(const GTutorialHint& hint, bool show);
+	void showWayLine(const GTutorialHint& hint, const wchar_t* line);
 	// A control of the name that shows, on a building's page only where the page is the hint's.
 	fw::BaseNode* findShown(fw::s32 nameId) const;
-	// An arrow that points down at the top of the node as the window draws it.
+	// An arrow that points at the node as the window draws it, from the first side where it hides no
+	// other button: above, left, right, below.
 	bool arrowAt(const fw::BaseNode* node, GTutorialArrow& arrow) const;
 	// The hint ended: a press that ended it leads on to the next hint's page, anything else ends the way.
 	void followCompletingPress(const GTutorialHint& hint);
@@ -131,7 +133,8 @@ private:
 	fw::CRefHolder<fw::CEvent> m_lastHeldBack;
 	enum
 	{
-		WAY_NONE = -3,
+		WAY_NONE = -4,
+		WAY_WORK = -3,
 		WAY_ANSWER = -2,
 		WAY_BUILDING = -1
 	};
@@ -154,5 +157,5 @@ private:
 	// arrows in the arrow layer beside the hint's own.
 	fw::s32 m_wayStep = WAY_NONE;
 	fw::core::array<fw::BaseNode*> m_wayArrows;
-	bool m_answerFirst = false;
+	const wchar_t* m_wayLine = nullptr;
 };

@@ -1606,6 +1606,53 @@ protected:
 			}
 		return false;
 	}
+	// No shown arrow lies over a button that shows but the one it points at: an arrow over a button
+	// reads as pointing at it.
+	void expectArrowsHideNoControlBut(const BaseNode* target, const std::string& what)
+	{
+		BaseNode* layer = controller->getArrowNode();
+		ASSERT_NE(nullptr, layer);
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		for (BaseNode* arrow : levelservices::items(layer->getChildren()))
+		{
+			if (!arrow->isShownInTree())
+				continue;
+			// Its 48x64 picture hangs from its tip (24, 60), turned about the tip.
+			core::rectf drawn(windowPointOf(arrow, -24.f, -60.f), windowPointOf(arrow, -24.f, -60.f));
+			for (const core::vector2df& corner :
+				{core::vector2df(24.f, -60.f), core::vector2df(-24.f, 4.f), core::vector2df(24.f, 4.f)})
+				drawn.addInternalPoint(windowPointOf(arrow, corner.X, corner.Y));
+			std::vector<BaseNode*> walk{screen.get()};
+			while (!walk.empty())
+			{
+				BaseNode* node = walk.back();
+				walk.pop_back();
+				if (node == controller->getWindow() || node == layer || !node->isVisible())
+					continue;
+				for (u32 i = 0; i < node->getChildren().size(); ++i)
+					walk.push_back(node->getChildren()[i]);
+				if (node == target || !nodeCast<ButtonNode>(node) || node->getBounds().X <= 0.f ||
+					!node->isShownInTree())
+					continue;
+				bool inTarget = false;
+				for (const BaseNode* at = node; at && !inTarget; at = at->getParent())
+					inTarget = at == target;
+				for (const BaseNode* at = target; at && !inTarget; at = at->getParent())
+					inTarget = at == node;
+				if (!inTarget)
+				{
+					// A button's bounds hold a margin round its look; the arrow's tip hangs a little past its point.
+					EXPECT_FALSE(areaOf(node, -6.f).isRectCollided(drawn))
+						<< "the arrow to the answer for " << what << " at (" << drawn.UpperLeftCorner.X << ","
+						<< drawn.UpperLeftCorner.Y << ")-(" << drawn.LowerRightCorner.X << ","
+						<< drawn.LowerRightCorner.Y << ") lies over " << node->getName().c_str() << " at ("
+						<< areaOf(node, 0.f).UpperLeftCorner.X << "," << areaOf(node, 0.f).UpperLeftCorner.Y << ")-("
+						<< areaOf(node, 0.f).LowerRightCorner.X << "," << areaOf(node, 0.f).LowerRightCorner.Y << ")";
+				}
+			}
+		}
+	}
+
 	// The hint waits for a press of something on a building's page: a control there, or a build list.
 	bool waitsOnPage(const SWalkedHint& hint) const
 	{
@@ -1894,12 +1941,25 @@ protected:
 		advance(100);
 		const ControlNode* answer = nodeCast<ControlNode>(shownNode(answerName));
 		ASSERT_TRUE(answer && answer->isEnabled()) << answerName << " is not in reach";
-		EXPECT_TRUE(controller->isShowingAnswerFirst()) << "the box does not say the building asks first";
 		const TextNode* text = nodeCast<TextNode>(controller->getWindow()->findChildByNameId(id("Text"), 0));
 		ASSERT_NE(nullptr, text);
 		EXPECT_EQ(L"%Tutorial_AnswerFirst%", std::wstring(text->getText().c_str())) << "the box's line";
 		ASSERT_NO_FATAL_FAILURE(expectArrowOver(answer, std::string("to the answer for ") + what));
+		ASSERT_NO_FATAL_FAILURE(expectArrowsHideNoControlBut(answer, what));
 		clickNode(answer);
+		// While the answer's work runs, the target stays away: the box says the workers are at it.
+		if (pathBuilding->getWorkCode() != GBuildingNode::WORK_NONE)
+		{
+			screen->update(0);
+			advance(100);
+			if (pathBuilding->getWorkCode() != GBuildingNode::WORK_NONE)
+			{
+				EXPECT_EQ(L"%Tutorial_WorkFirst%", std::wstring(text->getText().c_str()))
+					<< "the box asks for a target the page does not show while " << what << " is answered";
+				EXPECT_TRUE(arrowTips().empty()) << "an arrow points while the work runs";
+				++workLinesSeen;
+			}
+		}
 		ASSERT_TRUE(advanceUntil(
 			[&]
 			{
@@ -1910,7 +1970,7 @@ protected:
 			<< what << " was not answered";
 		advance(100);
 		ASSERT_EQ(index, controller->getCurrentHint()) << "the answer ended the hint";
-		EXPECT_FALSE(controller->isShowingAnswerFirst());
+		EXPECT_EQ(nullptr, controller->getWayLine());
 		EXPECT_EQ(std::wstring(hint.text.begin(), hint.text.end()), std::wstring(text->getText().c_str()))
 			<< "the box still asks for the answer";
 		ASSERT_NO_FATAL_FAILURE(expectTargetUnderArrow(hint, std::string("after ") + what + " on its own page"));
@@ -2020,7 +2080,7 @@ protected:
 	std::vector<std::string> pathControls;
 	std::map<std::string, u32> answered;
 	u32 wayBacks = 0, heldOnOtherPages = 0, running = 0, waysShown = 0, answeredOnPage = 0, wentThrough = 0,
-		idleAnswersHeld = 0, pausedPagesLeft = 0;
+		idleAnswersHeld = 0, pausedPagesLeft = 0, workLinesSeen = 0;
 };
 
 // A player who walks the shipped tutorials and tips of the first levels to their end and, under every
@@ -2109,6 +2169,7 @@ TEST_F(TutorialWalk, UnderEveryRunningHintAnAnswerElsewhereLeavesTheWayBackToThe
 	EXPECT_GT(heldOnOtherPages, 0u) << "no other building's page showed what a hint waits for";
 	EXPECT_GE(waysShown, 10u);
 	EXPECT_GE(answeredOnPage, 2u) << "no hint's own building asked for its answer";
+	EXPECT_GE(workLinesSeen, 2u) << "no answer's work ran on the hint's page";
 	EXPECT_GE(wentThrough, 3u) << "too few hints that wait for no press were met";
 	EXPECT_GT(idleAnswersHeld, 0u) << "no page showed an answer while its building waited for nothing";
 	EXPECT_GT(pausedPagesLeft, 0u) << "no box that holds the clock pointed at its building's page";

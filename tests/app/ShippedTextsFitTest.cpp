@@ -819,8 +819,9 @@ TEST_F(ShippedTextsGame, EveryTutorialHintFitsItsWindow)
 		EXPECT_GE(texts - before, 2u) << file << " holds no hints";
 	}
 	EXPECT_GE(texts, 20u);
-	// The line a running hint's box shows in its text's place while the building asks for its answer.
+	// The lines a running hint's box shows in its text's place while its page holds its target back.
 	ASSERT_NO_FATAL_FAILURE(expectFits("%Tutorial_AnswerFirst%", "the line that asks for the answer first"));
+	ASSERT_NO_FATAL_FAILURE(expectFits("%Tutorial_WorkFirst%", "the line that tells of the answer's work"));
 }
 
 // Where a tutorial arrow draws: its 48x64 picture hangs from its tip (24, 60), turned about the tip.

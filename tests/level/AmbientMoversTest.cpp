@@ -56,7 +56,6 @@ fw::CRefHolder<T> withBody(fw::CRefHolder<CRecordingNode>& body)
 
 TEST(AmbientMovers, ABirdCrossesFromOneEdgeToAnotherFlappingAndLeaves)
 {
-	fw::CRandomGeneratorSingleton::Instance().seed(11);
 	CHeadlessScene scene;
 	fw::CRefHolder<CRecordingNode> body;
 	fw::CRefHolder<GBirdNode> bird = withBody<GBirdNode>(body);
@@ -64,6 +63,13 @@ TEST(AmbientMovers, ABirdCrossesFromOneEdgeToAnotherFlappingAndLeaves)
 	scene.scene->addChild(bird.get());
 	EXPECT_FALSE(bird->isTimerRunning());
 
+	// A generator of its own: seeding the program's keeps the word of its second generator that the
+	// tests before left, and a shuffled run drew a crossing too short for a second flap.
+	const fw::CRefHolder<fw::CRandomGenerator> random = fw::adoptRef(new fw::CRandomGenerator);
+	random->seed(11);
+	fw::SServices services = scene.manager->getServices();
+	services.random = random.get();
+	scene.manager->setServices(services);
 	scene.draw();
 	ASSERT_TRUE(bird->isTimerRunning());
 	const vector2df from = at(bird.get());
