@@ -663,12 +663,10 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 	const bool known = selected && type;
 	m_shownFeatureIndex = -1;
 	const s32 work = selected ? selected->getWorkCode() : GBuildingNode::WORK_NONE;
+	// The progress panel that stands on the page while a crew works says what the work is: the page's
+	// own line says it no second time, whatever is hovered.
 	if (work != GBuildingNode::WORK_NONE && work != GBuildingNode::WORK_SERVE)
-	{
-		core::stringw title, text;
-		getWorkTexts(selected, title, text);
-		hint->setText(text);
-	}
+		hint->setText(core::stringw());
 	else if (!hovered)
 	{
 		const bool silent = known && type->Type >= 3 && selected->isWorking() && type->ActiveFeatures.empty();

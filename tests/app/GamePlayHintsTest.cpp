@@ -340,14 +340,17 @@ TEST_F(HintsGame, EveryPagesHintFollowsTheHoveredButtonAndTheBuildingsState)
 	unhover(button(feature2));
 	EXPECT_EQ(-1, screen->getShownFeatureIndex());
 
-	// A building at work shows what the work says, whatever is hovered.
+	// A building at work shows what the work says in its progress panel, once, whatever is hovered: the
+	// page's own line does not say it again under the panel.
 	hotel->setType(camping1, false);
 	hotel->setAlertIcon(0);
 	ASSERT_TRUE(level->startUpgrade(hotel));
 	core::stringw title, workHint;
 	screen->getWorkTexts(hotel, title, workHint);
+	screen->updateOwnedBuildingTab();
 	hover(button(upgrade));
-	EXPECT_EQ(text(workHint), hintOf(owned));
+	EXPECT_EQ(text(workHint), textOf(node("Tab6/ProgressNode"), "HintText"));
+	EXPECT_EQ("", hintOf(owned));
 }
 
 TEST_F(HintsGame, BackToBuildPutsTheBuildPagesHintsByTheSelection)

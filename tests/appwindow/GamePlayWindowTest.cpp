@@ -181,6 +181,12 @@ TEST_F(GamePlayWindow, AwayFromTheWindowTheWindowShowsTheInGameMenuOverThePaused
 	XSetInputFocus(display.get(), window, RevertToParent, CurrentTime);
 	ASSERT_TRUE(handledSoFar());
 	ASSERT_TRUE(device->isWindowActive() && device->isWindowFocused());
+	// A window that had not the keyboard when the level came (another test's window had it) opened the
+	// menu then: back to the level, which the frame before is taken of.
+	while (activeScene() != screen.get() && activeScene()->goBack(0))
+		advance(1000);
+	ASSERT_EQ(screen.get(), activeScene());
+	ASSERT_TRUE(level->getSceneTimerManager()->isRunning());
 	const std::vector<video::SColor> before = frame("away_before");
 
 	const Window other = XCreateSimpleWindow(display.get(), DefaultRootWindow(display.get()), 0, 0, 100, 100, 0, 0, 0);
