@@ -64,6 +64,14 @@ bool isPageAnswerButton(fw::s32 nameId)
 	return isAnswerButton(nameId) || (nameId != -1 && (nameId == buy || nameId == accept || nameId == decline));
 }
 
+// The Serve button also switches a feature on, and Buy stands on the page of every building that is
+// not the player's: the page's building says whether a press of a page's answer is one. Without a
+// site the press is taken on its name alone.
+bool selectedAwaitsAnswer(const IGBuildingSite* site)
+{
+	return !site || awaitsPlayersAnswer(site->getSelectedBuilding());
+}
+
 typedef fw::CRefHolder<GTutorialAction> (*ActionMaker)();
 template <class T>
 fw::CRefHolder<GTutorialAction> makeAction()
@@ -118,9 +126,7 @@ bool isAnswerToAlert(fw::CEvent* event, const IGBuildingSite* site)
 		return awaitsPlayersAnswer(building);
 	if (!isPageAnswerButton(nodeNameId(node)))
 		return false;
-	// The Serve button also switches a feature on, and Buy stands on the page of every building
-	// that is not the player's: the page's building says whether the press is an answer.
-	return !site || awaitsPlayersAnswer(site->getSelectedBuilding());
+	return selectedAwaitsAnswer(site);
 }
 
 bool isAlertAnswerButton(const fw::BaseNode* node)
@@ -273,7 +279,7 @@ bool GControlPressAction::onNodePressed(fw::CEventNodePressed* event)
 	const fw::s32 pressed = nodeNameId(event->getNode());
 	if (listed(m_controls, pressed))
 		m_complete = true;
-	else if (!isAnswerButton(pressed) || (m_site && !awaitsPlayersAnswer(m_site->getSelectedBuilding())))
+	else if (!isAnswerButton(pressed) || !selectedAwaitsAnswer(m_site))
 		return holdBack();
 	return false;
 }

@@ -528,7 +528,7 @@ bool GTutorialController::isTargetShown(const GTutorialHint& hint, bool* usable)
 			if (names.linear_search(node->getNameId()) == -1)
 				return false;
 			found = true;
-			return node->isShownInTree() && (pageShown || !isOnBuildingPage(node));
+			return isShownFor(node, pageShown);
 		});
 	const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(shown);
 	if (usable)
@@ -537,12 +537,16 @@ bool GTutorialController::isTargetShown(const GTutorialHint& hint, bool* usable)
 	return shown || !found;
 }
 
+bool GTutorialController::isShownFor(const fw::BaseNode* node, bool pageShown) const
+{
+	return node->isShownInTree() && (pageShown || !isOnBuildingPage(node));
+}
+
 fw::BaseNode* GTutorialController::findShown(fw::s32 nameId) const
 {
 	const bool pageShown = isPageShown();
 	return findNode(m_owner,
-		[&](fw::BaseNode* node)
-		{ return node->getNameId() == nameId && node->isShownInTree() && (pageShown || !isOnBuildingPage(node)); });
+		[&](fw::BaseNode* node) { return node->getNameId() == nameId && isShownFor(node, pageShown); });
 }
 
 void GTutorialController::updateArrows(const GTutorialHint& hint)
@@ -567,18 +571,17 @@ void GTutorialController::updateWay(const GTutorialHint& hint, bool targetShown,
 	// holds the clock keeps the player on its page.
 	if (!targetUsable && m_owner && hint.leavesLevelRunning() && !targetsOf(hint).empty())
 	{
-		if (targetShown)
-		{
-			// On its page, but held by what the building waits for: the answer below leads on.
-		}
-		else if (m_pageBuilding && !isPageShown())
+		const GBuildingNode* selected = m_site ? m_site->getSelectedBuilding() : nullptr;
+		// A target on its page but disabled is held by what the building waits for: the answer below
+		// leads on.
+		if (!targetShown && m_pageBuilding && !isPageShown())
 		{
 			step = WAY_BUILDING;
 			arrows = m_pageArrows;
 			if (arrows.empty() && arrowAt(m_pageBuilding.get(), computed))
 				arrows.push_back(computed);
 		}
-		else
+		else if (!targetShown)
 		{
 			// The furthest step of the way that shows: the earlier ones led to it.
 			for (fw::s32 k = static_cast<fw::s32>(m_wayBack.size()) - 1; k >= 0 && step == WAY_NONE; --k)
@@ -591,7 +594,7 @@ void GTutorialController::updateWay(const GTutorialHint& hint, bool targetShown,
 				}
 		}
 		// The page asks for its building's answer first (Serve where Upgrade stands, Repair, Clean).
-		if (step == WAY_NONE && isPageShown() && m_site && awaitsPlayersAnswer(m_site->getSelectedBuilding()))
+		if (step == WAY_NONE && isPageShown() && awaitsPlayersAnswer(selected))
 			if (fw::BaseNode* answer = findNode(m_owner,
 					[&](fw::BaseNode* node)
 					{
@@ -606,8 +609,7 @@ void GTutorialController::updateWay(const GTutorialHint& hint, bool targetShown,
 				}
 		// The answer's work runs on the page's building (a repair, guests being served): the target
 		// comes back when it ends, and the box says so meanwhile.
-		if (step == WAY_NONE && isPageShown() && m_site && m_site->getSelectedBuilding() &&
-			m_site->getSelectedBuilding()->getWorkCode() != GBuildingNode::WORK_NONE)
+		if (step == WAY_NONE && isPageShown() && selected && selected->getWorkCode() != GBuildingNode::WORK_NONE)
 			step = WAY_WORK;
 	}
 	showWayLine(hint,

@@ -87,6 +87,8 @@ private:
 	void updateWay(const GTutorialHint& hint, bool targetShown, bool targetUsable);
 	void showWayArrows(fw::s32 step, const fw::core::array<GTutorialArrow>& arrows);
 	void showWayLine(const GTutorialHint& hint, const wchar_t* line);
+	// The node shows, and on a building's page only where the page is the hint's.
+	bool isShownFor(const fw::BaseNode* node, bool pageShown) const;
 	// A control of the name that shows, on a building's page only where the page is the hint's.
 	fw::BaseNode* findShown(fw::s32 nameId) const;
 	// An arrow that points at the node as the window draws it, from the first side where it hides no

@@ -814,56 +814,6 @@ protected:
 			c, [&] { postKey(code, true); }, [&] { postKey(code, false); }, [&] { postKey(code, true, true); });
 	}
 
-	// The street's requests, asked of the level for the one building; whether it took them.
-	static core::array<s32> placeOf(const GBuildingNode* building)
-	{
-		core::array<s32> places;
-		places.push_back(building->getNameId());
-		return places;
-	}
-	bool raiseLetter(GBuildingNode* b)
-	{
-		GLetterRequestMessage* letter = new GLetterRequestMessage(core::array<s32>(), placeOf(b));
-		letter->moneyMin = letter->moneyMax = 1.5f;
-		letter->waitMin = letter->waitMax = 600000.f;
-		offerGameMessage(level.get(), letter);
-		return level->hasMoneyLetter(b);
-	}
-	// The level asks a building that has lately worked for nothing: the alerts come to one that has not.
-	bool raiseBreakdown(GBuildingNode* b)
-	{
-		b->msSinceWork = 10000;
-		offerGameMessage(level.get(), new GBrokenBuildingRequestMessage(core::array<s32>(), placeOf(b)));
-		return b->getAlert() == GBuildingNode::ALERT_BROKEN;
-	}
-	bool raiseDirt(GBuildingNode* b)
-	{
-		b->msSinceWork = 10000;
-		offerGameMessage(level.get(), new GDirtyBuildingRequestMessage(core::array<s32>(), placeOf(b)));
-		return b->getAlert() == GBuildingNode::ALERT_DIRTY;
-	}
-	bool raiseGuestsWaiting(GBuildingNode* b)
-	{
-		b->msSinceWork = 10000;
-		offerGameMessage(level.get(), new GCafeBuildingRequestMessage(core::array<s32>(), placeOf(b)));
-		return GBuildingNode::isRequest(b->getAlert());
-	}
-	// The first node of the name under the screen that shows; null when none does.
-	BaseNode* shownOnScreen(const char* name) const
-	{
-		std::vector<BaseNode*> walk{screen.get()};
-		while (!walk.empty())
-		{
-			BaseNode* node = walk.back();
-			walk.pop_back();
-			if (node->getNameId() == id(name) && node->isShownInTree())
-				return node;
-			for (u32 i = 0; i < node->getChildren().size(); ++i)
-				walk.push_back(node->getChildren()[i]);
-		}
-		return nullptr;
-	}
-
 	std::unique_ptr<CScopedTexturingDriver> texturing;
 };
 
@@ -1448,30 +1398,8 @@ protected:
 	// raises every event itself.
 	void loadShipped(const std::string& levelName, s32 levelIndex)
 	{
-		const std::string shipped = std::string(QB_STAGE_DIR) + "/assets/levels/" + levelName + "/";
-		std::ifstream in(shipped + "LevelConfiguration.xml");
-		ASSERT_TRUE(in) << levelName;
-		std::string configuration((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-		configuration = std::regex_replace(configuration, std::regex("<RandomEvents>[\\s\\S]*?</RandomEvents>"), "");
-		std::filesystem::create_directories(folder.path + "/levels/walk");
-		std::ofstream(folder.path + "/levels/walk/LevelConfiguration.xml") << configuration;
-		std::filesystem::copy_file(shipped + "Tutorial.xml", folder.path + "/levels/walk/Tutorial.xml",
-			std::filesystem::copy_options::overwrite_existing);
-		std::ifstream tutorial(shipped + "Tutorial.xml");
-		hints = walkedHints(std::string((std::istreambuf_iterator<char>(tutorial)), std::istreambuf_iterator<char>()));
-		player->setBool("ShowTutorialOn", true);
-		player->setInt("ShowTutorialLevel", -1);
-		player->setBool("ShowTipsOn", true);
-		// The location's free upgrades allow what its tutorial builds.
-		player->setInt("LevelIndex", levelIndex);
-		ASSERT_TRUE(loadScreen("levels/walk/", ("levels/" + levelName + "/Level.oscn").c_str()));
-		playPastObjectives();
-		controller = CRefHolder<GTutorialController>(screen->getTutorialController());
-		ASSERT_NE(nullptr, controller.get());
-		ASSERT_EQ(hints.size(), controller->getHintCount());
-		// Letters come with an upgrade from the shop; the answers cost what a street's first minutes
-		// bring in many times over.
-		level->getLevelConfiguration()->getModifierValues().CanReceiveMoneyLetters = true;
+		ASSERT_NO_FATAL_FAILURE(loadShippedTutorial(levelName, levelIndex, "walk", hints, controller));
+		// The answers cost what a street's first minutes bring in many times over.
 		level->getEconomy().setMoney(1000000.f);
 		level->getEconomy().setMaterials(100000.f);
 		level->getEconomy().setWorkers(1000, 1000);
@@ -1577,10 +1505,14 @@ protected:
 			return;
 		const std::vector<core::vector2df> tips = arrowTips();
 		ASSERT_FALSE(tips.empty()) << "the hint's arrow is hidden " << when;
-		const core::rectf area = areaOf(shown, 16.f);
-		EXPECT_TRUE(
-			std::any_of(tips.begin(), tips.end(), [&](const core::vector2df& tip) { return area.isPointInside(tip); }))
-			<< "the arrow does not point at " << shown->getName().c_str() << " " << when;
+		EXPECT_TRUE(anyTipOn(tips, shown)) << "the arrow does not point at " << shown->getName().c_str() << " " << when;
+	}
+	// Whether one of the tips lies on the node's drawn area, or just beside it.
+	bool anyTipOn(const std::vector<core::vector2df>& tips, const BaseNode* node) const
+	{
+		const core::rectf area = areaOf(node, 16.f);
+		return std::any_of(tips.begin(), tips.end(),
+			[&](const core::vector2df& tip) { return area.isPointInside(tip); });
 	}
 
 	// An arrow shows and its tip is over the node: the way to the hint's target goes through it.
@@ -1588,10 +1520,7 @@ protected:
 	{
 		const std::vector<core::vector2df> tips = arrowTips();
 		ASSERT_FALSE(tips.empty()) << "no arrow shows the way " << when;
-		const core::rectf area = areaOf(node, 16.f);
-		EXPECT_TRUE(
-			std::any_of(tips.begin(), tips.end(), [&](const core::vector2df& tip) { return area.isPointInside(tip); }))
-			<< "no arrow points at " << node->getName().c_str() << " " << when;
+		EXPECT_TRUE(anyTipOn(tips, node)) << "no arrow points at " << node->getName().c_str() << " " << when;
 	}
 	// Whether the node stands on a page of the panel that shows a building's (the level's own tabs of
 	// materials, workers and goals are no building's).

@@ -35,6 +35,7 @@
 #include "widgets/TabSceneNode.h"
 #include "widgets/TextNode.h"
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -112,6 +113,74 @@ class CUnusedMessage : public GGameMessage
 public:
 	G_MESSAGE_TYPE(GAME_MESSAGE_UNUSED_4099, GGameMessage)
 };
+
+// One hint of a shipped tutorial file as a player meets it: its text, whether it waits for a press of
+// the box's button or pauses the level, and its actions with their attributes.
+struct SWalkedHint
+{
+	std::string text;
+	bool messageBox = false;
+	bool pausing = false;
+	bool arrows = false;
+	std::vector<std::pair<std::string, std::map<std::string, std::string>>> actions;
+
+	// The names an action of the type lists in the attribute, in file order.
+	std::vector<std::string> names(const char* type, const char* attribute) const
+	{
+		std::vector<std::string> out;
+		for (const auto& action : actions)
+		{
+			const auto at = action.second.find(attribute);
+			if (action.first != type || at == action.second.end())
+				continue;
+			std::stringstream list(at->second);
+			for (std::string name; std::getline(list, name, ';');)
+			{
+				name.erase(0, name.find_first_not_of(' '));
+				name.erase(name.find_last_not_of(' ') + 1);
+				if (!name.empty())
+					out.push_back(name);
+			}
+		}
+		return out;
+	}
+	bool has(const char* type) const
+	{
+		return std::any_of(actions.begin(), actions.end(), [&](const auto& action) { return action.first == type; });
+	}
+	// The hint waits for a press and holds back the others.
+	bool waitsForPress() const { return has("ControlPress") || has("BuildingPress") || has("ListItemPress"); }
+};
+
+inline std::vector<SWalkedHint> walkedHints(const std::string& tutorial)
+{
+	static const std::regex hintElement("<Hint([^>]*)>([\\s\\S]*?)</Hint>");
+	static const std::regex actionElement("<Action Type=\"(\\w+)\"([^>]*)/>");
+	static const std::regex attributeText("(\\w+)=\"([^\"]*)\"");
+	static const std::regex textElement("<Text Value=\"([^\"]+)\"");
+	std::vector<SWalkedHint> hints;
+	for (std::sregex_iterator at(tutorial.begin(), tutorial.end(), hintElement), end; at != end; ++at)
+	{
+		SWalkedHint hint;
+		const std::string attributes = (*at)[1], body = (*at)[2];
+		hint.messageBox = attributes.find("MessageBox=\"true\"") != std::string::npos;
+		hint.pausing = body.find("Type=\"GeneratePauseRequest\"") != std::string::npos;
+		hint.arrows = body.find("<Arrow ") != std::string::npos;
+		std::smatch said;
+		if (std::regex_search(body, said, textElement))
+			hint.text = said[1];
+		for (std::sregex_iterator action(body.begin(), body.end(), actionElement); action != end; ++action)
+		{
+			std::map<std::string, std::string> values;
+			const std::string rest = (*action)[2];
+			for (std::sregex_iterator value(rest.begin(), rest.end(), attributeText); value != end; ++value)
+				values[(*value)[1]] = (*value)[2];
+			hint.actions.push_back({(*action)[1], values});
+		}
+		hints.push_back(hint);
+	}
+	return hints;
+}
 
 class GamePlayGame : public HeadlessGame
 {
@@ -239,6 +308,89 @@ protected:
 		ASSERT_EQ(screen.get(), activeScene());
 	}
 
+	// A shipped level with its tutorial and tips on, less its random events (the test raises what it
+	// needs), copied into the folder under the name given: the hints as the file holds them, and the
+	// screen's tutorial, past the objectives panel.
+	void loadShippedTutorial(const std::string& levelName, s32 levelIndex, const std::string& folderName,
+		std::vector<SWalkedHint>& hints, CRefHolder<GTutorialController>& controller)
+	{
+		const std::string shipped = std::string(QB_STAGE_DIR) + "/assets/levels/" + levelName + "/";
+		std::ifstream configuration(shipped + "LevelConfiguration.xml");
+		std::ifstream tutorial(shipped + "Tutorial.xml");
+		ASSERT_TRUE(configuration && tutorial) << levelName;
+		const std::string own = "levels/" + folderName + "/";
+		std::filesystem::create_directories(folder.path + "/" + own);
+		std::ofstream(folder.path + "/" + own + "LevelConfiguration.xml")
+			<< std::regex_replace(std::string(std::istreambuf_iterator<char>(configuration), {}),
+				   std::regex("<RandomEvents>[\\s\\S]*?</RandomEvents>"), "");
+		const std::string hintsText(std::istreambuf_iterator<char>(tutorial), {});
+		std::ofstream(folder.path + "/" + own + "Tutorial.xml") << hintsText;
+		hints = walkedHints(hintsText);
+		player->setBool("ShowTutorialOn", true);
+		player->setInt("ShowTutorialLevel", -1);
+		player->setBool("ShowTipsOn", true);
+		// The location's free upgrades allow what its tutorial builds.
+		player->setInt("LevelIndex", levelIndex);
+		ASSERT_TRUE(loadScreen(own.c_str(), ("levels/" + levelName + "/Level.oscn").c_str()));
+		playPastObjectives();
+		controller = CRefHolder<GTutorialController>(screen->getTutorialController());
+		ASSERT_NE(nullptr, controller.get());
+		ASSERT_EQ(hints.size(), controller->getHintCount());
+		// Letters come with an upgrade from the shop; the tips that wait for one need them.
+		level->getLevelConfiguration()->getModifierValues().CanReceiveMoneyLetters = true;
+	}
+
+	// The street's requests, asked of the level for the one building; whether it took them.
+	static core::array<s32> placeOf(const GBuildingNode* building)
+	{
+		core::array<s32> places;
+		places.push_back(building->getNameId());
+		return places;
+	}
+	bool raiseLetter(GBuildingNode* b)
+	{
+		GLetterRequestMessage* letter = new GLetterRequestMessage(core::array<s32>(), placeOf(b));
+		letter->moneyMin = letter->moneyMax = 1.5f;
+		letter->waitMin = letter->waitMax = 600000.f;
+		offerGameMessage(level.get(), letter);
+		return level->hasMoneyLetter(b);
+	}
+	// The level asks a building that has lately worked for nothing: the alerts come to one that has not.
+	bool raiseBreakdown(GBuildingNode* b)
+	{
+		b->msSinceWork = 10000;
+		offerGameMessage(level.get(), new GBrokenBuildingRequestMessage(core::array<s32>(), placeOf(b)));
+		return b->getAlert() == GBuildingNode::ALERT_BROKEN;
+	}
+	bool raiseDirt(GBuildingNode* b)
+	{
+		b->msSinceWork = 10000;
+		offerGameMessage(level.get(), new GDirtyBuildingRequestMessage(core::array<s32>(), placeOf(b)));
+		return b->getAlert() == GBuildingNode::ALERT_DIRTY;
+	}
+	bool raiseGuestsWaiting(GBuildingNode* b)
+	{
+		b->msSinceWork = 10000;
+		offerGameMessage(level.get(), new GCafeBuildingRequestMessage(core::array<s32>(), placeOf(b)));
+		return GBuildingNode::isRequest(b->getAlert());
+	}
+
+	// The first node of the name under the screen that shows; null when none does.
+	BaseNode* shownOnScreen(const std::string& name) const
+	{
+		std::vector<BaseNode*> walk{screen.get()};
+		while (!walk.empty())
+		{
+			BaseNode* node = walk.back();
+			walk.pop_back();
+			if (node->getNameId() == id(name.c_str()) && node->isShownInTree())
+				return node;
+			for (u32 i = 0; i < node->getChildren().size(); ++i)
+				walk.push_back(node->getChildren()[i]);
+		}
+		return nullptr;
+	}
+
 	// Back from the screen to the menu, the screen and its level let go, for the next level a test loads.
 	void leaveForTheMenu()
 	{
@@ -348,71 +500,4 @@ inline bool freePointOf(CDeviceStub* device, GBuildingNode* building, GTutorialC
 	return false;
 }
 
-// One hint of a shipped tutorial file as a player meets it: its text, whether it waits for a press of
-// the box's button or pauses the level, and its actions with their attributes.
-struct SWalkedHint
-{
-	std::string text;
-	bool messageBox = false;
-	bool pausing = false;
-	bool arrows = false;
-	std::vector<std::pair<std::string, std::map<std::string, std::string>>> actions;
-
-	// The names an action of the type lists in the attribute, in file order.
-	std::vector<std::string> names(const char* type, const char* attribute) const
-	{
-		std::vector<std::string> out;
-		for (const auto& action : actions)
-		{
-			const auto at = action.second.find(attribute);
-			if (action.first != type || at == action.second.end())
-				continue;
-			std::stringstream list(at->second);
-			for (std::string name; std::getline(list, name, ';');)
-			{
-				name.erase(0, name.find_first_not_of(' '));
-				name.erase(name.find_last_not_of(' ') + 1);
-				if (!name.empty())
-					out.push_back(name);
-			}
-		}
-		return out;
-	}
-	bool has(const char* type) const
-	{
-		return std::any_of(actions.begin(), actions.end(), [&](const auto& action) { return action.first == type; });
-	}
-	// The hint waits for a press and holds back the others.
-	bool waitsForPress() const { return has("ControlPress") || has("BuildingPress") || has("ListItemPress"); }
-};
-
-inline std::vector<SWalkedHint> walkedHints(const std::string& tutorial)
-{
-	static const std::regex hintElement("<Hint([^>]*)>([\\s\\S]*?)</Hint>");
-	static const std::regex actionElement("<Action Type=\"(\\w+)\"([^>]*)/>");
-	static const std::regex attributeText("(\\w+)=\"([^\"]*)\"");
-	static const std::regex textElement("<Text Value=\"([^\"]+)\"");
-	std::vector<SWalkedHint> hints;
-	for (std::sregex_iterator at(tutorial.begin(), tutorial.end(), hintElement), end; at != end; ++at)
-	{
-		SWalkedHint hint;
-		const std::string attributes = (*at)[1], body = (*at)[2];
-		hint.messageBox = attributes.find("MessageBox=\"true\"") != std::string::npos;
-		hint.pausing = body.find("Type=\"GeneratePauseRequest\"") != std::string::npos;
-		hint.arrows = body.find("<Arrow ") != std::string::npos;
-		std::smatch said;
-		if (std::regex_search(body, said, textElement))
-			hint.text = said[1];
-		for (std::sregex_iterator action(body.begin(), body.end(), actionElement); action != end; ++action)
-		{
-			std::map<std::string, std::string> values;
-			const std::string rest = (*action)[2];
-			for (std::sregex_iterator value(rest.begin(), rest.end(), attributeText); value != end; ++value)
-				values[(*value)[1]] = (*value)[2];
-			hint.actions.push_back({(*action)[1], values});
-		}
-		hints.push_back(hint);
-	}
-	return hints;
-}
 } // namespace gameplaytest

@@ -15,10 +15,7 @@
 #include "widgets/TextNode.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,17 +93,6 @@ std::string typeNameOf(const GBuildingNode* building)
 	return building->getType() ? CNameTableSingleton::Instance().lookup(building->getType()->Name).c_str() : "";
 }
 
-// The first node of the name under the root that shows.
-BaseNode* shownNamed(BaseNode* root, const std::string& name)
-{
-	if (root->getNameId() == id(name.c_str()) && root->isShownInTree())
-		return root;
-	for (BaseNode* child : levelservices::items(root->getChildren()))
-		if (BaseNode* found = shownNamed(child, name))
-			return found;
-	return nullptr;
-}
-
 // The gameplay screen over a shipped level and its tutorial, with pictures that have their pixels: the
 // buttons take the pointer where their looks are opaque.
 class TutorialBoxes : public GamePlayGame
@@ -117,36 +103,6 @@ protected:
 	{
 		texturing.reset();
 		GamePlayGame::TearDown();
-	}
-
-	// The level and its tutorial as shipped, less its random events: nothing but the walk changes the
-	// street.
-	void loadShipped(const std::string& levelName, s32 levelIndex)
-	{
-		const std::string shipped = std::string(QB_STAGE_DIR) + "/assets/levels/" + levelName + "/";
-		std::ifstream configuration(shipped + "LevelConfiguration.xml");
-		std::ifstream tutorial(shipped + "Tutorial.xml");
-		ASSERT_TRUE(configuration && tutorial) << levelName;
-		const std::string own = folder.path + "/levels/boxes/";
-		std::filesystem::create_directories(own);
-		std::ofstream(own + "LevelConfiguration.xml")
-			<< std::regex_replace(std::string(std::istreambuf_iterator<char>(configuration), {}),
-				   std::regex("<RandomEvents>[\\s\\S]*?</RandomEvents>"), "");
-		const std::string hintsText(std::istreambuf_iterator<char>(tutorial), {});
-		std::ofstream(own + "Tutorial.xml") << hintsText;
-		hints = walkedHints(hintsText);
-		player->setBool("ShowTutorialOn", true);
-		player->setInt("ShowTutorialLevel", -1);
-		player->setBool("ShowTipsOn", true);
-		// The location's free upgrades allow what its tutorial builds.
-		player->setInt("LevelIndex", levelIndex);
-		ASSERT_TRUE(loadScreen("levels/boxes/", ("levels/" + levelName + "/Level.oscn").c_str()));
-		playPastObjectives();
-		controller = CRefHolder<GTutorialController>(screen->getTutorialController());
-		ASSERT_NE(nullptr, controller.get());
-		ASSERT_EQ(hints.size(), controller->getHintCount());
-		// The letter tip waits for a letter, which comes with an upgrade from the shop.
-		level->getLevelConfiguration()->getModifierValues().CanReceiveMoneyLetters = true;
 	}
 
 	std::vector<GBuildingNode*> buildings() const
@@ -207,7 +163,7 @@ protected:
 		Rect screenArea, panel;
 		bool on = false, onPanel = false;
 		addLocal(screen.get(), Rect(0.f, 0.f, screen->getBounds().X, screen->getBounds().Y), screenArea, on);
-		const BaseNode* tabs = shownNamed(screen.get(), "ActionsTabScene");
+		const BaseNode* tabs = shownOnScreen("ActionsTabScene");
 		ASSERT_NE(nullptr, tabs);
 		addLocal(tabs, Rect(0.f, 0.f, tabs->getBounds().X, tabs->getBounds().Y), panel, onPanel);
 		EXPECT_TRUE(inside(box, screenArea)) << "the box at " << describe(box) << " leaves the screen";
@@ -271,7 +227,7 @@ protected:
 	// What is built by a build list's item stands on the place chosen for it.
 	void pressListItem(const std::string& name, s32 item)
 	{
-		ListNode* list = nodeCast<ListNode>(shownNamed(screen.get(), name));
+		ListNode* list = nodeCast<ListNode>(shownOnScreen(name));
 		ASSERT_NE(nullptr, list) << name;
 		const s32 element = list->itemToElement(item);
 		ASSERT_GE(element, 0) << name << " " << item;
@@ -324,7 +280,7 @@ protected:
 			}
 			else
 			{
-				const BaseNode* control = shownNamed(screen.get(), name);
+				const BaseNode* control = shownOnScreen(name);
 				ASSERT_NE(nullptr, control) << name;
 				clickNode(control);
 			}
@@ -340,28 +296,18 @@ protected:
 			for (GBuildingNode* b : buildings())
 				if (b->isOwnedByThePlayer() && b->isWorking())
 				{
-					core::array<s32> place;
-					place.push_back(b->getNameId());
 					if (hint.has("WaitDirty"))
-					{
-						// The street dirties a building that has lately worked for nothing.
-						b->msSinceWork = 10000;
-						offerGameMessage(level.get(), new GDirtyBuildingRequestMessage(core::array<s32>(), place));
-					}
+						raiseDirt(b);
 					else
-					{
-						GLetterRequestMessage* letter = new GLetterRequestMessage(core::array<s32>(), place);
-						letter->moneyMin = letter->moneyMax = 1.5f;
-						letter->waitMin = letter->waitMax = 600000.f;
-						offerGameMessage(level.get(), letter);
-					}
+						raiseLetter(b);
 					break;
 				}
 	}
 
 	void walk(const std::string& levelName, s32 levelIndex)
 	{
-		ASSERT_NO_FATAL_FAILURE(loadShipped(levelName, levelIndex));
+		// The level and its tutorial as shipped: nothing but the walk changes the street.
+		ASSERT_NO_FATAL_FAILURE(loadShippedTutorial(levelName, levelIndex, "boxes", hints, controller));
 		chosen.clear();
 		for (u32 guard = 0; controller->getCurrentHint() < static_cast<s32>(hints.size()) && guard < 40; ++guard)
 		{
