@@ -242,7 +242,7 @@ bool GBuildingPressAction::onNodePressed(fw::CEventNodePressed* event)
 
 bool GBuildingPressAction::onListItemPressed(fw::CEventListItemPressed*)
 {
-	return true;
+	return holdBack();
 }
 
 const fw::EventMap& GControlPressAction::getClassEventMap()
@@ -286,7 +286,7 @@ bool GControlPressAction::onNodePressed(fw::CEventNodePressed* event)
 
 bool GControlPressAction::onListItemPressed(fw::CEventListItemPressed*)
 {
-	return true;
+	return holdBack();
 }
 
 void GListItemAction::read(fw::IXMLReader* reader)

@@ -11,11 +11,15 @@
 #include "core/SServices.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/buildings/IGBuildingSite.h"
+#include "level/data/GBuildingsConfiguration.h"
 #include "level/data/GGameMessages.h"
+#include "level/scene/GGameLevelScene.h"
 #include "level/scene/LevelServices.h"
+#include "level/works/GServeWork.h"
 #include "platform/CDeviceStub.h"
 #include "widgets/ButtonNode.h"
 #include "widgets/CEventList.h"
+#include "widgets/ListNode.h"
 #include "widgets/SceneManager.h"
 #include "widgets/TabSceneNode.h"
 #include "widgets/TemplateCollectionNode.h"
@@ -32,6 +36,16 @@ const fw::f32 SKIP_BUTTON_BELOW_TEXT = 85.f;
 // The arrow template's picture: 48 wide, hanging 64 from its tip.
 const fw::f32 ARROW_LENGTH = 64.f;
 const fw::f32 ARROW_WIDTH = 48.f;
+// The lines a running hint's box shows in place of its text while the page holds its target back.
+const wchar_t* const LINE_ANSWER_FIRST = L"%Tutorial_AnswerFirst%";
+const wchar_t* const LINE_WORK_FIRST = L"%Tutorial_WorkFirst%";
+const wchar_t* const LINE_SERVE_FIRST = L"%Tutorial_ServeFirst%";
+const wchar_t* const LINE_LACKS_MATERIALS = L"%Tutorial_AnswerLacksMaterials%";
+const wchar_t* const LINE_MATERIALS_COMING = L"%Tutorial_MaterialsComing%";
+const wchar_t* const LINE_LACKS_WORKERS = L"%Tutorial_AnswerLacksWorkers%";
+const wchar_t* const LINE_LACKS_SERVER = L"%Tutorial_AnswerLacksServer%";
+// How far beside a node an arrow's tip may stand and still point at it.
+const fw::f32 ARROW_REACH = 16.f;
 
 bool isPressOf(fw::CEvent* event, fw::s32 nameId)
 {
@@ -126,6 +140,33 @@ fw::core::rect<fw::f32> drawnArea(const fw::BaseNode* node)
 	return area;
 }
 
+// How far the point lies outside the area; 0 inside it.
+fw::f32 distanceTo(const fw::core::rect<fw::f32>& area, const fw::core::vector2df& point)
+{
+	const fw::f32 dx = fw::core::max_(area.UpperLeftCorner.X - point.X, 0.f, point.X - area.LowerRightCorner.X);
+	const fw::f32 dy = fw::core::max_(area.UpperLeftCorner.Y - point.Y, 0.f, point.Y - area.LowerRightCorner.Y);
+	return fw::core::vector2df(dx, dy).getLength();
+}
+
+// An empty building place that no work is turning into a building yet.
+bool isEmptyPlace(const fw::BaseNode* node)
+{
+	static const fw::s32 placeName = fw::nameId("BuildingPlace");
+	const GBuildingNode* building = fw::nodeCast<GBuildingNode>(node);
+	return building && building->getType() && building->getType()->Name == placeName &&
+		building->getWorkCode() == GBuildingNode::WORK_NONE;
+}
+
+// The tab button that shows the page, and the tab scene both stand in; null for a node on no page.
+fw::BaseNode* tabButtonOf(const fw::BaseNode* page)
+{
+	const fw::TabSceneNode* tabs = page ? fw::nodeCast<fw::TabSceneNode>(page->getParent()) : nullptr;
+	for (fw::s32 i = 0; tabs && i < tabs->getTabsCount(); ++i)
+		if (tabs->getPage(i) == page)
+			return tabs->getTabButton(i);
+	return nullptr;
+}
+
 void detach(fw::CRefHolder<fw::BaseNode>& node)
 {
 	if (!node)
@@ -135,6 +176,13 @@ void detach(fw::CRefHolder<fw::BaseNode>& node)
 	node = fw::CRefHolder<fw::BaseNode>();
 }
 } // namespace
+
+const std::vector<const wchar_t*>& GTutorialController::getWayLines()
+{
+	static const std::vector<const wchar_t*> lines = {LINE_ANSWER_FIRST, LINE_WORK_FIRST, LINE_SERVE_FIRST,
+		LINE_LACKS_MATERIALS, LINE_MATERIALS_COMING, LINE_LACKS_WORKERS, LINE_LACKS_SERVER};
+	return lines;
+}
 
 GTutorialController::GTutorialController(fw::BaseNode* owner, fw::BaseNode* templateCollection) : m_owner(owner)
 {
@@ -182,6 +230,11 @@ void GTutorialController::start()
 	m_pageBuilding = fw::CRefHolder<fw::BaseNode>();
 	m_pageArrows.set_used(0);
 	m_wayBack.clear();
+	m_emptyPlaces.clear();
+	if (m_site)
+		for (GBuildingNode* building : levelservices::items(m_site->getBuildings()))
+			if (isEmptyPlace(building))
+				m_emptyPlaces.push_back(fw::CRefHolder<fw::BaseNode>(building));
 	if (!m_hints || !m_owner)
 		return;
 	if (fw::CDeviceStub* stub = device())
@@ -232,6 +285,13 @@ bool GTutorialController::update(fw::u32 ms)
 	}
 	if (!complete)
 		complete = (hint->MessageBox && m_confirmed) || (m_skipTutorial && !hint->Tip) || (m_skipTips && hint->Tip);
+	// A hint that asks for a tab the player has opened already is done: the page it leads to shows.
+	if (!complete)
+		if (fw::BaseNode* open = findOpenTabTarget(*hint))
+		{
+			complete = true;
+			m_completingPress = fw::CRefHolder<fw::BaseNode>(open);
+		}
 	if (complete)
 	{
 		for (fw::u32 i = 0; i < hint->Actions.size(); ++i)
@@ -445,7 +505,9 @@ bool GTutorialController::offerToActions(GTutorialHint* hint, fw::CEvent* event)
 	// that waits for no press holds back only what its own actions do.
 	if (waitsForPress(*hint) && isPressOffPage(event))
 		return answer ? false : holdBack(event);
-	const bool passed = answer || isWayBack(event);
+	// While the page's answer lacks materials or workers, the level's own pages where the player gets
+	// them are the way.
+	const bool passed = answer || isWayBack(event) || (m_wayStep == WAY_LACK && isOnLevelPage(pressedNode(event)));
 	bool wasComplete = false;
 	for (fw::u32 i = 0; i < hint->Actions.size(); ++i)
 		wasComplete = wasComplete || hint->Actions[i]->isComplete();
@@ -512,6 +574,47 @@ bool GTutorialController::isWayBack(fw::CEvent* event) const
 	return false;
 }
 
+bool GTutorialController::isOnLevelPage(const fw::BaseNode* node) const
+{
+	if (!node)
+		return false;
+	if (const fw::BaseNode* page = tabPageOf(node))
+		return m_levelPages.linear_search(page) != -1;
+	for (fw::u32 i = 0; i < m_levelPages.size(); ++i)
+		if (tabButtonOf(m_levelPages[i]) == node)
+			return true;
+	return false;
+}
+
+bool GTutorialController::isLevelPageShown() const
+{
+	for (fw::u32 i = 0; i < m_levelPages.size(); ++i)
+		if (m_levelPages[i]->isShownInTree())
+			return true;
+	return false;
+}
+
+fw::BaseNode* GTutorialController::findOpenTabTarget(const GTutorialHint& hint) const
+{
+	if (!m_owner || !waitsForPress(hint))
+		return nullptr;
+	const fw::core::array<fw::s32> names = targetsOf(hint);
+	if (names.empty())
+		return nullptr;
+	return findNode(m_owner,
+		[&](fw::BaseNode* node)
+		{
+			if (names.linear_search(node->getNameId()) == -1)
+				return false;
+			const fw::TabSceneNode* tabs = fw::nodeCast<fw::TabSceneNode>(node->getParent());
+			if (!tabs || !tabs->isShownInTree())
+				return false;
+			const fw::s32 active = tabs->getActiveTabIndex();
+			const fw::BaseNode* page = tabs->getPage(active);
+			return tabs->getTabButton(active) == node && page && page->isShownInTree();
+		});
+}
+
 bool GTutorialController::isTargetShown(const GTutorialHint& hint, bool* usable) const
 {
 	if (usable)
@@ -559,27 +662,71 @@ void GTutorialController::updateArrows(const GTutorialHint& hint)
 	const fw::core::array<fw::BaseNode*>& arrows = m_arrowNode->getChildren();
 	for (fw::u32 i = 0; i < arrows.size(); ++i)
 		if (m_wayArrows.linear_search(arrows[i]) == -1)
-			arrows[i]->setVisible(shown && m_wayStep == WAY_NONE);
+			arrows[i]->setVisible(shown && m_wayStep == WAY_NONE && !pointsAtFilledPlace(arrows[i]));
+}
+
+bool GTutorialController::pointsAtFilledPlace(const fw::BaseNode* arrow) const
+{
+	if (!m_arrowNode || m_emptyPlaces.empty())
+		return false;
+	fw::core::vector3df tip = arrow->getPosition();
+	m_arrowNode->getAbsoluteTransformation().transformVect(tip);
+	// The place nearest the tip, within the arrow's reach.
+	const fw::BaseNode* nearest = nullptr;
+	fw::f32 nearestDistance = ARROW_REACH;
+	for (const fw::CRefHolder<fw::BaseNode>& place : m_emptyPlaces)
+	{
+		const fw::f32 distance = distanceTo(drawnArea(place.get()), fw::core::vector2df(tip.X, tip.Y));
+		if (distance <= nearestDistance)
+		{
+			nearest = place.get();
+			nearestDistance = distance;
+		}
+	}
+	return nearest && !isEmptyPlace(nearest);
+}
+
+fw::core::array<GTutorialArrow> GTutorialController::arrowsOn(const fw::BaseNode* node,
+	const fw::core::array<GTutorialArrow>& arrows) const
+{
+	fw::core::array<GTutorialArrow> on;
+	if (!node || !m_arrowNode)
+		return on;
+	const fw::core::rect<fw::f32> area = drawnArea(node);
+	for (fw::u32 i = 0; i < arrows.size(); ++i)
+	{
+		fw::core::vector3df tip = arrows[i].Position;
+		m_arrowNode->getAbsoluteTransformation().transformVect(tip);
+		if (distanceTo(area, fw::core::vector2df(tip.X, tip.Y)) <= ARROW_REACH)
+			on.push_back(arrows[i]);
+	}
+	GTutorialArrow made;
+	if (on.empty() && arrowAt(node, made))
+		on.push_back(made);
+	return on;
 }
 
 void GTutorialController::updateWay(const GTutorialHint& hint, bool targetShown, bool targetUsable)
 {
 	fw::s32 step = WAY_NONE;
 	fw::core::array<GTutorialArrow> arrows;
-	GTutorialArrow computed;
+	const wchar_t* line = nullptr;
 	// Only a hint that waits for a press of something on a page loses its target off screen; one that
 	// holds the clock keeps the player on its page.
 	if (!targetUsable && m_owner && hint.leavesLevelRunning() && !targetsOf(hint).empty())
 	{
 		const GBuildingNode* selected = m_site ? m_site->getSelectedBuilding() : nullptr;
-		// A target on its page but disabled is held by what the building waits for: the answer below
-		// leads on.
-		if (!targetShown && m_pageBuilding && !isPageShown())
+		const bool pageShown = isPageShown();
+		// The page's building waits for an answer that lacks materials or workers: whatever page shows,
+		// the way goes where the player gets them.
+		if (pageShown && wayToWhatTheAnswerLacks(selected, arrows, line))
+			step = WAY_LACK;
+		// Another building's page shows, or one of the level's own: the way starts at the hint's building,
+		// wherever the player chose it.
+		else if (!targetShown && m_pageBuilding && (!pageShown || isLevelPageShown()))
 		{
 			step = WAY_BUILDING;
-			arrows = m_pageArrows;
-			if (arrows.empty() && arrowAt(m_pageBuilding.get(), computed))
-				arrows.push_back(computed);
+			arrows = arrowsOn(m_pageBuilding.get(), m_pageArrows);
 		}
 		else if (!targetShown)
 		{
@@ -588,13 +735,13 @@ void GTutorialController::updateWay(const GTutorialHint& hint, bool targetShown,
 				if (fw::BaseNode* control = findShown(m_wayBack[static_cast<fw::u32>(k)].nameId))
 				{
 					step = k;
-					arrows = m_wayBack[static_cast<fw::u32>(k)].arrows;
-					if (arrows.empty() && arrowAt(control, computed))
-						arrows.push_back(computed);
+					arrows = arrowsOn(control, m_wayBack[static_cast<fw::u32>(k)].arrows);
 				}
 		}
-		// The page asks for its building's answer first (Serve where Upgrade stands, Repair, Clean).
-		if (step == WAY_NONE && isPageShown() && awaitsPlayersAnswer(selected))
+		// The page asks for its building's answer first (Serve where Upgrade stands, Repair, Clean): the
+		// target shows disabled, or not at all, until it is answered.
+		GTutorialArrow made;
+		if (step == WAY_NONE && pageShown && awaitsPlayersAnswer(selected))
 			if (fw::BaseNode* answer = findNode(m_owner,
 					[&](fw::BaseNode* node)
 					{
@@ -602,21 +749,98 @@ void GTutorialController::updateWay(const GTutorialHint& hint, bool targetShown,
 						return control && isAlertAnswerButton(node) && control->isEnabled() && node->isShownInTree() &&
 							isOnBuildingPage(node);
 					}))
-				if (arrowAt(answer, computed))
+				if (arrowAt(answer, made))
 				{
 					step = WAY_ANSWER;
-					arrows.push_back(computed);
+					arrows.push_back(made);
+					line = LINE_ANSWER_FIRST;
 				}
 		// The answer's work runs on the page's building (a repair, guests being served): the target
-		// comes back when it ends, and the box says so meanwhile.
-		if (step == WAY_NONE && isPageShown() && selected && selected->getWorkCode() != GBuildingNode::WORK_NONE)
+		// comes back when it ends, and the box says what is at work meanwhile.
+		if (step == WAY_NONE && pageShown && selected && selected->getWorkCode() != GBuildingNode::WORK_NONE)
+		{
 			step = WAY_WORK;
+			const fw::s32 work = selected->getWorkCode();
+			const bool serving = work == GBuildingNode::WORK_SERVE || work == GBuildingNode::WORK_FEATURE ||
+				dynamic_cast<const GServeProgressWork*>(selected->getWork());
+			line = serving ? LINE_SERVE_FIRST : LINE_WORK_FIRST;
+		}
 	}
-	showWayLine(hint,
-		step == WAY_ANSWER     ? L"%Tutorial_AnswerFirst%"
-			: step == WAY_WORK ? L"%Tutorial_WorkFirst%"
-							   : nullptr);
+	showWayLine(hint, line);
 	showWayArrows(step, arrows);
+}
+
+bool GTutorialController::wayToWhatTheAnswerLacks(const GBuildingNode* building,
+	fw::core::array<GTutorialArrow>& arrows, const wchar_t*& line) const
+{
+	const GGameLevelScene* level = dynamic_cast<const GGameLevelScene*>(m_site);
+	const GBuildingConfiguration* type = building ? building->getType() : nullptr;
+	if (!level || !type || !building->isOwnedByThePlayer() || building->getWorkCode() != GBuildingNode::WORK_NONE)
+		return false;
+	const GLevelConfiguration* configuration = level->getLevelConfiguration();
+	const GLevelEconomy& economy = level->getEconomy();
+	const fw::s32 alert = building->getAlert();
+	fw::f32 materials = 0.f;
+	fw::s32 workers = 0;
+	if (alert == GBuildingNode::ALERT_BROKEN || alert == GBuildingNode::ALERT_DIRTY)
+	{
+		materials = type->getRepairMaterialsCost(configuration);
+		workers = type->getRepairWorkersCost(configuration);
+	}
+	else if (alert == GBuildingNode::ALERT_UNFINISHED)
+	{
+		materials = type->getBuildMaterialsCost(configuration);
+		workers = type->getBuildWorkersCost(configuration);
+	}
+	else if (GBuildingNode::isRequest(alert))
+	{
+		// Guests wait for a service that none of the player's buildings can give now.
+		if (level->canStartCustomServe(building))
+			return false;
+		line = LINE_LACKS_SERVER;
+		return true;
+	}
+	else
+		return false;
+	const char* listName = nullptr;
+	if (materials > economy.getMaterials())
+	{
+		const bool coming = level->isMaterialsDeliveryPending();
+		line = coming ? LINE_MATERIALS_COMING : LINE_LACKS_MATERIALS;
+		listName = coming ? nullptr : "BuyMaterialsList";
+	}
+	else if (workers > economy.getFreeWorkers())
+	{
+		line = LINE_LACKS_WORKERS;
+		listName = "TrainWorkersList";
+	}
+	else
+		return false;
+	// The tab of the list's page until the page shows, then the list's first item that takes a press.
+	const fw::s32 listId = listName ? fw::nameId(listName) : -1;
+	const fw::ListNode* list = fw::nodeCast<fw::ListNode>(
+		listName ? findNode(m_owner, [&](fw::BaseNode* node) { return node->getNameId() == listId; }) : nullptr);
+	const fw::BaseNode* page = tabPageOf(list);
+	GTutorialArrow made;
+	if (page && !page->isShownInTree())
+	{
+		const fw::BaseNode* tab = tabButtonOf(page);
+		if (tab && tab->isShownInTree() && arrowAt(tab, made))
+			arrows.push_back(made);
+	}
+	else if (list && list->isShownInTree())
+		for (fw::u32 i = 0; i < list->getElementCount(); ++i)
+		{
+			const fw::BaseNode* element = list->getElement(i);
+			const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(element);
+			if (element && element->isShownInTree() && (!control || control->isEnabled()))
+			{
+				if (arrowAt(element, made))
+					arrows.push_back(made);
+				break;
+			}
+		}
+	return true;
 }
 
 void GTutorialController::showWayArrows(fw::s32 step, const fw::core::array<GTutorialArrow>& arrows)

@@ -22,6 +22,7 @@ class IXMLReader;
 class TextNode;
 } // namespace fw
 
+class GBuildingNode;
 class IGBuildingSite;
 
 class GTutorialController : public fw::CEventReceiver
@@ -52,6 +53,8 @@ public:
 	// The line the box shows in place of the hint's text while the page holds its target back: the
 	// building asks for its answer first, or the answer's work runs; null while the hint's text shows.
 	const wchar_t* getWayLine() const { return m_wayLine; }
+	// Every line the box may show in place of a hint's text.
+	static const std::vector<const wchar_t*>& getWayLines();
 	fw::s32 getCurrentHint() const { return m_currentHint; }
 	fw::u32 getHintCount() const { return m_hints ? m_hints->Hints.size() : 0; }
 	fw::BaseNode* getWindow() const { return m_window.get(); }
@@ -77,6 +80,16 @@ private:
 	// A press that brings the hint's page back: its building, or a control an earlier hint had
 	// pressed on it.
 	bool isWayBack(fw::CEvent* event) const;
+	// A node on one of the level's own pages, or the tab button that shows one.
+	bool isOnLevelPage(const fw::BaseNode* node) const;
+	// Whether one of the level's own pages shows (the panel then shows no building's page).
+	bool isLevelPageShown() const;
+	// The tab button of the hint's target whose page is already the one shown: the press it waits for
+	// is done; null otherwise.
+	fw::BaseNode* findOpenTabTarget(const GTutorialHint& hint) const;
+	// Whether the arrow of the hint's own, as the layer places it, points at a place that was empty when
+	// the tutorial started and is built on now: it no longer shows what its text asks for.
+	bool pointsAtFilledPlace(const fw::BaseNode* arrow) const;
 	// What the hint waits to be pressed is on screen: arrows point only at a target that is there.
 	// And, where asked, whether it can be pressed: it shows enabled, or cannot be judged.
 	bool isTargetShown(const GTutorialHint& hint, bool* usable = nullptr) const;
@@ -87,6 +100,13 @@ private:
 	void updateWay(const GTutorialHint& hint, bool targetShown, bool targetUsable);
 	void showWayArrows(fw::s32 step, const fw::core::array<GTutorialArrow>& arrows);
 	void showWayLine(const GTutorialHint& hint, const wchar_t* line);
+	// The page asks for its building's answer first but the answer cannot start: the line says what
+	// it lacks, the arrows point at where the player gets it. False when nothing is lacking.
+	bool wayToWhatTheAnswerLacks(const GBuildingNode* building, fw::core::array<GTutorialArrow>& arrows,
+		const wchar_t*& line) const;
+	// The arrows among the given that point at the node; one made for it when none does.
+	fw::core::array<GTutorialArrow> arrowsOn(const fw::BaseNode* node,
+		const fw::core::array<GTutorialArrow>& arrows) const;
 	// The node shows, and on a building's page only where the page is the hint's.
 	bool isShownFor(const fw::BaseNode* node, bool pageShown) const;
 	// A control of the name that shows, on a building's page only where the page is the hint's.
@@ -135,7 +155,8 @@ private:
 	fw::CRefHolder<fw::CEvent> m_lastHeldBack;
 	enum
 	{
-		WAY_NONE = -4,
+		WAY_NONE = -5,
+		WAY_LACK = -4,
 		WAY_WORK = -3,
 		WAY_ANSWER = -2,
 		WAY_BUILDING = -1
@@ -160,4 +181,7 @@ private:
 	fw::s32 m_wayStep = WAY_NONE;
 	fw::core::array<fw::BaseNode*> m_wayArrows;
 	const wchar_t* m_wayLine = nullptr;
+	// The building places that were empty when the tutorial started: an arrow of the file that points
+	// at one asks for an empty place.
+	std::vector<fw::CRefHolder<fw::BaseNode>> m_emptyPlaces;
 };

@@ -1621,7 +1621,10 @@ protected:
 		}
 		else if (hint.waitsForPress())
 		{
-			BaseNode* pressed = target(hint);
+			// The player's own choice where the hint takes any building of its types, else the arrowed one.
+			BaseNode* pressed = choose && hint.has("BuildingPress") ? choose(hint) : nullptr;
+			if (!pressed)
+				pressed = target(hint);
 			ASSERT_NE(nullptr, pressed) << "nothing to press";
 			if (GBuildingNode* b = nodeCast<GBuildingNode>(pressed))
 			{
@@ -1709,10 +1712,10 @@ protected:
 				{
 					ASSERT_NO_FATAL_FAILURE(answerOnThePage(
 						hint, index, "guests waiting", [&](GBuildingNode* b) { return raiseGuestsWaiting(b); },
-						"CustomServeButton"));
+						"CustomServeButton", L"%Tutorial_ServeFirst%"));
 					ASSERT_NO_FATAL_FAILURE(answerOnThePage(
-						hint, index, "a breakdown", [&](GBuildingNode* b) { return raiseBreakdown(b); },
-						"RepairButton"));
+						hint, index, "a breakdown", [&](GBuildingNode* b) { return raiseBreakdown(b); }, "RepairButton",
+						L"%Tutorial_WorkFirst%"));
 				}
 			}
 			if (controller->getCurrentHint() == index)
@@ -1852,9 +1855,10 @@ protected:
 	}
 
 	// The hint's own building asks for its answer while its page shows: the target gives way to the
-	// answer, which an arrow and the box's line point at; once answered, the target is back.
+	// answer, which an arrow and the box's line point at; once answered, the target is back. While the
+	// answer's work runs, the box says what is at work: the workers, or the guests being served.
 	void answerOnThePage(const SWalkedHint& hint, s32 index, const char* what,
-		const std::function<bool(GBuildingNode*)>& raise, const char* answerName)
+		const std::function<bool(GBuildingNode*)>& raise, const char* answerName, const wchar_t* workLine)
 	{
 		SCOPED_TRACE(what);
 		if (!pathBuilding || !pathBuilding->isOwnedByThePlayer() || !pathBuilding->isWorking() || !waitsOnPage(hint))
@@ -1883,7 +1887,7 @@ protected:
 			advance(100);
 			if (pathBuilding->getWorkCode() != GBuildingNode::WORK_NONE)
 			{
-				EXPECT_EQ(L"%Tutorial_WorkFirst%", std::wstring(text->getText().c_str()))
+				EXPECT_EQ(std::wstring(workLine), std::wstring(text->getText().c_str()))
 					<< "the box asks for a target the page does not show while " << what << " is answered";
 				EXPECT_TRUE(arrowTips().empty()) << "an arrow points while the work runs";
 				++workLinesSeen;
@@ -2003,6 +2007,9 @@ protected:
 
 	std::vector<SWalkedHint> hints;
 	CRefHolder<GTutorialController> controller;
+	// The building the player chooses under a hint that takes any building of its types; null (or no
+	// chooser) takes the one its arrow points at.
+	std::function<GBuildingNode*(const SWalkedHint&)> choose;
 	// The way the walk took to the page the current hint is about: the building pressed, then the
 	// controls pressed on its page.
 	GBuildingNode* pathBuilding = nullptr;
@@ -2104,6 +2111,170 @@ TEST_F(TutorialWalk, UnderEveryRunningHintAnAnswerElsewhereLeavesTheWayBackToThe
 	EXPECT_GT(pausedPagesLeft, 0u) << "no box that holds the clock pointed at its building's page";
 	for (const SDetour& detour : detours)
 		EXPECT_GT(answered[detour.what], 0u) << detour.what << " was never met";
+}
+
+// A player who chooses any empty place the hint takes, not only the one its arrow shows, answers a
+// breakdown elsewhere under each hint that follows: the way back points at the place they chose, and
+// nowhere else, and their click on it goes through.
+TEST_F(TutorialWalk, TheWayBackLeadsToThePlaceThePlayerChoseWhereverTheyChoseIt)
+{
+	const std::vector<SDetour> detours = {
+		{"a breakdown", {"RepairButton"}, [&](GBuildingNode* b) { return raiseBreakdown(b); }},
+	};
+	struct SLevel
+	{
+		const char* name;
+		s32 index;
+	};
+	for (const SLevel& walked : {SLevel{"level1", 0}, SLevel{"level3", 2}})
+	{
+		// Every empty place of the shipped map: the hint takes any of them.
+		std::vector<std::string> places;
+		ASSERT_NO_FATAL_FAILURE(loadShipped(walked.name, walked.index));
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+			if (b->isVisible() && b->getType() &&
+				CNameTableSingleton::Instance().lookup(b->getType()->Name) == "BuildingPlace")
+				places.push_back(b->getName().c_str());
+		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		ASSERT_GE(places.size(), 2u) << walked.name;
+		for (const std::string& place : places)
+		{
+			SCOPED_TRACE(std::string(walked.name) + " with " + place + " chosen");
+			choose = [&](const SWalkedHint& hint) -> GBuildingNode*
+			{
+				const std::vector<std::string> types = hint.names("BuildingPress", "BuildingTypes");
+				return std::find(types.begin(), types.end(), "BuildingPlace") != types.end() ? building(place.c_str())
+																							 : nullptr;
+			};
+			const u32 ways = waysShown;
+			EXPECT_NO_FATAL_FAILURE(walkLevel(walked.name, walked.index, detours));
+			EXPECT_GT(waysShown, ways) << "no way back was shown";
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+	}
+}
+
+// Level 2 played off the arrows' path: the hints follow what the player did and say what an answer
+// lacks.
+class TutorialOffPath : public TutorialWalk
+{
+protected:
+	// Completes the hints as the player the boxes ask for until the one of the text shows.
+	void walkTo(const std::string& text)
+	{
+		for (u32 guard = 0; guard < 20; ++guard)
+		{
+			const s32 index = controller->getCurrentHint();
+			ASSERT_LT(index, static_cast<s32>(hints.size())) << "the tutorial ended before " << text;
+			const SWalkedHint& hint = hints[static_cast<u32>(index)];
+			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+			advance(600);
+			if (hint.text == text)
+				return;
+			ASSERT_NO_FATAL_FAILURE(completeHint(hint));
+			ASSERT_TRUE(advanceUntil([&] { return controller->getCurrentHint() != index; }, 130000))
+				<< hint.text << " did not end";
+		}
+		FAIL() << text << " never showed";
+	}
+	std::wstring line() const
+	{
+		const wchar_t* shown = controller->getWayLine();
+		return shown ? shown : L"";
+	}
+	const SWalkedHint& currentHint() const { return hints[static_cast<u32>(controller->getCurrentHint())]; }
+};
+
+// Under "Press Upgrade" the inn breaks down with no materials to repair it: the box says what the
+// answer lacks, and the way to it (the Materials tab, a load) goes through, then back to the inn, its
+// Repair and, once repaired, Upgrade under its arrow.
+TEST_F(TutorialOffPath, WhileTheInnsRepairLacksMaterialsTheWayGoesThroughTheMaterialsTab)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level2", 1));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial2_Upgrade%"));
+	const s32 index = controller->getCurrentHint();
+	GBuildingNode* inn = building("Place1");
+	ASSERT_EQ(inn, level->getSelectedBuilding());
+	ASSERT_TRUE(raiseBreakdown(inn));
+	level->getEconomy().setMaterials(0.f);
+	screen->update(0);
+	advance(100);
+	EXPECT_EQ(L"%Tutorial_AnswerLacksMaterials%", line());
+	BaseNode* tab = shownNode("Tab4Button");
+	ASSERT_NE(nullptr, tab);
+	ASSERT_NO_FATAL_FAILURE(expectArrowOver(tab, "to the materials the repair lacks"));
+	clickNode(tab);
+	ListNode* loads = nodeCast<ListNode>(shownOnScreen("BuyMaterialsList"));
+	ASSERT_NE(nullptr, loads) << "the Materials tab was held back";
+	EXPECT_EQ(L"%Tutorial_AnswerLacksMaterials%", line());
+	BaseNode* load = elementOf(loads, 0);
+	ASSERT_TRUE(load && load->isShownInTree());
+	ASSERT_NO_FATAL_FAILURE(expectArrowOver(load, "to a load of materials"));
+	clickNode(load);
+	ASSERT_TRUE(level->isMaterialsDeliveryPending()) << "the order was held back";
+	screen->update(0);
+	advance(100);
+	EXPECT_EQ(L"%Tutorial_MaterialsComing%", line());
+	EXPECT_TRUE(arrowTips().empty()) << "an arrow points while the load is on its way";
+	ASSERT_TRUE(advanceUntil([&] { return !level->isMaterialsDeliveryPending(); }, 130000));
+	advance(100);
+	EXPECT_EQ(L"", line());
+	ASSERT_NO_FATAL_FAILURE(expectArrowOver(inn, "back to the inn once the load came"));
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(inn));
+	ASSERT_EQ(inn, level->getSelectedBuilding()) << "the way back was held back";
+	EXPECT_EQ(L"%Tutorial_AnswerFirst%", line());
+	BaseNode* repair = shownNode("RepairButton");
+	ASSERT_TRUE(repair && nodeCast<ControlNode>(repair)->isEnabled());
+	ASSERT_NO_FATAL_FAILURE(expectArrowOver(repair, "to the repair"));
+	clickNode(repair);
+	ASSERT_TRUE(advanceUntil([&]
+		{ return inn->getAlert() == GBuildingNode::ALERT_NONE && inn->getWorkCode() == GBuildingNode::WORK_NONE; },
+		60000));
+	advance(100);
+	ASSERT_EQ(index, controller->getCurrentHint());
+	EXPECT_EQ(L"", line());
+	ASSERT_NO_FATAL_FAILURE(expectTargetUnderArrow(currentHint(), "once the inn is repaired"));
+}
+
+// Materials opened while the box before the hint that asks for them holds the clock: the page the hint
+// asks for shows already, and the tutorial goes on past it.
+TEST_F(TutorialOffPath, MaterialsOpenedBeforeTheHintAsksForThemLetTheTutorialGoOn)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level2", 1));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial2_Buy%"));
+	BaseNode* tab = shownNode("Tab4Button");
+	ASSERT_NE(nullptr, tab);
+	clickNode(tab);
+	ASSERT_NE(nullptr, shownOnScreen("BuyMaterialsList")) << "the Materials tab was held back";
+	ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+	ASSERT_TRUE(advanceUntil([&] { return currentHint().text != "%Tutorial2_Buy%"; }, 10000));
+	advance(100);
+	EXPECT_EQ("%Tutorial2_Supplies%", currentHint().text) << "the hint asks for the page that shows";
+}
+
+// An inn started on the empty place the fountain's box points at: the box's arrow no longer points
+// there, and its other arrow still does at the other empty place.
+TEST_F(TutorialOffPath, TheFountainsArrowsPointOnlyAtPlacesStillEmpty)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level2", 1));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial2_Wait%"));
+	GBuildingNode* place = building("Place3");
+	ASSERT_TRUE(place && place->getType());
+	ASSERT_EQ("BuildingPlace", std::string(CNameTableSingleton::Instance().lookup(place->getType()->Name).c_str()));
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(place));
+	ASSERT_EQ(place, level->getSelectedBuilding());
+	BaseNode* hotels = shownNode("HotelsButton");
+	ASSERT_NE(nullptr, hotels);
+	clickNode(hotels);
+	BaseNode* inn = elementOf(nodeCast<ListNode>(shownOnScreen("HotelsBuildList")), 0);
+	ASSERT_TRUE(inn && inn->isShownInTree());
+	clickNode(inn);
+	ASSERT_NE(GBuildingNode::WORK_NONE, place->getWorkCode()) << "no inn was started";
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial2_Fountain%"));
+	const std::vector<core::vector2df> tips = arrowTips();
+	EXPECT_FALSE(tips.empty()) << "the arrow at the place still empty hid too";
+	for (const core::vector2df& tip : tips)
+		EXPECT_FALSE(areaOf(place, 16.f).isPointInside(tip)) << "an arrow points at the inn being built";
 }
 
 // ---------------------------------------------------------------------------------------------

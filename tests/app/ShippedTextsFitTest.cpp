@@ -820,8 +820,11 @@ TEST_F(ShippedTextsGame, EveryTutorialHintFitsItsWindow)
 	}
 	EXPECT_GE(texts, 20u);
 	// The lines a running hint's box shows in its text's place while its page holds its target back.
-	ASSERT_NO_FATAL_FAILURE(expectFits("%Tutorial_AnswerFirst%", "the line that asks for the answer first"));
-	ASSERT_NO_FATAL_FAILURE(expectFits("%Tutorial_WorkFirst%", "the line that tells of the answer's work"));
+	for (const wchar_t* line : GTutorialController::getWayLines())
+	{
+		const std::string key(core::stringc(line).c_str());
+		ASSERT_NO_FATAL_FAILURE(expectFits(key, "the way's line " + key));
+	}
 }
 
 // Where a tutorial arrow draws: its 48x64 picture hangs from its tip (24, 60), turned about the tip.
