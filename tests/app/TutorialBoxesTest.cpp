@@ -1,7 +1,8 @@
 // The boxes of the first levels' tutorials where they stand as a player meets them: each box shown in
-// the state its hint shows in, the player having done what the hints before it asked. A box hides
-// nothing it is about, and its Skip lies over none of the player's buildings, where a click meant for
-// the street would end the tutorial for good.
+// the state its hint shows in, the player having done what the hints before it asked, once for every
+// choice those hints accept (each empty place a "click an empty place" hint takes, the building then
+// built on it). A box hides nothing it is about, and its Skip lies over none of the player's
+// buildings, where a click meant for the street would end the tutorial for good.
 #include "GamePlayTestSupport.h"
 #include "TextFitSupport.h"
 
@@ -15,7 +16,10 @@
 #include "widgets/TextNode.h"
 
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +97,47 @@ std::string typeNameOf(const GBuildingNode* building)
 	return building->getType() ? CNameTableSingleton::Instance().lookup(building->getType()->Name).c_str() : "";
 }
 
+// The shipped texts by key, as the game's dictionary holds them (the fixture's own echoes keys).
+const std::map<std::string, std::string>& shippedTexts()
+{
+	static const std::map<std::string, std::string> texts = []
+	{
+		std::ifstream in(std::string(QB_STAGE_DIR) + "/assets/strings/Dictionary.xml");
+		const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		std::map<std::string, std::string> out;
+		static const std::regex entry("<s n=\"([^\"]+)\">([^<]*)</s>");
+		for (std::sregex_iterator at(file.begin(), file.end(), entry), end; at != end; ++at)
+			out[(*at)[1]] = (*at)[2];
+		return out;
+	}();
+	return texts;
+}
+
+// A "%Key%" text as the player reads it.
+std::string shownText(const std::string& text)
+{
+	if (text.size() < 2 || text.front() != '%' || text.back() != '%')
+		return text;
+	const auto at = shippedTexts().find(text.substr(1, text.size() - 2));
+	return at == shippedTexts().end() ? text : at->second;
+}
+
+// Whether the sentence names a building of the type: by its whole name ("the Ferris Wheel"), by the
+// last word of it ("the hall"), or, for a hotel, as the texts call any hotel ("a hotel", "two inns").
+bool names(const std::string& sentence, const GBuildingConfiguration* type)
+{
+	const std::string name = shownText(std::string("%") + type->DisplayName.c_str() + "%");
+	if (name.empty() || name.front() == '%')
+		return false;
+	std::vector<std::string> words{name, name.substr(name.find_last_of(' ') + 1)};
+	if (type->Type == 0 && type->Level > 0)
+		words.insert(words.end(), {"hotel", "inn"});
+	for (const std::string& word : words)
+		if (std::regex_search(sentence, std::regex("\\b" + word + "s?\\b", std::regex::icase)))
+			return true;
+	return false;
+}
+
 // The gameplay screen over a shipped level and its tutorial, with pictures that have their pixels: the
 // buttons take the pointer where their looks are opaque.
 class TutorialBoxes : public GamePlayGame
@@ -141,9 +186,10 @@ protected:
 		return out;
 	}
 
-	// The box as it shows now, against what it is about: the buildings its actions name, its arrows
-	// and the buildings they point at, and what the earlier hints had the player choose and build;
-	// its Skip against every building of the player's.
+	// The box as it shows now, against what it is about: every building and empty place of the
+	// player's (what the earlier hints had them choose and build among them), the buildings a box of
+	// the level tells them to buy, the buildings its actions or its text name, its arrows and the
+	// buildings they point at; its Skip against every building of the player's.
 	void expectBoxClear(const SWalkedHint& hint)
 	{
 		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
@@ -170,6 +216,26 @@ protected:
 		EXPECT_FALSE(overlap(box, panel)) << "the box at " << describe(box) << " lies over the panel";
 
 		std::vector<std::pair<std::string, Rect>> about;
+		const std::string said = shownText(hint.text);
+		for (GBuildingNode* b : buildings())
+		{
+			const std::string what = typeNameOf(b) + " on " + b->getName().c_str();
+			if (b->isOwnedByThePlayer() && b->getType())
+			{
+				about.push_back({"the player's " + what, drawnArea(b)});
+				++playersChecked;
+			}
+			else if (std::find(toBuy.begin(), toBuy.end(), b) != toBuy.end())
+			{
+				about.push_back({"the " + what + " a box tells the player to buy", drawnArea(b)});
+				++toBuyChecked;
+			}
+			else if (b->getType() && names(said, b->getType()))
+			{
+				about.push_back({"the " + what + " its text names", drawnArea(b)});
+				++namedChecked;
+			}
+		}
 		for (GBuildingNode* b : named(hint))
 			about.push_back({std::string("the named ") + b->getName().c_str(), drawnArea(b)});
 		for (const auto& arrow : arrows())
@@ -182,11 +248,6 @@ protected:
 						{std::string("the ") + b->getName().c_str() + " its arrow points at", drawnArea(b)});
 					++pointedAt;
 				}
-		}
-		for (GBuildingNode* b : chosen)
-		{
-			about.push_back({std::string("the ") + b->getName().c_str() + " chosen before", drawnArea(b)});
-			++chosenChecked;
 		}
 		for (const auto& thing : about)
 			EXPECT_FALSE(overlap(box, thing.second))
@@ -204,6 +265,27 @@ protected:
 			}
 	}
 
+	// The buildings of other owners that the arrows of the level's hints point at: a tutorial shows the
+	// player a building that is not theirs only to tell them to buy it.
+	void findBuildingsToBuy(const std::string& levelName)
+	{
+		toBuy.clear();
+		std::ifstream in(std::string(QB_STAGE_DIR) + "/assets/levels/" + levelName + "/Tutorial.xml");
+		const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		static const std::regex arrow("<Arrow Position=\"(-?[0-9.]+);(-?[0-9.]+)");
+		const BaseNode* layer = controller->getArrowNode();
+		ASSERT_NE(nullptr, layer);
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		for (std::sregex_iterator at(file.begin(), file.end(), arrow), end; at != end; ++at)
+		{
+			const core::vector2df tip = windowPointOf(layer, std::stof((*at)[1]), std::stof((*at)[2]));
+			for (GBuildingNode* b : buildings())
+				if (!b->isOwnedByThePlayer() && drawnArea(b).isPointInside(tip) &&
+					std::find(toBuy.begin(), toBuy.end(), b) == toBuy.end())
+					toBuy.push_back(b);
+		}
+	}
+
 	void clickNode(const BaseNode* node)
 	{
 		clickAtSpot(device, drawnMiddleOf(device, node));
@@ -216,43 +298,26 @@ protected:
 		ASSERT_TRUE(freePointOf(device, b, controller.get(), point)) << b->getName().c_str();
 		clickAtSpot(device, point);
 		advance(600);
-		choose(b);
-	}
-	void choose(GBuildingNode* b)
-	{
-		if (std::find(chosen.begin(), chosen.end(), b) == chosen.end())
-			chosen.push_back(b);
 	}
 
-	// What is built by a build list's item stands on the place chosen for it.
 	void pressListItem(const std::string& name, s32 item)
 	{
 		ListNode* list = nodeCast<ListNode>(shownOnScreen(name));
 		ASSERT_NE(nullptr, list) << name;
 		const s32 element = list->itemToElement(item);
 		ASSERT_GE(element, 0) << name << " " << item;
-		GBuildingNode* place = level->getSelectedBuilding();
 		clickNode(list->getElement(static_cast<u32>(element)));
-		if (place)
-			choose(place);
 	}
 
-	// The building of one of the hint's types its arrow points at, else the first of them.
-	GBuildingNode* buildingToPress(const SWalkedHint& hint) const
+	// Every building a press of which ends the hint: each of its types, wherever it stands.
+	std::vector<GBuildingNode*> accepted(const SWalkedHint& hint) const
 	{
 		const std::vector<std::string> types = hint.names("BuildingPress", "BuildingTypes");
-		const auto tips = arrows();
-		GBuildingNode* first = nullptr;
+		std::vector<GBuildingNode*> out;
 		for (GBuildingNode* b : buildings())
-		{
-			if (std::find(types.begin(), types.end(), typeNameOf(b)) == types.end())
-				continue;
-			for (const auto& tip : tips)
-				if (drawnArea(b).isPointInside(tip.first))
-					return b;
-			first = first ? first : b;
-		}
-		return first;
+			if (std::find(types.begin(), types.end(), typeNameOf(b)) != types.end())
+				out.push_back(b);
+		return out;
 	}
 
 	// Does what the hint asks, as the player; a hint that waits for the street is left to the clock,
@@ -267,8 +332,13 @@ protected:
 		}
 		else if (hint.has("BuildingPress"))
 		{
-			GBuildingNode* b = buildingToPress(hint);
-			ASSERT_NE(nullptr, b) << "nothing to press";
+			// The choice the walk takes here, the first one on a hint it has not met before.
+			const std::vector<GBuildingNode*> choices = accepted(hint);
+			ASSERT_FALSE(choices.empty()) << "nothing to press";
+			const size_t at = counts.size();
+			counts.push_back(static_cast<u32>(choices.size()));
+			GBuildingNode* b = choices.at(at < path.size() ? path[at] : 0);
+			taken += std::string(taken.empty() ? "" : ", ") + b->getName().c_str();
 			ASSERT_NO_FATAL_FAILURE(clickBuilding(b));
 		}
 		else if (hint.has("ControlPress"))
@@ -304,16 +374,21 @@ protected:
 				}
 	}
 
+	// One walk through the level's tutorial, taking the path's choices at the hints that offer some;
+	// counts says how many each of them offered.
 	void walk(const std::string& levelName, s32 levelIndex)
 	{
 		// The level and its tutorial as shipped: nothing but the walk changes the street.
 		ASSERT_NO_FATAL_FAILURE(loadShippedTutorial(levelName, levelIndex, "boxes", hints, controller));
-		chosen.clear();
+		ASSERT_NO_FATAL_FAILURE(findBuildingsToBuy(levelName));
+		counts.clear();
+		taken.clear();
 		for (u32 guard = 0; controller->getCurrentHint() < static_cast<s32>(hints.size()) && guard < 40; ++guard)
 		{
 			const s32 index = controller->getCurrentHint();
 			const SWalkedHint& hint = hints[static_cast<u32>(index)];
-			SCOPED_TRACE("hint " + std::to_string(index) + " " + hint.text);
+			SCOPED_TRACE("hint " + std::to_string(index) + " " + hint.text +
+				(taken.empty() ? std::string() : " after choosing " + taken));
 			// Past the box's press guard, which counts from the first frame that draws it.
 			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
 			advance(600);
@@ -328,30 +403,57 @@ protected:
 		EXPECT_EQ(static_cast<s32>(hints.size()), controller->getCurrentHint()) << "the tutorial did not reach its end";
 	}
 
+	// Walks the level once for every combination of the choices its hints accept.
+	void walkEveryChoice(const std::string& levelName, s32 levelIndex)
+	{
+		path.clear();
+		for (u32 guard = 0; guard < 40; ++guard)
+		{
+			EXPECT_NO_FATAL_FAILURE(walk(levelName, levelIndex));
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+			++walks;
+			// The next combination: the last choice that has one more taken, those after it from the first.
+			path.resize(counts.size(), 0);
+			size_t next = counts.size();
+			while (next > 0 && path[next - 1] + 1 >= counts[next - 1])
+				--next;
+			if (next == 0)
+				return;
+			path.resize(next);
+			++path[next - 1];
+		}
+		FAIL() << "the choices do not come to an end";
+	}
+
 	std::unique_ptr<CScopedTexturingDriver> texturing;
 	std::vector<SWalkedHint> hints;
 	CRefHolder<GTutorialController> controller;
-	// The buildings the player chose and built on as the earlier hints asked.
-	std::vector<GBuildingNode*> chosen;
-	u32 boxes = 0, pointedAt = 0, chosenChecked = 0, skipChecked = 0;
+	std::vector<GBuildingNode*> toBuy;
+	// The choice taken at each hint that offers some, by its index among the buildings it accepts;
+	// how many each offered on the last walk, and the places taken, by name.
+	std::vector<u32> path, counts;
+	std::string taken;
+	u32 boxes = 0, walks = 0, pointedAt = 0, playersChecked = 0, toBuyChecked = 0, namedChecked = 0, skipChecked = 0;
 };
 
-// A box, pausing the level or not, stands over neither the building or place it names or points at
-// nor what the hints before it had the player choose or build (the inn praised once built); its Skip
-// lies over none of the player's buildings (the player who clicks the inn as the box says would skip
-// the tutorial for good).
+// A box, pausing the level or not, stands over no building or empty place of the player's, whichever
+// place they chose to build on, over none that a box tells them to buy or that its text names, nor
+// over what it points at; its Skip lies over none of the player's buildings (the player who clicks
+// the inn as the box says would skip the tutorial for good).
 TEST_F(TutorialBoxes, NoBoxHidesWhatItIsAboutAndNoSkipLiesOverABuildingOfThePlayers)
 {
 	for (s32 levelIndex = 0; levelIndex < 3; ++levelIndex)
 	{
 		const std::string levelName = "level" + std::to_string(levelIndex + 1);
 		SCOPED_TRACE(levelName);
-		EXPECT_NO_FATAL_FAILURE(walk(levelName, levelIndex));
-		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		ASSERT_NO_FATAL_FAILURE(walkEveryChoice(levelName, levelIndex));
 	}
 	EXPECT_GE(boxes, 25u);
+	EXPECT_GT(walks, 3u) << "no hint offered more than one choice";
 	EXPECT_GT(pointedAt, 0u) << "no box's arrow points at a building";
-	EXPECT_GT(chosenChecked, 0u) << "no box came after a hint that had the player choose a place";
+	EXPECT_GT(playersChecked, 0u);
+	EXPECT_GT(toBuyChecked, 0u) << "no box tells the player to buy a building";
+	EXPECT_GT(namedChecked, 0u) << "no box's text names a building of another's";
 	EXPECT_GT(skipChecked, 0u);
 }
 } // namespace
