@@ -19,10 +19,13 @@
 #include "gameplay/GGamePlayScene.h"
 #include "gameplay/GGameSettings.h"
 #include "gameplay/GLevelCompletedScene.h"
+#include "gameplay/GTutorialController.h"
 #include "level/data/GGameMessages.h"
 #include "level/scene/GGameLevelScene.h"
 #include "platform/CProfile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <regex>
 #include <string>
@@ -107,6 +110,76 @@ protected:
 		return nodeCast<GMapScene>(activeScene());
 	}
 
+	void draw() { device->postEvent(adoptRef(new CEventSystemFlowDraw()).get()); }
+
+	// The stop an arrow's tip points at: the location button whose area lies nearest the tip, no
+	// further from it than a quarter of a button; -1 for none.
+	static s32 stopAt(const GMapScene* map, const core::vector2df& tip)
+	{
+		s32 nearest = -1;
+		f32 nearestDistance = 0.f;
+		for (u32 i = 0; i < map->getLocations().size(); ++i)
+		{
+			const BaseNode* location = map->getLocations()[i];
+			core::rect<f32> area(windowPointOf(location, 0.f, 0.f),
+				windowPointOf(location, location->getBounds().X, location->getBounds().Y));
+			area.repair();
+			const f32 dx = std::max({area.UpperLeftCorner.X - tip.X, 0.f, tip.X - area.LowerRightCorner.X});
+			const f32 dy = std::max({area.UpperLeftCorner.Y - tip.Y, 0.f, tip.Y - area.LowerRightCorner.Y});
+			const f32 distance = std::sqrt(dx * dx + dy * dy);
+			if (distance <= area.getWidth() / 4.f && (nearest < 0 || distance < nearestDistance))
+			{
+				nearest = static_cast<s32>(i);
+				nearestDistance = distance;
+			}
+		}
+		return nearest;
+	}
+
+	// Reads the map's tutorial box by box, each confirmed with Enter once it has shown a while. An arrow
+	// that points at a stop points at the one to choose next, the first whose street the player has not
+	// won: never at a won one. Adds the arrows that point at a stop to the count.
+	void readMapTutorial(GMapScene* map, u32& arrowsAtStops)
+	{
+		ASSERT_NE(nullptr, map->getTutorial());
+		const core::array<s32> scores = parseIntList(player->getString(PROFILE_SCORES));
+		const auto won = [&](u32 i) { return i < scores.size() && scores[i] > 0; };
+		u32 next = 0;
+		while (won(next))
+			++next;
+		ASSERT_GT(next, 0u) << "no street won";
+		ASSERT_LT(next, map->getLocations().size());
+		for (u32 box = 0; box < 10 && map->getTutorial(); ++box)
+		{
+			SCOPED_TRACE(map->getTutorialKey().c_str() + std::string(", box ") +
+				std::to_string(map->getTutorial()->getCurrentHint() + 1));
+			draw();
+			const BaseNode* layer = map->getTutorial()->getArrowNode();
+			ASSERT_NE(nullptr, layer);
+			for (u32 i = 0; i < layer->getChildren().size(); ++i)
+			{
+				const BaseNode* arrow = layer->getChildren()[i];
+				if (!arrow->isShownInTree())
+					continue;
+				const s32 stop = stopAt(map, windowPointOf(arrow, 0.f, 0.f));
+				if (stop < 0)
+					continue;
+				++arrowsAtStops;
+				EXPECT_FALSE(won(static_cast<u32>(stop))) << "the arrow points at stop " << stop + 1 << ", already won";
+				EXPECT_EQ(static_cast<s32>(next), stop) << "the arrow points at stop " << stop + 1 << ", not at stop "
+														<< next + 1 << ", the next to choose";
+			}
+			// Read past the box's guard against presses on their way to what lay under it.
+			for (int i = 0; i < 6; ++i)
+			{
+				step(100);
+				draw();
+			}
+			releaseKey(ENTER);
+		}
+		EXPECT_EQ(nullptr, map->getTutorial()) << "the boxes were not all read";
+	}
+
 	std::unique_ptr<test::CLogCapture> log;
 	GMainMenuScene* menu = nullptr;
 	CProfile* player = nullptr;
@@ -157,6 +230,30 @@ TEST_F(FirstStopsGame, TheTutorialsOfTheMapAndTheShopOpenOnTheVisitsThatShowWhat
 		if (buttons[i]->isVisible() && !buttons[i]->isLocked() && !buttons[i]->isBought() && buttons[i]->getPrice() > 0)
 			++forSale;
 	EXPECT_GT(forSale, 0u);
+}
+
+// The map's tutorials on the visits that open them in real play, after the first level and after
+// the second: the box that tells the player to choose a stop points at the stop to choose next, and
+// no arrow of theirs points at a stop whose street is won.
+TEST_F(FirstStopsGame, TheMapTutorialsPointAtTheStopToChooseNextAndNeverAtAWonOne)
+{
+	press(menu, menu->findChildByNameId(id("NewGameButton"), -1));
+	completeTheOpenedLevel(1);
+	if (HasFatalFailure())
+		return;
+	GMapScene* map = leaveComics();
+	ASSERT_NE(nullptr, map) << "level 1 does not lead to the map";
+	u32 arrowsAtStops = 0;
+	ASSERT_NO_FATAL_FAILURE(readMapTutorial(map, arrowsAtStops));
+	EXPECT_GE(arrowsAtStops, 1u) << "the first tutorial asks for a stop to be chosen, and no arrow shows one";
+
+	press(map, map->getPlayButton());
+	completeTheOpenedLevel(2);
+	if (HasFatalFailure())
+		return;
+	map = leaveComics();
+	ASSERT_NE(nullptr, map) << "level 2 does not lead to the map";
+	ASSERT_NO_FATAL_FAILURE(readMapTutorial(map, arrowsAtStops));
 }
 
 // A new player's profile whose lists run past the map's locations (as a damaged file or an older
