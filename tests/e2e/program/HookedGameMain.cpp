@@ -7,7 +7,9 @@
 // 100,000 more money, so that a test may buy what a player would save up for. F8 released prints
 // one line about the running level (its money, materials, free workers, whether it is paused, and
 // each building's place, kind, alert and work), so that a scripted player chooses its next click as
-// a player reading the screen would. The shipped program has no such keys.
+// a player reading the screen would. F7 released breaks the selected building of the player's down,
+// and F6 released empties the materials, so that a play-through meets a breakdown with nothing to
+// repair it when it needs to, not when the street's dice say. The shipped program has no such keys.
 //
 // With QB_HEARTBEAT_FILE set, the count of frames drawn is written to that file about once a
 // second (a new file renamed over the old, so a reader never sees half a line): a soak run
@@ -58,6 +60,8 @@ namespace
 {
 const u32 KEY_F9 = 0x78;
 const u32 KEY_F8 = 0x77;
+const u32 KEY_F7 = 0x76;
+const u32 KEY_F6 = 0x75;
 const u32 KEY_F11 = 0x7A;
 const u32 KEY_F12 = 0x7B;
 
@@ -178,12 +182,31 @@ public:
 			printLevel(m_game);
 			return true;
 		}
-		if (event->Key != KEY_F12 && event->Key != KEY_F9)
+		if (event->Key != KEY_F12 && event->Key != KEY_F9 && event->Key != KEY_F7 && event->Key != KEY_F6)
 			return false;
 		SceneManager* levels = m_game.getLevelSceneManager();
 		SceneNode* scene = levels ? levels->getActiveScene() : nullptr;
 		if (!scene || !scene->isOfType(NODE_TYPE_GAME_LEVEL_SCENE))
 			return false;
+		GGameLevelScene* running = static_cast<GGameLevelScene*>(scene);
+		if (event->Key == KEY_F6)
+		{
+			running->getEconomy().setMaterials(0.f);
+			running->recalculate();
+			return true;
+		}
+		if (event->Key == KEY_F7)
+		{
+			// The level asks a building that has lately worked for nothing: the breakdown comes to one that has not.
+			if (GBuildingNode* selected = running->getSelectedBuilding())
+			{
+				selected->msSinceWork = 10000;
+				core::array<s32> place;
+				place.push_back(selected->getNameId());
+				offerGameMessage(running, new GBrokenBuildingRequestMessage(core::array<s32>(), place));
+			}
+			return true;
+		}
 		if (event->Key == KEY_F9)
 		{
 			GGameLevelScene* level = static_cast<GGameLevelScene*>(scene);
