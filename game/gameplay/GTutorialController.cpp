@@ -44,6 +44,8 @@ const wchar_t* const LINE_LACKS_MATERIALS = L"%Tutorial_AnswerLacksMaterials%";
 const wchar_t* const LINE_MATERIALS_COMING = L"%Tutorial_MaterialsComing%";
 const wchar_t* const LINE_LACKS_WORKERS = L"%Tutorial_AnswerLacksWorkers%";
 const wchar_t* const LINE_LACKS_SERVER = L"%Tutorial_AnswerLacksServer%";
+const wchar_t* const LINE_ON_SALE = L"%Tutorial_TargetOnSale%";
+const wchar_t* const LINE_CANNOT_YET = L"%Tutorial_TargetCannotYet%";
 // How far beside a node an arrow's tip may stand and still point at it.
 const fw::f32 ARROW_REACH = 16.f;
 
@@ -180,7 +182,8 @@ void detach(fw::CRefHolder<fw::BaseNode>& node)
 const std::vector<const wchar_t*>& GTutorialController::getWayLines()
 {
 	static const std::vector<const wchar_t*> lines = {LINE_ANSWER_FIRST, LINE_WORK_FIRST, LINE_SERVE_FIRST,
-		LINE_LACKS_MATERIALS, LINE_MATERIALS_COMING, LINE_LACKS_WORKERS, LINE_LACKS_SERVER};
+		LINE_LACKS_MATERIALS, LINE_MATERIALS_COMING, LINE_LACKS_WORKERS, LINE_LACKS_SERVER, LINE_ON_SALE,
+		LINE_CANNOT_YET};
 	return lines;
 }
 
@@ -228,6 +231,7 @@ void GTutorialController::start()
 {
 	m_currentHint = 0;
 	m_pageBuilding = fw::CRefHolder<fw::BaseNode>();
+	m_pageBuildingOwned = false;
 	m_pageArrows.set_used(0);
 	m_wayBack.clear();
 	m_emptyPlaces.clear();
@@ -285,6 +289,9 @@ bool GTutorialController::update(fw::u32 ms)
 	}
 	if (!complete)
 		complete = (hint->MessageBox && m_confirmed) || (m_skipTutorial && !hint->Tip) || (m_skipTips && hint->Tip);
+	// A hint about a building the player has sold since can no longer be done: the tutorial goes on.
+	if (!complete && waitsForPress(*hint) && isPageBuildingLost())
+		complete = true;
 	// A hint that asks for a tab the player has opened already is done: the page it leads to shows.
 	if (!complete)
 		if (fw::BaseNode* open = findOpenTabTarget(*hint))
@@ -313,9 +320,10 @@ void GTutorialController::followCompletingPress(const GTutorialHint& hint)
 {
 	const fw::CRefHolder<fw::BaseNode> pressed = m_completingPress;
 	m_completingPress = fw::CRefHolder<fw::BaseNode>();
-	if (pressed && fw::nodeCast<GBuildingNode>(pressed.get()))
+	if (const GBuildingNode* building = fw::nodeCast<GBuildingNode>(pressed.get()))
 	{
 		m_pageBuilding = pressed;
+		m_pageBuildingOwned = building->isOwnedByThePlayer();
 		m_pageArrows = hint.Arrows;
 		m_wayBack.clear();
 	}
@@ -507,7 +515,9 @@ bool GTutorialController::offerToActions(GTutorialHint* hint, fw::CEvent* event)
 		return answer ? false : holdBack(event);
 	// While the page's answer lacks materials or workers, the level's own pages where the player gets
 	// them are the way.
-	const bool passed = answer || isWayBack(event) || (m_wayStep == WAY_LACK && isOnLevelPage(pressedNode(event)));
+	static const fw::s32 sellName = fw::nameId("SellButton");
+	const bool passed = answer || isWayBack(event) || (m_wayStep == WAY_LACK && isOnLevelPage(pressedNode(event))) ||
+		(m_wayStep == WAY_UNSELL && isPressOf(event, sellName));
 	bool wasComplete = false;
 	for (fw::u32 i = 0; i < hint->Actions.size(); ++i)
 		wasComplete = wasComplete || hint->Actions[i]->isComplete();
@@ -662,7 +672,31 @@ void GTutorialController::updateArrows(const GTutorialHint& hint)
 	const fw::core::array<fw::BaseNode*>& arrows = m_arrowNode->getChildren();
 	for (fw::u32 i = 0; i < arrows.size(); ++i)
 		if (m_wayArrows.linear_search(arrows[i]) == -1)
-			arrows[i]->setVisible(shown && m_wayStep == WAY_NONE && !pointsAtFilledPlace(arrows[i]));
+			arrows[i]->setVisible(shown && (m_wayStep == WAY_NONE || m_wayStep == WAY_CANNOT_YET) &&
+				!pointsAtFilledPlace(arrows[i]) &&
+				(!m_pageBuilding || !targetsOf(hint).empty() || pointsAtShownControl(arrows[i])));
+}
+
+bool GTutorialController::pointsAtShownControl(const fw::BaseNode* arrow) const
+{
+	if (!m_arrowNode || !isPageShown() || isLevelPageShown())
+		return false;
+	fw::core::vector3df tip = arrow->getPosition();
+	m_arrowNode->getAbsoluteTransformation().transformVect(tip);
+	const fw::core::vector2df at(tip.X, tip.Y);
+	return findNode(m_owner,
+			   [&](fw::BaseNode* node)
+			   {
+				   const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(node);
+				   return control && control->isEnabled() && node->isShownInTree() && isOnBuildingPage(node) &&
+					   distanceTo(drawnArea(node), at) <= ARROW_REACH;
+			   }) != nullptr;
+}
+
+bool GTutorialController::isPageBuildingLost() const
+{
+	const GBuildingNode* building = fw::nodeCast<GBuildingNode>(m_pageBuilding.get());
+	return building && m_pageBuildingOwned && !building->isOwnedByThePlayer();
 }
 
 bool GTutorialController::pointsAtFilledPlace(const fw::BaseNode* arrow) const
@@ -764,6 +798,27 @@ void GTutorialController::updateWay(const GTutorialHint& hint, bool targetShown,
 			const bool serving = work == GBuildingNode::WORK_SERVE || work == GBuildingNode::WORK_FEATURE ||
 				dynamic_cast<const GServeProgressWork*>(selected->getWork());
 			line = serving ? LINE_SERVE_FIRST : LINE_WORK_FIRST;
+		}
+		// The target shows but takes no press while the page's building waits for nothing: the building is
+		// up for sale (Sell again keeps it), or the player cannot afford it yet.
+		GTutorialArrow unsell;
+		if (step == WAY_NONE && targetShown && pageShown)
+		{
+			fw::BaseNode* sell = selected && selected->isOwnedByThePlayer() && selected->isForSale()
+				? findShown(fw::nameId("SellButton"))
+				: nullptr;
+			const fw::ControlNode* sellControl = fw::nodeCast<fw::ControlNode>(sell);
+			if (sellControl && sellControl->isEnabled() && arrowAt(sell, unsell))
+			{
+				step = WAY_UNSELL;
+				arrows.push_back(unsell);
+				line = LINE_ON_SALE;
+			}
+			else
+			{
+				step = WAY_CANNOT_YET;
+				line = LINE_CANNOT_YET;
+			}
 		}
 	}
 	showWayLine(hint, line);

@@ -90,6 +90,13 @@ private:
 	// Whether the arrow of the hint's own, as the layer places it, points at a place that was empty when
 	// the tutorial started and is built on now: it no longer shows what its text asks for.
 	bool pointsAtFilledPlace(const fw::BaseNode* arrow) const;
+	// Whether the arrow of a box about its building's page, which has no target of its own, points at a
+	// control that shows and takes a press on that page: a button the box tells of goes when its page
+	// gives way to another or the button hides.
+	bool pointsAtShownControl(const fw::BaseNode* arrow) const;
+	// The hint's building was the player's when the way led to it and is sold since: what the hint asks
+	// for on its page can no longer be done.
+	bool isPageBuildingLost() const;
 	// What the hint waits to be pressed is on screen: arrows point only at a target that is there.
 	// And, where asked, whether it can be pressed: it shows enabled, or cannot be judged.
 	bool isTargetShown(const GTutorialHint& hint, bool* usable = nullptr) const;
@@ -155,7 +162,9 @@ private:
 	fw::CRefHolder<fw::CEvent> m_lastHeldBack;
 	enum
 	{
-		WAY_NONE = -5,
+		WAY_NONE = -7,
+		WAY_UNSELL = -6,
+		WAY_CANNOT_YET = -5,
 		WAY_LACK = -4,
 		WAY_WORK = -3,
 		WAY_ANSWER = -2,
@@ -172,6 +181,7 @@ private:
 	// hint's arrows), then the controls later hints had pressed on its page; none when the hint is
 	// about no page. And the node whose press, passed on to the scene, completed the shown hint.
 	fw::CRefHolder<fw::BaseNode> m_pageBuilding;
+	bool m_pageBuildingOwned = false;
 	fw::core::array<GTutorialArrow> m_pageArrows;
 	std::vector<SWayStep> m_wayBack;
 	fw::CRefHolder<fw::BaseNode> m_completingPress;
