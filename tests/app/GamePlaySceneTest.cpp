@@ -1391,7 +1391,7 @@ struct SDetour
 	std::function<void(GBuildingNode*)> giveBack = [](GBuildingNode*) {};
 };
 
-class TutorialWalk : public PressGuard
+class TutorialWalk : public TutorialScreen
 {
 protected:
 	// The level as shipped, its tutorial as shipped, without the level's own random events: the walk
@@ -1407,95 +1407,6 @@ protected:
 		pathControls.clear();
 	}
 
-	// A node of the name that shows: a building of the level by its place name, else one of the screen.
-	BaseNode* shownNode(const std::string& name) const
-	{
-		if (GBuildingNode* b = building(name.c_str()))
-			return b;
-		return shownOnScreen(name.c_str());
-	}
-	// The element that shows the list's item.
-	static BaseNode* elementOf(ListNode* list, s32 item)
-	{
-		const s32 element = list ? list->itemToElement(item) : -1;
-		return element < 0 ? nullptr : list->getElement(static_cast<u32>(element));
-	}
-
-	void clickNode(const BaseNode* node)
-	{
-		clickAtSpot(device, drawnMiddleOf(device, node));
-		// The press look plays before a press counts.
-		advance(600);
-	}
-	// A click on a point of the building that nothing of the tutorial covers.
-	void clickBuilding(GBuildingNode* b)
-	{
-		core::vector2df point;
-		ASSERT_TRUE(freePointOf(device, b, controller.get(), point))
-			<< b->getName().c_str() << " " << windowPointOf(b, 0, 0).X << "," << windowPointOf(b, 0, 0).Y << " "
-			<< b->isShownInTree() << " " << b->getBounds().X;
-		clickAtSpot(device, point);
-		advance(600);
-	}
-
-	// The node's drawn area in the window, with a margin round it.
-	core::rectf areaOf(const BaseNode* node, f32 margin) const
-	{
-		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-		const core::vector2df a = windowPointOf(node, 0.f, 0.f);
-		const core::vector2df b = windowPointOf(node, node->getBounds().X, node->getBounds().Y);
-		core::rectf area(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y));
-		area.UpperLeftCorner -= core::vector2df(margin, margin);
-		area.LowerRightCorner += core::vector2df(margin, margin);
-		return area;
-	}
-	// Where the tips of the hint's arrows are in the window; empty when it has none.
-	std::vector<core::vector2df> arrowTips() const
-	{
-		std::vector<core::vector2df> tips;
-		BaseNode* layer = controller->getArrowNode();
-		if (!layer)
-			return tips;
-		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-		for (BaseNode* arrow : levelservices::items(layer->getChildren()))
-			if (arrow->isShownInTree())
-				tips.push_back(windowPointOf(layer, arrow->getPosition().X, arrow->getPosition().Y));
-		return tips;
-	}
-
-	// What the hint waits to be pressed, as it shows now: the control or building, the list's element,
-	// or the building of a listed type its arrow points at (the first of the type without an arrow).
-	BaseNode* target(const SWalkedHint& hint) const
-	{
-		for (const std::string& name : hint.names("ControlPress", "Controls"))
-			if (BaseNode* node = shownNode(name))
-				return node;
-		for (const auto& action : hint.actions)
-			if (action.first == "ListItemPress")
-			{
-				ListNode* list = nodeCast<ListNode>(shownNode(action.second.at("List")));
-				const s32 item = std::atoi(action.second.at("Indices").c_str());
-				BaseNode* element = elementOf(list, item);
-				return element && element->isShownInTree() ? element : nullptr;
-			}
-		const std::vector<std::string> types = hint.names("BuildingPress", "BuildingTypes");
-		const std::vector<core::vector2df> tips = arrowTips();
-		GBuildingNode* first = nullptr;
-		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
-		{
-			const std::string type =
-				b->getType() ? CNameTableSingleton::Instance().lookup(b->getType()->Name).c_str() : "";
-			if (std::find(types.begin(), types.end(), type) == types.end())
-				continue;
-			if (!first)
-				first = b;
-			for (const core::vector2df& tip : tips)
-				if (areaOf(b, 8.f).isPointInside(tip))
-					return b;
-		}
-		return tips.empty() ? first : nullptr;
-	}
-
 	// The hint's target shows, and where the hint has arrows, they show and one points at it.
 	void expectTargetUnderArrow(const SWalkedHint& hint, const std::string& when)
 	{
@@ -1507,14 +1418,6 @@ protected:
 		ASSERT_FALSE(tips.empty()) << "the hint's arrow is hidden " << when;
 		EXPECT_TRUE(anyTipOn(tips, shown)) << "the arrow does not point at " << shown->getName().c_str() << " " << when;
 	}
-	// Whether one of the tips lies on the node's drawn area, or just beside it.
-	bool anyTipOn(const std::vector<core::vector2df>& tips, const BaseNode* node) const
-	{
-		const core::rectf area = areaOf(node, 16.f);
-		return std::any_of(tips.begin(), tips.end(),
-			[&](const core::vector2df& tip) { return area.isPointInside(tip); });
-	}
-
 	// An arrow shows and its tip is over the node: the way to the hint's target goes through it.
 	void expectArrowOver(const BaseNode* node, const std::string& when)
 	{
@@ -2001,8 +1904,6 @@ protected:
 			++wentThrough;
 	}
 
-	std::vector<SWalkedHint> hints;
-	CRefHolder<GTutorialController> controller;
 	// The way the walk took to the page the current hint is about: the building pressed, then the
 	// controls pressed on its page.
 	GBuildingNode* pathBuilding = nullptr;
