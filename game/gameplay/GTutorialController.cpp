@@ -687,8 +687,8 @@ bool GTutorialController::pointsAtShownControl(const fw::BaseNode* arrow) const
 	return findNode(m_owner,
 			   [&](fw::BaseNode* node)
 			   {
-				   const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(node);
-				   return control && control->isEnabled() && node->isShownInTree() && isOnBuildingPage(node) &&
+				   const fw::ButtonNode* button = fw::nodeCast<fw::ButtonNode>(node);
+				   return button && button->isEnabled() && node->isShownInTree() && isOnBuildingPage(node) &&
 					   distanceTo(drawnArea(node), at) <= ARROW_REACH;
 			   }) != nullptr;
 }
@@ -701,9 +701,14 @@ bool GTutorialController::isPageBuildingLost() const
 
 bool GTutorialController::pointsAtFilledPlace(const fw::BaseNode* arrow) const
 {
+	return pointsAtFilledPlace(arrow->getPosition());
+}
+
+bool GTutorialController::pointsAtFilledPlace(const fw::core::vector3df& position) const
+{
 	if (!m_arrowNode || m_emptyPlaces.empty())
 		return false;
-	fw::core::vector3df tip = arrow->getPosition();
+	fw::core::vector3df tip = position;
 	m_arrowNode->getAbsoluteTransformation().transformVect(tip);
 	// The place nearest the tip, within the arrow's reach.
 	const fw::BaseNode* nearest = nullptr;
@@ -821,6 +826,20 @@ void GTutorialController::updateWay(const GTutorialHint& hint, bool targetShown,
 			}
 		}
 	}
+	// A hint that asks for a press on an empty place, whose every arrow points at a place built on since,
+	// points at a place still empty: any of them does.
+	bool placesFilled = !hint.Arrows.empty() && step == WAY_NONE && hint.leavesLevelRunning() && waitsForPress(hint);
+	for (fw::u32 i = 0; placesFilled && i < hint.Arrows.size(); ++i)
+		placesFilled = pointsAtFilledPlace(hint.Arrows[i].Position);
+	GTutorialArrow toPlace;
+	for (fw::u32 i = 0; placesFilled && i < m_emptyPlaces.size(); ++i)
+		if (isEmptyPlace(m_emptyPlaces[i].get()) && m_emptyPlaces[i]->isShownInTree() &&
+			arrowAt(m_emptyPlaces[i].get(), toPlace))
+		{
+			step = WAY_PLACE;
+			arrows.push_back(toPlace);
+			break;
+		}
 	showWayLine(hint, line);
 	showWayArrows(step, arrows);
 }

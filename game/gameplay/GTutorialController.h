@@ -90,6 +90,7 @@ private:
 	// Whether the arrow of the hint's own, as the layer places it, points at a place that was empty when
 	// the tutorial started and is built on now: it no longer shows what its text asks for.
 	bool pointsAtFilledPlace(const fw::BaseNode* arrow) const;
+	bool pointsAtFilledPlace(const fw::core::vector3df& position) const;
 	// Whether the arrow of a box about its building's page, which has no target of its own, points at a
 	// control that shows and takes a press on that page: a button the box tells of goes when its page
 	// gives way to another or the button hides.
@@ -162,7 +163,8 @@ private:
 	fw::CRefHolder<fw::CEvent> m_lastHeldBack;
 	enum
 	{
-		WAY_NONE = -7,
+		WAY_NONE = -8,
+		WAY_PLACE = -7,
 		WAY_UNSELL = -6,
 		WAY_CANNOT_YET = -5,
 		WAY_LACK = -4,

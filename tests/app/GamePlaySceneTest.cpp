@@ -1391,7 +1391,7 @@ struct SDetour
 	std::function<void(GBuildingNode*)> giveBack = [](GBuildingNode*) {};
 };
 
-class TutorialWalk : public PressGuard
+class TutorialWalk : public TutorialScreen
 {
 protected:
 	// The level as shipped, its tutorial as shipped, without the level's own random events: the walk
@@ -1407,95 +1407,6 @@ protected:
 		pathControls.clear();
 	}
 
-	// A node of the name that shows: a building of the level by its place name, else one of the screen.
-	BaseNode* shownNode(const std::string& name) const
-	{
-		if (GBuildingNode* b = building(name.c_str()))
-			return b;
-		return shownOnScreen(name.c_str());
-	}
-	// The element that shows the list's item.
-	static BaseNode* elementOf(ListNode* list, s32 item)
-	{
-		const s32 element = list ? list->itemToElement(item) : -1;
-		return element < 0 ? nullptr : list->getElement(static_cast<u32>(element));
-	}
-
-	void clickNode(const BaseNode* node)
-	{
-		clickAtSpot(device, drawnMiddleOf(device, node));
-		// The press look plays before a press counts.
-		advance(600);
-	}
-	// A click on a point of the building that nothing of the tutorial covers.
-	void clickBuilding(GBuildingNode* b)
-	{
-		core::vector2df point;
-		ASSERT_TRUE(freePointOf(device, b, controller.get(), point))
-			<< b->getName().c_str() << " " << windowPointOf(b, 0, 0).X << "," << windowPointOf(b, 0, 0).Y << " "
-			<< b->isShownInTree() << " " << b->getBounds().X;
-		clickAtSpot(device, point);
-		advance(600);
-	}
-
-	// The node's drawn area in the window, with a margin round it.
-	core::rectf areaOf(const BaseNode* node, f32 margin) const
-	{
-		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-		const core::vector2df a = windowPointOf(node, 0.f, 0.f);
-		const core::vector2df b = windowPointOf(node, node->getBounds().X, node->getBounds().Y);
-		core::rectf area(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y));
-		area.UpperLeftCorner -= core::vector2df(margin, margin);
-		area.LowerRightCorner += core::vector2df(margin, margin);
-		return area;
-	}
-	// Where the tips of the hint's arrows are in the window; empty when it has none.
-	std::vector<core::vector2df> arrowTips() const
-	{
-		std::vector<core::vector2df> tips;
-		BaseNode* layer = controller->getArrowNode();
-		if (!layer)
-			return tips;
-		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-		for (BaseNode* arrow : levelservices::items(layer->getChildren()))
-			if (arrow->isShownInTree())
-				tips.push_back(windowPointOf(layer, arrow->getPosition().X, arrow->getPosition().Y));
-		return tips;
-	}
-
-	// What the hint waits to be pressed, as it shows now: the control or building, the list's element,
-	// or the building of a listed type its arrow points at (the first of the type without an arrow).
-	BaseNode* target(const SWalkedHint& hint) const
-	{
-		for (const std::string& name : hint.names("ControlPress", "Controls"))
-			if (BaseNode* node = shownNode(name))
-				return node;
-		for (const auto& action : hint.actions)
-			if (action.first == "ListItemPress")
-			{
-				ListNode* list = nodeCast<ListNode>(shownNode(action.second.at("List")));
-				const s32 item = std::atoi(action.second.at("Indices").c_str());
-				BaseNode* element = elementOf(list, item);
-				return element && element->isShownInTree() ? element : nullptr;
-			}
-		const std::vector<std::string> types = hint.names("BuildingPress", "BuildingTypes");
-		const std::vector<core::vector2df> tips = arrowTips();
-		GBuildingNode* first = nullptr;
-		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
-		{
-			const std::string type =
-				b->getType() ? CNameTableSingleton::Instance().lookup(b->getType()->Name).c_str() : "";
-			if (std::find(types.begin(), types.end(), type) == types.end())
-				continue;
-			if (!first)
-				first = b;
-			for (const core::vector2df& tip : tips)
-				if (areaOf(b, 8.f).isPointInside(tip))
-					return b;
-		}
-		return tips.empty() ? first : nullptr;
-	}
-
 	// The hint's target shows, and where the hint has arrows, they show and one points at it.
 	void expectTargetUnderArrow(const SWalkedHint& hint, const std::string& when)
 	{
@@ -1507,14 +1418,6 @@ protected:
 		ASSERT_FALSE(tips.empty()) << "the hint's arrow is hidden " << when;
 		EXPECT_TRUE(anyTipOn(tips, shown)) << "the arrow does not point at " << shown->getName().c_str() << " " << when;
 	}
-	// Whether one of the tips lies on the node's drawn area, or just beside it.
-	bool anyTipOn(const std::vector<core::vector2df>& tips, const BaseNode* node) const
-	{
-		const core::rectf area = areaOf(node, 16.f);
-		return std::any_of(tips.begin(), tips.end(),
-			[&](const core::vector2df& tip) { return area.isPointInside(tip); });
-	}
-
 	// An arrow shows and its tip is over the node: the way to the hint's target goes through it.
 	void expectArrowOver(const BaseNode* node, const std::string& when)
 	{
@@ -2005,8 +1908,6 @@ protected:
 			++wentThrough;
 	}
 
-	std::vector<SWalkedHint> hints;
-	CRefHolder<GTutorialController> controller;
 	// The building the player chooses under a hint that takes any building of its types; null (or no
 	// chooser) takes the one its arrow points at.
 	std::function<GBuildingNode*(const SWalkedHint&)> choose;
@@ -2275,6 +2176,100 @@ TEST_F(TutorialOffPath, TheFountainsArrowsPointOnlyAtPlacesStillEmpty)
 	EXPECT_FALSE(tips.empty()) << "the arrow at the place still empty hid too";
 	for (const core::vector2df& tip : tips)
 		EXPECT_FALSE(areaOf(place, 16.f).isPointInside(tip)) << "an arrow points at the inn being built";
+}
+
+// Under "Press Upgrade" the inn stands up for sale, then cannot be afforded, then is sold: the box says
+// why Upgrade takes no press (with an arrow on Sell, which keeps the inn), and once the inn is sold the
+// tutorial goes on.
+TEST_F(TutorialOffPath, AnUpgradeThatTakesNoPressSaysWhyAndASoldInnLetsTheTutorialGoOn)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level2", 1));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial2_Upgrade%"));
+	const s32 index = controller->getCurrentHint();
+	GBuildingNode* inn = building("Place1");
+	ASSERT_EQ(inn, level->getSelectedBuilding());
+	const auto refresh = [&]
+	{
+		level->recalculate();
+		screen->update(0);
+		advance(100);
+	};
+	inn->setForSale(true);
+	refresh();
+	EXPECT_EQ(L"%Tutorial_TargetOnSale%", line());
+	BaseNode* sell = shownNode("SellButton");
+	ASSERT_TRUE(sell && nodeCast<ControlNode>(sell)->isEnabled());
+	ASSERT_NO_FATAL_FAILURE(expectArrowOver(sell, "to keep the inn"));
+	clickNode(sell);
+	EXPECT_FALSE(inn->isForSale()) << "Sell under its arrow was held back";
+	refresh();
+	EXPECT_EQ(L"", line());
+	ASSERT_NO_FATAL_FAILURE(expectTargetUnderArrow(currentHint(), "once the inn is kept"));
+
+	level->getEconomy().setMoney(0.f);
+	refresh();
+	EXPECT_EQ(L"%Tutorial_TargetCannotYet%", line());
+	ASSERT_NO_FATAL_FAILURE(expectTargetUnderArrow(currentHint(), "while the upgrade cannot be afforded"));
+	level->getEconomy().setMoney(1000000.f);
+	refresh();
+	EXPECT_EQ(L"", line());
+
+	inn->setOwned(false);
+	refresh();
+	EXPECT_NE(index, controller->getCurrentHint()) << "the hint waits for a press on an inn the player sold";
+}
+
+// The box that tells of the hall's show points at its button only while the button shows there: not
+// while the Materials page shows, nor while the show it started runs.
+TEST_F(TutorialOffPath, TheShowsArrowPointsAtTheShowButtonOnlyWhileItShows)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_Shows%"));
+	BaseNode* show = shownNode("CustomServeButton");
+	ASSERT_TRUE(show && nodeCast<ControlNode>(show)->isEnabled());
+	ASSERT_NO_FATAL_FAILURE(expectArrowOver(show, "as the box shows"));
+	GBuildingNode* hall = level->getSelectedBuilding();
+	ASSERT_NE(nullptr, hall);
+	clickNode(shownNode("Tab4Button"));
+	ASSERT_NE(nullptr, shownOnScreen("BuyMaterialsList"));
+	EXPECT_TRUE(arrowTips().empty()) << "the arrow points into the Materials page";
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(hall));
+	ASSERT_NO_FATAL_FAILURE(expectArrowOver(shownNode("CustomServeButton"), "back on the hall's page"));
+	clickNode(shownNode("CustomServeButton"));
+	screen->update(0);
+	advance(100);
+	BaseNode* still = shownNode("CustomServeButton");
+	ASSERT_TRUE(!still || !nodeCast<ControlNode>(still)->isEnabled()) << "the show did not start";
+	EXPECT_TRUE(arrowTips().empty()) << "the arrow points where the show button was";
+}
+
+// An inn built, while the greeting holds the clock, on the empty place the next hint's arrow points
+// at: the arrow points at a place still empty, and a click there goes on.
+TEST_F(TutorialOffPath, APlaceHintWhoseArrowedPlaceIsBuiltOnPointsAtOneStillEmpty)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_Welcome%"));
+	GBuildingNode* arrowed = building("Place3");
+	ASSERT_NE(nullptr, arrowed);
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(arrowed));
+	ASSERT_EQ(arrowed, level->getSelectedBuilding());
+	clickNode(shownNode("HotelsButton"));
+	BaseNode* inn = elementOf(nodeCast<ListNode>(shownOnScreen("HotelsBuildList")), 0);
+	ASSERT_TRUE(inn && inn->isShownInTree());
+	clickNode(inn);
+	ASSERT_NE(GBuildingNode::WORK_NONE, arrowed->getWorkCode()) << "no inn was started";
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_SelectPlace%"));
+	const s32 index = controller->getCurrentHint();
+	const std::vector<core::vector2df> tips = arrowTips();
+	ASSERT_EQ(1u, tips.size()) << "no arrow shows an empty place";
+	GBuildingNode* pointed = nullptr;
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		if (b->isVisible() && typeNameOf(b) == "BuildingPlace" && b->getWorkCode() == GBuildingNode::WORK_NONE &&
+			anyTipOn(tips, b))
+			pointed = b;
+	ASSERT_NE(nullptr, pointed) << "the arrow points at no empty place";
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(pointed));
+	EXPECT_NE(index, controller->getCurrentHint()) << "the click on the place under the arrow was held back";
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "level/data/GLevelScores.h"
 #include "level/nodes/GEllipseSectorNode.h"
 #include "level/scene/GGameLevelScene.h"
+#include "level/scene/LevelServices.h"
 #include "platform/CProfile.h"
 #include "platform/CSoundCue.h"
 #include "platform/CSoundManager.h"
@@ -32,6 +33,8 @@
 #include "widgets/ButtonNode.h"
 #include "widgets/CheckBoxNode.h"
 #include "widgets/ListNode.h"
+#include "widgets/NineGridSpriteNode.h"
+#include "widgets/SpriteNode.h"
 #include "widgets/TabSceneNode.h"
 #include "widgets/TextNode.h"
 #include <algorithm>
@@ -475,6 +478,73 @@ protected:
 	CRefHolder<GGameLevelScene> level;
 };
 
+// Where a node draws in the window, as a player sees it: its own looks and those shown under it.
+inline void addTo(core::rectf& area, bool& any, const core::vector2df& point)
+{
+	if (any)
+		area.addInternalPoint(point);
+	else
+		area = core::rectf(point, point);
+	any = true;
+}
+
+// A rectangle of the node's own space as it lies in the window, once a frame has placed the node.
+inline void addLocal(const BaseNode* node, const core::rectf& local, core::rectf& area, bool& any)
+{
+	for (const core::vector2df& corner : {local.UpperLeftCorner, local.LowerRightCorner,
+			 core::vector2df(local.UpperLeftCorner.X, local.LowerRightCorner.Y),
+			 core::vector2df(local.LowerRightCorner.X, local.UpperLeftCorner.Y)})
+		addTo(area, any, windowPointOf(node, corner.X, corner.Y));
+}
+
+// What the node draws itself, in the window: a picture its quad (none without one), a nine-grid, a
+// text and a control (a button, a building on its place) their Bounds. Nodes that only hold others,
+// and clear ones (a building's ring while another is selected), draw nothing.
+inline void addOwn(const BaseNode* node, core::rectf& area, bool& any)
+{
+	if (node->getAbsoluteColor().getAlpha() == 0)
+		return;
+	if (const SpriteNode* sprite = nodeCast<SpriteNode>(node))
+	{
+		if (sprite->getAtlasTexture() && sprite->getAtlasTexture()->getTexture())
+			addLocal(node, core::rectf(sprite->getLocalQuad().corners[0], sprite->getLocalQuad().corners[2]), area,
+				any);
+		return;
+	}
+	const ControlNode* control = nodeCast<ControlNode>(node);
+	const core::rectf bounds(0.f, 0.f, node->getBounds().X, node->getBounds().Y);
+	if ((nodeCast<NineGridSpriteNode>(node) || nodeCast<TextNode>(node) || (control && !control->isTemplateRoot())) &&
+		bounds.getArea() > 0.f)
+		addLocal(node, bounds, area, any);
+}
+
+// What the node and the nodes shown under it draw, a control's look with them.
+inline void collectDrawn(const BaseNode* node, core::rectf& area, bool& any)
+{
+	// The ground a selected building serves lies over the street round it: none of the building's own.
+	if (!node->isVisible() || node->getNameId() == id("ServeArea"))
+		return;
+	addOwn(node, area, any);
+	const ControlNode* control = nodeCast<ControlNode>(node);
+	if (control && control->getTemplateRoot())
+		collectDrawn(control->getTemplateRoot(), area, any);
+	for (const BaseNode* child : levelservices::items(node->getChildren()))
+		collectDrawn(child, area, any);
+}
+
+inline core::rectf drawnArea(const BaseNode* node)
+{
+	core::rectf area;
+	bool any = false;
+	collectDrawn(node, area, any);
+	return area;
+}
+
+inline std::string typeNameOf(const GBuildingNode* building)
+{
+	return building->getType() ? CNameTableSingleton::Instance().lookup(building->getType()->Name).c_str() : "";
+}
+
 // A point of the building in the window that takes the pointer and that nothing of the tutorial's covers.
 inline bool freePointOf(CDeviceStub* device, GBuildingNode* building, GTutorialController* tutorial,
 	core::vector2df& point)
@@ -499,5 +569,119 @@ inline bool freePointOf(CDeviceStub* device, GBuildingNode* building, GTutorialC
 		}
 	return false;
 }
+
+// The screen over a shipped level and its tutorial as a player meets it, with pictures that have their
+// pixels (the buttons take the pointer where their looks are opaque): the nodes the hints name, the
+// arrows' tips, and clicks at them through the device.
+class TutorialScreen : public GamePlayGame
+{
+protected:
+	void afterInit() override { texturing.reset(new CScopedTexturingDriver(device)); }
+	void TearDown() override
+	{
+		texturing.reset();
+		GamePlayGame::TearDown();
+	}
+
+	// A node of the name that shows: a building of the level by its place name, else one of the screen.
+	BaseNode* shownNode(const std::string& name) const
+	{
+		if (GBuildingNode* b = building(name.c_str()))
+			return b;
+		return shownOnScreen(name.c_str());
+	}
+	// The element that shows the list's item.
+	static BaseNode* elementOf(ListNode* list, s32 item)
+	{
+		const s32 element = list ? list->itemToElement(item) : -1;
+		return element < 0 ? nullptr : list->getElement(static_cast<u32>(element));
+	}
+
+	void clickNode(const BaseNode* node)
+	{
+		clickAtSpot(device, drawnMiddleOf(device, node));
+		// The press look plays before a press counts.
+		advance(600);
+	}
+	// A click on a point of the building that nothing of the tutorial covers.
+	void clickBuilding(GBuildingNode* b)
+	{
+		core::vector2df point;
+		ASSERT_TRUE(freePointOf(device, b, controller.get(), point))
+			<< b->getName().c_str() << " " << windowPointOf(b, 0, 0).X << "," << windowPointOf(b, 0, 0).Y << " "
+			<< b->isShownInTree() << " " << b->getBounds().X;
+		clickAtSpot(device, point);
+		advance(600);
+	}
+
+	// The node's drawn area in the window, with a margin round it.
+	core::rectf areaOf(const BaseNode* node, f32 margin) const
+	{
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		const core::vector2df a = windowPointOf(node, 0.f, 0.f);
+		const core::vector2df b = windowPointOf(node, node->getBounds().X, node->getBounds().Y);
+		core::rectf area(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y));
+		area.UpperLeftCorner -= core::vector2df(margin, margin);
+		area.LowerRightCorner += core::vector2df(margin, margin);
+		return area;
+	}
+	// Where the tips of the hint's arrows are in the window; empty when it has none.
+	std::vector<core::vector2df> arrowTips() const
+	{
+		std::vector<core::vector2df> tips;
+		BaseNode* layer = controller->getArrowNode();
+		if (!layer)
+			return tips;
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		for (BaseNode* arrow : levelservices::items(layer->getChildren()))
+			if (arrow->isShownInTree())
+				tips.push_back(windowPointOf(layer, arrow->getPosition().X, arrow->getPosition().Y));
+		return tips;
+	}
+
+	// What the hint waits to be pressed, as it shows now: the control or building, the list's element,
+	// or the building of a listed type its arrow points at (the first of the type without an arrow).
+	BaseNode* target(const SWalkedHint& hint) const
+	{
+		for (const std::string& name : hint.names("ControlPress", "Controls"))
+			if (BaseNode* node = shownNode(name))
+				return node;
+		for (const auto& action : hint.actions)
+			if (action.first == "ListItemPress")
+			{
+				ListNode* list = nodeCast<ListNode>(shownNode(action.second.at("List")));
+				const s32 item = std::atoi(action.second.at("Indices").c_str());
+				BaseNode* element = elementOf(list, item);
+				return element && element->isShownInTree() ? element : nullptr;
+			}
+		const std::vector<std::string> types = hint.names("BuildingPress", "BuildingTypes");
+		const std::vector<core::vector2df> tips = arrowTips();
+		GBuildingNode* first = nullptr;
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		{
+			const std::string type =
+				b->getType() ? CNameTableSingleton::Instance().lookup(b->getType()->Name).c_str() : "";
+			if (std::find(types.begin(), types.end(), type) == types.end())
+				continue;
+			if (!first)
+				first = b;
+			for (const core::vector2df& tip : tips)
+				if (areaOf(b, 8.f).isPointInside(tip))
+					return b;
+		}
+		return tips.empty() ? first : nullptr;
+	}
+	// Whether one of the tips lies on the node's drawn area, or just beside it.
+	bool anyTipOn(const std::vector<core::vector2df>& tips, const BaseNode* node) const
+	{
+		const core::rectf area = areaOf(node, 16.f);
+		return std::any_of(tips.begin(), tips.end(),
+			[&](const core::vector2df& tip) { return area.isPointInside(tip); });
+	}
+
+	std::unique_ptr<CScopedTexturingDriver> texturing;
+	std::vector<SWalkedHint> hints;
+	CRefHolder<GTutorialController> controller;
+};
 
 } // namespace gameplaytest

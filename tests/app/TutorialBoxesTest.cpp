@@ -11,8 +11,6 @@
 #include "level/data/GLevelConfiguration.h"
 #include "level/scene/LevelServices.h"
 #include "widgets/ListNode.h"
-#include "widgets/NineGridSpriteNode.h"
-#include "widgets/SpriteNode.h"
 #include "widgets/TextNode.h"
 
 #include <algorithm>
@@ -31,71 +29,6 @@ using textfit::describe;
 using textfit::inside;
 using textfit::overlap;
 using textfit::Rect;
-
-void addTo(Rect& area, bool& any, const core::vector2df& point)
-{
-	if (any)
-		area.addInternalPoint(point);
-	else
-		area = Rect(point, point);
-	any = true;
-}
-
-// A rectangle of the node's own space as it lies in the window, once a frame has placed the node.
-void addLocal(const BaseNode* node, const Rect& local, Rect& area, bool& any)
-{
-	for (const core::vector2df& corner : {local.UpperLeftCorner, local.LowerRightCorner,
-			 core::vector2df(local.UpperLeftCorner.X, local.LowerRightCorner.Y),
-			 core::vector2df(local.LowerRightCorner.X, local.UpperLeftCorner.Y)})
-		addTo(area, any, windowPointOf(node, corner.X, corner.Y));
-}
-
-// What the node draws itself, in the window: a picture its quad (none without one), a nine-grid, a
-// text and a control (a button, a building on its place) their Bounds. Nodes that only hold others,
-// and clear ones (a building's ring while another is selected), draw nothing.
-void addOwn(const BaseNode* node, Rect& area, bool& any)
-{
-	if (node->getAbsoluteColor().getAlpha() == 0)
-		return;
-	if (const SpriteNode* sprite = nodeCast<SpriteNode>(node))
-	{
-		if (sprite->getAtlasTexture() && sprite->getAtlasTexture()->getTexture())
-			addLocal(node, Rect(sprite->getLocalQuad().corners[0], sprite->getLocalQuad().corners[2]), area, any);
-		return;
-	}
-	const ControlNode* control = nodeCast<ControlNode>(node);
-	const Rect bounds(0.f, 0.f, node->getBounds().X, node->getBounds().Y);
-	if ((nodeCast<NineGridSpriteNode>(node) || nodeCast<TextNode>(node) || (control && !control->isTemplateRoot())) &&
-		bounds.getArea() > 0.f)
-		addLocal(node, bounds, area, any);
-}
-
-// What the node and the nodes shown under it draw, a control's look with them.
-void collectDrawn(const BaseNode* node, Rect& area, bool& any)
-{
-	// The ground a selected building serves lies over the street round it: none of the building's own.
-	if (!node->isVisible() || node->getNameId() == id("ServeArea"))
-		return;
-	addOwn(node, area, any);
-	const ControlNode* control = nodeCast<ControlNode>(node);
-	if (control && control->getTemplateRoot())
-		collectDrawn(control->getTemplateRoot(), area, any);
-	for (const BaseNode* child : levelservices::items(node->getChildren()))
-		collectDrawn(child, area, any);
-}
-
-Rect drawnArea(const BaseNode* node)
-{
-	Rect area;
-	bool any = false;
-	collectDrawn(node, area, any);
-	return area;
-}
-
-std::string typeNameOf(const GBuildingNode* building)
-{
-	return building->getType() ? CNameTableSingleton::Instance().lookup(building->getType()->Name).c_str() : "";
-}
 
 // The shipped texts by key, as the game's dictionary holds them (the fixture's own echoes keys).
 const std::map<std::string, std::string>& shippedTexts()
