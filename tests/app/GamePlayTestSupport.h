@@ -148,8 +148,18 @@ struct SWalkedHint
 	{
 		return std::any_of(actions.begin(), actions.end(), [&](const auto& action) { return action.first == type; });
 	}
-	// The hint waits for a press and holds back the others.
-	bool waitsForPress() const { return has("ControlPress") || has("BuildingPress") || has("ListItemPress"); }
+	// The hint waits for a press and holds back the others: one of its actions does, as the
+	// controller asks the actions themselves.
+	bool waitsForPress() const
+	{
+		return std::any_of(actions.begin(), actions.end(),
+			[](const auto& action)
+			{
+				const fw::CRefHolder<GTutorialAction> made =
+					createTutorialAction(fw::core::stringw(action.first.c_str()));
+				return made && made->waitsForPress();
+			});
+	}
 };
 
 inline std::vector<SWalkedHint> walkedHints(const std::string& tutorial)
