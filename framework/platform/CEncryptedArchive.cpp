@@ -387,8 +387,10 @@ io::IReadFile* CEncryptedArchive::openFile(u32 index)
 	const SArchiveEntry& entry = m_entries[index];
 	// The directory was checked against the file when it was read; a file that has shrunk since
 	// cannot serve the entry. An empty entry is an empty file, not a missing one.
-	// The engine's files keep their size from their opening: reading it needs no lock, whatever an
-	// entry reads meanwhile on another thread.
+	// A disk file is measured on disk now: another process may have cut it short. The other files an
+	// archive reads (one in memory, an entry of another archive, a virtual file) change their size
+	// only when written, and nothing writes to a file while an archive serves it; an entry's read on
+	// another thread moves only the file's position, which the lock guards, so the size needs none.
 	const long fileSize = m_source->disk ? m_source->disk->getCurrentSize() : m_file->getSize();
 	if ((long)entry.offset + (long)entry.size > fileSize)
 	{

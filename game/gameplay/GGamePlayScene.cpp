@@ -347,6 +347,15 @@ BaseNode* GGamePlayScene::getTooltip(const c8* name) const
 	return nullptr;
 }
 
+core::array<const BaseNode*> GGamePlayScene::getLevelPages() const
+{
+	core::array<const BaseNode*> pages;
+	for (const u32 tab : {TAB_MATERIALS, TAB_WORKERS, TAB_LEVEL_INFO})
+		if (m_tabs[tab])
+			pages.push_back(m_tabs[tab]);
+	return pages;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Loading a level.
 
@@ -441,11 +450,7 @@ bool GGamePlayScene::loadLevel(const core::stringc& levelFolder, GGameLevelScene
 				m_tutorial->load(tutorialReader.get(), level);
 				// The level's own tabs belong to no building: a hint about one building's page holds
 				// nothing back there.
-				core::array<const BaseNode*> levelPages;
-				for (const u32 tab : {TAB_MATERIALS, TAB_WORKERS, TAB_LEVEL_INFO})
-					if (m_tabs[tab])
-						levelPages.push_back(m_tabs[tab]);
-				m_tutorial->setLevelPages(levelPages);
+				m_tutorial->setLevelPages(getLevelPages());
 				if (!tutorial)
 					m_tutorial->skipTutorialHints();
 				if (!tips)

@@ -259,6 +259,9 @@ public:
 	fw::BaseNode* getNoticeWindow() const { return m_noticeWindow; }
 	fw::TabSceneNode* getActionsTabScene() const { return m_actionsTabScene; }
 	fw::BaseNode* getTab(fw::u32 index) const { return index < TAB_COUNT ? m_tabs[index] : nullptr; }
+	// The pages that belong to the level rather than to a building (materials, workers, goals), as the
+	// tutorial is told of them.
+	fw::core::array<const fw::BaseNode*> getLevelPages() const;
 	fw::ListNode* getHotelsBuildList() const { return m_hotelsBuildList; }
 	fw::ListNode* getJoysBuildList() const { return m_joysBuildList; }
 	fw::ListNode* getFactoriesBuildList() const { return m_factoriesBuildList; }

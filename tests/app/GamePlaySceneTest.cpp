@@ -173,7 +173,9 @@ TEST_F(GamePlayGame, TheTutorialRunsByTheProfileAndASecondLoadEndsTheFirst)
 		player->setBool("ShowTipsOn", c.tipsOn);
 		ASSERT_TRUE(loadScreen("levels/tutorial/"));
 		EXPECT_EQ(c.controller, screen->getTutorialController() != nullptr)
-			<< c.tutorialOn << " " << c.tutorialLevel << " " << c.levelIndex << " " << c.tipsOn;
+			<< "with the tutorial " << (c.tutorialOn ? "on" : "off") << ", last shown on level " << c.tutorialLevel
+			<< ", on level " << c.levelIndex << " and tips " << (c.tipsOn ? "on" : "off") << ", a tutorial "
+			<< (c.controller ? "did not run" : "ran");
 	}
 	// The last case runs one; it listens to the screen, the level, the tab scene and the buildings.
 	GTutorialController* first = screen->getTutorialController();
@@ -1307,6 +1309,59 @@ protected:
 			"</Properties></SceneNode>");
 		return path;
 	}
+
+	// Plays the easy level to its win: first what the case begins on the street, then the win, then
+	// the clock until the results panel shows with no switch playing, with what the case does
+	// meanwhile at the desktop's repeat rate (a held key's repeats).
+	void playToResults(const std::function<void()>& onStreet, const std::function<void()>& eachStep)
+	{
+		// A replay short of the score kept: no achievement comes before the panel, and no comic after.
+		player->setInt("MaxUnlockedLevelIndex", 6);
+		player->setInt("LevelIndex", 2);
+		player->setString("Scores", "0;0;99999");
+		ASSERT_TRUE(loadScreen("levels/easy/"));
+		offerGameMessage(level.get(), new GPauseRequestMessage(true));
+		SceneNode* loading = menu->openSceneFile("scenes/TestLoading.oscn", false, id("NavFrom"), id("NavTo"));
+		ASSERT_NE(nullptr, loading);
+		advance(1000);
+		ASSERT_TRUE(loading->openScene(screen.get(), false, id("NavFrom"), id("NavTo")));
+		advance(1000);
+		ASSERT_TRUE(activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE));
+		activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		advance(1000);
+		ASSERT_EQ(screen.get(), activeScene());
+
+		onStreet();
+		level->getEconomy().setWorkers(4, 4);
+		level->checkLevelCompleted();
+		const auto shown = [&]
+		{
+			return activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_COMPLETED_SCENE) &&
+				game->getSceneManager()->getSwitchCount() == 0;
+		};
+		for (u32 t = 10; !shown() && t <= 5000; t += 10)
+		{
+			advance(10);
+			if (t % REPEAT_MS == 0)
+				eachStep();
+		}
+		ASSERT_TRUE(shown());
+	}
+	// Whether the panel took the player on to the menu; then, where it did not, an Enter past its
+	// guard does, and the next case starts from the menu.
+	void expectLeftForTheMenu(bool counts, SceneNode* panel)
+	{
+		ASSERT_TRUE(advanceUntil([&] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000));
+		EXPECT_EQ(counts, activeScene() == menu) << (counts ? "the panel stayed" : "the panel took the player on");
+		if (activeScene() == panel)
+		{
+			advance(GLevelCompletedScene::PRESS_GUARD_MS);
+			releaseKey(13);
+		}
+		ASSERT_EQ(menu, activeScene());
+		screen = CRefHolder<GGamePlayScene>();
+		level = CRefHolder<GGameLevelScene>();
+	}
 };
 
 // The results panel comes up by itself as the level ends, while the player may be clicking on the
@@ -1327,50 +1382,58 @@ TEST_F(ResultsPressGuard, TheResultsPanelTakesNoPressThatBeganBeforeItOrJustAfte
 	for (const auto& c : cases)
 	{
 		SCOPED_TRACE(c.what);
-		// A replay short of the score kept: no achievement comes before the panel, and no comic after.
-		player->setInt("MaxUnlockedLevelIndex", 6);
-		player->setInt("LevelIndex", 2);
-		player->setString("Scores", "0;0;99999");
-		ASSERT_TRUE(loadScreen("levels/easy/"));
-		offerGameMessage(level.get(), new GPauseRequestMessage(true));
-		SceneNode* loading = menu->openSceneFile("scenes/TestLoading.oscn", false, id("NavFrom"), id("NavTo"));
-		ASSERT_NE(nullptr, loading);
-		advance(1000);
-		ASSERT_TRUE(loading->openScene(screen.get(), false, id("NavFrom"), id("NavTo")));
-		advance(1000);
-		ASSERT_TRUE(activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_OBJECTIVES_SCENE));
-		activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
-		advance(1000);
-		ASSERT_EQ(screen.get(), activeScene());
-
-		if (c.down < 0)
-		{
-			mouseAt(device, game->getSceneManager(), okPlace, true);
-			advance(static_cast<u32>(-c.down));
-		}
-		level->getEconomy().setWorkers(4, 4);
-		level->checkLevelCompleted();
-		ASSERT_TRUE(advanceUntil(
+		ASSERT_NO_FATAL_FAILURE(playToResults(
 			[&]
 			{
-				return activeScene()->isOfType(NODE_TYPE_GAME_LEVEL_COMPLETED_SCENE) &&
-					game->getSceneManager()->getSwitchCount() == 0;
+				if (c.down >= 0)
+					return;
+				mouseAt(device, game->getSceneManager(), okPlace, true);
+				advance(static_cast<u32>(-c.down));
 			},
-			5000));
+			[] {}));
 		SceneNode* panel = activeScene();
 		BaseNode* ok = panel->findChildByNameId(id("OkButton"), -1);
 		ASSERT_NE(nullptr, ok);
 		pressAfterShowing(c, ok);
 		// The press look plays before a press counts.
 		advance(600);
-		ASSERT_TRUE(advanceUntil([&] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000));
-		EXPECT_EQ(c.counts, activeScene() == menu) << "left for the menu";
-		if (activeScene() == panel)
-			releaseKey(13);
-		ASSERT_EQ(menu, activeScene());
-		screen = CRefHolder<GGamePlayScene>();
-		level = CRefHolder<GGameLevelScene>();
+		ASSERT_NO_FATAL_FAILURE(expectLeftForTheMenu(c.counts, panel));
 	}
+}
+
+// Enter and Escape take the player on from the results panel as its OK does, with the same guard: a
+// key that went down on the street before the panel showed, or just after it showed, takes no one on
+// however long it is held and repeated; one a moment later does.
+TEST_F(ResultsPressGuard, TheResultsPanelTakesNoKeyThatWentDownBeforeItOrJustAfterItShowed)
+{
+	const SPressCase cases[] = {
+		{"begun on the street before it and held, repeating", -100, 900, false, 0, true},
+		{"begun just after", 100, 110, false},
+		{"begun just after and held, repeating", 100, 900, false, 0, true},
+		{"begun a moment after", 600, 610, true},
+		{"begun a moment after and held, repeating", 600, 1400, true, 0, true},
+	};
+	for (const u32 code : {fw::KEY_RETURN, fw::KEY_ESCAPE})
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(c.what + std::string(code == fw::KEY_RETURN ? " (Enter)" : " (Escape)"));
+			ASSERT_NO_FATAL_FAILURE(playToResults(
+				[&]
+				{
+					if (c.down >= 0)
+						return;
+					postKey(code, true);
+					advance(static_cast<u32>(-c.down));
+				},
+				[&]
+				{
+					if (c.down < 0)
+						postKey(code, true, true);
+				}));
+			SceneNode* panel = activeScene();
+			pressKeyAfterShowing(c, code);
+			ASSERT_NO_FATAL_FAILURE(expectLeftForTheMenu(c.counts, panel));
+		}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1425,17 +1488,15 @@ protected:
 		ASSERT_FALSE(tips.empty()) << "no arrow shows the way " << when;
 		EXPECT_TRUE(anyTipOn(tips, node)) << "no arrow points at " << node->getName().c_str() << " " << when;
 	}
-	// Whether the node stands on a page of the panel that shows a building's (the level's own tabs of
-	// materials, workers and goals are no building's).
-	static bool onBuildingPage(const BaseNode* node)
+	// Whether the node stands on a page of the panel that shows a building's: not on one of the pages
+	// the screen tells the tutorial are the level's own.
+	bool onBuildingPage(const BaseNode* node) const
 	{
-		for (const BaseNode* at = node; at && at->getParent(); at = at->getParent())
-			if (at->getParent()->getName() == "ActionsTabScene")
-			{
-				const std::string page = at->getName().c_str();
-				return page.rfind("Tab", 0) == 0 && page.find("Button") == std::string::npos && page != "Tab4" &&
-					page != "Tab5" && page != "Tab8";
-			}
+		const TabSceneNode* tabs = screen->getActionsTabScene();
+		for (const BaseNode* at = node; tabs && at; at = at->getParent())
+			for (s32 i = 0; i < tabs->getTabsCount(); ++i)
+				if (tabs->getPage(i) == at)
+					return screen->getLevelPages().linear_search(at) == -1;
 		return false;
 	}
 	// No shown arrow lies over a button that shows but the one it points at: an arrow over a button

@@ -151,8 +151,18 @@ struct SWalkedHint
 	{
 		return std::any_of(actions.begin(), actions.end(), [&](const auto& action) { return action.first == type; });
 	}
-	// The hint waits for a press and holds back the others.
-	bool waitsForPress() const { return has("ControlPress") || has("BuildingPress") || has("ListItemPress"); }
+	// The hint waits for a press and holds back the others: one of its actions does, as the
+	// controller asks the actions themselves.
+	bool waitsForPress() const
+	{
+		return std::any_of(actions.begin(), actions.end(),
+			[](const auto& action)
+			{
+				const fw::CRefHolder<GTutorialAction> made =
+					createTutorialAction(fw::core::stringw(action.first.c_str()));
+				return made && made->waitsForPress();
+			});
+	}
 };
 
 inline std::vector<SWalkedHint> walkedHints(const std::string& tutorial)
@@ -608,8 +618,9 @@ protected:
 	{
 		core::vector2df point;
 		ASSERT_TRUE(freePointOf(device, b, controller.get(), point))
-			<< b->getName().c_str() << " " << windowPointOf(b, 0, 0).X << "," << windowPointOf(b, 0, 0).Y << " "
-			<< b->isShownInTree() << " " << b->getBounds().X;
+			<< "no point of " << b->getName().c_str() << (b->isShownInTree() ? "" : " (hidden)") << " at ("
+			<< windowPointOf(b, 0, 0).X << "," << windowPointOf(b, 0, 0).Y << "), " << b->getBounds().X
+			<< " wide, takes the pointer clear of the tutorial's box and arrows";
 		clickAtSpot(device, point);
 		advance(600);
 	}

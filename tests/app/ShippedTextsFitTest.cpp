@@ -938,9 +938,6 @@ TEST_F(ShippedTextsGame, TheTutorialArrowsHideNoSignOrTitle)
 	EXPECT_GE(arrows, 10u);
 }
 
-// While the clock runs under a hint, the building its arrow points at may break down, get dirty, have
-// its guests wait, get a letter or a bid: the arrow hides none of the signs that then wait for the
-// player on it (the flourish of a feature's income aside, which flies off at once).
 // While the clock runs the player may buy a building that was someone else's before any box shows, so
 // no box of the levels' tutorials tells them that a building is not theirs now.
 TEST_F(ShippedTextsGame, NoLevelTutorialBoxSaysABuildingIsNotThePlayersNow)
@@ -964,6 +961,9 @@ TEST_F(ShippedTextsGame, NoLevelTutorialBoxSaysABuildingIsNotThePlayersNow)
 	EXPECT_GE(boxes, 20u);
 }
 
+// While the clock runs under a hint, the building its arrow points at may break down, get dirty, have
+// its guests wait, get a letter or a bid: the arrow hides none of the signs that then wait for the
+// player on it (the flourish of a feature's income aside, which flies off at once).
 TEST_F(ShippedTextsGame, TheArrowOfAHintThatLeavesTheLevelRunningHidesNoAlertOfItsBuilding)
 {
 	const CRefHolder<BaseNode> templates = load<BaseNode>("levels/common/TemplateCollection.oscn");

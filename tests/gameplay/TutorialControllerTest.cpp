@@ -1,11 +1,17 @@
 // The tutorial controller over a plain owner: its window and arrows, the order of hints, the skip
-// flags, the message-box confirmation, the skip button, and what it lets through to the scene.
+// flags, the message-box confirmation, the skip button, what it lets through to the scene, and the
+// level's own pages of the panel beside the buildings' pages.
 
 #include "TutorialTestSupport.h"
 
 #include "core/CEventControl.h"
 #include "core/CEventInput.h"
+#include "level/buildings/GBuildingNode.h"
+#include "level/buildings/IGBuildingSite.h"
+#include "level/data/GBuildingsConfiguration.h"
 #include "widgets/ButtonNode.h"
+#include "widgets/CEventList.h"
+#include "widgets/TabSceneNode.h"
 #include "widgets/TextNode.h"
 
 #include <gtest/gtest.h>
@@ -343,5 +349,130 @@ TEST_F(TutorialController, StartRegistersWithTheDeviceAndStopLeavesIt)
 	controller->stop();
 	EXPECT_EQ(-1, rig.device->getEventReceivers().linear_search(controller));
 	rig.unlistenLevel();
+}
+// The level as its buildings see it, with the building whose page shows set by the test.
+class CSiteLevel : public CRecordingLevel, public IGBuildingSite
+{
+public:
+	bool isPaused() const override { return false; }
+	IGLevelUpgradeEffects* getLevelUpgradeEffects() const override { return nullptr; }
+	const fw::core::array<GBuildingNode*>& getBuildings() const override { return buildings; }
+	fw::core::rect<fw::s32> getMapBounds() const override { return fw::core::rect<fw::s32>(); }
+	const GServeAreaIndex* getServeAreaIndex() const override { return nullptr; }
+	bool hasMoneyLetter(const GBuildingNode*) const override { return false; }
+	GBuildingNode* getSelectedBuilding() const override { return selected; }
+	GLevelConfiguration* getLevelConfiguration() const override { return nullptr; }
+	IGTrafficManager* getTrafficManager() const override { return nullptr; }
+	bool offerMessage(GGameMessage* message) override { return offerGameMessage(this, message); }
+
+	fw::core::array<GBuildingNode*> buildings;
+	GBuildingNode* selected = nullptr;
+};
+
+fw::CRefHolder<GBuildingNode> buildingOf(const char* name, const char* type)
+{
+	fw::CRefHolder<GBuildingNode> building = fw::adoptRef(new GBuildingNode(fw::ContentReference(), nullptr, nullptr));
+	building->setName(name);
+	GBuildingConfiguration record;
+	record.Name = id(type);
+	building->setType(&record, true);
+	return building;
+}
+
+template <class T>
+T* child(fw::BaseNode* parent, const char* name)
+{
+	T* node = new T(fw::ContentReference(), parent, parent->getSceneManager());
+	node->setName(name);
+	node->drop();
+	return node;
+}
+
+// The panel's tab scene beside the map: a building's page (its Upgrade and its build list) and a
+// page of the level's own (the materials' order button and list), which the controller is told of
+// as the gameplay screen tells it. The hotel's press ended the first hint, so the second is about
+// the hotel's page; then the cafe is selected (the player answered its breakdown, say), and its
+// page shows in the hotel's place. The level's page belongs to no building: what the hint waits
+// for there goes through and its arrow shows, while the same hint holds back what it waits for on
+// the building's page, which is the cafe's now.
+TEST(TutorialPages, TheLevelsOwnPagesAreNoBuildingsPage)
+{
+	struct SRow
+	{
+		const char* action;
+		// The control, or the list whose first item, the player presses.
+		const char* pressed;
+		bool listItem;
+		// The press reaches the hint and ends it; otherwise it is held back with the miss sound.
+		bool passes;
+		// The hint's arrow shows: one of its targets stands on the level's page.
+		bool arrowShows;
+	};
+	const SRow rows[] = {
+		{R"(<Action Type="ControlPress" Controls="UpgradeButton;OrderButton"/>)", "OrderButton", false, true, true},
+		{R"(<Action Type="ControlPress" Controls="UpgradeButton;OrderButton"/>)", "UpgradeButton", false, false, true},
+		{R"(<Action Type="ListItemPress" List="MaterialsList" Indices="0"/>)", "MaterialsList", true, true, true},
+		{R"(<Action Type="ListItemPress" List="BuildList" Indices="0"/>)", "BuildList", true, false, false},
+	};
+	for (const SRow& row : rows)
+	{
+		SCOPED_TRACE(std::string(row.action) + " pressed on " + row.pressed);
+		CTutorialRig rig;
+		const fw::CRefHolder<CSiteLevel> level = fw::adoptRef(new CSiteLevel);
+		rig.level = fw::CRefHolder<CRecordingLevel>(level.get());
+		const fw::CRefHolder<GBuildingNode> hotel = buildingOf("Place1", "Hotel1");
+		const fw::CRefHolder<GBuildingNode> cafe = buildingOf("Place2", "Cafe");
+		level->buildings.push_back(hotel.get());
+		level->buildings.push_back(cafe.get());
+
+		fw::TabSceneNode* tabs = child<fw::TabSceneNode>(rig.owner.get(), "ActionsTabScene");
+		fw::BaseNode* buildingPage = child<fw::BaseNode>(tabs, "Tab1");
+		child<fw::ButtonNode>(buildingPage, "UpgradeButton");
+		child<fw::BaseNode>(buildingPage, "BuildList");
+		fw::BaseNode* levelPage = child<fw::BaseNode>(tabs, "Tab2");
+		child<fw::ButtonNode>(levelPage, "OrderButton");
+		child<fw::BaseNode>(levelPage, "MaterialsList");
+		tabs->setTabsCount(2);
+		tabs->bindTabs();
+		ASSERT_EQ(levelPage, tabs->getPage(1));
+
+		GTutorialController* controller =
+			rig.load(tutorial(std::string(R"(<Hint><Actions><Action Type="BuildingPress" BuildingTypes="Hotel1"/>)") +
+				R"(</Actions></Hint><Hint><Actions>)" + row.action +
+				R"(</Actions><Arrows><Arrow Position="600;500;0"/></Arrows></Hint><Hint/>)"));
+		fw::core::array<const fw::BaseNode*> levelPages;
+		levelPages.push_back(levelPage);
+		controller->setLevelPages(levelPages);
+		controller->start();
+
+		const fw::CRefHolder<fw::CEventNodePressed> hotelPress = fw::adoptRef(new fw::CEventNodePressed(hotel.get()));
+		ASSERT_FALSE(controller->onEvent(hotelPress.get()));
+		level->selected = hotel.get();
+		controller->update(0);
+		ASSERT_EQ(1, controller->getCurrentHint());
+		level->selected = cafe.get();
+		controller->update(0);
+		CTutorialRig::plays();
+
+		fw::BaseNode* arrow = controller->getArrowNode()->getChildren()[0];
+		EXPECT_EQ(fw::core::vector3df(600.f, 500.f, 0.f), arrow->getPosition());
+		EXPECT_EQ(row.arrowShows, arrow->isVisible())
+			<< (row.arrowShows ? "the hint's target on the level's page shows, but its arrow does not"
+							   : "the arrow points at the build list while it shows the cafe's, not the hotel's");
+
+		fw::BaseNode* pressed = rig.owner->findChildByNameId(id(row.pressed), -1);
+		ASSERT_NE(nullptr, pressed);
+		const fw::CRefHolder<fw::CEvent> press = row.listItem
+			? fw::adoptRef<fw::CEvent>(new fw::CEventListItemPressed(pressed, 0))
+			: fw::adoptRef<fw::CEvent>(new fw::CEventNodePressed(pressed));
+		EXPECT_EQ(!row.passes, controller->onEvent(press.get()))
+			<< (row.passes ? "the press was held back" : "the press went through");
+		EXPECT_EQ(row.passes ? 0 : 1, CTutorialRig::count(CTutorialRig::plays(), "ButtonMissed"))
+			<< "the miss sound plays once for a press held back, and only then";
+		controller->update(0);
+		EXPECT_EQ(row.passes ? 2 : 1, controller->getCurrentHint())
+			<< (row.passes ? "the press did not end the hint" : "the press held back ended the hint");
+		rig.unlistenLevel();
+	}
 }
 } // namespace

@@ -63,8 +63,9 @@ TEST(AmbientMovers, ABirdCrossesFromOneEdgeToAnotherFlappingAndLeaves)
 	scene.scene->addChild(bird.get());
 	EXPECT_FALSE(bird->isTimerRunning());
 
-	// A generator of its own: seeding the program's keeps the word of its second generator that the
-	// tests before left, and a shuffled run drew a crossing too short for a second flap.
+	// A generator of its own, new and seeded: seeding the program's leaves its second generator's word
+	// as the tests before left it, so its draws would hang on the order the tests run in. This seed
+	// draws a crossing long enough for a second flap.
 	const fw::CRefHolder<fw::CRandomGenerator> random = fw::adoptRef(new fw::CRandomGenerator);
 	random->seed(11);
 	fw::SServices services = scene.manager->getServices();
