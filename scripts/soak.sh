@@ -58,7 +58,12 @@ if [ -z "${QB_SOAK_X:-}" ]; then
   else
     ninja -C "$build" quillbrook quillbrook_hooked >/dev/null
   fi
-  export QB_SOAK_X=1 ALSOFT_DRIVERS=null
+  # What a build has just written goes to the disk before the game starts: the game waits for the
+  # disk on its main thread when it saves the profile (fsync), and behind the writeback of a fresh
+  # build on a slow disk such a wait can last long enough to read as a hang.
+  sync
+  # The game's log lines go to its output, which a failure shows the end of.
+  export QB_SOAK_X=1 ALSOFT_DRIVERS=null QB_E2E_LOG=1
   exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 
@@ -110,18 +115,35 @@ mkdir -p "$work/data/Fennlark/Quillbrook"
 export QB_HEARTBEAT_FILE="$work/heartbeat"
 log="$work/game.log"
 
-# The game's output and any crash report it wrote beside itself outlive the run's folder.
+# The game's output and any crash report it wrote beside itself outlive the run's folder. The reason
+# comes first and again last, after the table, where a reader of the output's end finds it, with what
+# tells a hang from a crash: whether the game still ran or how it ended, and its last heartbeat.
 fail() {
-  echo "soak: FAILED: $*" >&2
+  local reason="$*" kept ending
+  echo "soak: FAILED: $reason" >&2
   if [ -s "$log" ]; then
     echo "soak: the game's last lines:" >&2
     tail -n 20 "$log" >&2
+  else
+    echo "soak: the game wrote nothing" >&2
   fi
-  local kept
   kept=$(mktemp -d "${TMPDIR:-/tmp}/qb soak failure.XXXXXX")
   cp "$log" "$stage"/*.dmp "$kept/" 2>/dev/null || true
   echo "soak: the game's output and crash reports are kept in $kept" >&2
   print_table >&2
+  if [ -n "$game_status" ]; then
+    ending="the game had ended with status $game_status"
+  elif [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    ending="the game still ran"
+  else
+    ending="no game ran"
+  fi
+  if [ -n "$heartbeat_line" ]; then
+    ending="$ending; its last heartbeat came at $(clock_at "$last_frame_time"): \"$heartbeat_line\" (frames, receivers, textures, texture KiB, heap KiB)"
+  else
+    ending="$ending; no heartbeat had come since its start at $(clock_at "$started_at")"
+  fi
+  echo "soak: FAILED: $reason; $ending" >&2
   exit 1
 }
 
@@ -134,10 +156,17 @@ frames_before=0
 frames_now=0
 restarts=0
 window=""
+# The running game's last heartbeat line, the time it began and, once it has ended, its exit status.
+heartbeat_line=""
+started_at=$SECONDS
+game_status=""
 win_x=0 win_y=0 win_w=0 win_h=0
 
 start_game() {
   rm -f "$QB_HEARTBEAT_FILE"
+  heartbeat_line=""
+  game_status=""
+  started_at=$SECONDS
   "$stage/quillbrook" >>"$log" 2>&1 &
   pid=$!
   window=""
@@ -174,6 +203,7 @@ check_alive() {
   fi
   local status=0
   wait "$pid" || status=$?
+  game_status=$status
   case "$status" in
     0)
       restarts=$((restarts + 1))
@@ -199,7 +229,14 @@ check_alive() {
 }
 
 elapsed() {
-  printf '%d:%02d' $(((SECONDS - began) / 60)) $(((SECONDS - began) % 60))
+  clock_at "$SECONDS"
+}
+
+# The time of the run at the given value of SECONDS.
+clock_at() {
+  local at=$(($1 - began))
+  if [ "$at" -lt 0 ]; then at=0; fi
+  printf '%d:%02d' $((at / 60)) $((at % 60))
 }
 
 # A hang is a window that draws no frame for 10 s (a game in the background still draws 5 a second).
@@ -217,6 +254,7 @@ check_frames() {
         last_frames=$value
         last_frame_time=$SECONDS
         frames_now=$value
+        heartbeat_line=$line
       fi
       ;;
   esac
@@ -312,9 +350,9 @@ mib() {
 
 take_sample() {
   local minute=$1 rss="" peak=""
+  check_alive
   rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
   peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
-  check_alive
   sample_minutes+=("$minute")
   sample_rss+=("${rss:-0}")
   sample_peak+=("${peak:-0}")
@@ -381,7 +419,10 @@ end_index=$((last_index - window + 1))
 if [ "$end_index" -lt "$base_index" ]; then end_index=$base_index; fi
 base_rss=$(smallest "$base_index" "$window")
 last_rss=$(smallest "$end_index" "$window")
-growth=$(((last_rss - base_rss) * 1000 / base_rss))
+# A game that ended between its check and the reading of its size leaves a sample of none: no growth
+# is measured from it.
+growth=0
+if [ "$base_rss" -gt 0 ]; then growth=$(((last_rss - base_rss) * 1000 / base_rss)); fi
 
 print_table
 echo "soak: summary"
