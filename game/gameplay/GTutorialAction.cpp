@@ -10,6 +10,7 @@
 #include "level/data/GBuildingsConfiguration.h"
 #include "level/data/GGameMessages.h"
 #include "level/data/GLevelObjective.h"
+#include "level/scene/LevelServices.h"
 #include "widgets/CEventList.h"
 
 #include <cstring>
@@ -417,6 +418,19 @@ const fw::EventMap& GWaitDirtyAction::getClassEventMap()
 	return map;
 }
 
+void GWaitDirtyAction::begin(fw::CEventReceiver* levelReceiver)
+{
+	m_site = dynamic_cast<const IGBuildingSite*>(levelReceiver);
+}
+
+void GWaitDirtyAction::update(fw::u32)
+{
+	if (m_site)
+		for (const GBuildingNode* building : levelservices::items(m_site->getBuildings()))
+			if (building->isOwnedByThePlayer() && building->getAlert() == GBuildingNode::ALERT_DIRTY)
+				m_complete = true;
+}
+
 bool GWaitDirtyAction::onDirtyRequest(GDirtyBuildingRequestMessage*)
 {
 	m_complete = true;
@@ -430,6 +444,19 @@ const fw::EventMap& GWaitLetterAction::getClassEventMap()
 			fw::eventMapEntry<&GWaitLetterAction::onLetterRequest>(),
 		});
 	return map;
+}
+
+void GWaitLetterAction::begin(fw::CEventReceiver* levelReceiver)
+{
+	m_site = dynamic_cast<const IGBuildingSite*>(levelReceiver);
+}
+
+void GWaitLetterAction::update(fw::u32)
+{
+	if (m_site)
+		for (const GBuildingNode* building : levelservices::items(m_site->getBuildings()))
+			if (m_site->hasMoneyLetter(building))
+				m_complete = true;
 }
 
 bool GWaitLetterAction::onLetterRequest(GLetterRequestMessage*)

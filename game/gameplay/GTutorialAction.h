@@ -200,22 +200,31 @@ private:
 	fw::CEventReceiver* m_level = nullptr;
 };
 
+// Completes when a building gets dirty, or at once when one of the player's is dirty already: the tip
+// that follows tells of the dirt the player sees.
 class GWaitDirtyAction : public GFlagAction
 {
 public:
 	FW_RECEIVER_EVENT_MAP
+	void begin(fw::CEventReceiver* levelReceiver) override;
+	void update(fw::u32 ms) override;
 
 private:
 	bool onDirtyRequest(GDirtyBuildingRequestMessage* message);
+	const IGBuildingSite* m_site = nullptr;
 };
 
+// Completes when a money letter comes, or at once when one waits on the street already.
 class GWaitLetterAction : public GFlagAction
 {
 public:
 	FW_RECEIVER_EVENT_MAP
+	void begin(fw::CEventReceiver* levelReceiver) override;
+	void update(fw::u32 ms) override;
 
 private:
 	bool onLetterRequest(GLetterRequestMessage* message);
+	const IGBuildingSite* m_site = nullptr;
 };
 
 class GGeneratePauseRequestAction : public GTutorialAction

@@ -25,6 +25,7 @@
 #include "widgets/TemplateCollectionNode.h"
 #include "widgets/TextNode.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -46,6 +47,7 @@ const wchar_t* const LINE_LACKS_WORKERS = L"%Tutorial_AnswerLacksWorkers%";
 const wchar_t* const LINE_LACKS_SERVER = L"%Tutorial_AnswerLacksServer%";
 const wchar_t* const LINE_ON_SALE = L"%Tutorial_TargetOnSale%";
 const wchar_t* const LINE_CANNOT_YET = L"%Tutorial_TargetCannotYet%";
+const wchar_t* const LINE_WAY_BACK = L"%Tutorial_WayBack%";
 // How far beside a node an arrow's tip may stand and still point at it.
 const fw::f32 ARROW_REACH = 16.f;
 
@@ -183,7 +185,7 @@ const std::vector<const wchar_t*>& GTutorialController::getWayLines()
 {
 	static const std::vector<const wchar_t*> lines = {LINE_ANSWER_FIRST, LINE_WORK_FIRST, LINE_SERVE_FIRST,
 		LINE_LACKS_MATERIALS, LINE_MATERIALS_COMING, LINE_LACKS_WORKERS, LINE_LACKS_SERVER, LINE_ON_SALE,
-		LINE_CANNOT_YET};
+		LINE_CANNOT_YET, LINE_WAY_BACK};
 	return lines;
 }
 
@@ -235,10 +237,15 @@ void GTutorialController::start()
 	m_pageArrows.set_used(0);
 	m_wayBack.clear();
 	m_emptyPlaces.clear();
+	m_othersBuildings.clear();
 	if (m_site)
 		for (GBuildingNode* building : levelservices::items(m_site->getBuildings()))
+		{
 			if (isEmptyPlace(building))
 				m_emptyPlaces.push_back(fw::CRefHolder<fw::BaseNode>(building));
+			else if (!building->isOwnedByThePlayer())
+				m_othersBuildings.push_back(fw::CRefHolder<fw::BaseNode>(building));
+		}
 	if (!m_hints || !m_owner)
 		return;
 	if (fw::CDeviceStub* stub = device())
@@ -673,7 +680,7 @@ void GTutorialController::updateArrows(const GTutorialHint& hint)
 	for (fw::u32 i = 0; i < arrows.size(); ++i)
 		if (m_wayArrows.linear_search(arrows[i]) == -1)
 			arrows[i]->setVisible(shown && (m_wayStep == WAY_NONE || m_wayStep == WAY_CANNOT_YET) &&
-				!pointsAtFilledPlace(arrows[i]) &&
+				!pointsAtChangedBuilding(arrows[i]) &&
 				(!m_pageBuilding || !targetsOf(hint).empty() || pointsAtShownControl(arrows[i])));
 }
 
@@ -699,30 +706,68 @@ bool GTutorialController::isPageBuildingLost() const
 	return building && m_pageBuildingOwned && !building->isOwnedByThePlayer();
 }
 
-bool GTutorialController::pointsAtFilledPlace(const fw::BaseNode* arrow) const
+bool GTutorialController::pointsAtChangedBuilding(const fw::BaseNode* arrow) const
 {
-	return pointsAtFilledPlace(arrow->getPosition());
+	return pointsAtChangedBuilding(arrow->getPosition());
 }
 
-bool GTutorialController::pointsAtFilledPlace(const fw::core::vector3df& position) const
+bool GTutorialController::pointsAtChangedBuilding(const fw::core::vector3df& position) const
 {
-	if (!m_arrowNode || m_emptyPlaces.empty())
+	if (!m_arrowNode || !m_site || (m_emptyPlaces.empty() && m_othersBuildings.empty()))
 		return false;
 	fw::core::vector3df tip = position;
 	m_arrowNode->getAbsoluteTransformation().transformVect(tip);
-	// The place nearest the tip, within the arrow's reach.
-	const fw::BaseNode* nearest = nullptr;
+	// The building nearest the tip, within the arrow's reach.
+	const GBuildingNode* nearest = nullptr;
 	fw::f32 nearestDistance = ARROW_REACH;
-	for (const fw::CRefHolder<fw::BaseNode>& place : m_emptyPlaces)
+	for (const GBuildingNode* building : levelservices::items(m_site->getBuildings()))
 	{
-		const fw::f32 distance = distanceTo(drawnArea(place.get()), fw::core::vector2df(tip.X, tip.Y));
-		if (distance <= nearestDistance)
+		const fw::f32 distance = distanceTo(drawnArea(building), fw::core::vector2df(tip.X, tip.Y));
+		if (building->isVisible() && distance <= nearestDistance)
 		{
-			nearest = place.get();
+			nearest = building;
 			nearestDistance = distance;
 		}
 	}
-	return nearest && !isEmptyPlace(nearest);
+	const auto listed = [&](const std::vector<fw::CRefHolder<fw::BaseNode>>& list)
+	{ return std::any_of(list.begin(), list.end(), [&](const auto& held) { return held.get() == nearest; }); };
+	return nearest &&
+		((listed(m_emptyPlaces) && !isEmptyPlace(nearest)) ||
+			(listed(m_othersBuildings) && nearest->isOwnedByThePlayer()));
+}
+
+fw::core::rect<fw::f32> GTutorialController::windowArea() const
+{
+	fw::core::rect<fw::f32> area(0.f, 0.f, 0.f, 0.f);
+	bool any = false;
+	if (!m_window || !m_window->isShownInTree())
+		return area;
+	// What the box draws: its parts, not the window's own bounds, which reach past them.
+	std::vector<const fw::BaseNode*> walk;
+	for (const fw::BaseNode* part : levelservices::items(m_window->getChildren()))
+		walk.push_back(part);
+	while (!walk.empty())
+	{
+		const fw::BaseNode* node = walk.back();
+		walk.pop_back();
+		if (!node->isVisible())
+			continue;
+		if (node->getBounds().X > 0.f && node->getBounds().Y > 0.f)
+		{
+			const fw::core::rect<fw::f32> drawn = drawnArea(node);
+			if (any)
+			{
+				area.addInternalPoint(drawn.UpperLeftCorner);
+				area.addInternalPoint(drawn.LowerRightCorner);
+			}
+			else
+				area = drawn;
+			any = true;
+		}
+		for (const fw::BaseNode* child : levelservices::items(node->getChildren()))
+			walk.push_back(child);
+	}
+	return area;
 }
 
 fw::core::array<GTutorialArrow> GTutorialController::arrowsOn(const fw::BaseNode* node,
@@ -766,6 +811,7 @@ void GTutorialController::updateWay(const GTutorialHint& hint, bool targetShown,
 		{
 			step = WAY_BUILDING;
 			arrows = arrowsOn(m_pageBuilding.get(), m_pageArrows);
+			line = LINE_WAY_BACK;
 		}
 		else if (!targetShown)
 		{
@@ -775,6 +821,7 @@ void GTutorialController::updateWay(const GTutorialHint& hint, bool targetShown,
 				{
 					step = k;
 					arrows = arrowsOn(control, m_wayBack[static_cast<fw::u32>(k)].arrows);
+					line = LINE_WAY_BACK;
 				}
 		}
 		// The page asks for its building's answer first (Serve where Upgrade stands, Repair, Clean): the
@@ -830,7 +877,7 @@ void GTutorialController::updateWay(const GTutorialHint& hint, bool targetShown,
 	// points at a place still empty: any of them does.
 	bool placesFilled = !hint.Arrows.empty() && step == WAY_NONE && hint.leavesLevelRunning() && waitsForPress(hint);
 	for (fw::u32 i = 0; placesFilled && i < hint.Arrows.size(); ++i)
-		placesFilled = pointsAtFilledPlace(hint.Arrows[i].Position);
+		placesFilled = pointsAtChangedBuilding(hint.Arrows[i].Position);
 	GTutorialArrow toPlace;
 	for (fw::u32 i = 0; placesFilled && i < m_emptyPlaces.size(); ++i)
 		if (isEmptyPlace(m_emptyPlaces[i].get()) && m_emptyPlaces[i]->isShownInTree() &&
@@ -982,30 +1029,44 @@ bool GTutorialController::arrowAt(const fw::BaseNode* node, GTutorialArrow& arro
 				target.LowerRightCorner.Y + length),
 			180.f},
 	};
-	// The first way whose picture hides no other button that shows: an arrow over a button reads as
-	// pointing at it.
-	const SWay* chosen = &ways[0];
-	for (const SWay& way : ways)
+	// The first way whose picture hides no other button that shows, nor lies under the box: an arrow
+	// over a button reads as pointing at it, and one under the box is not seen, which is the worse.
+	const fw::core::rect<fw::f32> box = windowArea();
+	// A way a quarter of whose picture or more lies under the box.
+	const auto underBox = [&](const SWay& way)
 	{
-		const fw::BaseNode* hidden = findNode(m_owner,
-			[&](fw::BaseNode* other)
-			{
-				if (!fw::nodeCast<fw::ButtonNode>(other) || other == node || !other->isShownInTree())
-					return false;
-				for (const fw::BaseNode* at = node; at; at = at->getParent())
-					if (at == other)
-						return false;
-				for (const fw::BaseNode* at = other; at; at = at->getParent())
-					if (at == node || at == m_window.get() || at == m_arrowNode.get())
-						return false;
-				return drawnArea(other).isRectCollided(way.area);
-			});
-		if (!hidden)
-		{
+		if (box.getArea() <= 0.f || !box.isRectCollided(way.area))
+			return false;
+		fw::core::rect<fw::f32> covered = way.area;
+		covered.clipAgainst(box);
+		return covered.getArea() * 4.f >= way.area.getArea();
+	};
+	const auto hidesButton = [&](const SWay& way)
+	{
+		return findNode(m_owner,
+				   [&](fw::BaseNode* other)
+				   {
+					   if (!fw::nodeCast<fw::ButtonNode>(other) || other == node || !other->isShownInTree())
+						   return false;
+					   for (const fw::BaseNode* at = node; at; at = at->getParent())
+						   if (at == other)
+							   return false;
+					   for (const fw::BaseNode* at = other; at; at = at->getParent())
+						   if (at == node || at == m_window.get() || at == m_arrowNode.get())
+							   return false;
+					   return drawnArea(other).isRectCollided(way.area);
+				   }) != nullptr;
+	};
+	// The first way clear of both; else the first the box leaves in sight; else the first.
+	const SWay* chosen = nullptr;
+	for (const SWay& way : ways)
+		if (!chosen && !underBox(way) && !hidesButton(way))
 			chosen = &way;
-			break;
-		}
-	}
+	for (const SWay& way : ways)
+		if (!chosen && !underBox(way))
+			chosen = &way;
+	if (!chosen)
+		chosen = &ways[0];
 	fw::core::vector3df tip(chosen->tip.X, chosen->tip.Y, 0.f);
 	toLayer.transformVect(tip);
 	arrow.Position = fw::core::vector3df(tip.X, tip.Y, 0.f);

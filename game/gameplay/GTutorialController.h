@@ -11,6 +11,7 @@
 #include "gameplay/GTutorialHint.h"
 #include "gameplay/SPressGuard.h"
 
+#include <rect.h>
 #include <vector>
 
 namespace fw
@@ -87,10 +88,13 @@ private:
 	// The tab button of the hint's target whose page is already the one shown: the press it waits for
 	// is done; null otherwise.
 	fw::BaseNode* findOpenTabTarget(const GTutorialHint& hint) const;
-	// Whether the arrow of the hint's own, as the layer places it, points at a place that was empty when
-	// the tutorial started and is built on now: it no longer shows what its text asks for.
-	bool pointsAtFilledPlace(const fw::BaseNode* arrow) const;
-	bool pointsAtFilledPlace(const fw::core::vector3df& position) const;
+	// Whether the arrow of the hint's own, as the layer places it, points at a building that has changed
+	// since the tutorial started: a place empty then and built on now, or someone else's building the
+	// player has bought. It no longer shows what its text asks for.
+	bool pointsAtChangedBuilding(const fw::BaseNode* arrow) const;
+	bool pointsAtChangedBuilding(const fw::core::vector3df& position) const;
+	// Where the box draws in the window; empty while it is hidden.
+	fw::core::rect<fw::f32> windowArea() const;
 	// Whether the arrow of a box about its building's page, which has no target of its own, points at a
 	// control that shows and takes a press on that page: a button the box tells of goes when its page
 	// gives way to another or the button hides.
@@ -196,4 +200,7 @@ private:
 	// The building places that were empty when the tutorial started: an arrow of the file that points
 	// at one asks for an empty place.
 	std::vector<fw::CRefHolder<fw::BaseNode>> m_emptyPlaces;
+	// The buildings that were someone else's when the tutorial started: an arrow of the file that points
+	// at one shows a building to buy.
+	std::vector<fw::CRefHolder<fw::BaseNode>> m_othersBuildings;
 };

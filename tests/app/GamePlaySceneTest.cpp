@@ -1487,6 +1487,23 @@ protected:
 		const std::vector<core::vector2df> tips = arrowTips();
 		ASSERT_FALSE(tips.empty()) << "no arrow shows the way " << when;
 		EXPECT_TRUE(anyTipOn(tips, node)) << "no arrow points at " << node->getName().c_str() << " " << when;
+		// The arrow that points there is seen: the box does not lie over its picture, which hangs 64 from
+		// its tip.
+		BaseNode* window = controller->getWindow();
+		if (!window || !window->isShownInTree())
+			return;
+		core::rectf box;
+		bool any = false;
+		for (const BaseNode* part : levelservices::items(window->getChildren()))
+			collectDrawn(part, box, any);
+		const core::rectf target = areaOf(node, 16.f);
+		for (BaseNode* arrow : levelservices::items(controller->getArrowNode()->getChildren()))
+		{
+			if (!arrow->isShownInTree() || !any || !target.isPointInside(windowPointOf(arrow, 0.f, 0.f)))
+				continue;
+			EXPECT_FALSE(box.isPointInside(windowPointOf(arrow, 0.f, -32.f)))
+				<< "the arrow to " << node->getName().c_str() << " lies under the box " << when;
+		}
 	}
 	// Whether the node stands on a page of the panel that shows a building's: not on one of the pages
 	// the screen tells the tutorial are the level's own.
@@ -2180,7 +2197,7 @@ TEST_F(TutorialOffPath, WhileTheInnsRepairLacksMaterialsTheWayGoesThroughTheMate
 	EXPECT_TRUE(arrowTips().empty()) << "an arrow points while the load is on its way";
 	ASSERT_TRUE(advanceUntil([&] { return !level->isMaterialsDeliveryPending(); }, 130000));
 	advance(100);
-	EXPECT_EQ(L"", line());
+	EXPECT_EQ(L"%Tutorial_WayBack%", line()) << "the box asks for Upgrade while its arrow points at the inn";
 	ASSERT_NO_FATAL_FAILURE(expectArrowOver(inn, "back to the inn once the load came"));
 	ASSERT_NO_FATAL_FAILURE(clickBuilding(inn));
 	ASSERT_EQ(inn, level->getSelectedBuilding()) << "the way back was held back";
@@ -2331,6 +2348,41 @@ TEST_F(TutorialOffPath, APlaceHintWhoseArrowedPlaceIsBuiltOnPointsAtOneStillEmpt
 	ASSERT_NE(nullptr, pointed) << "the arrow points at no empty place";
 	ASSERT_NO_FATAL_FAILURE(clickBuilding(pointed));
 	EXPECT_NE(index, controller->getCurrentHint()) << "the click on the place under the arrow was held back";
+}
+
+// A building of the player's already dirty when the tip that waits for dirt begins: the tip that tells
+// of dirt shows at once, not at the next dirt, which may never come.
+TEST_F(TutorialOffPath, TheDirtTipShowsForABuildingDirtyAlready)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level1", 0));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_Supplies%"));
+	bool dirty = false;
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		if (!dirty && b->isOwnedByThePlayer() && b->isWorking())
+			dirty = raiseDirt(b);
+	ASSERT_TRUE(dirty) << "no building of the player's got dirty";
+	ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+	EXPECT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial1_Dirty%"; }, 2000))
+		<< "the dirt tip waits for the next dirt";
+}
+
+// Someone else's Concert Hall bought before the box that tells of buying shows: the box's arrow at
+// the hall goes, the one at the inn by the road, still someone else's, stays.
+TEST_F(TutorialOffPath, TheBuyBoxPointsOnlyAtWhatIsStillSomeoneElses)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level2", 1));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial2_Services%"));
+	GBuildingNode* hall = nullptr;
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		if (!b->isOwnedByThePlayer() && typeNameOf(b) == "PRAgency")
+			hall = b;
+	ASSERT_NE(nullptr, hall);
+	level->getEconomy().buyBuilding(hall);
+	ASSERT_TRUE(hall->isOwnedByThePlayer());
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial2_Buy%"));
+	const std::vector<core::vector2df> tips = arrowTips();
+	EXPECT_FALSE(anyTipOn(tips, hall)) << "the arrow points at the hall the player bought";
+	EXPECT_EQ(1u, tips.size()) << "the arrow at the inn by the road went too";
 }
 
 // ---------------------------------------------------------------------------------------------
