@@ -688,9 +688,7 @@ bool GTutorialController::pointsAtShownControl(const fw::BaseNode* arrow) const
 {
 	if (!m_arrowNode || !isPageShown() || isLevelPageShown())
 		return false;
-	fw::core::vector3df tip = arrow->getPosition();
-	m_arrowNode->getAbsoluteTransformation().transformVect(tip);
-	const fw::core::vector2df at(tip.X, tip.Y);
+	const fw::core::vector2df at = tipInWindow(arrow->getPosition());
 	return findNode(m_owner,
 			   [&](fw::BaseNode* node)
 			   {
@@ -715,14 +713,13 @@ bool GTutorialController::pointsAtChangedBuilding(const fw::core::vector3df& pos
 {
 	if (!m_arrowNode || !m_site || (m_emptyPlaces.empty() && m_othersBuildings.empty()))
 		return false;
-	fw::core::vector3df tip = position;
-	m_arrowNode->getAbsoluteTransformation().transformVect(tip);
+	const fw::core::vector2df tip = tipInWindow(position);
 	// The building nearest the tip, within the arrow's reach.
 	const GBuildingNode* nearest = nullptr;
 	fw::f32 nearestDistance = ARROW_REACH;
 	for (const GBuildingNode* building : levelservices::items(m_site->getBuildings()))
 	{
-		const fw::f32 distance = distanceTo(drawnArea(building), fw::core::vector2df(tip.X, tip.Y));
+		const fw::f32 distance = distanceTo(drawnArea(building), tip);
 		if (building->isVisible() && distance <= nearestDistance)
 		{
 			nearest = building;
@@ -770,6 +767,13 @@ fw::core::rect<fw::f32> GTutorialController::windowArea() const
 	return area;
 }
 
+fw::core::vector2df GTutorialController::tipInWindow(const fw::core::vector3df& position) const
+{
+	fw::core::vector3df tip = position;
+	m_arrowNode->getAbsoluteTransformation().transformVect(tip);
+	return fw::core::vector2df(tip.X, tip.Y);
+}
+
 fw::core::array<GTutorialArrow> GTutorialController::arrowsOn(const fw::BaseNode* node,
 	const fw::core::array<GTutorialArrow>& arrows) const
 {
@@ -779,9 +783,7 @@ fw::core::array<GTutorialArrow> GTutorialController::arrowsOn(const fw::BaseNode
 	const fw::core::rect<fw::f32> area = drawnArea(node);
 	for (fw::u32 i = 0; i < arrows.size(); ++i)
 	{
-		fw::core::vector3df tip = arrows[i].Position;
-		m_arrowNode->getAbsoluteTransformation().transformVect(tip);
-		if (distanceTo(area, fw::core::vector2df(tip.X, tip.Y)) <= ARROW_REACH)
+		if (distanceTo(area, tipInWindow(arrows[i].Position)) <= ARROW_REACH)
 			on.push_back(arrows[i]);
 	}
 	GTutorialArrow made;

@@ -93,6 +93,8 @@ private:
 	// player has bought. It no longer shows what its text asks for.
 	bool pointsAtChangedBuilding(const fw::BaseNode* arrow) const;
 	bool pointsAtChangedBuilding(const fw::core::vector3df& position) const;
+	// Where an arrow standing at the position of the arrows' layer has its tip in the window.
+	fw::core::vector2df tipInWindow(const fw::core::vector3df& position) const;
 	// Where the box draws in the window; empty while it is hidden.
 	fw::core::rect<fw::f32> windowArea() const;
 	// Whether the arrow of a box about its building's page, which has no target of its own, points at a

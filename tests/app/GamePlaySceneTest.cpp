@@ -769,6 +769,19 @@ protected:
 		// A key held down repeats its key down, as the desktop's auto-repeat does.
 		bool repeats = false;
 	};
+	// A key of a panel that closes on Enter or Escape, timed from its showing: one that went down before
+	// it or just after takes nothing however long it is held and repeated; one a moment later does.
+	static const std::vector<SPressCase>& keyPressCases()
+	{
+		static const std::vector<SPressCase> cases = {
+			{"begun before it and held, repeating", -100, 900, false, 0, true},
+			{"begun just after", 100, 110, false},
+			{"begun just after and held, repeating", 100, 900, false, 0, true},
+			{"begun a moment after", 600, 610, true},
+			{"begun a moment after and held, repeating", 600, 1400, true, 0, true},
+		};
+		return cases;
+	}
 	// The desktop's auto-repeat of a held key: its first repeat after a delay, then at a rate.
 	static constexpr u32 REPEAT_DELAY_MS = 500;
 	static constexpr u32 REPEAT_MS = 40;
@@ -967,15 +980,8 @@ TEST_F(PressGuard, AnAchievementPopUpTakesNoPressThatBeganBeforeItOrJustAfterItS
 // moment later does.
 TEST_F(PressGuard, AnAchievementPopUpTakesNoKeyThatWentDownBeforeItOrJustAfterItShowed)
 {
-	const SPressCase cases[] = {
-		{"begun before it and held, repeating", -100, 900, false, 0, true},
-		{"begun just after", 100, 110, false},
-		{"begun just after and held, repeating", 100, 900, false, 0, true},
-		{"begun a moment after", 600, 610, true},
-		{"begun a moment after and held, repeating", 600, 1400, true, 0, true},
-	};
 	for (const u32 code : {fw::KEY_RETURN, fw::KEY_ESCAPE})
-		for (const auto& c : cases)
+		for (const auto& c : keyPressCases())
 		{
 			SCOPED_TRACE(c.what + std::string(code == fw::KEY_RETURN ? " (Enter)" : " (Escape)"));
 			const CRefHolder<GAchievementUnlockedScene> popup =
@@ -1406,15 +1412,8 @@ TEST_F(ResultsPressGuard, TheResultsPanelTakesNoPressThatBeganBeforeItOrJustAfte
 // however long it is held and repeated; one a moment later does.
 TEST_F(ResultsPressGuard, TheResultsPanelTakesNoKeyThatWentDownBeforeItOrJustAfterItShowed)
 {
-	const SPressCase cases[] = {
-		{"begun on the street before it and held, repeating", -100, 900, false, 0, true},
-		{"begun just after", 100, 110, false},
-		{"begun just after and held, repeating", 100, 900, false, 0, true},
-		{"begun a moment after", 600, 610, true},
-		{"begun a moment after and held, repeating", 600, 1400, true, 0, true},
-	};
 	for (const u32 code : {fw::KEY_RETURN, fw::KEY_ESCAPE})
-		for (const auto& c : cases)
+		for (const auto& c : keyPressCases())
 		{
 			SCOPED_TRACE(c.what + std::string(code == fw::KEY_RETURN ? " (Enter)" : " (Escape)"));
 			ASSERT_NO_FATAL_FAILURE(playToResults(
