@@ -135,6 +135,11 @@ bool isAlertAnswerButton(const fw::BaseNode* node)
 	return isAnswerButton(nodeNameId(node));
 }
 
+bool isPageAnswerButtonNode(const fw::BaseNode* node)
+{
+	return isPageAnswerButton(nodeNameId(node));
+}
+
 fw::CRefHolder<GTutorialAction> createTutorialAction(const fw::core::stringw& type)
 {
 	for (const SActionType& entry : ACTION_TYPES)
@@ -231,6 +236,12 @@ const fw::EventMap& GBuildingPressAction::getClassEventMap()
 void GBuildingPressAction::read(fw::IXMLReader* reader)
 {
 	m_buildingTypes = readNames(reader, L"BuildingTypes");
+}
+
+void GBuildingPressAction::collectBuildingTypes(fw::core::array<fw::s32>& types) const
+{
+	for (fw::u32 i = 0; i < m_buildingTypes.size(); ++i)
+		types.push_back(m_buildingTypes[i]);
 }
 
 bool GBuildingPressAction::onNodePressed(fw::CEventNodePressed* event)
@@ -409,15 +420,6 @@ void GBuildingCompletedOrExistAction::update(fw::u32)
 		m_complete = true;
 }
 
-const fw::EventMap& GWaitDirtyAction::getClassEventMap()
-{
-	static const fw::EventMap map = fw::makeEventMap(GFlagAction::getClassEventMap(),
-		{
-			fw::eventMapEntry<&GWaitDirtyAction::onDirtyRequest>(),
-		});
-	return map;
-}
-
 void GWaitDirtyAction::begin(fw::CEventReceiver* levelReceiver)
 {
 	m_site = dynamic_cast<const IGBuildingSite*>(levelReceiver);
@@ -431,21 +433,6 @@ void GWaitDirtyAction::update(fw::u32)
 				m_complete = true;
 }
 
-bool GWaitDirtyAction::onDirtyRequest(GDirtyBuildingRequestMessage*)
-{
-	m_complete = true;
-	return false;
-}
-
-const fw::EventMap& GWaitLetterAction::getClassEventMap()
-{
-	static const fw::EventMap map = fw::makeEventMap(GFlagAction::getClassEventMap(),
-		{
-			fw::eventMapEntry<&GWaitLetterAction::onLetterRequest>(),
-		});
-	return map;
-}
-
 void GWaitLetterAction::begin(fw::CEventReceiver* levelReceiver)
 {
 	m_site = dynamic_cast<const IGBuildingSite*>(levelReceiver);
@@ -457,12 +444,6 @@ void GWaitLetterAction::update(fw::u32)
 		for (const GBuildingNode* building : levelservices::items(m_site->getBuildings()))
 			if (m_site->hasMoneyLetter(building))
 				m_complete = true;
-}
-
-bool GWaitLetterAction::onLetterRequest(GLetterRequestMessage*)
-{
-	m_complete = true;
-	return false;
 }
 
 void GGeneratePauseRequestAction::begin(fw::CEventReceiver* levelReceiver)

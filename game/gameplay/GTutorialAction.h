@@ -43,6 +43,12 @@ public:
 	virtual void collectTargets(fw::core::array<fw::s32>&) const {}
 	// Whether the action waits for a press and holds back the presses that are not it.
 	virtual bool waitsForPress() const { return false; }
+	// The item of the target list a press of which the action waits for; -1 for no list's.
+	virtual fw::s32 getTargetItem() const { return -1; }
+	// Adds the building types a press of which the action waits for.
+	virtual void collectBuildingTypes(fw::core::array<fw::s32>&) const {}
+	// Whether the action waits for a work on a building of the player's to finish.
+	virtual bool waitsForConstruction() const { return false; }
 
 protected:
 	// Marks the event held back and consumes it.
@@ -64,6 +70,8 @@ bool isAnswerToAlert(fw::CEvent* event, const IGBuildingSite* site);
 // Whether the node is the button on a building's page that answers its alert or request (Repair,
 // Clean, Serve or Restore).
 bool isAlertAnswerButton(const fw::BaseNode* node);
+// Those, and the buttons that answer an offer: Buy, and a bid's Accept and Decline.
+bool isPageAnswerButtonNode(const fw::BaseNode* node);
 
 // The action of the Type text; null for a text that names none.
 fw::CRefHolder<GTutorialAction> createTutorialAction(const fw::core::stringw& type);
@@ -110,6 +118,7 @@ public:
 	FW_RECEIVER_EVENT_MAP
 	void read(fw::IXMLReader* reader) override;
 	bool waitsForPress() const override { return true; }
+	void collectBuildingTypes(fw::core::array<fw::s32>& types) const override;
 
 private:
 	bool onNodePressed(fw::CEventNodePressed* event);
@@ -141,6 +150,7 @@ class GListItemAction : public GFlagAction
 public:
 	void read(fw::IXMLReader* reader) override;
 	void collectTargets(fw::core::array<fw::s32>& names) const override;
+	fw::s32 getTargetItem() const override { return m_indices.empty() ? -1 : m_indices[0]; }
 
 protected:
 	bool matches(fw::BaseNode* list, fw::s32 item) const;
@@ -183,6 +193,7 @@ class GBuildingCompletedAction : public GBuildingTypesAction
 public:
 	FW_RECEIVER_EVENT_MAP
 	void read(fw::IXMLReader* reader) override;
+	bool waitsForConstruction() const override { return true; }
 
 private:
 	bool onNodePressed(fw::CEventNodePressed* event);
@@ -200,30 +211,28 @@ private:
 	fw::CEventReceiver* m_level = nullptr;
 };
 
-// Completes when a building gets dirty, or at once when one of the player's is dirty already: the tip
-// that follows tells of the dirt the player sees.
+// Completes when a building of the player's is dirty, whether it got dirty before the action began or
+// after: the tip that follows tells of the dirt the player sees. The level's request for dirt is no
+// dirt yet.
 class GWaitDirtyAction : public GFlagAction
 {
 public:
-	FW_RECEIVER_EVENT_MAP
 	void begin(fw::CEventReceiver* levelReceiver) override;
 	void update(fw::u32 ms) override;
 
 private:
-	bool onDirtyRequest(GDirtyBuildingRequestMessage* message);
 	const IGBuildingSite* m_site = nullptr;
 };
 
-// Completes when a money letter comes, or at once when one waits on the street already.
+// Completes when a money letter waits on the street, whether it came before the action began or after;
+// not on the level's request for one, which makes no letter while none of the player's hotels works.
 class GWaitLetterAction : public GFlagAction
 {
 public:
-	FW_RECEIVER_EVENT_MAP
 	void begin(fw::CEventReceiver* levelReceiver) override;
 	void update(fw::u32 ms) override;
 
 private:
-	bool onLetterRequest(GLetterRequestMessage* message);
 	const IGBuildingSite* m_site = nullptr;
 };
 

@@ -13,7 +13,6 @@
 #include "level/buildings/IGBuildingSite.h"
 #include "level/data/GBuildingsConfiguration.h"
 #include "level/data/GGameMessages.h"
-#include "level/scene/GGameLevelScene.h"
 #include "level/scene/LevelServices.h"
 #include "level/works/GServeWork.h"
 #include "platform/CDeviceStub.h"
@@ -26,6 +25,7 @@
 #include "widgets/TextNode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace
@@ -48,7 +48,10 @@ const wchar_t* const LINE_LACKS_SERVER = L"%Tutorial_AnswerLacksServer%";
 const wchar_t* const LINE_ON_SALE = L"%Tutorial_TargetOnSale%";
 const wchar_t* const LINE_CANNOT_YET = L"%Tutorial_TargetCannotYet%";
 const wchar_t* const LINE_WAY_BACK = L"%Tutorial_WayBack%";
-// How far beside a node an arrow's tip may stand and still point at it.
+const wchar_t* const LINE_TARGET_LACKS_MATERIALS = L"%Tutorial_TargetLacksMaterials%";
+const wchar_t* const LINE_TARGET_MATERIALS_COMING = L"%Tutorial_TargetMaterialsComing%";
+const wchar_t* const LINE_TARGET_LACKS_WORKERS = L"%Tutorial_TargetLacksWorkers%";
+// How far beside a node the tip of a file's arrow may stand and still point at it.
 const fw::f32 ARROW_REACH = 16.f;
 
 bool isPressOf(fw::CEvent* event, fw::s32 nameId)
@@ -124,14 +127,6 @@ bool waitsForPress(const GTutorialHint& hint)
 	return false;
 }
 
-fw::core::array<fw::s32> targetsOf(const GTutorialHint& hint)
-{
-	fw::core::array<fw::s32> names;
-	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
-		hint.Actions[i]->collectTargets(names);
-	return names;
-}
-
 // The node's area in the window as the last frame placed it.
 fw::core::rect<fw::f32> drawnArea(const fw::BaseNode* node)
 {
@@ -152,15 +147,63 @@ fw::f32 distanceTo(const fw::core::rect<fw::f32>& area, const fw::core::vector2d
 	return fw::core::vector2df(dx, dy).getLength();
 }
 
+bool isPlaceType(fw::s32 typeName)
+{
+	static const fw::s32 placeName = fw::nameId("BuildingPlace");
+	return typeName == placeName;
+}
+
+// A building place, built on or not.
+bool isPlace(const GBuildingNode* building)
+{
+	return building && building->getType() && isPlaceType(building->getType()->Name);
+}
+
 // An empty building place that no work is turning into a building yet.
 bool isEmptyPlace(const fw::BaseNode* node)
 {
-	static const fw::s32 placeName = fw::nameId("BuildingPlace");
 	const GBuildingNode* building = fw::nodeCast<GBuildingNode>(node);
-	return building && building->getType() && building->getType()->Name == placeName &&
-		building->getWorkCode() == GBuildingNode::WORK_NONE;
+	return isPlace(building) && building->getWorkCode() == GBuildingNode::WORK_NONE;
 }
 
+// The names of the nodes the hint waits to be pressed, each with the item of a list's (-1 for others).
+std::vector<std::pair<fw::s32, fw::s32>> targetItemsOf(const GTutorialHint& hint)
+{
+	std::vector<std::pair<fw::s32, fw::s32>> targets;
+	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
+	{
+		fw::core::array<fw::s32> names;
+		hint.Actions[i]->collectTargets(names);
+		for (fw::u32 k = 0; k < names.size(); ++k)
+			targets.emplace_back(names[k], hint.Actions[i]->getTargetItem());
+	}
+	return targets;
+}
+
+fw::core::array<fw::s32> buildingTypesOf(const GTutorialHint& hint)
+{
+	fw::core::array<fw::s32> types;
+	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
+		hint.Actions[i]->collectBuildingTypes(types);
+	return types;
+}
+
+bool waitsForConstruction(const GTutorialHint& hint)
+{
+	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
+		if (hint.Actions[i]->waitsForConstruction())
+			return true;
+	return false;
+}
+
+// The element that shows the list's item; null while none does.
+fw::BaseNode* elementOfItem(const fw::ListNode* list, fw::s32 item)
+{
+	const fw::s32 element = list && item >= 0 ? list->itemToElement(item) : -1;
+	return element >= 0 && static_cast<fw::u32>(element) < list->getElementCount()
+		? list->getElement(static_cast<fw::u32>(element))
+		: nullptr;
+}
 // The tab button that shows the page, and the tab scene both stand in; null for a node on no page.
 fw::BaseNode* tabButtonOf(const fw::BaseNode* page)
 {
@@ -185,7 +228,8 @@ const std::vector<const wchar_t*>& GTutorialController::getWayLines()
 {
 	static const std::vector<const wchar_t*> lines = {LINE_ANSWER_FIRST, LINE_WORK_FIRST, LINE_SERVE_FIRST,
 		LINE_LACKS_MATERIALS, LINE_MATERIALS_COMING, LINE_LACKS_WORKERS, LINE_LACKS_SERVER, LINE_ON_SALE,
-		LINE_CANNOT_YET, LINE_WAY_BACK};
+		LINE_CANNOT_YET, LINE_WAY_BACK, LINE_TARGET_LACKS_MATERIALS, LINE_TARGET_MATERIALS_COMING,
+		LINE_TARGET_LACKS_WORKERS};
 	return lines;
 }
 
@@ -232,19 +276,21 @@ bool GTutorialController::load(fw::IXMLReader* reader, fw::CEventReceiver* level
 void GTutorialController::start()
 {
 	m_currentHint = 0;
+	m_afterLost = false;
 	m_pageBuilding = fw::CRefHolder<fw::BaseNode>();
 	m_pageBuildingOwned = false;
-	m_pageArrows.set_used(0);
+	m_pageBuildingWasPlace = false;
+	m_pageSpots.clear();
 	m_wayBack.clear();
-	m_emptyPlaces.clear();
-	m_othersBuildings.clear();
+	m_startLooks.clear();
 	if (m_site)
 		for (GBuildingNode* building : levelservices::items(m_site->getBuildings()))
 		{
-			if (isEmptyPlace(building))
-				m_emptyPlaces.push_back(fw::CRefHolder<fw::BaseNode>(building));
-			else if (!building->isOwnedByThePlayer())
-				m_othersBuildings.push_back(fw::CRefHolder<fw::BaseNode>(building));
+			SStartLook look;
+			look.building = fw::CRefHolder<fw::BaseNode>(building);
+			look.emptyPlace = isEmptyPlace(building);
+			look.owned = building->isOwnedByThePlayer();
+			m_startLooks.push_back(look);
 		}
 	if (!m_hints || !m_owner)
 		return;
@@ -286,7 +332,7 @@ bool GTutorialController::update(fw::u32 ms)
 	// The hint's actions may send requests whose answers come back here; the hint stays alive.
 	const fw::CRefHolder<GTutorialHint> hint(currentHint());
 	const fw::CRefHolder<GTutorialHintList> hints = m_hints;
-	bool complete = false;
+	bool complete = false, lost = false;
 	for (fw::u32 i = 0; i < hint->Actions.size(); ++i)
 	{
 		const fw::CRefHolder<GTutorialAction> action = hint->Actions[i];
@@ -296,16 +342,18 @@ bool GTutorialController::update(fw::u32 ms)
 	}
 	if (!complete)
 		complete = (hint->MessageBox && m_confirmed) || (m_skipTutorial && !hint->Tip) || (m_skipTips && hint->Tip);
-	// A hint about a building the player has sold since can no longer be done: the tutorial goes on.
-	if (!complete && waitsForPress(*hint) && isPageBuildingLost())
-		complete = true;
-	// A hint that asks for a tab the player has opened already is done: the page it leads to shows.
 	if (!complete)
-		if (fw::BaseNode* open = findOpenTabTarget(*hint))
+	{
+		m_way = computeWay(*hint);
+		// A request that can no longer be met, or is met already, lets the tutorial go on.
+		if (m_way.state == WAY_LOST)
+			complete = lost = true;
+		else if (m_way.state == WAY_DONE)
 		{
 			complete = true;
-			m_completingPress = fw::CRefHolder<fw::BaseNode>(open);
+			m_completingPress = m_way.done;
 		}
+	}
 	if (complete)
 	{
 		for (fw::u32 i = 0; i < hint->Actions.size(); ++i)
@@ -313,17 +361,18 @@ bool GTutorialController::update(fw::u32 ms)
 			const fw::CRefHolder<GTutorialAction> action = hint->Actions[i];
 			action->end();
 		}
+		m_afterLost = lost;
 		followCompletingPress(*hint);
 		++m_currentHint;
 		showHintWindow();
 	}
 	else
-		updateArrows(*hint);
+		applyWay(*hint);
 	m_updating = false;
 	return true;
 }
 
-void GTutorialController::followCompletingPress(const GTutorialHint& hint)
+void GTutorialController::followCompletingPress(const GTutorialHint&)
 {
 	const fw::CRefHolder<fw::BaseNode> pressed = m_completingPress;
 	m_completingPress = fw::CRefHolder<fw::BaseNode>();
@@ -331,20 +380,21 @@ void GTutorialController::followCompletingPress(const GTutorialHint& hint)
 	{
 		m_pageBuilding = pressed;
 		m_pageBuildingOwned = building->isOwnedByThePlayer();
-		m_pageArrows = hint.Arrows;
+		m_pageBuildingWasPlace = isPlace(building);
+		m_pageSpots = spotsOn(pressed.get());
 		m_wayBack.clear();
 	}
 	else if (pressed && m_pageBuilding && isOnBuildingPage(pressed.get()))
 	{
 		SWayStep step;
 		step.nameId = pressed->getNameId();
-		step.arrows = hint.Arrows;
+		step.spots = spotsOn(pressed.get());
 		m_wayBack.push_back(step);
 	}
 	else
 	{
 		m_pageBuilding = fw::CRefHolder<fw::BaseNode>();
-		m_pageArrows.set_used(0);
+		m_pageSpots.clear();
 		m_wayBack.clear();
 	}
 }
@@ -373,7 +423,8 @@ void GTutorialController::showHintWindow()
 	if (m_window)
 		showWindowFor(*hint);
 	showArrowsFor(*hint);
-	updateArrows(*hint);
+	m_way = computeWay(*hint);
+	applyWay(*hint);
 }
 
 void GTutorialController::showWindowFor(const GTutorialHint& hint)
@@ -419,22 +470,26 @@ void GTutorialController::showWindowFor(const GTutorialHint& hint)
 
 void GTutorialController::showArrowsFor(const GTutorialHint& hint)
 {
+	m_anchors.clear();
 	if (!m_arrowNode)
 		return;
 	m_arrowNode->removeAllChildren();
-	m_wayArrows.set_used(0);
-	m_wayStep = WAY_NONE;
-	if (!m_arrowTemplate)
-		return;
+	m_wayArrows.clear();
 	for (fw::u32 i = 0; i < hint.Arrows.size(); ++i)
 	{
-		fw::BaseNode* arrow = m_arrowTemplate->clone(m_arrowNode.get(), m_arrowNode->getSceneManager());
-		if (!arrow)
-			continue;
-		arrow->setVisible(true);
-		arrow->setPosition(hint.Arrows[i].Position);
-		arrow->setRotation(hint.Arrows[i].Rotation);
+		SAnchor anchor;
+		anchor.file = hint.Arrows[i];
+		if (m_arrowTemplate)
+			anchor.arrow = m_arrowTemplate->clone(m_arrowNode.get(), m_arrowNode->getSceneManager());
+		if (anchor.arrow)
+		{
+			anchor.arrow->setVisible(false);
+			anchor.arrow->setPosition(anchor.file.Position);
+			anchor.arrow->setRotation(anchor.file.Rotation);
+		}
+		m_anchors.push_back(anchor);
 	}
+	resolveAnchors(hint);
 }
 
 void GTutorialController::removeNodes()
@@ -443,8 +498,8 @@ void GTutorialController::removeNodes()
 	if (m_arrowNode)
 		static_cast<CArrowLayer*>(m_arrowNode.get())->forgetGuard();
 	detach(m_arrowNode);
-	m_wayArrows.set_used(0);
-	m_wayStep = WAY_NONE;
+	m_anchors.clear();
+	m_wayArrows.clear();
 	if (m_window)
 	{
 		detach(m_window);
@@ -512,19 +567,15 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 bool GTutorialController::offerToActions(GTutorialHint* hint, fw::CEvent* event)
 {
 	// While the clock runs, a hint never stands between the player and the answer to a building's
-	// alert, request or offer, nor between the player and the way back to its own page after one:
-	// the press goes on to the level, and counts for the hint only when it is the hint's own target.
+	// alert, request or offer, nor between the player and the way to its own target: the press goes on
+	// to the level, and counts for the hint only when it is the hint's own target.
 	const bool running = hint->leavesLevelRunning();
 	const bool answer = running && isAnswerToAlert(event, m_site);
 	// A hint that waits for a press on one building's page counts nothing pressed on another's; one
 	// that waits for no press holds back only what its own actions do.
 	if (waitsForPress(*hint) && isPressOffPage(event))
 		return answer ? false : holdBack(event);
-	// While the page's answer lacks materials or workers, the level's own pages where the player gets
-	// them are the way.
-	static const fw::s32 sellName = fw::nameId("SellButton");
-	const bool passed = answer || isWayBack(event) || (m_wayStep == WAY_LACK && isOnLevelPage(pressedNode(event))) ||
-		(m_wayStep == WAY_UNSELL && isPressOf(event, sellName));
+	const bool passed = answer || wayPasses(event);
 	bool wasComplete = false;
 	for (fw::u32 i = 0; i < hint->Actions.size(); ++i)
 		wasComplete = wasComplete || hint->Actions[i]->isComplete();
@@ -542,10 +593,51 @@ bool GTutorialController::offerToActions(GTutorialHint* hint, fw::CEvent* event)
 	}
 	if (heldBack)
 		holdBack(event);
+	if (consumed || event->getTypeId() != fw::EVENT_TYPE_NODE_PRESSED)
+		return consumed;
+	fw::BaseNode* pressed = static_cast<fw::CEventNodePressed*>(event)->getNode();
 	// The press that ends the hint leads the way to the next one's page.
-	if (complete && !wasComplete && !consumed && event->getTypeId() == fw::EVENT_TYPE_NODE_PRESSED)
-		m_completingPress = fw::CRefHolder<fw::BaseNode>(static_cast<fw::CEventNodePressed*>(event)->getNode());
-	return consumed;
+	if (complete && !wasComplete)
+		m_completingPress = fw::CRefHolder<fw::BaseNode>(pressed);
+	// A press of a building that holds a letter only collects the letter. Where the tutorial asked for
+	// it (the hint's building, or the one it just counted) the press is given again, so that its page
+	// opens as the arrow promised.
+	GBuildingNode* building = fw::nodeCast<GBuildingNode>(pressed);
+	if (building && m_site && m_site->hasMoneyLetter(building) &&
+		((complete && !wasComplete) || building == m_pageBuilding.get()))
+	{
+		const fw::CRefHolder<fw::CEvent> again = fw::adoptRef<fw::CEvent>(new fw::CEventNodePressed(building));
+		building->postEvent(building, fw::ROUTE_SELF_UP, again.get());
+	}
+	return false;
+}
+
+bool GTutorialController::wayPasses(fw::CEvent* event) const
+{
+	static const fw::s32 sellName = fw::nameId("SellButton");
+	// Back on a build list leads back along the way, to the kinds an earlier hint had pressed.
+	static const fw::s32 backName = fw::nameId("BackToBuildButton");
+	const fw::BaseNode* node = pressedNode(event);
+	if (!node)
+		return false;
+	if (m_way.levelPagesPass && isOnLevelPage(node))
+		return true;
+	if (event->getTypeId() != fw::EVENT_TYPE_NODE_PRESSED)
+		return false;
+	// The way back to the hint's page: its building, and the controls earlier hints had pressed there.
+	if (node == m_pageBuilding.get())
+		return true;
+	for (const SWayStep& step : m_wayBack)
+		if (step.nameId == node->getNameId())
+			return true;
+	if (std::find(m_way.passes.begin(), m_way.passes.end(), node) != m_way.passes.end())
+		return true;
+	if (node->getNameId() == backName && isOnBuildingPage(node))
+		return true;
+	// Sell on a building of the player's up for sale keeps it: nothing the hint asks for is lost by it.
+	const GBuildingNode* selected = m_site ? m_site->getSelectedBuilding() : nullptr;
+	return node->getNameId() == sellName && selected && selected->isOwnedByThePlayer() && selected->isForSale() &&
+		isOnBuildingPage(node);
 }
 
 bool GTutorialController::holdBack(fw::CEvent* event)
@@ -575,22 +667,6 @@ bool GTutorialController::isOnBuildingPage(const fw::BaseNode* node) const
 	return page && m_levelPages.linear_search(page) == -1;
 }
 
-bool GTutorialController::isWayBack(fw::CEvent* event) const
-{
-	if (!m_pageBuilding || event->getTypeId() != fw::EVENT_TYPE_NODE_PRESSED)
-		return false;
-	const fw::BaseNode* node = static_cast<fw::CEventNodePressed*>(event)->getNode();
-	if (!node)
-		return false;
-	if (node == m_pageBuilding.get())
-		return true;
-	// Pressed on another building's page, the press is held back before it comes here.
-	for (fw::u32 i = 0; i < m_wayBack.size(); ++i)
-		if (m_wayBack[i].nameId == node->getNameId())
-			return true;
-	return false;
-}
-
 bool GTutorialController::isOnLevelPage(const fw::BaseNode* node) const
 {
 	if (!node)
@@ -611,17 +687,216 @@ bool GTutorialController::isLevelPageShown() const
 	return false;
 }
 
-fw::BaseNode* GTutorialController::findOpenTabTarget(const GTutorialHint& hint) const
+GTutorialController::SWay GTutorialController::computeWay(const GTutorialHint& hint) const
+{
+	SWay way;
+	const bool running = hint.leavesLevelRunning();
+	if (running && !hint.MessageBox && isRequestLost(hint))
+	{
+		way.state = WAY_LOST;
+		way.hintArrowsShow = false;
+		return way;
+	}
+	if (fw::BaseNode* done = findDoneTarget(hint))
+	{
+		way.state = WAY_DONE;
+		way.done = fw::CRefHolder<fw::BaseNode>(done);
+		way.hintArrowsShow = false;
+		return way;
+	}
+	const bool pageShown = isPageShown();
+	bool found = false;
+	fw::BaseNode* target = findShownTarget(hint, &found);
+	// Arrows without a target to press point at what the page shows; a target the scene does not hold
+	// cannot be judged, and its arrows stay.
+	if (targetItemsOf(hint).empty() || !m_owner || !found)
+	{
+		way.hintArrowsShow = pageShown || !found;
+		return way;
+	}
+	if (target && takesPress(hint, target))
+		return way;
+	way.hintArrowsShow = target != nullptr;
+	// Only a hint that lets the clock run loses its target off screen; one that holds the clock keeps
+	// the player on its page.
+	if (!running)
+		return way;
+	way.hintArrowsShow = false;
+	GBuildingNode* selected = m_site ? m_site->getSelectedBuilding() : nullptr;
+	// The page's building waits for an answer that cannot start: whatever page shows, the way goes
+	// where the player gets what it lacks.
+	if (pageShown && m_site && selected && wayToLack(m_site->getAnswerLack(selected), true, way))
+	{
+		way.state = WAY_ANSWER_LACKS;
+		return way;
+	}
+	// The target takes materials or workers the player lacks: whether it shows or the player has gone to
+	// get them, the way leads where they are got.
+	if (pageShown && wayToLack(targetLack(hint), false, way))
+	{
+		way.state = WAY_TARGET_LACKS;
+		way.hintArrowsShow = target != nullptr;
+		return way;
+	}
+	// Another building's page shows, or one of the level's own: the way starts at the hint's building,
+	// wherever the player chose it.
+	if (!target && m_pageBuilding && (!pageShown || isLevelPageShown()))
+	{
+		way.state = WAY_BACK_TO_BUILDING;
+		way.line = LINE_WAY_BACK;
+		way.arrows = arrowsAt(m_pageBuilding.get(), m_pageSpots);
+		return way;
+	}
+	// The furthest step of the way that shows: the earlier ones led to it.
+	for (fw::s32 k = static_cast<fw::s32>(m_wayBack.size()) - 1; !target && k >= 0; --k)
+		if (fw::BaseNode* control = findShown(m_wayBack[static_cast<fw::u32>(k)].nameId))
+		{
+			way.state = WAY_BACK_STEP;
+			way.line = LINE_WAY_BACK;
+			way.arrows = arrowsAt(control, m_wayBack[static_cast<fw::u32>(k)].spots);
+			return way;
+		}
+	GTutorialArrow made;
+	// The page shows a view of its own over the target (a build list over the kinds): its Back leads there.
+	static const fw::s32 backName = fw::nameId("BackToBuildButton");
+	if (!target && pageShown && !isLevelPageShown())
+		if (fw::BaseNode* back = findShown(backName))
+			if (isOnBuildingPage(back) && arrowAt(back, made))
+			{
+				way.state = WAY_BACK_STEP;
+				way.line = LINE_WAY_BACK;
+				way.arrows.push_back(SWayArrow{fw::CRefHolder<fw::BaseNode>(back), made});
+				return way;
+			}
+	// The page asks for its building's answer first (Serve where Upgrade stands, Repair, a bid's
+	// Accept): the target shows disabled, or not at all, until it is answered.
+	if (pageShown && awaitsPlayersAnswer(selected))
+		if (fw::BaseNode* answer = findShownAnswer())
+			if (arrowAt(answer, made))
+			{
+				way.state = WAY_ANSWER;
+				way.line = LINE_ANSWER_FIRST;
+				way.arrows.push_back(SWayArrow{fw::CRefHolder<fw::BaseNode>(answer), made});
+				return way;
+			}
+	// The answer's work runs on the page's building (a repair, guests being served): the target comes
+	// back when it ends.
+	if (pageShown && selected && selected->getWorkCode() != GBuildingNode::WORK_NONE)
+	{
+		const fw::s32 work = selected->getWorkCode();
+		const bool serving = work == GBuildingNode::WORK_SERVE || work == GBuildingNode::WORK_FEATURE ||
+			dynamic_cast<const GServeProgressWork*>(selected->getWork());
+		way.state = WAY_WORK;
+		way.line = serving ? LINE_SERVE_FIRST : LINE_WORK_FIRST;
+		return way;
+	}
+	if (!target || !pageShown)
+		return way;
+	// The target shows but takes no press while the page's building waits for nothing: the building is
+	// up for sale (Sell again keeps it), or the target takes more than the player has.
+	fw::BaseNode* sell = selected && selected->isOwnedByThePlayer() && selected->isForSale()
+		? findShown(fw::nameId("SellButton"))
+		: nullptr;
+	const fw::ControlNode* sellControl = fw::nodeCast<fw::ControlNode>(sell);
+	if (sellControl && sellControl->isEnabled() && arrowAt(sell, made))
+	{
+		way.state = WAY_ON_SALE;
+		way.line = LINE_ON_SALE;
+		way.arrows.push_back(SWayArrow{fw::CRefHolder<fw::BaseNode>(sell), made});
+		way.passes.push_back(sell);
+		return way;
+	}
+	way.state = WAY_CANNOT_PRESS;
+	way.hintArrowsShow = true;
+	way.line = LINE_CANNOT_YET;
+	return way;
+}
+
+bool GTutorialController::isRequestLost(const GTutorialHint& hint) const
+{
+	if (isPageBuildingLost())
+		return true;
+	if (!m_site)
+		return false;
+	const fw::core::array<fw::s32> types = buildingTypesOf(hint);
+	const std::vector<std::pair<fw::s32, fw::s32>> targets = targetItemsOf(hint);
+	// Nothing left of what the hint asks to click: every place it takes is built on, no building of
+	// its types stands.
+	if (!types.empty())
+	{
+		bool any = false;
+		for (const GBuildingNode* building : levelservices::items(m_site->getBuildings()))
+			if (building->isVisible() && building->getType() && types.linear_search(building->getType()->Name) != -1 &&
+				(!isPlace(building) || isEmptyPlace(building)))
+				any = true;
+		if (!any)
+			return true;
+	}
+	// A building the hint names, sold, demolished or built on since the tutorial started: the hint is
+	// about it as it stood.
+	for (const auto& target : targets)
+		for (const GBuildingNode* building : levelservices::items(m_site->getBuildings()))
+			if (building->getNameId() == target.first)
+				if (const SStartLook* look = startLookOf(building))
+					if (look->owned != building->isOwnedByThePlayer() || look->emptyPlace != isEmptyPlace(building) ||
+						building->getWorkCode() == GBuildingNode::WORK_DESTROY)
+						return true;
+	// A target on a building's page with no page that leads to it: the hint that chose the building
+	// went on without one, and the player shows no such page.
+	if (m_afterLost && !m_pageBuilding && waitsForPress(hint) && !targets.empty() && m_owner)
+	{
+		bool onPages = true, shown = false, any = false;
+		findNode(m_owner,
+			[&](fw::BaseNode* node)
+			{
+				for (const auto& target : targets)
+					if (node->getNameId() == target.first)
+					{
+						any = true;
+						onPages = onPages && isOnBuildingPage(node);
+						shown = shown || node->isShownInTree();
+					}
+				return false;
+			});
+		if (any && onPages && !shown)
+			return true;
+	}
+	// A build list's item that nothing the player does makes buildable.
+	if (targetLack(hint) == IGBuildingSite::LACKS_ROOM)
+		return true;
+	// It waits for a work to finish, and none is under way.
+	if (waitsForConstruction(hint))
+	{
+		for (const GBuildingNode* building : levelservices::items(m_site->getBuildings()))
+			if (building->isOwnedByThePlayer() && building->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION)
+				return false;
+		return true;
+	}
+	return false;
+}
+
+fw::BaseNode* GTutorialController::findDoneTarget(const GTutorialHint& hint) const
 {
 	if (!m_owner || !waitsForPress(hint))
 		return nullptr;
-	const fw::core::array<fw::s32> names = targetsOf(hint);
-	if (names.empty())
-		return nullptr;
+	const std::vector<std::pair<fw::s32, fw::s32>> targets = targetItemsOf(hint);
+	const auto named = [&](fw::s32 nameId)
+	{ return std::any_of(targets.begin(), targets.end(), [&](const auto& target) { return target.first == nameId; }); };
+	// The building the hint asks to click is the one whose page shows.
+	if (GBuildingNode* selected = m_site ? m_site->getSelectedBuilding() : nullptr)
+	{
+		const fw::core::array<fw::s32> types = buildingTypesOf(hint);
+		if (selected->getType() && types.linear_search(selected->getType()->Name) != -1 &&
+			(!isPlace(selected) || isEmptyPlace(selected)))
+			return selected;
+		if (named(selected->getNameId()))
+			return selected;
+	}
+	// A tab whose page shows already.
 	return findNode(m_owner,
 		[&](fw::BaseNode* node)
 		{
-			if (names.linear_search(node->getNameId()) == -1)
+			if (!named(node->getNameId()))
 				return false;
 			const fw::TabSceneNode* tabs = fw::nodeCast<fw::TabSceneNode>(node->getParent());
 			if (!tabs || !tabs->isShownInTree())
@@ -632,29 +907,137 @@ fw::BaseNode* GTutorialController::findOpenTabTarget(const GTutorialHint& hint) 
 		});
 }
 
-bool GTutorialController::isTargetShown(const GTutorialHint& hint, bool* usable) const
+fw::BaseNode* GTutorialController::findShownTarget(const GTutorialHint& hint, bool* found) const
 {
-	if (usable)
-		*usable = true;
-	const fw::core::array<fw::s32> names = targetsOf(hint);
+	*found = false;
+	if (!m_owner)
+		return nullptr;
 	const bool pageShown = isPageShown();
-	// Arrows without a target to press point at what the page shows.
-	if (names.empty() || !m_owner)
-		return pageShown;
-	bool found = false;
-	const fw::BaseNode* shown = findNode(m_owner,
+	fw::BaseNode* shown = nullptr;
+	for (const auto& target : targetItemsOf(hint))
+	{
+		findNode(m_owner,
+			[&](fw::BaseNode* node)
+			{
+				if (node->getNameId() != target.first)
+					return false;
+				*found = true;
+				if (!isShownFor(node, pageShown))
+					return false;
+				const fw::ListNode* list = fw::nodeCast<fw::ListNode>(node);
+				fw::BaseNode* element = target.second >= 0 && list ? elementOfItem(list, target.second) : node;
+				if (element && element->isShownInTree() && !shown)
+					shown = element;
+				return shown != nullptr;
+			});
+		if (shown)
+			return shown;
+	}
+	return nullptr;
+}
+
+bool GTutorialController::takesPress(const GTutorialHint& hint, const fw::BaseNode* target) const
+{
+	for (const auto& item : targetItemsOf(hint))
+	{
+		const fw::ListNode* list = target ? fw::nodeCast<fw::ListNode>(target->getParent()) : nullptr;
+		for (const fw::BaseNode* at = target; at && !list; at = at->getParent())
+			list = fw::nodeCast<fw::ListNode>(at);
+		if (item.second >= 0 && list && list->getNameId() == item.first && elementOfItem(list, item.second) == target)
+			return static_cast<fw::u32>(item.second) < list->getItemCount() &&
+				list->isItemEnabled(static_cast<fw::u32>(item.second));
+	}
+	const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(target);
+	return !control || control->isEnabled();
+}
+
+IGBuildingSite::ELack GTutorialController::targetLack(const GTutorialHint& hint) const
+{
+	if (!m_site || !m_owner)
+		return IGBuildingSite::LACKS_NOTHING;
+	for (const auto& target : targetItemsOf(hint))
+	{
+		if (target.second < 0)
+			continue;
+		const fw::ListNode* list = fw::nodeCast<fw::ListNode>(findNode(m_owner,
+			[&](fw::BaseNode* node) { return node->getNameId() == target.first && fw::nodeCast<fw::ListNode>(node); }));
+		const GBuildingConfiguration* type = list && static_cast<fw::u32>(target.second) < list->getItemCount()
+			? dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(static_cast<fw::u32>(target.second)))
+			: nullptr;
+		if (type)
+			return m_site->getBuildLack(type);
+	}
+	return IGBuildingSite::LACKS_NOTHING;
+}
+
+bool GTutorialController::wayToLack(IGBuildingSite::ELack lack, bool forAnswer, SWay& way) const
+{
+	const char* listName = nullptr;
+	switch (lack)
+	{
+	case IGBuildingSite::LACKS_MATERIALS:
+		way.line = forAnswer ? LINE_LACKS_MATERIALS : LINE_TARGET_LACKS_MATERIALS;
+		listName = "BuyMaterialsList";
+		break;
+	case IGBuildingSite::AWAITS_MATERIALS:
+		way.line = forAnswer ? LINE_MATERIALS_COMING : LINE_TARGET_MATERIALS_COMING;
+		break;
+	case IGBuildingSite::LACKS_WORKERS:
+		way.line = forAnswer ? LINE_LACKS_WORKERS : LINE_TARGET_LACKS_WORKERS;
+		listName = "TrainWorkersList";
+		break;
+	case IGBuildingSite::LACKS_SERVER:
+		if (!forAnswer)
+			return false;
+		way.line = LINE_LACKS_SERVER;
+		break;
+	default:
+		return false;
+	}
+	way.levelPagesPass = true;
+	// The tab of the list's page until the page shows, then the list's first item that takes a press.
+	const fw::s32 listId = listName ? fw::nameId(listName) : -1;
+	const fw::ListNode* list = fw::nodeCast<fw::ListNode>(
+		listName ? findNode(m_owner, [&](fw::BaseNode* node) { return node->getNameId() == listId; }) : nullptr);
+	const fw::BaseNode* page = tabPageOf(list);
+	GTutorialArrow made;
+	if (page && !page->isShownInTree())
+	{
+		fw::BaseNode* tab = tabButtonOf(page);
+		if (tab && tab->isShownInTree() && arrowAt(tab, made))
+			way.arrows.push_back(SWayArrow{fw::CRefHolder<fw::BaseNode>(tab), made});
+	}
+	else if (list && list->isShownInTree())
+		for (fw::u32 i = 0; i < list->getElementCount(); ++i)
+		{
+			fw::BaseNode* element = list->getElement(i);
+			const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(element);
+			if (element && element->isShownInTree() && (!control || control->isEnabled()))
+			{
+				if (arrowAt(element, made))
+					way.arrows.push_back(SWayArrow{fw::CRefHolder<fw::BaseNode>(element), made});
+				break;
+			}
+		}
+	return true;
+}
+
+fw::BaseNode* GTutorialController::findShownAnswer() const
+{
+	return findNode(m_owner,
 		[&](fw::BaseNode* node)
 		{
-			if (names.linear_search(node->getNameId()) == -1)
-				return false;
-			found = true;
-			return isShownFor(node, pageShown);
+			const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(node);
+			return control && isPageAnswerButtonNode(node) && control->isEnabled() && node->isShownInTree() &&
+				isOnBuildingPage(node);
 		});
-	const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(shown);
-	if (usable)
-		*usable = !found || (shown && (!control || control->isEnabled()));
-	// A target the scene does not hold cannot be judged: its arrows stay.
-	return shown || !found;
+}
+
+void GTutorialController::applyWay(const GTutorialHint& hint)
+{
+	updateArrows(hint);
+	showWayLine(hint, m_way.line);
+	showWayArrows(m_way.arrows);
 }
 
 bool GTutorialController::isShownFor(const fw::BaseNode* node, bool pageShown) const
@@ -669,68 +1052,274 @@ fw::BaseNode* GTutorialController::findShown(fw::s32 nameId) const
 		[&](fw::BaseNode* node) { return node->getNameId() == nameId && isShownFor(node, pageShown); });
 }
 
+bool GTutorialController::isPageBuildingLost() const
+{
+	const GBuildingNode* building = fw::nodeCast<GBuildingNode>(m_pageBuilding.get());
+	if (!building)
+		return false;
+	return (m_pageBuildingOwned && !building->isOwnedByThePlayer()) ||
+		building->getWorkCode() == GBuildingNode::WORK_DESTROY || (!m_pageBuildingWasPlace && isPlace(building));
+}
+
+const GTutorialController::SStartLook* GTutorialController::startLookOf(const fw::BaseNode* building) const
+{
+	for (const SStartLook& look : m_startLooks)
+		if (look.building.get() == building)
+			return &look;
+	return nullptr;
+}
+
+void GTutorialController::resolveAnchors(const GTutorialHint& hint)
+{
+	// A box about its building's page finds the controls it points at only while that page shows.
+	if (m_pageBuilding && (!isPageShown() || isLevelPageShown()))
+		return;
+	const std::vector<std::pair<fw::s32, fw::s32>> targets = targetItemsOf(hint);
+	for (SAnchor& anchor : m_anchors)
+	{
+		if (anchor.building || anchor.nameId != -1 || anchor.listId != -1)
+			continue;
+		// The list's item or the control the hint waits for, where it names one; else what stands at the
+		// tip: a building, or a named control.
+		if (targets.size() == 1)
+		{
+			if (targets[0].second >= 0)
+			{
+				anchor.listId = targets[0].first;
+				anchor.item = targets[0].second;
+			}
+			else
+				anchor.nameId = targets[0].first;
+			continue;
+		}
+		fw::BaseNode* node = nodeAtTip(anchor.file);
+		if (fw::nodeCast<GBuildingNode>(node))
+			anchor.building = fw::CRefHolder<fw::BaseNode>(node);
+		else if (node)
+			anchor.nameId = node->getNameId();
+	}
+}
+
+fw::BaseNode* GTutorialController::nodeAtTip(const GTutorialArrow& arrow) const
+{
+	if (!m_owner || !m_arrowNode)
+		return nullptr;
+	const fw::core::vector2df tip = tipInWindow(arrow.Position);
+	// An arrow touches its node on the side it comes from: from above its top edge, from the left its
+	// left edge; a neighbour the tip also lies in or beside shows the arrow its other side.
+	fw::f32 degrees = std::fmod(arrow.Rotation.Z, 360.f);
+	if (degrees < 0.f)
+		degrees += 360.f;
+	const auto facingDistance = [&](const fw::core::rect<fw::f32>& area)
+	{
+		const fw::core::vector2df& a = area.UpperLeftCorner;
+		const fw::core::vector2df& b = area.LowerRightCorner;
+		fw::core::rect<fw::f32> edge = area;
+		if (std::fabs(degrees) < 1.f || std::fabs(degrees - 360.f) < 1.f)
+			edge = fw::core::rect<fw::f32>(a.X, a.Y, b.X, a.Y);
+		else if (std::fabs(degrees - 90.f) < 1.f)
+			edge = fw::core::rect<fw::f32>(b.X, a.Y, b.X, b.Y);
+		else if (std::fabs(degrees - 180.f) < 1.f)
+			edge = fw::core::rect<fw::f32>(a.X, b.Y, b.X, b.Y);
+		else if (std::fabs(degrees - 270.f) < 1.f)
+			edge = fw::core::rect<fw::f32>(a.X, a.Y, a.X, b.Y);
+		return distanceTo(edge, tip);
+	};
+	fw::BaseNode* nearest = nullptr;
+	fw::f32 nearestDistance = 0.f, nearestArea = 0.f;
+	const auto consider = [&](fw::BaseNode* node)
+	{
+		const fw::core::rect<fw::f32> area = drawnArea(node);
+		if (distanceTo(area, tip) > ARROW_REACH)
+			return;
+		const fw::f32 distance = facingDistance(area);
+		if (!nearest || distance < nearestDistance || (distance == nearestDistance && area.getArea() < nearestArea))
+		{
+			nearest = node;
+			nearestDistance = distance;
+			nearestArea = area.getArea();
+		}
+	};
+	if (m_site)
+		for (GBuildingNode* building : levelservices::items(m_site->getBuildings()))
+			if (building->isVisible())
+				consider(building);
+	findNode(m_owner,
+		[&](fw::BaseNode* node)
+		{
+			// A named control that shows, the arrows and the box aside.
+			if (node == m_window.get() || node == m_arrowNode.get())
+				return false;
+			if (fw::nodeCast<fw::ControlNode>(node) && !fw::nodeCast<GBuildingNode>(node) && node->getNameId() != -1 &&
+				node->isShownInTree() && !fw::nodeCast<fw::ListNode>(node))
+				consider(node);
+			return false;
+		});
+	return nearest;
+}
+
+void GTutorialController::findAnchorNode(SAnchor& anchor, const GTutorialHint& hint, bool pageShown)
+{
+	anchor.node = nullptr;
+	anchor.shows = false;
+	if (GBuildingNode* building = fw::nodeCast<GBuildingNode>(anchor.building.get()))
+	{
+		const SStartLook* look = startLookOf(building);
+		// Someone else's building it showed to buy is the player's since.
+		if (look && !look->owned && !look->emptyPlace && building->isOwnedByThePlayer())
+			return;
+		// An empty place it showed is built on since: it points at a place still empty, the same spot of it.
+		if (look && look->emptyPlace && !isEmptyPlace(building))
+		{
+			GBuildingNode* moved = nullptr;
+			for (const SStartLook& other : m_startLooks)
+			{
+				GBuildingNode* place = fw::nodeCast<GBuildingNode>(other.building.get());
+				const bool taken = std::any_of(m_anchors.begin(), m_anchors.end(),
+					[&](const SAnchor& at) { return at.building.get() == place; });
+				if (!moved && other.emptyPlace && isEmptyPlace(place) && place->isVisible() && !taken)
+					moved = place;
+			}
+			if (!moved)
+				return;
+			anchor.building = fw::CRefHolder<fw::BaseNode>(moved);
+			building = moved;
+		}
+		anchor.node = building;
+		anchor.shows = building->isShownInTree();
+		return;
+	}
+	if (anchor.listId != -1)
+	{
+		const fw::ListNode* list = fw::nodeCast<fw::ListNode>(findShown(anchor.listId));
+		anchor.node = elementOfItem(list, anchor.item);
+		anchor.shows = anchor.node && anchor.node->isShownInTree();
+		return;
+	}
+	if (anchor.nameId == -1)
+		return;
+	anchor.node = findShown(anchor.nameId);
+	anchor.shows = anchor.node != nullptr;
+	// A box about a building's page that points at one of its buttons shows the arrow only while the
+	// button takes a press there: not over another page, not once its show started.
+	const fw::ButtonNode* button = fw::nodeCast<fw::ButtonNode>(anchor.node);
+	if (anchor.shows && targetItemsOf(hint).empty() && isOnBuildingPage(anchor.node))
+		anchor.shows = button && button->isEnabled() && pageShown && !isLevelPageShown();
+}
+
 void GTutorialController::updateArrows(const GTutorialHint& hint)
 {
 	if (!m_arrowNode)
 		return;
-	bool usable = true;
-	const bool shown = isTargetShown(hint, &usable);
-	updateWay(hint, shown, usable);
-	const fw::core::array<fw::BaseNode*>& arrows = m_arrowNode->getChildren();
-	for (fw::u32 i = 0; i < arrows.size(); ++i)
-		if (m_wayArrows.linear_search(arrows[i]) == -1)
-			arrows[i]->setVisible(shown && (m_wayStep == WAY_NONE || m_wayStep == WAY_CANNOT_YET) &&
-				!pointsAtChangedBuilding(arrows[i]) &&
-				(!m_pageBuilding || !targetsOf(hint).empty() || pointsAtShownControl(arrows[i])));
-}
-
-bool GTutorialController::pointsAtShownControl(const fw::BaseNode* arrow) const
-{
-	if (!m_arrowNode || !isPageShown() || isLevelPageShown())
-		return false;
-	const fw::core::vector2df at = tipInWindow(arrow->getPosition());
-	return findNode(m_owner,
-			   [&](fw::BaseNode* node)
-			   {
-				   const fw::ButtonNode* button = fw::nodeCast<fw::ButtonNode>(node);
-				   return button && button->isEnabled() && node->isShownInTree() && isOnBuildingPage(node) &&
-					   distanceTo(drawnArea(node), at) <= ARROW_REACH;
-			   }) != nullptr;
-}
-
-bool GTutorialController::isPageBuildingLost() const
-{
-	const GBuildingNode* building = fw::nodeCast<GBuildingNode>(m_pageBuilding.get());
-	return building && m_pageBuildingOwned && !building->isOwnedByThePlayer();
-}
-
-bool GTutorialController::pointsAtChangedBuilding(const fw::BaseNode* arrow) const
-{
-	return pointsAtChangedBuilding(arrow->getPosition());
-}
-
-bool GTutorialController::pointsAtChangedBuilding(const fw::core::vector3df& position) const
-{
-	if (!m_arrowNode || !m_site || (m_emptyPlaces.empty() && m_othersBuildings.empty()))
-		return false;
-	const fw::core::vector2df tip = tipInWindow(position);
-	// The building nearest the tip, within the arrow's reach.
-	const GBuildingNode* nearest = nullptr;
-	fw::f32 nearestDistance = ARROW_REACH;
-	for (const GBuildingNode* building : levelservices::items(m_site->getBuildings()))
+	resolveAnchors(hint);
+	const bool pageShown = isPageShown();
+	const bool aboutPage = m_pageBuilding && targetItemsOf(hint).empty();
+	for (SAnchor& anchor : m_anchors)
 	{
-		const fw::f32 distance = distanceTo(drawnArea(building), tip);
-		if (building->isVisible() && distance <= nearestDistance)
+		if (!anchor.arrow)
+			continue;
+		const bool resolved = anchor.building || anchor.nameId != -1 || anchor.listId != -1;
+		if (!resolved)
 		{
-			nearest = building;
-			nearestDistance = distance;
+			// An arrow of the file at nothing the controller knows stands where the file put it; one of a
+			// box about its building's page only once it is found there.
+			anchor.node = nullptr;
+			anchor.arrow->setVisible(m_way.hintArrowsShow && !aboutPage);
+			continue;
 		}
+		findAnchorNode(anchor, hint, pageShown);
+		const fw::core::rect<fw::f32> area =
+			anchor.node ? drawnArea(anchor.node) : fw::core::rect<fw::f32>(0.f, 0.f, 0.f, 0.f);
+		if (anchor.shows && !anchor.placed && area.getWidth() > 0.f && area.getHeight() > 0.f)
+		{
+			// The spot of the node where the file put the tip, kept on the node.
+			const fw::core::vector2df tip = tipInWindow(anchor.file.Position);
+			anchor.spot.X = fw::core::clamp((tip.X - area.UpperLeftCorner.X) / area.getWidth(), 0.f, 1.f);
+			anchor.spot.Y = fw::core::clamp((tip.Y - area.UpperLeftCorner.Y) / area.getHeight(), 0.f, 1.f);
+			anchor.placed = true;
+		}
+		const bool shows = m_way.hintArrowsShow && anchor.shows && anchor.placed;
+		anchor.arrow->setVisible(shows);
+		if (!shows)
+			continue;
+		anchor.arrow->setPosition(
+			layerPointOf(fw::core::vector2df(area.UpperLeftCorner.X + anchor.spot.X * area.getWidth(),
+				area.UpperLeftCorner.Y + anchor.spot.Y * area.getHeight())));
+		anchor.arrow->setRotation(anchor.file.Rotation);
 	}
-	const auto listed = [&](const std::vector<fw::CRefHolder<fw::BaseNode>>& list)
-	{ return std::any_of(list.begin(), list.end(), [&](const auto& held) { return held.get() == nearest; }); };
-	return nearest &&
-		((listed(m_emptyPlaces) && !isEmptyPlace(nearest)) ||
-			(listed(m_othersBuildings) && nearest->isOwnedByThePlayer()));
+}
+
+void GTutorialController::showWayArrows(const std::vector<SWayArrow>& arrows)
+{
+	if (arrows.size() != m_wayArrows.size())
+	{
+		for (fw::BaseNode* arrow : m_wayArrows)
+			m_arrowNode->removeChild(arrow);
+		m_wayArrows.clear();
+		for (fw::u32 i = 0; m_arrowTemplate && i < arrows.size(); ++i)
+			if (fw::BaseNode* arrow = m_arrowTemplate->clone(m_arrowNode.get(), m_arrowNode->getSceneManager()))
+				m_wayArrows.push_back(arrow);
+	}
+	// Placed again every update: a page's button is placed by the frame that first draws it.
+	for (fw::u32 i = 0; i < m_wayArrows.size() && i < arrows.size(); ++i)
+	{
+		m_wayArrows[i]->setVisible(true);
+		m_wayArrows[i]->setPosition(arrows[i].arrow.Position);
+		m_wayArrows[i]->setRotation(arrows[i].arrow.Rotation);
+	}
+}
+
+std::vector<GTutorialController::SWayArrow> GTutorialController::arrowsAt(fw::BaseNode* node,
+	const std::vector<SSpot>& spots) const
+{
+	std::vector<SWayArrow> arrows;
+	if (!node || !m_arrowNode)
+		return arrows;
+	const fw::core::rect<fw::f32> area = drawnArea(node);
+	for (const SSpot& spot : spots)
+	{
+		SWayArrow arrow;
+		arrow.node = fw::CRefHolder<fw::BaseNode>(node);
+		arrow.arrow.Position = layerPointOf(fw::core::vector2df(area.UpperLeftCorner.X + spot.spot.X * area.getWidth(),
+			area.UpperLeftCorner.Y + spot.spot.Y * area.getHeight()));
+		arrow.arrow.Rotation = spot.rotation;
+		arrows.push_back(arrow);
+	}
+	SWayArrow made;
+	made.node = fw::CRefHolder<fw::BaseNode>(node);
+	if (arrows.empty() && arrowAt(node, made.arrow))
+		arrows.push_back(made);
+	return arrows;
+}
+
+std::vector<GTutorialController::SSpot> GTutorialController::spotsOn(const fw::BaseNode* node) const
+{
+	std::vector<SSpot> spots;
+	for (const SAnchor& anchor : m_anchors)
+		if (node && anchor.node == node && anchor.placed)
+			spots.push_back(SSpot{anchor.spot, anchor.file.Rotation});
+	return spots;
+}
+
+fw::core::vector3df GTutorialController::layerPointOf(const fw::core::vector2df& point) const
+{
+	fw::core::matrix4 toLayer;
+	fw::core::vector3df at(point.X, point.Y, 0.f);
+	if (m_arrowNode && m_arrowNode->getAbsoluteTransformation().getInverse(toLayer))
+		toLayer.transformVect(at);
+	return fw::core::vector3df(at.X, at.Y, 0.f);
+}
+
+std::vector<std::pair<const fw::BaseNode*, fw::BaseNode*>> GTutorialController::getPointedArrows() const
+{
+	std::vector<std::pair<const fw::BaseNode*, fw::BaseNode*>> pointed;
+	for (const SAnchor& anchor : m_anchors)
+		if (anchor.arrow && anchor.arrow->isShownInTree())
+			pointed.emplace_back(anchor.arrow, anchor.node);
+	for (fw::u32 i = 0; i < m_wayArrows.size() && i < m_way.arrows.size(); ++i)
+		if (m_wayArrows[i]->isShownInTree())
+			pointed.emplace_back(m_wayArrows[i], m_way.arrows[i].node.get());
+	return pointed;
 }
 
 fw::core::rect<fw::f32> GTutorialController::windowArea() const
@@ -772,219 +1361,6 @@ fw::core::vector2df GTutorialController::tipInWindow(const fw::core::vector3df& 
 	fw::core::vector3df tip = position;
 	m_arrowNode->getAbsoluteTransformation().transformVect(tip);
 	return fw::core::vector2df(tip.X, tip.Y);
-}
-
-fw::core::array<GTutorialArrow> GTutorialController::arrowsOn(const fw::BaseNode* node,
-	const fw::core::array<GTutorialArrow>& arrows) const
-{
-	fw::core::array<GTutorialArrow> on;
-	if (!node || !m_arrowNode)
-		return on;
-	const fw::core::rect<fw::f32> area = drawnArea(node);
-	for (fw::u32 i = 0; i < arrows.size(); ++i)
-	{
-		if (distanceTo(area, tipInWindow(arrows[i].Position)) <= ARROW_REACH)
-			on.push_back(arrows[i]);
-	}
-	GTutorialArrow made;
-	if (on.empty() && arrowAt(node, made))
-		on.push_back(made);
-	return on;
-}
-
-void GTutorialController::updateWay(const GTutorialHint& hint, bool targetShown, bool targetUsable)
-{
-	fw::s32 step = WAY_NONE;
-	fw::core::array<GTutorialArrow> arrows;
-	const wchar_t* line = nullptr;
-	// Only a hint that waits for a press of something on a page loses its target off screen; one that
-	// holds the clock keeps the player on its page.
-	if (!targetUsable && m_owner && hint.leavesLevelRunning() && !targetsOf(hint).empty())
-	{
-		const GBuildingNode* selected = m_site ? m_site->getSelectedBuilding() : nullptr;
-		const bool pageShown = isPageShown();
-		// The page's building waits for an answer that lacks materials or workers: whatever page shows,
-		// the way goes where the player gets them.
-		if (pageShown && wayToWhatTheAnswerLacks(selected, arrows, line))
-			step = WAY_LACK;
-		// Another building's page shows, or one of the level's own: the way starts at the hint's building,
-		// wherever the player chose it.
-		else if (!targetShown && m_pageBuilding && (!pageShown || isLevelPageShown()))
-		{
-			step = WAY_BUILDING;
-			arrows = arrowsOn(m_pageBuilding.get(), m_pageArrows);
-			line = LINE_WAY_BACK;
-		}
-		else if (!targetShown)
-		{
-			// The furthest step of the way that shows: the earlier ones led to it.
-			for (fw::s32 k = static_cast<fw::s32>(m_wayBack.size()) - 1; k >= 0 && step == WAY_NONE; --k)
-				if (fw::BaseNode* control = findShown(m_wayBack[static_cast<fw::u32>(k)].nameId))
-				{
-					step = k;
-					arrows = arrowsOn(control, m_wayBack[static_cast<fw::u32>(k)].arrows);
-					line = LINE_WAY_BACK;
-				}
-		}
-		// The page asks for its building's answer first (Serve where Upgrade stands, Repair, Clean): the
-		// target shows disabled, or not at all, until it is answered.
-		GTutorialArrow made;
-		if (step == WAY_NONE && pageShown && awaitsPlayersAnswer(selected))
-			if (fw::BaseNode* answer = findNode(m_owner,
-					[&](fw::BaseNode* node)
-					{
-						const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(node);
-						return control && isAlertAnswerButton(node) && control->isEnabled() && node->isShownInTree() &&
-							isOnBuildingPage(node);
-					}))
-				if (arrowAt(answer, made))
-				{
-					step = WAY_ANSWER;
-					arrows.push_back(made);
-					line = LINE_ANSWER_FIRST;
-				}
-		// The answer's work runs on the page's building (a repair, guests being served): the target
-		// comes back when it ends, and the box says what is at work meanwhile.
-		if (step == WAY_NONE && pageShown && selected && selected->getWorkCode() != GBuildingNode::WORK_NONE)
-		{
-			step = WAY_WORK;
-			const fw::s32 work = selected->getWorkCode();
-			const bool serving = work == GBuildingNode::WORK_SERVE || work == GBuildingNode::WORK_FEATURE ||
-				dynamic_cast<const GServeProgressWork*>(selected->getWork());
-			line = serving ? LINE_SERVE_FIRST : LINE_WORK_FIRST;
-		}
-		// The target shows but takes no press while the page's building waits for nothing: the building is
-		// up for sale (Sell again keeps it), or the player cannot afford it yet.
-		GTutorialArrow unsell;
-		if (step == WAY_NONE && targetShown && pageShown)
-		{
-			fw::BaseNode* sell = selected && selected->isOwnedByThePlayer() && selected->isForSale()
-				? findShown(fw::nameId("SellButton"))
-				: nullptr;
-			const fw::ControlNode* sellControl = fw::nodeCast<fw::ControlNode>(sell);
-			if (sellControl && sellControl->isEnabled() && arrowAt(sell, unsell))
-			{
-				step = WAY_UNSELL;
-				arrows.push_back(unsell);
-				line = LINE_ON_SALE;
-			}
-			else
-			{
-				step = WAY_CANNOT_YET;
-				line = LINE_CANNOT_YET;
-			}
-		}
-	}
-	// A hint that asks for a press on an empty place, whose every arrow points at a place built on since,
-	// points at a place still empty: any of them does.
-	bool placesFilled = !hint.Arrows.empty() && step == WAY_NONE && hint.leavesLevelRunning() && waitsForPress(hint);
-	for (fw::u32 i = 0; placesFilled && i < hint.Arrows.size(); ++i)
-		placesFilled = pointsAtChangedBuilding(hint.Arrows[i].Position);
-	GTutorialArrow toPlace;
-	for (fw::u32 i = 0; placesFilled && i < m_emptyPlaces.size(); ++i)
-		if (isEmptyPlace(m_emptyPlaces[i].get()) && m_emptyPlaces[i]->isShownInTree() &&
-			arrowAt(m_emptyPlaces[i].get(), toPlace))
-		{
-			step = WAY_PLACE;
-			arrows.push_back(toPlace);
-			break;
-		}
-	showWayLine(hint, line);
-	showWayArrows(step, arrows);
-}
-
-bool GTutorialController::wayToWhatTheAnswerLacks(const GBuildingNode* building,
-	fw::core::array<GTutorialArrow>& arrows, const wchar_t*& line) const
-{
-	const GGameLevelScene* level = dynamic_cast<const GGameLevelScene*>(m_site);
-	const GBuildingConfiguration* type = building ? building->getType() : nullptr;
-	if (!level || !type || !building->isOwnedByThePlayer() || building->getWorkCode() != GBuildingNode::WORK_NONE)
-		return false;
-	const GLevelConfiguration* configuration = level->getLevelConfiguration();
-	const GLevelEconomy& economy = level->getEconomy();
-	const fw::s32 alert = building->getAlert();
-	fw::f32 materials = 0.f;
-	fw::s32 workers = 0;
-	if (alert == GBuildingNode::ALERT_BROKEN || alert == GBuildingNode::ALERT_DIRTY)
-	{
-		materials = type->getRepairMaterialsCost(configuration);
-		workers = type->getRepairWorkersCost(configuration);
-	}
-	else if (alert == GBuildingNode::ALERT_UNFINISHED)
-	{
-		materials = type->getBuildMaterialsCost(configuration);
-		workers = type->getBuildWorkersCost(configuration);
-	}
-	else if (GBuildingNode::isRequest(alert))
-	{
-		// Guests wait for a service that none of the player's buildings can give now.
-		if (level->canStartCustomServe(building))
-			return false;
-		line = LINE_LACKS_SERVER;
-		return true;
-	}
-	else
-		return false;
-	const char* listName = nullptr;
-	if (materials > economy.getMaterials())
-	{
-		const bool coming = level->isMaterialsDeliveryPending();
-		line = coming ? LINE_MATERIALS_COMING : LINE_LACKS_MATERIALS;
-		listName = coming ? nullptr : "BuyMaterialsList";
-	}
-	else if (workers > economy.getFreeWorkers())
-	{
-		line = LINE_LACKS_WORKERS;
-		listName = "TrainWorkersList";
-	}
-	else
-		return false;
-	// The tab of the list's page until the page shows, then the list's first item that takes a press.
-	const fw::s32 listId = listName ? fw::nameId(listName) : -1;
-	const fw::ListNode* list = fw::nodeCast<fw::ListNode>(
-		listName ? findNode(m_owner, [&](fw::BaseNode* node) { return node->getNameId() == listId; }) : nullptr);
-	const fw::BaseNode* page = tabPageOf(list);
-	GTutorialArrow made;
-	if (page && !page->isShownInTree())
-	{
-		const fw::BaseNode* tab = tabButtonOf(page);
-		if (tab && tab->isShownInTree() && arrowAt(tab, made))
-			arrows.push_back(made);
-	}
-	else if (list && list->isShownInTree())
-		for (fw::u32 i = 0; i < list->getElementCount(); ++i)
-		{
-			const fw::BaseNode* element = list->getElement(i);
-			const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(element);
-			if (element && element->isShownInTree() && (!control || control->isEnabled()))
-			{
-				if (arrowAt(element, made))
-					arrows.push_back(made);
-				break;
-			}
-		}
-	return true;
-}
-
-void GTutorialController::showWayArrows(fw::s32 step, const fw::core::array<GTutorialArrow>& arrows)
-{
-	if (step != m_wayStep || arrows.size() != m_wayArrows.size())
-	{
-		for (fw::u32 i = 0; i < m_wayArrows.size(); ++i)
-			m_arrowNode->removeChild(m_wayArrows[i]);
-		m_wayArrows.set_used(0);
-		m_wayStep = step;
-		for (fw::u32 i = 0; m_arrowTemplate && i < arrows.size(); ++i)
-			if (fw::BaseNode* arrow = m_arrowTemplate->clone(m_arrowNode.get(), m_arrowNode->getSceneManager()))
-				m_wayArrows.push_back(arrow);
-	}
-	// Placed again every update: a page's button is placed by the frame that first draws it.
-	for (fw::u32 i = 0; i < m_wayArrows.size(); ++i)
-	{
-		m_wayArrows[i]->setVisible(true);
-		m_wayArrows[i]->setPosition(arrows[i].Position);
-		m_wayArrows[i]->setRotation(arrows[i].Rotation);
-	}
 }
 
 void GTutorialController::showWayLine(const GTutorialHint& hint, const wchar_t* line)

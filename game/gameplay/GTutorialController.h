@@ -10,8 +10,10 @@
 #include "core/CRefHolder.h"
 #include "gameplay/GTutorialHint.h"
 #include "gameplay/SPressGuard.h"
+#include "level/buildings/IGBuildingSite.h"
 
 #include <rect.h>
+#include <utility>
 #include <vector>
 
 namespace fw
@@ -24,7 +26,6 @@ class TextNode;
 } // namespace fw
 
 class GBuildingNode;
-class IGBuildingSite;
 
 class GTutorialController : public fw::CEventReceiver
 {
@@ -61,7 +62,117 @@ public:
 	fw::BaseNode* getWindow() const { return m_window.get(); }
 	fw::BaseNode* getArrowNode() const { return m_arrowNode.get(); }
 
+public:
+	// The way to the shown hint's target, worked out afresh at every update from the hint's request and
+	// the screen by one function (computeWay). The states in order of priority, the first that holds
+	// wins, each with the line the box shows in place of the hint's text:
+	enum EWayState
+	{
+		// The request can no longer be met: its building was sold or demolished, nothing it accepts is
+		// left, its target stands on a page none leads to any more, or what it waits to finish is not
+		// under way. The hint goes on. No line.
+		WAY_LOST = 0,
+		// What the hint asks for is done already: its tab's page shows, the building it asks to click
+		// is the one selected. The hint goes on. No line.
+		WAY_DONE,
+		// The page's building waits for an answer that cannot start: "%Tutorial_AnswerLacksMaterials%"
+		// (arrows at the Materials tab, then a load), "%Tutorial_MaterialsComing%",
+		// "%Tutorial_AnswerLacksWorkers%" (arrows at the Workers tab, then a training) or
+		// "%Tutorial_AnswerLacksServer%". The level's own pages go through.
+		WAY_ANSWER_LACKS,
+		// The build list's item the hint waits for takes materials or workers the player lacks, whether
+		// it shows or the player went to get them: "%Tutorial_TargetLacksMaterials%" (arrows at the
+		// Materials tab, then a load), "%Tutorial_TargetMaterialsComing%" or
+		// "%Tutorial_TargetLacksWorkers%" (arrows at the Workers tab, then a training). The hint's arrows
+		// stay on the item while it shows; the level's own pages go through.
+		WAY_TARGET_LACKS,
+		// Another building's page shows, or one of the level's own: "%Tutorial_WayBack%", the arrow at
+		// the hint's building, whose press goes through.
+		WAY_BACK_TO_BUILDING,
+		// The hint's page shows, but not the target: "%Tutorial_WayBack%", the arrow at the furthest
+		// control of the way back that shows (a tab an earlier hint had pressed), else at the page's
+		// Back, where a view of its own (a build list) stands over the target.
+		WAY_BACK_STEP,
+		// The page's building waits for its answer first (a breakdown's Repair, guests' Serve, a
+		// bid's Accept or Decline): "%Tutorial_AnswerFirst%", the arrow at the answer.
+		WAY_ANSWER,
+		// The answer's work runs on the page's building: "%Tutorial_WorkFirst%", or
+		// "%Tutorial_ServeFirst%" while guests are served. No arrow.
+		WAY_WORK,
+		// The target shows but takes no press while the building is up for sale:
+		// "%Tutorial_TargetOnSale%", the arrow at Sell, whose press goes through.
+		WAY_ON_SALE,
+		// The target shows but takes no press: it takes more money than the player has (or more of what
+		// the page does not tell). The hint's arrows stay on it: "%Tutorial_TargetCannotYet%".
+		WAY_CANNOT_PRESS,
+		// The hint's own arrows at what they point at. No line.
+		WAY_TARGET
+	};
+	// One arrow of the way: the node it points at, and where it stands in the arrows' layer.
+	struct SWayArrow
+	{
+		fw::CRefHolder<fw::BaseNode> node;
+		GTutorialArrow arrow;
+	};
+	struct SWay
+	{
+		EWayState state = WAY_TARGET;
+		const wchar_t* line = nullptr;
+		// The way's own arrows; the hint's show only where hintArrowsShow says.
+		std::vector<SWayArrow> arrows;
+		bool hintArrowsShow = true;
+		// The node whose press the hint counts as done (WAY_DONE).
+		fw::CRefHolder<fw::BaseNode> done;
+		// Besides the hint's target and the answers to the street: presses of these nodes, and presses
+		// on the level's own pages and their tabs, go through.
+		std::vector<const fw::BaseNode*> passes;
+		bool levelPagesPass = false;
+	};
+	const SWay& getWay() const { return m_way; }
+	// Each shown arrow, the hint's and the way's, with the node it points at (null for an arrow of the
+	// file that points at no node the controller knows).
+	std::vector<std::pair<const fw::BaseNode*, fw::BaseNode*>> getPointedArrows() const;
+
 private:
+	// Where one of the hint's arrows points, resolved when the hint begins: a building of the level, a
+	// control by its name, or a list's item (found afresh at each update, as pages come and go). The
+	// arrow stands at the same spot of that node as the file placed it, and hides while the node does.
+	struct SAnchor
+	{
+		GTutorialArrow file;
+		fw::CRefHolder<fw::BaseNode> building;
+		fw::s32 nameId = -1;
+		fw::s32 listId = -1;
+		fw::s32 item = -1;
+		// The tip's place in the node's drawn area, as fractions of its size, once the node has shown.
+		bool placed = false;
+		fw::core::vector2df spot;
+		fw::BaseNode* arrow = nullptr;
+		// The node it points at now, and whether it shows.
+		fw::BaseNode* node = nullptr;
+		bool shows = false;
+	};
+	// Where an arrow stood on the node a press of which ended a hint: the way back points there again.
+	struct SSpot
+	{
+		fw::core::vector2df spot;
+		fw::core::vector3df rotation;
+	};
+	// One step of the way back: the control pressed, and where the arrows of the hint its press ended
+	// stood on it.
+	struct SWayStep
+	{
+		fw::s32 nameId = -1;
+		std::vector<SSpot> spots;
+	};
+	// A building as it stood when the tutorial started.
+	struct SStartLook
+	{
+		fw::CRefHolder<fw::BaseNode> building;
+		bool emptyPlace = false;
+		bool owned = false;
+	};
+
 	bool hasCurrentHint() const;
 	GTutorialHint* currentHint() const;
 	void showHintWindow();
@@ -71,6 +182,30 @@ private:
 	bool offerToActions(GTutorialHint* hint, fw::CEvent* event);
 	// Consumes the press with the miss sound, once for a press that climbs through several receivers.
 	bool holdBack(fw::CEvent* event);
+	// Whether the way lets the press through though the hint's actions would hold it back.
+	bool wayPasses(fw::CEvent* event) const;
+
+	// The way, from the hint and the screen; the states' order is EWayState's.
+	SWay computeWay(const GTutorialHint& hint) const;
+	// The request can no longer be met (WAY_LOST).
+	bool isRequestLost(const GTutorialHint& hint) const;
+	// The node whose press the hint waits for, done already (WAY_DONE); null otherwise.
+	fw::BaseNode* findDoneTarget(const GTutorialHint& hint) const;
+	// The hint's target that shows, on the hint's page: a control, or the list's item the hint waits
+	// for; null while none does. Found tells whether the scene holds a target at all.
+	fw::BaseNode* findShownTarget(const GTutorialHint& hint, bool* found) const;
+	// Whether the shown target takes a press: a control enabled, a list's item enabled in its list.
+	bool takesPress(const GTutorialHint& hint, const fw::BaseNode* target) const;
+	// What the build list's item the hint waits for lacks, asked of the level whether it shows or not;
+	// LACKS_NOTHING for any other target.
+	IGBuildingSite::ELack targetLack(const GTutorialHint& hint) const;
+	// The way to what the player lacks: the line, and arrows at the tab and then the list where it is
+	// got. False for a lack the level's pages do not give.
+	bool wayToLack(IGBuildingSite::ELack lack, bool forAnswer, SWay& way) const;
+	// The answer the page's building waits for, shown and enabled on its page; null when none is.
+	fw::BaseNode* findShownAnswer() const;
+	void applyWay(const GTutorialHint& hint);
+
 	// The hint's page is the one shown: its building is the selected one, or it has none.
 	bool isPageShown() const;
 	// A press of a control or a list on a building's page of the panel while another building's page
@@ -78,53 +213,39 @@ private:
 	bool isPressOffPage(fw::CEvent* event) const;
 	// Whether the node stands on a tab page that belongs to a building.
 	bool isOnBuildingPage(const fw::BaseNode* node) const;
-	// A press that brings the hint's page back: its building, or a control an earlier hint had
-	// pressed on it.
-	bool isWayBack(fw::CEvent* event) const;
 	// A node on one of the level's own pages, or the tab button that shows one.
 	bool isOnLevelPage(const fw::BaseNode* node) const;
 	// Whether one of the level's own pages shows (the panel then shows no building's page).
 	bool isLevelPageShown() const;
-	// The tab button of the hint's target whose page is already the one shown: the press it waits for
-	// is done; null otherwise.
-	fw::BaseNode* findOpenTabTarget(const GTutorialHint& hint) const;
-	// Whether the arrow of the hint's own, as the layer places it, points at a building that has changed
-	// since the tutorial started: a place empty then and built on now, or someone else's building the
-	// player has bought. It no longer shows what its text asks for.
-	bool pointsAtChangedBuilding(const fw::BaseNode* arrow) const;
-	bool pointsAtChangedBuilding(const fw::core::vector3df& position) const;
-	// Where an arrow standing at the position of the arrows' layer has its tip in the window.
-	fw::core::vector2df tipInWindow(const fw::core::vector3df& position) const;
-	// Where the box draws in the window; empty while it is hidden.
-	fw::core::rect<fw::f32> windowArea() const;
-	// Whether the arrow of a box about its building's page, which has no target of its own, points at a
-	// control that shows and takes a press on that page: a button the box tells of goes when its page
-	// gives way to another or the button hides.
-	bool pointsAtShownControl(const fw::BaseNode* arrow) const;
-	// The hint's building was the player's when the way led to it and is sold since: what the hint asks
-	// for on its page can no longer be done.
-	bool isPageBuildingLost() const;
-	// What the hint waits to be pressed is on screen: arrows point only at a target that is there.
-	// And, where asked, whether it can be pressed: it shows enabled, or cannot be judged.
-	bool isTargetShown(const GTutorialHint& hint, bool* usable = nullptr) const;
-	void updateArrows(const GTutorialHint& hint);
-	// While a running hint's target is off screen, the arrows point at the next step of the way to
-	// it: its building, a control an earlier hint had pressed on its page, or the answer the page
-	// asks for first, which the box then names.
-	void updateWay(const GTutorialHint& hint, bool targetShown, bool targetUsable);
-	void showWayArrows(fw::s32 step, const fw::core::array<GTutorialArrow>& arrows);
-	void showWayLine(const GTutorialHint& hint, const wchar_t* line);
-	// The page asks for its building's answer first but the answer cannot start: the line says what
-	// it lacks, the arrows point at where the player gets it. False when nothing is lacking.
-	bool wayToWhatTheAnswerLacks(const GBuildingNode* building, fw::core::array<GTutorialArrow>& arrows,
-		const wchar_t*& line) const;
-	// The arrows among the given that point at the node; one made for it when none does.
-	fw::core::array<GTutorialArrow> arrowsOn(const fw::BaseNode* node,
-		const fw::core::array<GTutorialArrow>& arrows) const;
 	// The node shows, and on a building's page only where the page is the hint's.
 	bool isShownFor(const fw::BaseNode* node, bool pageShown) const;
 	// A control of the name that shows, on a building's page only where the page is the hint's.
 	fw::BaseNode* findShown(fw::s32 nameId) const;
+	// The hint's building was the player's when the way led to it and is sold or demolished since.
+	bool isPageBuildingLost() const;
+	// How the building stood when the tutorial started; null for one the controller did not see.
+	const SStartLook* startLookOf(const fw::BaseNode* building) const;
+
+	// Resolves the hint's arrows to the nodes they point at (those not found yet).
+	void resolveAnchors(const GTutorialHint& hint);
+	// Finds the node the anchor points at now and whether it shows; moves an arrow at an empty place
+	// built on since to one still empty.
+	void findAnchorNode(SAnchor& anchor, const GTutorialHint& hint, bool pageShown);
+	// The building or named control nearest the tip of a file's arrow, within the arrow's reach.
+	fw::BaseNode* nodeAtTip(const GTutorialArrow& arrow) const;
+	void updateArrows(const GTutorialHint& hint);
+	void showWayArrows(const std::vector<SWayArrow>& arrows);
+	void showWayLine(const GTutorialHint& hint, const wchar_t* line);
+	// The arrows that stood at the spots on the node; one made for it when there are none.
+	std::vector<SWayArrow> arrowsAt(fw::BaseNode* node, const std::vector<SSpot>& spots) const;
+	// The spots of the shown hint's arrows that point at the node.
+	std::vector<SSpot> spotsOn(const fw::BaseNode* node) const;
+	// Where an arrow standing at the position of the arrows' layer has its tip in the window.
+	fw::core::vector2df tipInWindow(const fw::core::vector3df& position) const;
+	// The position in the arrows' layer of a point of the window.
+	fw::core::vector3df layerPointOf(const fw::core::vector2df& point) const;
+	// Where the box draws in the window; empty while it is hidden.
+	fw::core::rect<fw::f32> windowArea() const;
 	// An arrow that points at the node as the window draws it, from the first side where it hides no
 	// other button: above, left, right, below.
 	bool arrowAt(const fw::BaseNode* node, GTutorialArrow& arrow) const;
@@ -167,42 +288,26 @@ private:
 	// The last press held back; a press that climbs through several receivers this controller
 	// listens to plays the miss sound once. Held so that its address is not reused meanwhile.
 	fw::CRefHolder<fw::CEvent> m_lastHeldBack;
-	enum
-	{
-		WAY_NONE = -8,
-		WAY_PLACE = -7,
-		WAY_UNSELL = -6,
-		WAY_CANNOT_YET = -5,
-		WAY_LACK = -4,
-		WAY_WORK = -3,
-		WAY_ANSWER = -2,
-		WAY_BUILDING = -1
-	};
-	// One step of the way: the control pressed, and the arrows of the hint its press ended, which
-	// pointed at it.
-	struct SWayStep
-	{
-		fw::s32 nameId = -1;
-		fw::core::array<GTutorialArrow> arrows;
-	};
-	// The way to the shown hint's page: the building whose press ended an earlier hint (with that
-	// hint's arrows), then the controls later hints had pressed on its page; none when the hint is
-	// about no page. And the node whose press, passed on to the scene, completed the shown hint.
+	// The way to the shown hint's page: the building whose press ended an earlier hint (with where that
+	// hint's arrows stood on it), then the controls later hints had pressed on its page; none when the
+	// hint is about no page. And the node whose press, passed on to the scene, completed the shown hint.
 	fw::CRefHolder<fw::BaseNode> m_pageBuilding;
 	bool m_pageBuildingOwned = false;
-	fw::core::array<GTutorialArrow> m_pageArrows;
+	bool m_pageBuildingWasPlace = false;
+	std::vector<SSpot> m_pageSpots;
 	std::vector<SWayStep> m_wayBack;
 	fw::CRefHolder<fw::BaseNode> m_completingPress;
 	fw::core::array<const fw::BaseNode*> m_levelPages;
-	// The step of the way the arrows show (WAY_NONE when the hint's own arrows show), and the way's
-	// arrows in the arrow layer beside the hint's own.
-	fw::s32 m_wayStep = WAY_NONE;
-	fw::core::array<fw::BaseNode*> m_wayArrows;
+	// The shown hint's arrows, the way as the last update worked it out, and the way's arrows in the
+	// arrows' layer beside the hint's own.
+	std::vector<SAnchor> m_anchors;
+	SWay m_way;
+	std::vector<fw::BaseNode*> m_wayArrows;
 	const wchar_t* m_wayLine = nullptr;
-	// The building places that were empty when the tutorial started: an arrow of the file that points
-	// at one asks for an empty place.
-	std::vector<fw::CRefHolder<fw::BaseNode>> m_emptyPlaces;
-	// The buildings that were someone else's when the tutorial started: an arrow of the file that points
-	// at one shows a building to buy.
-	std::vector<fw::CRefHolder<fw::BaseNode>> m_othersBuildings;
+	// The level's buildings as they stood when the tutorial started: an arrow of the file at a place
+	// empty then asks for an empty place, one at someone else's building shows one to buy.
+	std::vector<SStartLook> m_startLooks;
+	// The last hint went on because its request could no longer be met: a target on a building's page
+	// that it would have led to has no way to it.
+	bool m_afterLost = false;
 };

@@ -1171,7 +1171,9 @@ TEST_F(PressGuard, WhileTheClockRunsNoHintHoldsBackTheAnswerToABuildingsAlert)
 		for (std::sregex_iterator at(tutorial.begin(), tutorial.end(), hintElement), end; at != end; ++at)
 		{
 			const std::string hint = (*at)[0];
-			if (hint.find("Type=\"GeneratePauseRequest\"") != std::string::npos)
+			// A hint that waits for a work to finish goes on at once where none is under way, as alone here.
+			if (hint.find("Type=\"GeneratePauseRequest\"") != std::string::npos ||
+				hint.find("Type=\"BuildingCompleted\"") != std::string::npos)
 				continue;
 			++hints;
 			std::smatch said;
@@ -1189,6 +1191,13 @@ TEST_F(PressGuard, WhileTheClockRunsNoHintHoldsBackTheAnswerToABuildingsAlert)
 			ASSERT_TRUE(loadScreen("levels/answer/", (std::string("levels/") + levelName + "/Level.oscn").c_str()));
 			playPastObjectives();
 			const CRefHolder<GTutorialController> controller(screen->getTutorialController());
+			// A hint that asks to click a building the level does not hold yet (the hall the tutorial has
+			// the player build) goes on at once, alone here.
+			if (!controller && hint.find("BuildingPress") != std::string::npos)
+			{
+				ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+				continue;
+			}
 			ASSERT_NE(nullptr, controller.get());
 			ASSERT_EQ(0, controller->getCurrentHint());
 			ASSERT_FALSE(level->isPaused()) << "the hint leaves the level running";
@@ -1605,7 +1614,7 @@ protected:
 			BaseNode* pressed = choose && hint.has("BuildingPress") ? choose(hint) : nullptr;
 			if (!pressed)
 				pressed = target(hint);
-			ASSERT_NE(nullptr, pressed) << "nothing to press";
+			ASSERT_NE(nullptr, pressed) << "nothing to press under " << hint.text;
 			if (GBuildingNode* b = nodeCast<GBuildingNode>(pressed))
 			{
 				ASSERT_NO_FATAL_FAILURE(clickBuilding(b));
@@ -1620,16 +1629,11 @@ protected:
 		}
 		else if (hint.has("WaitDirty") || hint.has("WaitLetter"))
 		{
-			// Nothing the walk raised ended it: the street's next one does.
+			// The tips wait for dirt or a letter on a building of the player's, which not every one takes.
 			for (GBuildingNode* b : levelservices::items(level->getBuildings()))
-				if (b->isOwnedByThePlayer() && b->isWorking())
-				{
-					if (hint.has("WaitDirty"))
-						raiseDirt(b);
-					else
-						raiseLetter(b);
+				if (b->isOwnedByThePlayer() && b->isWorking() &&
+					(hint.has("WaitDirty") ? raiseDirt(b) : raiseLetter(b)))
 					break;
-				}
 		}
 		// A building pressed is the next hint's page; a control pressed on it, its way back.
 		if (pressedBuilding)
@@ -2147,6 +2151,9 @@ protected:
 			const SWalkedHint& hint = hints[static_cast<u32>(index)];
 			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
 			advance(600);
+			// A hint whose request is met already, or can no longer be, goes on by itself.
+			if (controller->getCurrentHint() != index)
+				continue;
 			if (hint.text == text)
 				return;
 			ASSERT_NO_FATAL_FAILURE(completeHint(hint));

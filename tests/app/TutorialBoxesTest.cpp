@@ -296,15 +296,11 @@ protected:
 				pressListItem(press.second.at("List"), std::atoi(press.second.at("Indices").c_str())));
 		}
 		else if (hint.has("WaitDirty") || hint.has("WaitLetter"))
+			// The tips wait for dirt or a letter on a building of the player's, which not every one takes.
 			for (GBuildingNode* b : buildings())
-				if (b->isOwnedByThePlayer() && b->isWorking())
-				{
-					if (hint.has("WaitDirty"))
-						raiseDirt(b);
-					else
-						raiseLetter(b);
+				if (b->isOwnedByThePlayer() && b->isWorking() &&
+					(hint.has("WaitDirty") ? raiseDirt(b) : raiseLetter(b)))
 					break;
-				}
 	}
 
 	// One walk through the level's tutorial, taking the path's choices at the hints that offer some;

@@ -101,9 +101,11 @@ const std::vector<SActionRow>& rows()
 			0, false, true, 0, {"query"}, true},
 		{"CompletedOrExistNone", R"(<Action Type="BuildingCompletedOrExist" BuildingTypes="Cafe"/>)", NOTHING, "", 0, 0,
 			false, false, 0, {"query"}},
-		{"WaitDirtyOnDirt", R"(<Action Type="WaitDirty"/>)", DIRTY_REQUEST, "", 0, 0, false, true, 0, {}},
+		// The level's request for dirt or a letter finds no building for it at times (no hotel of the
+		// player's works): the tips wait for the dirt or the letter itself, which the level shows.
+		{"WaitDirtyNotOnItsRequest", R"(<Action Type="WaitDirty"/>)", DIRTY_REQUEST, "", 0, 0, false, false, 0, {}},
 		{"WaitDirtyOnLetter", R"(<Action Type="WaitDirty"/>)", LETTER_REQUEST, "", 0, 0, false, false, 0, {}},
-		{"WaitLetterOnLetter", R"(<Action Type="WaitLetter"/>)", LETTER_REQUEST, "", 0, 0, false, true, 0, {}},
+		{"WaitLetterNotOnItsRequest", R"(<Action Type="WaitLetter"/>)", LETTER_REQUEST, "", 0, 0, false, false, 0, {}},
 		{"WaitLetterLetsPresses", R"(<Action Type="WaitLetter"/>)", PRESS_CONTROL, "Ok", 0, 0, false, false, 0, {}},
 		{"PauseRequestOnShow", R"(<Action Type="GeneratePauseRequest"/>)", NOTHING, "", 0, 0, false, false, 0,
 			{"pause"}},

@@ -289,12 +289,15 @@ TEST_F(TutorialController, SkipHighlightFollowsTheMouse)
 // as a pre-listener.
 TEST_F(TutorialController, PreListenerSeesGameMessagesWhateverItsMask)
 {
-	GTutorialController* controller =
-		rig.load(tutorial(R"(<Hint><Actions><Action Type="WaitDirty"/></Actions></Hint><Hint/>)"));
+	GTutorialController* controller = rig.load(
+		tutorial(R"(<Hint><Actions><Action Type="BuildingCompleted" Buildings="Cafe"/></Actions></Hint><Hint/>)"));
 	controller->start();
-	const fw::core::array<fw::s32> none;
-	EXPECT_TRUE(offerGameMessage(rig.level.get(), new GDirtyBuildingRequestMessage(none, none)));
-	EXPECT_EQ((std::vector<std::string>{"4113"}), rig.level->take()) << "passed on to the level";
+	fw::CRefHolder<GBuildingNode> cafe = fw::adoptRef(new GBuildingNode(fw::ContentReference(), nullptr, nullptr));
+	GBuildingConfiguration record;
+	record.Name = id("Cafe");
+	cafe->setType(&record, true);
+	// The level here answers only requests: the message goes on unanswered, not consumed by the hint.
+	EXPECT_FALSE(offerGameMessage(rig.level.get(), new GConstructionDoneMessage(cafe.get(), cafe->getType())));
 	controller->update(0);
 	EXPECT_EQ(1, controller->getCurrentHint());
 	rig.unlistenLevel();
@@ -361,6 +364,8 @@ public:
 	const GServeAreaIndex* getServeAreaIndex() const override { return nullptr; }
 	bool hasMoneyLetter(const GBuildingNode*) const override { return false; }
 	GBuildingNode* getSelectedBuilding() const override { return selected; }
+	ELack getAnswerLack(const GBuildingNode*) const override { return LACKS_NOTHING; }
+	ELack getBuildLack(const GBuildingConfiguration*) const override { return LACKS_NOTHING; }
 	GLevelConfiguration* getLevelConfiguration() const override { return nullptr; }
 	IGTrafficManager* getTrafficManager() const override { return nullptr; }
 	bool offerMessage(GGameMessage* message) override { return offerGameMessage(this, message); }

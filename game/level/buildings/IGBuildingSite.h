@@ -5,6 +5,7 @@
 
 #include <rect.h>
 
+class GBuildingConfiguration;
 class GBuildingNode;
 class GServeAreaIndex;
 class IGLevelUpgradeEffects;
@@ -28,6 +29,26 @@ public:
 	virtual bool hasMoneyLetter(const GBuildingNode* building) const = 0;
 	// The building whose page the player sees: the one last pressed; null when none is.
 	virtual GBuildingNode* getSelectedBuilding() const = 0;
+
+	// What keeps the player from doing something on the level now.
+	enum ELack
+	{
+		LACKS_NOTHING = 0,
+		LACKS_MONEY,
+		LACKS_MATERIALS,
+		// More materials than the player has, and a load of them on its way.
+		AWAITS_MATERIALS,
+		LACKS_WORKERS,
+		// Guests wait for a service none of the player's buildings can give now.
+		LACKS_SERVER,
+		// Nothing the player can do brings it: an attraction that stands once per level stands already.
+		LACKS_ROOM
+	};
+	// What the answer to the building's breakdown, dirt, unfinished work or guests' request lacks to
+	// start; LACKS_NOTHING for a building that waits for no such answer.
+	virtual ELack getAnswerLack(const GBuildingNode* building) const = 0;
+	// What building the type (or upgrading to it) lacks.
+	virtual ELack getBuildLack(const GBuildingConfiguration* type) const = 0;
 
 protected:
 	~IGBuildingSite() = default;

@@ -508,6 +508,53 @@ bool GGameLevelScene::canAffordPurchase(const GBuildingNode* building) const
 	return m_economy.canAffordPurchase(building, m_levelConfiguration.get());
 }
 
+IGBuildingSite::ELack GGameLevelScene::getAnswerLack(const GBuildingNode* building) const
+{
+	const GBuildingConfiguration* type = building ? building->getType() : nullptr;
+	if (!type || !building->isOwnedByThePlayer() || building->getWorkCode() != GBuildingNode::WORK_NONE)
+		return LACKS_NOTHING;
+	const GLevelConfiguration* configuration = m_levelConfiguration.get();
+	const fw::s32 alert = building->getAlert();
+	fw::f32 materials = 0.f;
+	fw::s32 workers = 0;
+	if (alert == GBuildingNode::ALERT_BROKEN || alert == GBuildingNode::ALERT_DIRTY)
+	{
+		materials = type->getRepairMaterialsCost(configuration);
+		workers = type->getRepairWorkersCost(configuration);
+	}
+	else if (alert == GBuildingNode::ALERT_UNFINISHED)
+	{
+		materials = type->getBuildMaterialsCost(configuration);
+		workers = type->getBuildWorkersCost(configuration);
+	}
+	else if (GBuildingNode::isRequest(alert))
+		return canStartCustomServe(building) ? LACKS_NOTHING : LACKS_SERVER;
+	else
+		return LACKS_NOTHING;
+	if (materials > m_economy.getMaterials())
+		return isMaterialsDeliveryPending() ? AWAITS_MATERIALS : LACKS_MATERIALS;
+	if (workers > m_economy.getFreeWorkers())
+		return LACKS_WORKERS;
+	return LACKS_NOTHING;
+}
+
+IGBuildingSite::ELack GGameLevelScene::getBuildLack(const GBuildingConfiguration* type) const
+{
+	const GLevelConfiguration* configuration = m_levelConfiguration.get();
+	if (!type || !configuration)
+		return LACKS_NOTHING;
+	// An attraction of this Type stands once per level.
+	if (type->Type == 1 && countBuildingsOfType(type->Name) > 0)
+		return LACKS_ROOM;
+	if (type->Cost > m_economy.getMoney())
+		return LACKS_MONEY;
+	if (type->getBuildMaterialsCost(configuration) > m_economy.getMaterials())
+		return isMaterialsDeliveryPending() ? AWAITS_MATERIALS : LACKS_MATERIALS;
+	if (type->getBuildWorkersCost(configuration) > m_economy.getFreeWorkers())
+		return LACKS_WORKERS;
+	return LACKS_NOTHING;
+}
+
 bool GGameLevelScene::buyMaterials(const GPurchaseOffer* offer)
 {
 	if (!m_economy.buyMaterials(offer, m_levelConfiguration.get()))

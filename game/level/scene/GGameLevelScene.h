@@ -84,6 +84,8 @@ public:
 	GLevelPaths* getLevelPaths() const override { return m_levelPaths.get(); }
 	IGTrafficManager* getTrafficManager() const override { return m_traffic.get(); }
 	bool offerMessage(GGameMessage* message) override { return offerGameMessage(this, message); }
+	ELack getAnswerLack(const GBuildingNode* building) const override;
+	ELack getBuildLack(const GBuildingConfiguration* type) const override;
 	// In place of the one setLevelPaths makes.
 	void setTrafficManager(IGTrafficManager* traffic);
 
