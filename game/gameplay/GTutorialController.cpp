@@ -1081,7 +1081,10 @@ void GTutorialController::resolveAnchors(const GTutorialHint& hint)
 			continue;
 		// The list's item or the control the hint waits for, where it names one; else what stands at the
 		// tip: a building, or a named control.
-		if (targets.size() == 1)
+		// A target the scene does not hold cannot be found: the arrow stays where the file put it.
+		const bool held = targets.size() == 1 &&
+			findNode(m_owner, [&](fw::BaseNode* node) { return node->getNameId() == targets[0].first; });
+		if (held)
 		{
 			if (targets[0].second >= 0)
 			{
@@ -1092,7 +1095,7 @@ void GTutorialController::resolveAnchors(const GTutorialHint& hint)
 				anchor.nameId = targets[0].first;
 			continue;
 		}
-		fw::BaseNode* node = nodeAtTip(anchor.file);
+		fw::BaseNode* node = targets.size() == 1 ? nullptr : nodeAtTip(anchor.file);
 		if (fw::nodeCast<GBuildingNode>(node))
 			anchor.building = fw::CRefHolder<fw::BaseNode>(node);
 		else if (node)
@@ -1232,7 +1235,7 @@ void GTutorialController::updateArrows(const GTutorialHint& hint)
 			anchor.node ? drawnArea(anchor.node) : fw::core::rect<fw::f32>(0.f, 0.f, 0.f, 0.f);
 		if (anchor.shows && !anchor.placed && area.getWidth() > 0.f && area.getHeight() > 0.f)
 		{
-			// The spot of the node where the file put the tip, kept on the node.
+			// The spot of the node where the file put the tip (one beside it on its edge), kept on the node.
 			const fw::core::vector2df tip = tipInWindow(anchor.file.Position);
 			anchor.spot.X = fw::core::clamp((tip.X - area.UpperLeftCorner.X) / area.getWidth(), 0.f, 1.f);
 			anchor.spot.Y = fw::core::clamp((tip.Y - area.UpperLeftCorner.Y) / area.getHeight(), 0.f, 1.f);

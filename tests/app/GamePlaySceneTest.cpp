@@ -2391,6 +2391,249 @@ TEST_F(TutorialOffPath, TheBuyBoxPointsOnlyAtWhatIsStillSomeoneElses)
 	EXPECT_EQ(1u, tips.size()) << "the arrow at the inn by the road went too";
 }
 
+// The way's states, one row each, in the order the controller weighs them: a set-up on the shipped
+// level under a hint, then what the way says: its state, the box's line, the node the arrows point at,
+// a press that goes through (the miss sound does not play and the hint is still the one shown, or the
+// tutorial went on), and for the states that end the hint the hint that shows next.
+TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheirPressThrough)
+{
+	using F = std::remove_reference_t<decltype(*this)>;
+	struct SRow
+	{
+		const char* name;
+		const char* level;
+		s32 index;
+		const char* under;
+		std::function<void(F&)> setUp;
+		GTutorialController::EWayState state;
+		const wchar_t* line;
+		// The node the arrows point at: by its name, on the screen or among the buildings; null for none.
+		const char* arrowAt;
+		// A node whose press goes through; null for none.
+		const char* passes;
+		// The hint that shows once the way ended the hint; null where it does not.
+		const char* next;
+	};
+	const auto refresh = [](F& f)
+	{
+		f.level->recalculate();
+		f.screen->update(0);
+		f.advance(100);
+	};
+	const auto clickOther = [](F& f, const char* name)
+	{
+		ASSERT_NO_FATAL_FAILURE(f.clickBuilding(f.building(name)));
+		ASSERT_EQ(f.building(name), f.level->getSelectedBuilding());
+	};
+	const SRow rows[] = {
+		{"lost: the inn demolished before its hint", "level2", 1, "%Tutorial2_Welcome%",
+			[&](F& f)
+			{
+				// The greeting holds the clock: the demolition runs once it is confirmed.
+				ASSERT_TRUE(f.level->startDestroy(f.building("Place1")));
+				f.completeHint(f.currentHint());
+			},
+			GTutorialController::WAY_LOST, L"", nullptr, nullptr, "%Tutorial2_Fountain%"},
+		{"lost: both empty places built on", "level1", 0, "%Tutorial1_Welcome%",
+			[&](F& f)
+			{
+				// Built while the greeting holds the clock, as its box leaves every press through.
+				f.level->getEconomy().setMoney(1000000.f);
+				f.level->getEconomy().setMaterials(100000.f);
+				f.level->getEconomy().setWorkers(1000, 1000);
+				const GBuildingConfiguration* inn = f.level->getBuildingsConfiguration()->getBuilding(id("Camping1"));
+				for (GBuildingNode* b : levelservices::items(f.level->getBuildings()))
+				{
+					if (typeNameOf(b) != "BuildingPlace")
+						continue;
+					ASSERT_TRUE(f.level->startConstruction(b, inn));
+				}
+				f.completeHint(f.currentHint());
+			},
+			GTutorialController::WAY_LOST, L"", nullptr, nullptr, "%Tutorial1_Wait%"},
+		{"lost: the inn sold under its upgrade", "level2", 1, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				f.building("Place1")->setOwned(false);
+				refresh(f);
+			},
+			GTutorialController::WAY_LOST, L"", nullptr, nullptr, "%Tutorial2_Fountain%"},
+		{"done: the hall selected as its hint begins", "level3", 2, "%Tutorial3_Wait%",
+			[&](F& f)
+			{ ASSERT_TRUE(f.advanceUntil([&] { return f.currentHint().text != "%Tutorial3_Wait%"; }, 130000)); },
+			GTutorialController::WAY_DONE, L"", nullptr, nullptr, "%Tutorial3_Shows%"},
+		{"the repair lacks materials", "level2", 1, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				ASSERT_TRUE(f.raiseBreakdown(f.building("Place1")));
+				f.level->getEconomy().setMaterials(0.f);
+				refresh(f);
+			},
+			GTutorialController::WAY_ANSWER_LACKS, L"%Tutorial_AnswerLacksMaterials%", "Tab4Button", "Tab4Button",
+			nullptr},
+		{"the repair lacks workers", "level2", 1, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				ASSERT_TRUE(f.raiseBreakdown(f.building("Place1")));
+				f.level->getEconomy().setMaterials(100000.f);
+				f.level->getEconomy().setWorkers(0, 0);
+				refresh(f);
+			},
+			GTutorialController::WAY_ANSWER_LACKS, L"%Tutorial_AnswerLacksWorkers%", "Tab5Button", "Tab5Button",
+			nullptr},
+		{"the tile lacks materials", "level1", 0, "%Tutorial1_BuildInn%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setMaterials(0.f);
+				refresh(f);
+			},
+			GTutorialController::WAY_TARGET_LACKS, L"%Tutorial_TargetLacksMaterials%", "Tab4Button", "Tab4Button",
+			nullptr},
+		{"the tile lacks workers", "level1", 0, "%Tutorial1_BuildInn%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setWorkers(0, 0);
+				refresh(f);
+			},
+			GTutorialController::WAY_TARGET_LACKS, L"%Tutorial_TargetLacksWorkers%", "Tab5Button", "Tab5Button",
+			nullptr},
+		{"another building's page", "level2", 1, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				// A breakdown elsewhere, which the player answers first.
+				GBuildingNode* other = nullptr;
+				for (GBuildingNode* b : levelservices::items(f.level->getBuildings()))
+					if (!other && b != f.building("Place1") && b->isOwnedByThePlayer() && f.raiseBreakdown(b))
+						other = b;
+				ASSERT_NE(nullptr, other);
+				ASSERT_NO_FATAL_FAILURE(clickOther(f, other->getName().c_str()));
+			},
+			GTutorialController::WAY_BACK_TO_BUILDING, L"%Tutorial_WayBack%", "Place1", "Place1", nullptr},
+		{"back from the build list to the kinds", "level1", 0, "%Tutorial1_BuildInn%",
+			[&](F& f)
+			{
+				BaseNode* back = f.shownNode("BackToBuildButton");
+				ASSERT_NE(nullptr, back);
+				const int missed = f.plays("ButtonMissed");
+				f.clickNode(back);
+				EXPECT_EQ(missed, f.plays("ButtonMissed")) << "Back was held back";
+				refresh(f);
+			},
+			GTutorialController::WAY_BACK_STEP, L"%Tutorial_WayBack%", "HotelsButton", "HotelsButton", nullptr},
+		{"the build list opened before its hint", "level1", 0, "%Tutorial1_Welcome%",
+			[&](F& f)
+			{
+				ASSERT_NO_FATAL_FAILURE(clickOther(f, "Place2"));
+				BaseNode* hotels = f.shownNode("HotelsButton");
+				ASSERT_NE(nullptr, hotels);
+				f.clickNode(hotels);
+				ASSERT_NE(nullptr, f.shownOnScreen("HotelsBuildList"));
+				f.completeHint(f.currentHint());
+				refresh(f);
+				refresh(f);
+				ASSERT_EQ("%Tutorial1_Hotels%", f.currentHint().text) << "the place chosen already did not count";
+			},
+			GTutorialController::WAY_BACK_STEP, L"%Tutorial_WayBack%", "BackToBuildButton", "BackToBuildButton",
+			nullptr},
+		{"a breakdown on the page's building", "level2", 1, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				ASSERT_TRUE(f.raiseBreakdown(f.building("Place1")));
+				f.level->getEconomy().setMaterials(100000.f);
+				refresh(f);
+			},
+			GTutorialController::WAY_ANSWER, L"%Tutorial_AnswerFirst%", "RepairButton", "RepairButton", nullptr},
+		{"the repair at work", "level2", 1, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				ASSERT_TRUE(f.raiseBreakdown(f.building("Place1")));
+				f.level->getEconomy().setMaterials(100000.f);
+				ASSERT_TRUE(f.level->startRepair(f.building("Place1")));
+				refresh(f);
+			},
+			GTutorialController::WAY_WORK, L"%Tutorial_WorkFirst%", nullptr, nullptr, nullptr},
+		{"the inn up for sale", "level2", 1, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				f.building("Place1")->setForSale(true);
+				refresh(f);
+			},
+			GTutorialController::WAY_ON_SALE, L"%Tutorial_TargetOnSale%", "SellButton", "SellButton", nullptr},
+		{"the upgrade costs more money than the player has", "level2", 1, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setMoney(0.f);
+				refresh(f);
+			},
+			GTutorialController::WAY_CANNOT_PRESS, L"%Tutorial_TargetCannotYet%", "UpgradeButton", nullptr, nullptr},
+		{"the tile costs more money than the player has", "level1", 0, "%Tutorial1_BuildInn%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setMoney(0.f);
+				refresh(f);
+			},
+			GTutorialController::WAY_CANNOT_PRESS, L"%Tutorial_TargetCannotYet%", "item 0 of HotelsBuildList", nullptr,
+			nullptr},
+		{"the target under its arrow", "level2", 1, "%Tutorial2_Upgrade%", [&](F&) {}, GTutorialController::WAY_TARGET,
+			L"", "UpgradeButton", "UpgradeButton", "%Tutorial2_Wait%"},
+	};
+	for (const SRow& row : rows)
+	{
+		SCOPED_TRACE(row.name);
+		if (&row != rows)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped(row.level, row.index));
+		ASSERT_NO_FATAL_FAILURE(walkTo(row.under));
+		const s32 index = controller->getCurrentHint();
+		ASSERT_NO_FATAL_FAILURE(row.setUp(*this));
+		if (row.next && (row.state == GTutorialController::WAY_LOST || row.state == GTutorialController::WAY_DONE))
+		{
+			{
+				// The hint goes on by itself, through every hint that can no longer be met, to the next
+				// one the player can follow.
+				EXPECT_TRUE(
+					advanceUntil([&] { return controller->getCurrentHint() > index && currentHint().text == row.next; },
+						10000))
+					<< "the tutorial did not go on to " << row.next;
+				continue;
+			}
+		}
+		EXPECT_EQ(row.state, controller->getWay().state);
+		EXPECT_EQ(std::wstring(row.line), line());
+		BaseNode* at = nullptr;
+		if (row.arrowAt && std::string(row.arrowAt).rfind("item 0 of ", 0) == 0)
+			at = elementOf(nodeCast<ListNode>(shownOnScreen(row.arrowAt + std::strlen("item 0 of "))), 0);
+		else if (row.arrowAt)
+			at = building(row.arrowAt) ? static_cast<BaseNode*>(building(row.arrowAt)) : shownNode(row.arrowAt);
+		if (row.arrowAt)
+		{
+			ASSERT_NE(nullptr, at) << row.arrowAt << " does not show";
+			ASSERT_NO_FATAL_FAILURE(expectArrowOver(at, row.name));
+		}
+		else
+			EXPECT_TRUE(arrowTips().empty()) << "an arrow shows";
+		if (!row.passes)
+			continue;
+		BaseNode* pressed = building(row.passes) ? static_cast<BaseNode*>(building(row.passes)) : shownNode(row.passes);
+		ASSERT_NE(nullptr, pressed) << row.passes << " does not show";
+		const int missed = plays("ButtonMissed");
+		if (GBuildingNode* b = nodeCast<GBuildingNode>(pressed))
+		{
+			ASSERT_NO_FATAL_FAILURE(clickBuilding(b));
+		}
+		else
+			clickNode(pressed);
+		EXPECT_EQ(missed, plays("ButtonMissed")) << "the press of " << row.passes << " was held back";
+		if (row.next)
+		{
+			EXPECT_TRUE(advanceUntil([&] { return currentHint().text == row.next; }, 10000))
+				<< "the press did not lead on to " << row.next;
+		}
+	}
+}
+
 // ---------------------------------------------------------------------------------------------
 // Clock.
 

@@ -256,10 +256,13 @@ TEST_F(TutorialWindowTest, EveryActionTypeIsClickedThrough)
 	EXPECT_FALSE(window->isVisible());
 	EXPECT_FALSE(board(frame("hidden")));
 
-	// WaitDirty waits for a later dirt request.
+	// WaitDirty waits for dirt on a building of the player's: the level's request is none yet. The hint's
+	// countdown ends it.
 	const core::array<s32> none;
 	offerGameMessage(level.get(), new GDirtyBuildingRequestMessage(none, none));
 	EXPECT_TRUE(controller->update(0));
+	EXPECT_EQ(5, controller->getCurrentHint());
+	EXPECT_TRUE(controller->update(100));
 	EXPECT_EQ(6, controller->getCurrentHint());
 
 	// The tip shows its bubble; owning a cafe ends it at the next update, and the tutorial is over.
