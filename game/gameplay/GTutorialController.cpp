@@ -25,7 +25,6 @@
 #include "widgets/TextNode.h"
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
 namespace
@@ -514,6 +513,19 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 {
 	if (!event || !hasCurrentHint())
 		return false;
+	// A press on an arrow goes to what it points at, before anything below sees where it went down.
+	if (m_owner && m_owner->getSceneManager())
+		m_arrowClicks.steer(
+			event,
+			[this]
+			{
+				std::vector<SArrowTarget> pairs;
+				for (const auto& pointed : getPointedArrows())
+					if (fw::BaseNode* target = pointed.second ? pointed.second : controlNearTip(pointed.first))
+						pairs.push_back(SArrowTarget{pointed.first, target});
+				return pairs;
+			},
+			m_owner->getSceneManager()->getActiveScene());
 	static const fw::s32 skipName = fw::nameId("SkipTutorialButton");
 	static const fw::s32 buttonName = fw::nameId("Button");
 	static const fw::s32 menuName = fw::nameId("MenuButton");
@@ -1108,34 +1120,15 @@ fw::BaseNode* GTutorialController::nodeAtTip(const GTutorialArrow& arrow) const
 	if (!m_owner || !m_arrowNode)
 		return nullptr;
 	const fw::core::vector2df tip = tipInWindow(arrow.Position);
-	// An arrow touches its node on the side it comes from: from above its top edge, from the left its
-	// left edge; a neighbour the tip also lies in or beside shows the arrow its other side.
-	fw::f32 degrees = std::fmod(arrow.Rotation.Z, 360.f);
-	if (degrees < 0.f)
-		degrees += 360.f;
-	const auto facingDistance = [&](const fw::core::rect<fw::f32>& area)
-	{
-		const fw::core::vector2df& a = area.UpperLeftCorner;
-		const fw::core::vector2df& b = area.LowerRightCorner;
-		fw::core::rect<fw::f32> edge = area;
-		if (std::fabs(degrees) < 1.f || std::fabs(degrees - 360.f) < 1.f)
-			edge = fw::core::rect<fw::f32>(a.X, a.Y, b.X, a.Y);
-		else if (std::fabs(degrees - 90.f) < 1.f)
-			edge = fw::core::rect<fw::f32>(b.X, a.Y, b.X, b.Y);
-		else if (std::fabs(degrees - 180.f) < 1.f)
-			edge = fw::core::rect<fw::f32>(a.X, b.Y, b.X, b.Y);
-		else if (std::fabs(degrees - 270.f) < 1.f)
-			edge = fw::core::rect<fw::f32>(a.X, a.Y, a.X, b.Y);
-		return distanceTo(edge, tip);
-	};
 	fw::BaseNode* nearest = nullptr;
 	fw::f32 nearestDistance = 0.f, nearestArea = 0.f;
+	// The nearest; among nodes the tip lies in, the smallest, which is the one it points at.
 	const auto consider = [&](fw::BaseNode* node)
 	{
 		const fw::core::rect<fw::f32> area = drawnArea(node);
-		if (distanceTo(area, tip) > ARROW_REACH)
+		const fw::f32 distance = distanceTo(area, tip);
+		if (distance > ARROW_REACH)
 			return;
-		const fw::f32 distance = facingDistance(area);
 		if (!nearest || distance < nearestDistance || (distance == nearestDistance && area.getArea() < nearestArea))
 		{
 			nearest = node;
@@ -1153,8 +1146,13 @@ fw::BaseNode* GTutorialController::nodeAtTip(const GTutorialArrow& arrow) const
 			// A named control that shows, the arrows and the box aside.
 			if (node == m_window.get() || node == m_arrowNode.get())
 				return false;
+			// A control that holds others (a scene, a panel, a row of buttons) is no target of its own.
+			// A control only where the tip lies on it: one beside it may be the part of what the arrow points at.
 			if (fw::nodeCast<fw::ControlNode>(node) && !fw::nodeCast<GBuildingNode>(node) && node->getNameId() != -1 &&
-				node->isShownInTree() && !fw::nodeCast<fw::ListNode>(node))
+				node->isShownInTree() && !fw::nodeCast<fw::ListNode>(node) && node != m_owner &&
+				drawnArea(node).isPointInside(tip) &&
+				!findNode(node,
+					[&](fw::BaseNode* inner) { return inner != node && fw::nodeCast<fw::ControlNode>(inner); }))
 				consider(node);
 			return false;
 		});
@@ -1497,4 +1495,47 @@ void GTutorialController::sendResume()
 fw::CDeviceStub* GTutorialController::device() const
 {
 	return m_owner ? m_owner->getServices().device : nullptr;
+}
+
+fw::BaseNode* GTutorialController::controlNearTip(const fw::BaseNode* arrow) const
+{
+	// An arrow of the file at no node the controller resolved: the building or control that shows nearest
+	// its tip, within an arrow's reach. A control that holds others (a scene, a panel, a list, a row of
+	// buttons) is no target of its own.
+	if (!m_arrowNode || !m_owner || !arrow)
+		return nullptr;
+	std::vector<fw::BaseNode*> candidates;
+	if (m_site)
+		for (GBuildingNode* building : levelservices::items(m_site->getBuildings()))
+			candidates.push_back(building);
+	std::function<bool(fw::BaseNode*)> visit = [&](fw::BaseNode* node)
+	{
+		if (node == m_window.get() || node == m_arrowNode.get())
+			return false;
+		bool holdsControl = false;
+		for (fw::BaseNode* child : levelservices::items(node->getChildren()))
+			holdsControl = visit(child) || holdsControl;
+		const bool control = fw::nodeCast<fw::ControlNode>(node) != nullptr;
+		if (control && !holdsControl && node != m_owner && !fw::nodeCast<GBuildingNode>(node))
+			candidates.push_back(node);
+		return control || holdsControl;
+	};
+	visit(m_owner);
+	const fw::core::vector2df tip = tipInWindow(arrow->getPosition());
+	fw::BaseNode* nearest = nullptr;
+	fw::f32 nearestDistance = ARROW_REACH, nearestArea = 0.f;
+	for (fw::BaseNode* node : candidates)
+	{
+		if (!node->isShownInTree())
+			continue;
+		const fw::core::rect<fw::f32> area = drawnArea(node);
+		const fw::f32 distance = distanceTo(area, tip);
+		if (distance < nearestDistance || (distance == nearestDistance && (!nearest || area.getArea() < nearestArea)))
+		{
+			nearest = node;
+			nearestDistance = distance;
+			nearestArea = area.getArea();
+		}
+	}
+	return nearest;
 }

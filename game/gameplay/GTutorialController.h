@@ -8,6 +8,7 @@
 
 #include "core/CEventReceiver.h"
 #include "core/CRefHolder.h"
+#include "gameplay/GTutorialArrowClicks.h"
 #include "gameplay/GTutorialHint.h"
 #include "gameplay/SPressGuard.h"
 #include "level/buildings/IGBuildingSite.h"
@@ -231,6 +232,8 @@ private:
 	// Finds the node the anchor points at now and whether it shows; moves an arrow at an empty place
 	// built on since to one still empty.
 	void findAnchorNode(SAnchor& anchor, const GTutorialHint& hint, bool pageShown);
+	// For a shown arrow at no node resolved: the building or control that shows nearest its tip now.
+	fw::BaseNode* controlNearTip(const fw::BaseNode* arrow) const;
 	// The building or named control nearest the tip of a file's arrow, within the arrow's reach.
 	fw::BaseNode* nodeAtTip(const GTutorialArrow& arrow) const;
 	void updateArrows(const GTutorialHint& hint);
@@ -288,6 +291,8 @@ private:
 	// The last press held back; a press that climbs through several receivers this controller
 	// listens to plays the miss sound once. Held so that its address is not reused meanwhile.
 	fw::CRefHolder<fw::CEvent> m_lastHeldBack;
+	// Moves a press on an arrow, or by its tip, to the node the arrow points at.
+	GTutorialArrowClicks m_arrowClicks;
 	// The way to the shown hint's page: the building whose press ended an earlier hint (with where that
 	// hint's arrows stood on it), then the controls later hints had pressed on its page; none when the
 	// hint is about no page. And the node whose press, passed on to the scene, completed the shown hint.

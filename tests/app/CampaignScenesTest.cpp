@@ -105,12 +105,16 @@ protected:
 		profiles.setActiveProfile(profiles.getProfileCount() - 1);
 		player = profiles.getActiveProfile();
 		player->setBool(PROFILE_SHOW_TUTORIAL_ON, false);
-		// The null driver makes textures of no size, which give no pictures: a driver whose textures
-		// have their pixels, so that the looks' images load.
+		settle();
+	}
+
+	// The null driver makes textures of no size, which give no pictures: a driver whose textures have
+	// their pixels, before the game loads the first of its images (the shop's tiles among them).
+	void afterInit() override
+	{
 		texturing = test::makeRecordingDriver();
 		texturing->makeTextures = true;
 		device->postEvent(adoptRef(new CEventDeviceVideoDriverCreated(texturing.get())).get());
-		settle();
 	}
 
 	void TearDown() override
@@ -1706,4 +1710,98 @@ TEST_F(CampaignGame, AOnePageComicEndsAsItsFirstPageEnds)
 	EXPECT_TRUE(comic->getBackButton()->isVisible());
 	EXPECT_TRUE(press(comic, comic->getBackButton()));
 	EXPECT_EQ(map, activeScene());
+}
+
+// The arrows of the map's and the shop's tutorials point at a stop or a button from just beside it, or
+// at a clear part of its picture, where the control takes no press: a click at the tip, through the
+// device as a player's, reaches it all the same. Each box is read up to the one whose arrow is clicked.
+TEST_F(CampaignGame, AClickAtTheTipOfTheMapsOrTheShopsTutorialArrowReachesWhatItPointsAt)
+{
+	const auto readTo = [&](GTutorialController* tutorial, s32 box)
+	{
+		for (int i = 0; i < 5 && tutorial->getCurrentHint() < box; ++i)
+		{
+			advance(600);
+			releaseKey(13);
+		}
+		ASSERT_EQ(box, tutorial->getCurrentHint());
+		// Past the box's guard against presses on their way to what lay under it.
+		advance(600);
+	};
+	// The arrows clicked, and those whose tip lies where the control takes no press.
+	u32 clicked = 0, beside = 0;
+	const auto clickTip = [&](GTutorialController* tutorial, BaseNode* target)
+	{
+		ControlNode* control = nodeCast<ControlNode>(target);
+		ASSERT_NE(nullptr, control);
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		std::vector<BaseNode*> shown;
+		const core::array<BaseNode*>& arrows = tutorial->getArrowNode()->getChildren();
+		for (u32 i = 0; i < arrows.size(); ++i)
+			if (arrows[i]->isShownInTree())
+				shown.push_back(arrows[i]);
+		ASSERT_EQ(1u, shown.size());
+		const core::vector2df tip = windowPointOf(shown[0], 0.f, 0.f);
+		SCOPED_TRACE("the arrow at (" + std::to_string(tip.X) + "," + std::to_string(tip.Y) + ") to " +
+			target->getName().c_str());
+		if (!control->hitTestSubtree(core::vector3df(tip.X, tip.Y, 0.f)))
+			++beside;
+		const s32 x = static_cast<s32>(tip.X), y = static_cast<s32>(tip.Y);
+		device->postEvent(adoptRef(new CEventInputMouseMove(x, y)).get());
+		device->postEvent(adoptRef(new CEventInputMouseLeftDown(x, y)).get());
+		EXPECT_TRUE(control->isDown()) << "the press did not reach it";
+		device->postEvent(adoptRef(new CEventInputMouseLeftUp(x, y)).get());
+		++clicked;
+		settle();
+	};
+
+	// The first street won: the map's first tutorial, its arrows at the second stop and at Play.
+	for (const c8* key : {PROFILE_SHOW_TUTORIAL_ON, PROFILE_SHOW_TUTORIAL_MAP1})
+		player->setBool(key, true);
+	player->setBool(PROFILE_SHOW_TUTORIAL_MAP2, false);
+	script(0, 0, "1600", "", "Statue");
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	ASSERT_EQ("ShowTutorialMap1", std::string(map->getTutorialKey().c_str()));
+	ASSERT_NO_FATAL_FAILURE(readTo(map->getTutorial(), 1));
+	ASSERT_NO_FATAL_FAILURE(clickTip(map->getTutorial(), map->getLocations()[1]));
+	EXPECT_EQ(1, player->getInt(PROFILE_LEVEL_INDEX)) << "the second stop is not chosen";
+	ASSERT_NO_FATAL_FAILURE(readTo(map->getTutorial(), 2));
+	ASSERT_NO_FATAL_FAILURE(clickTip(map->getTutorial(), map->getPlayButton()));
+	EXPECT_NE(nullptr, nodeCast<CTestLoadingScene>(activeScene())) << "Play did not open the level";
+
+	// The third stop waits for the shipped upgrades it needs: the map's second tutorial, its arrow at the
+	// shop's button, then the shop's own, its arrow at an upgrade the stop needs, which the player can
+	// afford.
+	for (int i = 0; i < 5 && activeScene() != menu; ++i)
+	{
+		activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		settle();
+	}
+	ASSERT_EQ(menu, activeScene());
+	CRefHolder<IXMLReader> shipped =
+		adoptRef(device->getFileSystem()->createXMLReader("levels/common/UpgradesConfiguration.xml"));
+	ASSERT_TRUE(shipped);
+	ASSERT_TRUE(game->getUpgrades()->load(shipped.get()));
+	for (const c8* key : {PROFILE_SHOW_TUTORIAL_ON, PROFILE_SHOW_TUTORIAL_MAP2, PROFILE_SHOW_TUTORIAL_SHOP1})
+		player->setBool(key, true);
+	script(2, 2, "1600;1500", "", "");
+	map = openMap();
+	ASSERT_NE(nullptr, map);
+	ASSERT_EQ("ShowTutorialMap2", std::string(map->getTutorialKey().c_str()));
+	ASSERT_NO_FATAL_FAILURE(readTo(map->getTutorial(), 1));
+	ASSERT_NO_FATAL_FAILURE(clickTip(map->getTutorial(), map->findChildByNameId(id("ShopButton"), -1)));
+	GShopScene* shop = nodeCast<GShopScene>(activeScene());
+	ASSERT_NE(nullptr, shop) << "the shop did not open";
+	ASSERT_NE(nullptr, shop->getTutorial());
+	ASSERT_EQ("ShowTutorialShop1", std::string(shop->getTutorialKey().c_str()));
+	ASSERT_NO_FATAL_FAILURE(readTo(shop->getTutorial(), 1));
+	GShopButton* parade = nodeCast<GShopButton>(shop->findChildByNameId(id("StreetParade"), -1));
+	ASSERT_NE(nullptr, parade);
+	ASSERT_NO_FATAL_FAILURE(clickTip(shop->getTutorial(), parade));
+	for (int popUps = 0; popUps < 4 && activeScene() != shop; ++popUps)
+		releaseKey(27);
+	EXPECT_TRUE(parade->isBought()) << "the upgrade was not bought";
+	EXPECT_EQ(4u, clicked);
+	EXPECT_GT(beside, 0u) << "every tip lies on what takes the press: the clicks show nothing";
 }

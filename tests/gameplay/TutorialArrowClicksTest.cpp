@@ -1,0 +1,201 @@
+// A press on a tutorial arrow, steered to what the arrow points at: an inn whose picture is clear on its
+// right, with an arrow whose tip stands on the clear part, in a scene of its own that the presses are
+// routed into as the scene manager routes the device's.
+
+#include "content/AtlasTestSupport.h"
+
+#include "core/CEventControl.h"
+#include "core/CEventInput.h"
+#include "core/ControlNode.h"
+#include "core/SceneNode.h"
+#include "gameplay/GTutorialArrowClicks.h"
+#include "widgets/SceneManager.h"
+#include "widgets/SpriteNode.h"
+#include "widgets/WidgetServices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace fw;
+
+// Records the nodes whose press reached the scene.
+class CPressRecorder : public CEventReceiver
+{
+public:
+	bool onEvent(CEvent* event) override
+	{
+		if (event && event->getTypeId() == EVENT_TYPE_NODE_PRESSED)
+			pressed.push_back(static_cast<CEventNodePressed*>(event)->getNode()->getName().c_str());
+		return false;
+	}
+	std::vector<std::string> pressed;
+};
+
+// The inn's picture is 96 x 64 at (100, 100) and opaque only on its left half, up to x 148; its
+// sign is a small opaque control over that edge, and the arrow a node of the picture's size whose
+// tip the cases place.
+class TutorialArrowClicks : public atlastest::AtlasContent
+{
+protected:
+	TutorialArrowClicks() : scenes(adoptRef(new SceneManager))
+	{
+		registerWidgetServices();
+		const CRefHolder<CImage> image =
+			adoptRef(new CImage(ContentReference(), video::ECF_A8R8G8B8, core::dimension2du(128, 128)));
+		for (u32 y = 0; y < 128; ++y)
+			for (u32 x = 0; x < 128; ++x)
+				image->setPixel(x, y, video::SColor(x < 48 ? 255 : 0, 0x80, 0x60, 0x40));
+		fileSystem->files["atlases/Street_0.png"] = imagetest::encodeImage(image.get(), "image.png");
+		fileSystem->files["atlases/Street.xml"] = "<?xml version=\"1.0\"?>\n<AtlasTextureCollection>\n"
+												  "<a f=\"Street_0.png\" />\n"
+												  "<t n=\"Inn.png\" r=\"0,0,96,64\" />\n"
+												  "<t n=\"Sign.png\" r=\"0,64,16,80\" />\n"
+												  "</AtlasTextureCollection>\n";
+		collection = loadCollection("atlases/Street.xml");
+		scene = adoptRef(new SceneNode(ContentReference(), nullptr, scenes.get()));
+		scenes->setActiveScene(scene.get());
+		scenes->processMessageQueue();
+		scene->addPreListener(&recorder);
+		inn = control("Inn", "Inn.png", core::vector3df(100.f, 100.f, 0.f));
+		layer = adoptRef(new BaseNode(ContentReference(), scene.get(), scenes.get()));
+		arrow = adoptRef(new SpriteNode(ContentReference(), layer.get(), scenes.get()));
+		arrow->setBounds(core::vector3df(48.f, 64.f, 0.f));
+	}
+	~TutorialArrowClicks() override
+	{
+		scene->removePreListener(&recorder);
+		scenes->setActiveScene(nullptr);
+		scenes->processMessageQueue();
+	}
+
+	CRefHolder<ControlNode> control(const char* name, const char* picture, const core::vector3df& at)
+	{
+		const CRefHolder<ControlNode> made = adoptRef(new ControlNode(ContentReference(), scene.get(), scenes.get()));
+		made->setName(name);
+		made->setPosition(at);
+		const CRefHolder<SpriteNode> sprite = adoptRef(new SpriteNode(ContentReference(), made.get(), scenes.get()));
+		sprite->setAtlasTexture(atlasTexture(picture).get());
+		return made;
+	}
+
+	// A frame places the nodes where the hit tests look for them.
+	void frame()
+	{
+		RenderList list;
+		scene->collectRenderables(list);
+	}
+
+	// The button goes down and up at the points, each offered to the arrow's steering before the scene
+	// sees it; the presses that reached the scene once the press looks have played.
+	std::vector<std::string> click(core::vector2di down, core::vector2di up)
+	{
+		frame();
+		const auto arrows = [this] { return std::vector<SArrowTarget>{{arrow.get(), inn.get()}}; };
+		const CRefHolder<CEventInputMouse> pressed = adoptRef(new CEventInputMouseLeftDown(down.X, down.Y));
+		steering.steer(pressed.get(), arrows, scene.get());
+		scenes->routeEvent(ROUTE_SELF_DOWN, pressed.get());
+		const CRefHolder<CEventInputMouse> released = adoptRef(new CEventInputMouseLeftUp(up.X, up.Y));
+		steering.steer(released.get(), arrows, scene.get());
+		scenes->routeEvent(ROUTE_SELF_DOWN, released.get());
+		landed = core::vector2di(pressed->X, pressed->Y);
+		for (int i = 0; i < 4; ++i)
+			scenes->processMessageQueue();
+		std::vector<std::string> out;
+		out.swap(recorder.pressed);
+		return out;
+	}
+
+	CRefHolder<SceneManager> scenes;
+	CRefHolder<AtlasTextureCollection> collection;
+	CRefHolder<SceneNode> scene;
+	CRefHolder<ControlNode> inn;
+	CRefHolder<BaseNode> layer;
+	CRefHolder<SpriteNode> arrow;
+	CPressRecorder recorder;
+	GTutorialArrowClicks steering;
+	// Where the last press went down, as the scene saw it.
+	core::vector2di landed;
+};
+
+const std::vector<std::string> INN{"Inn"};
+const std::vector<std::string> NONE;
+
+TEST_F(TutorialArrowClicks, APressOnTheArrowOrByItsTipReachesTheClearPartOfItsTarget)
+{
+	struct SCase
+	{
+		const char* what;
+		// The arrow's tip and turn: 90 hangs its picture right of the tip, 0 above it.
+		core::vector2df tip;
+		f32 rotation;
+		core::vector2di down, up;
+		std::vector<std::string> pressed;
+	};
+	const SCase cases[] = {
+		{"at the tip", {180.f, 132.f}, 90.f, {180, 132}, {180, 132}, INN},
+		{"a few pixels past the tip", {180.f, 132.f}, 90.f, {170, 134}, {170, 134}, INN},
+		{"beside the tip, within its reach", {180.f, 132.f}, 90.f, {182, 146}, {182, 146}, INN},
+		{"on the picture, far from the tip", {180.f, 132.f}, 90.f, {236, 150}, {236, 150}, INN},
+		{"down on the arrow, up on the inn itself", {180.f, 132.f}, 90.f, {200, 132}, {120, 132}, INN},
+		{"down on the arrow, up where nothing is", {180.f, 132.f}, 90.f, {200, 132}, {400, 400}, NONE},
+		{"beside the picture", {180.f, 132.f}, 90.f, {230, 170}, {230, 170}, NONE},
+		{"past the reach of the tip", {180.f, 132.f}, 90.f, {160, 132}, {160, 132}, NONE},
+		{"an arrow from above, at its tip", {170.f, 100.f}, 0.f, {170, 100}, {170, 100}, INN},
+		{"an arrow from above, on its picture", {170.f, 100.f}, 0.f, {160, 50}, {160, 50}, INN},
+		{"an arrow from above, right of its picture", {170.f, 100.f}, 0.f, {200, 50}, {200, 50}, NONE},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		arrow->setPosition(core::vector3df(c.tip.X, c.tip.Y, 0.f));
+		arrow->setRotation(core::vector3df(0.f, 0.f, c.rotation));
+		EXPECT_EQ(c.pressed, click(c.down, c.up));
+	}
+	arrow->setPosition(core::vector3df(180.f, 132.f, 0.f));
+	arrow->setRotation(core::vector3df(0.f, 0.f, 90.f));
+	click({180, 132}, {180, 132});
+	EXPECT_EQ(core::vector2di(147, 132), landed) << "the inn's opaque point nearest the tip";
+	click({120, 132}, {120, 132});
+	EXPECT_EQ(core::vector2di(120, 132), landed) << "a press on the inn itself goes on as it is";
+}
+
+TEST_F(TutorialArrowClicks, AHiddenArrowOrAHiddenOrDisabledTargetTakesNothing)
+{
+	arrow->setPosition(core::vector3df(180.f, 132.f, 0.f));
+	arrow->setRotation(core::vector3df(0.f, 0.f, 90.f));
+	layer->setVisible(false);
+	EXPECT_EQ(NONE, click({180, 132}, {180, 132})) << "the arrows' layer hidden";
+	EXPECT_EQ(core::vector2di(180, 132), landed);
+	layer->setVisible(true);
+	inn->setEnabled(false);
+	EXPECT_EQ(NONE, click({180, 132}, {180, 132})) << "the inn disabled";
+	EXPECT_EQ(core::vector2di(180, 132), landed);
+	inn->setEnabled(true);
+	inn->setVisible(false);
+	EXPECT_EQ(NONE, click({180, 132}, {180, 132})) << "the inn hidden";
+	EXPECT_EQ(core::vector2di(180, 132), landed);
+	inn->setVisible(true);
+	EXPECT_EQ(INN, click({180, 132}, {180, 132})) << "all shown again";
+}
+
+// The sign stands over the inn's edge next to the tip, later in the scene, so a press there is the
+// sign's: the press goes to the inn's nearest point that the sign leaves free.
+TEST_F(TutorialArrowClicks, AnotherControlOverTheNearestPointIsNotPressed)
+{
+	const CRefHolder<ControlNode> sign = control("Sign", "Sign.png", core::vector3df(136.f, 124.f, 0.f));
+	arrow->setPosition(core::vector3df(180.f, 132.f, 0.f));
+	arrow->setRotation(core::vector3df(0.f, 0.f, 90.f));
+	EXPECT_EQ(INN, click({180, 132}, {180, 132}));
+	EXPECT_EQ(INN, click({236, 150}, {236, 150}));
+	frame();
+	EXPECT_EQ(inn.get(), GTutorialArrowClicks::pressTaker(scene.get(), core::vector2df(landed.X, landed.Y)));
+	EXPECT_FALSE(core::rect<s32>(136, 124, 151, 139).isPointInside(landed))
+		<< "at (" << landed.X << "," << landed.Y << "), under the sign";
+	// A press on the sign itself is the sign's still.
+	EXPECT_EQ(std::vector<std::string>{"Sign"}, click({140, 130}, {140, 130}));
+}
+} // namespace
