@@ -2543,6 +2543,17 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				refresh(f);
 			},
 			GTutorialController::WAY_ANSWER, L"%Tutorial_AnswerFirst%", "RepairButton", "RepairButton", nullptr},
+		{"a buyer's bid for the page's building", "level2", 1, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				f.building("Place1")->setForSale(true);
+				f.building("Place1")->setBuyRequestActive(true);
+				// The page shows the bid once its building is pressed again, as the player does at its alert.
+				ASSERT_NO_FATAL_FAILURE(clickOther(f, "Place1"));
+				refresh(f);
+			},
+			GTutorialController::WAY_ANSWER, L"%Tutorial_AnswerFirst%", "AcceptSellOfferButton",
+			"DeclineSellOfferButton", nullptr},
 		{"the repair at work", "level2", 1, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
@@ -2632,6 +2643,35 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				<< "the press did not lead on to " << row.next;
 		}
 	}
+}
+
+// The way back points at the inn while a letter waits on it: the click where the arrow points takes the
+// letter and opens the inn's page, as the arrow promised, not the letter alone.
+TEST_F(TutorialOffPath, AClickOnTheWaysBuildingThatHoldsALetterOpensItsPageToo)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level2", 1));
+	level->getLevelConfiguration()->getModifierValues().CanReceiveMoneyLetters = true;
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial2_Upgrade%"));
+	GBuildingNode* inn = building("Place1");
+	GBuildingNode* other = nullptr;
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		if (!other && b != inn && b->isOwnedByThePlayer() && raiseBreakdown(b))
+			other = b;
+	ASSERT_NE(nullptr, other);
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(other));
+	ASSERT_EQ(other, level->getSelectedBuilding());
+	ASSERT_TRUE(raiseLetter(inn)) << "no letter came to the inn";
+	screen->update(0);
+	advance(100);
+	EXPECT_EQ(L"%Tutorial_WayBack%", line());
+	ASSERT_NO_FATAL_FAILURE(expectArrowOver(inn, "back to the inn with its letter"));
+	const f32 money = level->getEconomy().getMoney();
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(inn));
+	advance(100);
+	EXPECT_FALSE(level->hasMoneyLetter(inn)) << "the letter was not taken";
+	EXPECT_LT(money, level->getEconomy().getMoney());
+	EXPECT_EQ(inn, level->getSelectedBuilding()) << "the click took the letter only";
+	EXPECT_EQ(L"", line());
 }
 
 // ---------------------------------------------------------------------------------------------
