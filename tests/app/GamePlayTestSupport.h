@@ -322,10 +322,10 @@ protected:
 	}
 
 	// A shipped level with its tutorial and tips on, less its random events (the test raises what it
-	// needs), copied into the folder under the name given: the hints as the file holds them, and the
-	// screen's tutorial, past the objectives panel.
+	// needs) unless asked to keep them, copied into the folder under the name given: the hints as the
+	// file holds them, and the screen's tutorial, past the objectives panel.
 	void loadShippedTutorial(const std::string& levelName, s32 levelIndex, const std::string& folderName,
-		std::vector<SWalkedHint>& hints, CRefHolder<GTutorialController>& controller)
+		std::vector<SWalkedHint>& hints, CRefHolder<GTutorialController>& controller, bool keepEvents = false)
 	{
 		const std::string shipped = std::string(QB_STAGE_DIR) + "/assets/levels/" + levelName + "/";
 		std::ifstream configuration(shipped + "LevelConfiguration.xml");
@@ -333,9 +333,10 @@ protected:
 		ASSERT_TRUE(configuration && tutorial) << levelName;
 		const std::string own = "levels/" + folderName + "/";
 		std::filesystem::create_directories(folder.path + "/" + own);
+		const std::string levelText(std::istreambuf_iterator<char>(configuration), {});
 		std::ofstream(folder.path + "/" + own + "LevelConfiguration.xml")
-			<< std::regex_replace(std::string(std::istreambuf_iterator<char>(configuration), {}),
-				   std::regex("<RandomEvents>[\\s\\S]*?</RandomEvents>"), "");
+			<< (keepEvents ? levelText
+						   : std::regex_replace(levelText, std::regex("<RandomEvents>[\\s\\S]*?</RandomEvents>"), ""));
 		const std::string hintsText(std::istreambuf_iterator<char>(tutorial), {});
 		std::ofstream(folder.path + "/" + own + "Tutorial.xml") << hintsText;
 		hints = walkedHints(hintsText);

@@ -1,19 +1,28 @@
 // A player who plays the first levels' shipped tutorials as they please, not only as the arrows show:
 // at every step they take, drawn from a seed, one of what the screen offers them (a click on any
-// building or place, any shown button of the panel, a tab or a list's item, Enter or Escape, an alert
-// the street raises, a wait) and, now and then, what the tutorial asks. After every step the explorer
-// checks what such a player relies on; a failure names its seed and the numbered steps that led to it.
+// building or place, or at any point of the screen, under the box and the arrows too; any shown button
+// of the panel, a tab or a list's item; building, buying, selling or demolishing under any hint, the
+// message boxes too; the pointer resting over something; Enter or Escape; an alert the street raises;
+// a wait) while the level's own events come on their own timing, and, now and then, what the tutorial
+// asks: from that very state an obedient player presses OK, clicks at the tip of each arrow and waits
+// where the box's line says to, and must reach the next hint within a bounded time of play. After every
+// step the explorer checks what such a player relies on; a failure names its seed and the numbered
+// steps that led to it.
 //
-// A few seeds run by default. QB_EXPLORER_SEEDS=N runs seeds 1 to N, QB_EXPLORER_SEED=N seed N alone.
+// A few seeds run by default. QB_EXPLORER_SEEDS=N runs N seeds from QB_EXPLORER_FIRST (1 by default),
+// so that a long run splits over processes; QB_EXPLORER_SEED=N replays seed N alone and prints its steps;
+// QB_EXPLORER_RECORD=FILE adds every seed's steps to the file.
 
 #include "GamePlayTestSupport.h"
 #include "TextFitSupport.h"
 
 #include "core/KeyCodes.h"
 #include "level/scene/GLevelEconomy.h"
+#include "level/works/GServeWork.h"
 #include "platform/CRandomGenerator.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +30,7 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace
@@ -31,12 +41,15 @@ using textfit::overlap;
 
 // Seeds 1 to 6 play each level twice: the seed picks the level.
 const u32 DEFAULT_SEEDS = 6;
-// Steps a seed takes at most; the tutorial or the level ending ends it before.
-const u32 STEPS_PER_SEED = 150;
-// Presses that following the arrows from any state takes at most to the hint's target: back to the
-// hint's building, a control an earlier hint had pressed on its page, the answer its building asks for
-// first, the target.
-const u32 PRESSES_TO_TARGET = 4;
+// Steps a seed takes at random at most; the tutorial or the level ending ends it before. An obedient
+// player then plays the rest of the tutorial.
+const u32 STEPS_PER_SEED = 120;
+// What an obedient player may spend to reach the next hint: the longest wait a hint asks for (a
+// building put up, the street's letter or dirt, the income a price needs) fits in the time.
+const u32 OBEDIENT_MS = 240000;
+const u32 OBEDIENT_PRESSES = 16;
+// How near an arrow's tip a click counts as one where it points, in pixels.
+const f32 AT_THE_TIP = 4.f;
 
 u32 numberFrom(const char* name, u32 otherwise)
 {
@@ -49,8 +62,9 @@ std::vector<u32> seedsToRun()
 	if (const u32 one = numberFrom("QB_EXPLORER_SEED", 0))
 		return {one};
 	std::vector<u32> seeds;
-	for (u32 seed = 1; seed <= numberFrom("QB_EXPLORER_SEEDS", DEFAULT_SEEDS); ++seed)
-		seeds.push_back(seed);
+	const u32 first = std::max(1u, numberFrom("QB_EXPLORER_FIRST", 1));
+	for (u32 n = 0; n < numberFrom("QB_EXPLORER_SEEDS", DEFAULT_SEEDS); ++n)
+		seeds.push_back(first + n);
 	return seeds;
 }
 
@@ -58,15 +72,8 @@ struct SExploredLevel
 {
 	const char* name;
 	s32 index;
-	// The buildings a box of the level tells the player to buy: level 2's points at the Concert Hall
-	// and the inn by the road.
-	std::vector<std::string> toBuy;
 };
-const SExploredLevel LEVELS[] = {
-	{"level1", 0, {}},
-	{"level2", 1, {"Place4", "Place7"}},
-	{"level3", 2, {}},
-};
+const SExploredLevel LEVELS[] = {{"level1", 0}, {"level2", 1}, {"level3", 2}};
 
 std::vector<std::string> namesIn(const std::string& list)
 {
@@ -82,9 +89,15 @@ std::vector<std::string> namesIn(const std::string& list)
 	return out;
 }
 
+std::string fileText(const std::string& name)
+{
+	std::ifstream in(name);
+	return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // What the street of a level asks of the player, as its random events do: the kind (a sale offer, a
 // breakdown, dirt, guests waiting, a letter), and the building types and places it comes to (any,
-// where it names none). The explorer raises them in the events' place.
+// where it names none). The explorer raises them at its own times too.
 struct SStreetEvent
 {
 	std::string kind;
@@ -93,8 +106,8 @@ struct SStreetEvent
 
 std::vector<SStreetEvent> streetEventsOf(const std::string& levelName)
 {
-	std::ifstream in(std::string(QB_STAGE_DIR) + "/assets/levels/" + levelName + "/LevelConfiguration.xml");
-	const std::string text(std::istreambuf_iterator<char>(in), {});
+	const std::string text =
+		fileText(std::string(QB_STAGE_DIR) + "/assets/levels/" + levelName + "/LevelConfiguration.xml");
 	static const std::regex event("<Event Type=\"(\\w+)\"([^>]*)/>");
 	static const std::regex types("BuildingTypes=\"([^\"]*)\"");
 	static const std::regex places("PlaceNames=\"([^\"]*)\"");
@@ -118,6 +131,66 @@ std::vector<SStreetEvent> streetEventsOf(const std::string& levelName)
 	return out;
 }
 
+// The shipped texts by key, as the player reads them.
+const std::map<std::string, std::string>& shippedTexts()
+{
+	static const std::map<std::string, std::string> texts = []
+	{
+		std::map<std::string, std::string> out;
+		const std::string file = fileText(std::string(QB_STAGE_DIR) + "/assets/strings/Dictionary.xml");
+		static const std::regex entry("<s n=\"([^\"]+)\">([^<]*)</s>");
+		for (std::sregex_iterator at(file.begin(), file.end(), entry), end; at != end; ++at)
+			out[(*at)[1]] = (*at)[2];
+		return out;
+	}();
+	return texts;
+}
+
+std::string keyOf(std::string text)
+{
+	text.erase(std::remove(text.begin(), text.end(), '%'), text.end());
+	return text;
+}
+
+std::string lowered(std::string text)
+{
+	std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+	return text;
+}
+
+// What a line the box shows in place of a hint's text tells the player: whether it says why what an
+// arrow points at takes no press yet, and whether it asks them to wait (the others ask them to follow
+// an arrow). Every line the controller may show is here.
+struct SWayLineKind
+{
+	const char* key;
+	bool explainsHeldTarget;
+	bool saysWait;
+};
+const SWayLineKind WAY_LINES[] = {
+	{"Tutorial_AnswerFirst", false, false},
+	{"Tutorial_WorkFirst", true, true},
+	{"Tutorial_ServeFirst", true, true},
+	{"Tutorial_AnswerLacksMaterials", true, false},
+	{"Tutorial_MaterialsComing", true, true},
+	{"Tutorial_AnswerLacksWorkers", true, true},
+	{"Tutorial_AnswerLacksServer", true, true},
+	{"Tutorial_TargetOnSale", true, false},
+	{"Tutorial_TargetCannotYet", true, true},
+	{"Tutorial_WayBack", false, false},
+};
+
+const SWayLineKind* wayLineKind(const wchar_t* line)
+{
+	if (!line)
+		return nullptr;
+	const std::string key = keyOf(core::stringc(line).c_str());
+	for (const SWayLineKind& kind : WAY_LINES)
+		if (key == kind.key)
+			return &kind;
+	return nullptr;
+}
+
 // The key of a text as the echoing dictionary shows it, for the steps' list.
 std::string shortText(const std::string& text)
 {
@@ -131,6 +204,13 @@ struct SFinding
 	u32 seed;
 	std::string message;
 	std::vector<std::string> steps;
+};
+
+// What a seed did and found, to tell that it plays the same again.
+struct SPlayed
+{
+	std::vector<std::string> steps;
+	std::vector<SFinding> findings;
 };
 
 class TutorialExplorer : public TutorialScreen
@@ -157,6 +237,7 @@ protected:
 	const SWalkedHint* hint() const { return tutorialOn() ? &hints[static_cast<u32>(current())] : nullptr; }
 	bool onTop() const { return activeScene() == screen.get(); }
 	bool levelOver() const { return level->isLevelCompleted(); }
+	bool playing() const { return tutorialOn() && onTop() && !levelOver(); }
 
 	static bool within(const BaseNode* node, const BaseNode* root)
 	{
@@ -178,6 +259,7 @@ protected:
 				out.push_back(b);
 		return out;
 	}
+	static bool isPlace(const GBuildingNode* b) { return typeNameOf(b) == "BuildingPlace"; }
 
 	// The shown buttons of the screen outside the lists, the box's own OK among them but never its Skip.
 	std::vector<BaseNode*> buttons() const
@@ -198,6 +280,13 @@ protected:
 				out.push_back(node);
 		}
 		return out;
+	}
+	BaseNode* shownButton(const char* name) const
+	{
+		for (BaseNode* button : buttons())
+			if (button->getName() == name)
+				return button;
+		return nullptr;
 	}
 
 	struct SItem
@@ -230,6 +319,26 @@ protected:
 		return out;
 	}
 
+	// Where the window is, as the screen fills it.
+	core::rectf windowRect() const
+	{
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		const core::vector2df a = windowPointOf(screen.get(), 0.f, 0.f);
+		const core::vector2df b = windowPointOf(screen.get(), screen->getBounds().X, screen->getBounds().Y);
+		return core::rectf(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y));
+	}
+	bool onTheBox(const core::vector3df& at) const
+	{
+		BaseNode* window = controller->getWindow();
+		return window && window->isShownInTree() && window->hitTestSubtree(at);
+	}
+	bool onSkip(const core::vector3df& at) const
+	{
+		BaseNode* window = controller->getWindow();
+		BaseNode* skip = window ? window->findChildByNameId(id("SkipTutorialButton"), -1) : nullptr;
+		return skip && skip->isShownInTree() && skip->hitTestSubtree(at);
+	}
+
 	// A point of the node in the window where the pointer reaches it: the node takes it there, and
 	// nothing of the tutorial's (its box, its arrows) lies over it, unless the node is the box's own.
 	bool pointToPress(BaseNode* node, core::vector2df& point) const
@@ -237,9 +346,8 @@ protected:
 		if (GBuildingNode* b = nodeCast<GBuildingNode>(node))
 			return freePointOf(device, b, controller.get(), point);
 		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-		BaseNode* window = controller->getWindow();
 		BaseNode* arrows = controller->getArrowNode();
-		const bool own = within(node, window);
+		const bool own = within(node, controller->getWindow());
 		const core::vector3df& bounds = node->getBounds();
 		for (f32 fy : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f})
 			for (f32 fx : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f})
@@ -248,7 +356,7 @@ protected:
 				const core::vector3df at(std::floor(in.X), std::floor(in.Y), 0.f);
 				if (!node->hitTestSubtree(at))
 					continue;
-				if (!own && window && window->isShownInTree() && window->hitTestSubtree(at))
+				if (!own && onTheBox(at))
 					continue;
 				if (arrows && arrows->hitTestSubtree(at))
 					continue;
@@ -258,11 +366,13 @@ protected:
 		return false;
 	}
 
+	static core::vector2df tipOf(const BaseNode* arrow) { return windowPointOf(arrow, 0.f, 0.f); }
+
 	// What a shown arrow points at: the building, button or list element just past its tip (its
 	// picture hangs back from the tip), the smallest where they nest; else the nearest beside its tip.
 	BaseNode* pointedBy(BaseNode* arrow) const
 	{
-		const core::vector2df tip = windowPointOf(arrow, 0.f, 0.f);
+		const core::vector2df tip = tipOf(arrow);
 		const core::vector2df past = windowPointOf(arrow, 0.f, 10.f);
 		std::vector<BaseNode*> candidates;
 		for (GBuildingNode* b : buildings())
@@ -313,15 +423,6 @@ protected:
 		return out;
 	}
 
-	bool pointedAt(const BaseNode* node) const
-	{
-		for (BaseNode* arrow : shownArrows())
-			if (BaseNode* pointed = pointedBy(arrow))
-				if (within(pointed, node) || within(node, pointed))
-					return true;
-		return false;
-	}
-
 	// Whether the node can be pressed: a control enabled, a list's item enabled.
 	bool pressable(const BaseNode* node) const
 	{
@@ -330,6 +431,28 @@ protected:
 				return item.list->isItemEnabled(item.item);
 		const ControlNode* control = nodeCast<ControlNode>(node);
 		return !control || control->isEnabled();
+	}
+
+	// The arrows shown at what takes a press, each with what it points at.
+	std::vector<std::pair<BaseNode*, BaseNode*>> usableArrows() const
+	{
+		std::vector<std::pair<BaseNode*, BaseNode*>> out;
+		for (BaseNode* arrow : shownArrows())
+			if (BaseNode* pointed = pointedBy(arrow))
+				if (pressable(pointed))
+					out.push_back({arrow, pointed});
+		return out;
+	}
+
+	// Whether a click at the point is one where an arrow points: at its tip, or on what it points at.
+	bool whereAnArrowPoints(const core::vector2df& point) const
+	{
+		const core::vector3df at(point.X, point.Y, 0.f);
+		for (const auto& shown : usableArrows())
+			if (tipOf(shown.first).getDistanceFrom(point) <= AT_THE_TIP ||
+				(shown.second->hitTestSubtree(at) && !onTheBox(at)))
+				return true;
+		return false;
 	}
 
 	std::string nameOf(const BaseNode* node) const
@@ -344,6 +467,8 @@ protected:
 				what += ", alert " + std::to_string(b->getAlert());
 			if (b->getWorkCode() != GBuildingNode::WORK_NONE)
 				what += ", work " + std::to_string(b->getWorkCode());
+			if (level->hasMoneyLetter(b))
+				what += ", a letter";
 			return what + ")";
 		}
 		for (const SItem& item : listItems())
@@ -351,6 +476,36 @@ protected:
 				return "item " + std::to_string(item.item) + " of " + item.list->getName().c_str();
 		const std::string name = node->getName().c_str();
 		return name.empty() ? "a nameless node" : name;
+	}
+
+	// What lies under a point of the window, for the steps' list: the tutorial's box or arrow, a
+	// building, a control; the smallest where they nest.
+	std::string whatIsAt(const core::vector2df& point) const
+	{
+		const core::vector3df at(point.X, point.Y, 0.f);
+		if (onTheBox(at))
+			return "the box";
+		BaseNode* arrows = controller->getArrowNode();
+		if (arrows && arrows->isShownInTree() && arrows->hitTestSubtree(at))
+			return "an arrow";
+		const BaseNode* best = nullptr;
+		f32 bestArea = 0.f;
+		std::vector<BaseNode*> candidates = buttons();
+		for (const SItem& item : listItems())
+			candidates.push_back(item.element);
+		for (GBuildingNode* b : buildings())
+			candidates.push_back(b);
+		for (BaseNode* node : candidates)
+			if (node->hitTestSubtree(at))
+			{
+				const f32 area = areaOf(node, 0.f).getArea();
+				if (!best || area < bestArea)
+				{
+					best = node;
+					bestArea = area;
+				}
+			}
+		return best ? nameOf(best) : "nothing";
 	}
 
 	std::string state() const
@@ -363,14 +518,24 @@ protected:
 		if (const wchar_t* line = controller->getWayLine())
 			out << ", the box's line " << core::stringc(line).c_str();
 		out << ", selected " << (selected ? nameOf(selected) : "none") << ", money "
-			<< static_cast<s64>(level->getEconomy().getMoney());
+			<< static_cast<s64>(level->getEconomy().getMoney()) << ", free workers "
+			<< level->getEconomy().getFreeWorkers() << ", materials "
+			<< static_cast<s64>(level->getEconomy().getMaterials());
 		for (BaseNode* arrow : shownArrows())
 		{
-			const core::vector2df tip = windowPointOf(arrow, 0.f, 0.f);
+			const core::vector2df tip = tipOf(arrow);
 			BaseNode* pointed = pointedBy(arrow);
 			out << ", an arrow at " << static_cast<s32>(tip.X) << ";" << static_cast<s32>(tip.Y) << " on "
-				<< (pointed ? nameOf(pointed) : "nothing");
+				<< (pointed ? nameOf(pointed) : "nothing") << (pointed && !pressable(pointed) ? " (held)" : "");
 		}
+		return out.str();
+	}
+	// Where the arrows stand, to tell that a press moved the way on.
+	std::string arrowsNow() const
+	{
+		std::ostringstream out;
+		for (BaseNode* arrow : shownArrows())
+			out << tipOf(arrow).X << ";" << tipOf(arrow).Y << " ";
 		return out.str();
 	}
 
@@ -388,25 +553,105 @@ protected:
 			if (fault.signature == signature)
 				return;
 		faults.push_back({signature, what + "\n    at: " + state(), static_cast<u32>(steps.size())});
-		stop = true;
+	}
+
+	// ---------------------------------------------------------------------------------------------
+	// Time, and what the explorer watches at every update: the hint that comes and how the tutorial ends.
+
+	void tick()
+	{
+		step(10);
+		watch();
+	}
+	void play(u32 ms)
+	{
+		for (u32 t = 0; t < ms && onTop() && !levelOver(); t += 10)
+			tick();
+	}
+
+	bool anyBuilding(const std::function<bool(const GBuildingNode*)>& holds) const
+	{
+		const std::vector<GBuildingNode*> all = buildings();
+		return std::any_of(all.begin(), all.end(), holds);
+	}
+
+	void watch()
+	{
+		const s32 now = current();
+		// A tip that waits for a letter or dirt shows as soon as there is one, one already there too.
+		const SWalkedHint* waiting =
+			tutorialOn() && (hint()->has("WaitLetter") || hint()->has("WaitDirty")) ? hint() : nullptr;
+		const bool there = waiting &&
+			anyBuilding(
+				[&](const GBuildingNode* b)
+				{
+					return waiting->has("WaitLetter")
+						? level->hasMoneyLetter(b)
+						: b->isOwnedByThePlayer() && b->getAlert() == GBuildingNode::ALERT_DIRTY;
+				});
+		ticksWithWhatTheTipWaitsFor = there ? ticksWithWhatTheTipWaitsFor + 1 : 0;
+		if (ticksWithWhatTheTipWaitsFor == 5)
+			fail("a tip that waits for what is there", waiting->has("WaitLetter") ? "letter" : "dirt",
+				std::string("the tip about ") + (waiting->has("WaitLetter") ? "a letter" : "dirt") +
+					" still waits while there is one");
+		if (now == watched)
+			return;
+		const s32 before = watched;
+		watched = now;
+		selectedWhenShown = nullptr;
+		if (!tutorialOn())
+		{
+			// The tutorial ends by its last hint, or by a won level; the explorer never presses Skip.
+			if (before >= 0 && before + 1 < static_cast<s32>(hints.size()) && !levelOver())
+				fail("ended early", shortText(hints[static_cast<u32>(before)].text),
+					"the tutorial ended under hint " + std::to_string(before) + " " +
+						shortText(hints[static_cast<u32>(before)].text));
+			return;
+		}
+		const SWalkedHint& shown = hints[static_cast<u32>(now)];
+		// A tip that tells of a letter or dirt shows when there is one to see.
+		if (now > 0)
+		{
+			const SWalkedHint& waited = hints[static_cast<u32>(now - 1)];
+			if (waited.has("WaitLetter") &&
+				!anyBuilding([&](const GBuildingNode* b) { return level->hasMoneyLetter(b); }))
+				fail("a letter's tip with no letter", "", "the tip about a letter came up while no letter waits");
+			if (waited.has("WaitDirty") &&
+				!anyBuilding([](const GBuildingNode* b) { return b->getAlert() == GBuildingNode::ALERT_DIRTY; }))
+				fail("a dirt tip with no dirt", "", "the tip about dirt came up while no building is dirty");
+		}
+		// A hint that asks for a press on a building the player has selected already asks for what is done.
+		const std::vector<std::string> types = shown.names("BuildingPress", "BuildingTypes");
+		const GBuildingNode* selected = level->getSelectedBuilding();
+		if (selected && std::find(types.begin(), types.end(), typeNameOf(selected)) != types.end())
+			selectedWhenShown = selected;
 	}
 
 	// ---------------------------------------------------------------------------------------------
 	// The player's input, through the device.
 
-	// Clicks the node where the pointer reaches it; false where nothing does. A press where an arrow
-	// points, and any press under a hint that waits for none, is never held back.
-	bool click(BaseNode* node, const std::string& why)
+	struct SClick
 	{
-		core::vector2df point;
-		if (!pointToPress(node, point))
-			return false;
-		// An arrow at what cannot be pressed is a fault of its own (checkArrows).
-		const bool pointed = pointedAt(node) && pressable(node);
-		const std::string what = nameOf(node);
-		note(why + " " + what + " at " + std::to_string(static_cast<s32>(point.X)) + ";" +
-			std::to_string(static_cast<s32>(point.Y)) + (pointed ? ", where an arrow points" : ""));
-		const int missed = plays("ButtonMissed");
+		bool missed = false;
+		// Something took the press: a button's click, the selection, the hint, or the way moved on.
+		bool reached = false;
+	};
+
+	// Clicks at a point of the window. A press where an arrow points, and any press under a hint that
+	// waits for none, is never held back, unless the box takes it. A click at an arrow's tip says itself
+	// whether it reached what the arrow points at.
+	SClick clickAt(const core::vector2df& point, const std::string& why, bool atTheTip = false)
+	{
+		const core::vector3df at(point.X, point.Y, 0.f);
+		const bool pointed = whereAnArrowPoints(point);
+		const bool box = onTheBox(at);
+		const std::string under = whatIsAt(point);
+		note(why + " at " + std::to_string(static_cast<s32>(point.X)) + ";" +
+			std::to_string(static_cast<s32>(point.Y)) + " on " + under + (pointed ? ", where an arrow points" : ""));
+		const int missed = plays("ButtonMissed"), clicked = plays("ButtonClick");
+		const GBuildingNode* selected = level->getSelectedBuilding();
+		const std::string arrows = arrowsNow();
+		const s32 hintBefore = current();
 		s32 hintAtPress = current();
 		clickAtSpot(device, point);
 		// The press look plays before a press counts: the hint it meets is the one shown then.
@@ -414,37 +659,47 @@ protected:
 		{
 			if (plays("ButtonMissed") == missed)
 				hintAtPress = current();
-			step(10);
+			tick();
 		}
-		if (plays("ButtonMissed") == missed)
-			return true;
+		SClick result;
+		result.missed = plays("ButtonMissed") != missed;
+		result.reached = !result.missed &&
+			(plays("ButtonClick") != clicked || level->getSelectedBuilding() != selected || current() != hintBefore ||
+				arrowsNow() != arrows);
+		if (!result.missed)
+			return result;
 		const SWalkedHint* met = hintAtPress >= 0 && hintAtPress < static_cast<s32>(hints.size())
 			? &hints[static_cast<u32>(hintAtPress)]
 			: nullptr;
 		// A hint that waits for a building to be built holds back its Abort, and only that.
 		const bool mayHoldBack =
-			met && (met->waitsForPress() || (met->has("BuildingCompleted") && node->getName() == "AbortButton"));
-		if (pointed)
-			fail("held back where an arrow points", node->getName().c_str(),
-				"the press of " + what + ", where the tutorial's arrow points, was held back");
-		else if (!mayHoldBack)
-			fail("held back under a hint that waits for no press", node->getName().c_str(),
-				"the press of " + what + " was held back under a hint that waits for no press");
+			met && (met->waitsForPress() || (met->has("BuildingCompleted") && under == "AbortButton"));
+		if (pointed && !atTheTip)
+			fail("held back where an arrow points", under,
+				"the press on " + under + ", where the tutorial's arrow points, was held back");
+		else if (!mayHoldBack && !box)
+			fail("held back under a hint that waits for no press", under,
+				"the press on " + under + " was held back under a hint that waits for no press");
+		return result;
+	}
+
+	// Clicks the node where the pointer reaches it; false where nothing does.
+	bool click(BaseNode* node, const std::string& why)
+	{
+		core::vector2df point;
+		if (!pointToPress(node, point))
+			return false;
+		clickAt(point, why);
 		return true;
 	}
 
 	void key(u32 code)
 	{
 		device->postEvent(adoptRef(new CEventInputKeyDown(0, code, false, false)).get());
-		step(10);
+		tick();
 		device->postEvent(adoptRef(new CEventInputKeyUp(0, code, false, false)).get());
-		advance(600);
-	}
-
-	void wait(u32 ms)
-	{
-		for (u32 t = 0; t < ms && !levelOver() && onTop(); t += 10)
-			step(10);
+		for (u32 t = 0; t < 600; t += 10)
+			tick();
 	}
 
 	// ---------------------------------------------------------------------------------------------
@@ -466,6 +721,23 @@ protected:
 		return !all.empty() && click(pick(all), "click");
 	}
 
+	// A click at any point of the window but the box's Skip, which ends what there is to explore.
+	bool clickAnywhere()
+	{
+		const core::rectf area = windowRect();
+		for (u32 tries = 0; tries < 20; ++tries)
+		{
+			const core::vector2df point(std::floor(area.UpperLeftCorner.X +
+											static_cast<f32>(rng() % 1000) / 1000.f * area.getWidth()),
+				std::floor(area.UpperLeftCorner.Y + static_cast<f32>(rng() % 1000) / 1000.f * area.getHeight()));
+			if (onSkip(core::vector3df(point.X, point.Y, 0.f)))
+				continue;
+			clickAt(point, "click");
+			return true;
+		}
+		return false;
+	}
+
 	bool pressAButton()
 	{
 		std::vector<BaseNode*> all = buttons();
@@ -476,6 +748,79 @@ protected:
 	{
 		std::vector<SItem> all = listItems();
 		return !all.empty() && click(pick(all).element, "press");
+	}
+
+	// The pointer comes to rest on a control, a building or any point, and stays a while.
+	bool hover()
+	{
+		std::vector<BaseNode*> all = buttons();
+		for (const SItem& item : listItems())
+			all.push_back(item.element);
+		for (GBuildingNode* b : buildings())
+			all.push_back(b);
+		core::vector2df point;
+		if (rng() % 3 == 0 || all.empty() || !pointToPress(pick(all), point))
+		{
+			const core::rectf area = windowRect();
+			point = core::vector2df(std::floor(area.UpperLeftCorner.X +
+										static_cast<f32>(rng() % 1000) / 1000.f * area.getWidth()),
+				std::floor(area.UpperLeftCorner.Y + static_cast<f32>(rng() % 1000) / 1000.f * area.getHeight()));
+		}
+		static const u32 rests[] = {300, 1000, 2500};
+		const u32 ms = rests[rng() % 3];
+		note("the pointer rests at " + std::to_string(static_cast<s32>(point.X)) + ";" +
+			std::to_string(static_cast<s32>(point.Y)) + " on " + whatIsAt(point) + " for " + std::to_string(ms) +
+			" ms");
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		device->postEvent(
+			adoptRef(new CEventInputMouseMove(static_cast<s32>(point.X), static_cast<s32>(point.Y))).get());
+		play(ms);
+		return true;
+	}
+
+	// What a player does with a building whatever the box says: builds on an empty place, buys one up
+	// for sale, sells, demolishes or upgrades one of theirs.
+	bool doADeed()
+	{
+		static const char* const deeds[] = {"build on", "buy", "sell", "demolish", "upgrade"};
+		const u32 deed = rng() % 5;
+		std::vector<GBuildingNode*> fits;
+		for (GBuildingNode* b : buildings())
+		{
+			// An empty place of the player's sells as a building does.
+			const bool fit = deed == 0 ? isPlace(b)
+				: deed == 1            ? !b->isOwnedByThePlayer() && b->isForSale()
+				: deed == 2            ? b->isOwnedByThePlayer()
+									   : b->isOwnedByThePlayer() && !isPlace(b);
+			core::vector2df point;
+			if (fit && freePointOf(device, b, controller.get(), point))
+				fits.push_back(b);
+		}
+		if (fits.empty() || !click(pick(fits), std::string("to ") + deeds[deed] + " it, click"))
+			return false;
+		if (!onTop())
+			return true;
+		static const char* const buttonOf[] = {nullptr, "BuyButton", "SellButton", "DestroyButton", "UpgradeButton"};
+		if (deed != 0)
+		{
+			if (BaseNode* button = shownButton(buttonOf[deed]))
+				click(button, "press");
+			return true;
+		}
+		std::vector<BaseNode*> tabs;
+		for (const char* name : {"HotelsButton", "JoysButton", "FactoriesButton"})
+			if (BaseNode* tab = shownButton(name))
+				tabs.push_back(tab);
+		if (tabs.empty() || !click(pick(tabs), "press"))
+			return true;
+		std::vector<SItem> items = listItems();
+		items.erase(std::remove_if(items.begin(), items.end(),
+						[](const SItem& item)
+						{ return std::string(item.list->getName().c_str()).find("BuildList") == std::string::npos; }),
+			items.end());
+		if (!items.empty())
+			click(pick(items).element, "press");
+		return true;
 	}
 
 	// What the level's street may ask of the player now: one of its events, on a building it comes to.
@@ -498,7 +843,12 @@ protected:
 			}
 		if (offers.empty())
 			return false;
-		const auto offer = pick(offers);
+		// Half the time on the selected building, whose page a hint may be about: its answer comes first.
+		std::vector<std::pair<const SStreetEvent*, GBuildingNode*>> onSelected;
+		for (const auto& offer : offers)
+			if (offer.second == level->getSelectedBuilding())
+				onSelected.push_back(offer);
+		const auto offer = !onSelected.empty() && rng() % 2 ? pick(onSelected) : pick(offers);
 		const std::string& kind = offer.first->kind;
 		GBuildingNode* b = offer.second;
 		const std::string what = nameOf(b);
@@ -514,90 +864,8 @@ protected:
 				: kind == "Cafe"     ? raiseGuestsWaiting(b)
 									 : raiseLetter(b);
 		note("the street raises " + kind + " on " + what + (taken ? "" : " (refused)"));
-		advance(100);
+		play(100);
 		return true;
-	}
-
-	// Does what the tutorial asks: the box's OK; under a hint that waits for a press, the presses
-	// where its arrows point (or its target where the hint has no arrows) until the hint ends, which
-	// takes a few; under one that waits for the street, the street.
-	void followTheTutorial()
-	{
-		const s32 index = current();
-		const SWalkedHint& shown = *hint();
-		if (shown.messageBox)
-		{
-			BaseNode* ok =
-				controller->getWindow() ? controller->getWindow()->findChildByNameId(id("Button"), 1) : nullptr;
-			if (!ok || !ok->isShownInTree())
-				return fail("no OK", "", "the message box shows no OK");
-			if (!click(ok, "follow the tutorial: press"))
-				return fail("no OK", "", "the message box's OK cannot be clicked");
-			return;
-		}
-		if (!shown.waitsForPress())
-		{
-			if (shown.has("WaitDirty") || shown.has("WaitLetter"))
-			{
-				// The street's dirt or letter comes to a working building that waits for nothing.
-				for (GBuildingNode* b : buildings())
-					if (b->isOwnedByThePlayer() && b->isWorking() && b->getAlert() == GBuildingNode::ALERT_NONE &&
-						!level->hasMoneyLetter(b))
-					{
-						note(std::string("follow the tutorial: the street raises ") +
-							(shown.has("WaitDirty") ? "dirt" : "a letter") + " on " + nameOf(b));
-						if (shown.has("WaitDirty") ? raiseDirt(b) : raiseLetter(b))
-							break;
-					}
-				note("follow the tutorial: wait 1 s");
-				return wait(1000);
-			}
-			note("follow the tutorial: wait for the hint to end");
-			wait(130000);
-			if (current() == index && onTop() && !levelOver())
-				fail("no end", "", "the hint that waits for the street did not end in 130 s");
-			return;
-		}
-		u32 presses = 0;
-		for (u32 guard = 0; current() == index && onTop() && !levelOver() && !stop && guard < 10; ++guard)
-		{
-			if (presses == PRESSES_TO_TARGET)
-				return fail("no way", "",
-					"following the arrows did not reach the hint's target in " + std::to_string(PRESSES_TO_TARGET) +
-						" presses");
-			std::vector<BaseNode*> arrows = shownArrows();
-			BaseNode* next = nullptr;
-			if (!arrows.empty())
-			{
-				next = pointedBy(pick(arrows));
-				if (!next)
-					return fail("no way", "", "the arrow points at nothing that shows");
-			}
-			else if (!shown.arrows)
-				next = target(shown);
-			if (!next)
-			{
-				const GBuildingNode* selected = level->getSelectedBuilding();
-				if (controller->getWayLine() && selected && selected->getWorkCode() != GBuildingNode::WORK_NONE)
-				{
-					note("follow the tutorial: wait for the work on " + nameOf(selected));
-					wait(60000);
-					continue;
-				}
-				return fail("no way", "", "nothing shows the way to the hint's target");
-			}
-			// The box's line says what comes first (money the income brings, a load on its way): the player
-			// waits for it as the line asks.
-			if (!pressable(next) && controller->getWayLine())
-			{
-				note("follow the tutorial: wait, as the box's line asks");
-				return wait(60000);
-			}
-			if (!click(next, "follow the tutorial: press"))
-				return fail("no way", next->getName().c_str(),
-					nameOf(next) + ", which the tutorial points at, cannot be clicked");
-			++presses;
-		}
 	}
 
 	// Closes what stands over the screen, as its own back button or Resume would.
@@ -608,7 +876,106 @@ protected:
 		note("close " + (name.empty() ? std::string("the panel over the screen") : name));
 		if (top)
 			top->goBack(0, id("NavBackFrom"), id("NavBackTo"));
-		advance(1000);
+		for (u32 t = 0; t < 1000; t += 10)
+			tick();
+	}
+
+	// ---------------------------------------------------------------------------------------------
+	// The obedient player: from the state the random play left, presses the box's OK, clicks at the tip
+	// of an arrow at what takes a press, waits where the box's line says to, and presses what the text
+	// names under a hint without arrows of its own. The next hint must come within a bounded time of
+	// play and number of presses; a hint that shows nothing and waits for the street may wait longer.
+	void obey()
+	{
+		const s32 from = current();
+		note("an obedient player plays on from here");
+		u32 spent = 0, presses = 0, waited = 0;
+		size_t waitNote = 0;
+		// One line in the steps for a run of waits.
+		const auto waitASecond = [&](const std::string& why)
+		{
+			if (waitNote != steps.size())
+			{
+				note("");
+				waitNote = steps.size();
+				waited = 0;
+			}
+			waited += 1000;
+			steps.back() =
+				std::to_string(steps.size()) + ". obey: wait " + std::to_string(waited / 1000) + " s, as " + why;
+			play(1000);
+			spent += 1000;
+		};
+		while (playing() && current() == from)
+		{
+			const SWalkedHint& shown = *hint();
+			if (spent >= OBEDIENT_MS || presses >= OBEDIENT_PRESSES)
+			{
+				if (shown.text.empty())
+					return note("obey: the tip that shows nothing still waits for the street");
+				return fail("stuck", "",
+					"an obedient player did not reach the next hint in " + std::to_string(spent / 1000) +
+						" s of play and " + std::to_string(presses) + " presses");
+			}
+			if (shown.messageBox)
+			{
+				BaseNode* ok =
+					controller->getWindow() ? controller->getWindow()->findChildByNameId(id("Button"), 1) : nullptr;
+				if (!ok || !ok->isShownInTree() || !click(ok, "obey: press"))
+					return fail("no OK", "", "the message box shows no OK a click reaches");
+				++presses;
+				spent += 600;
+				continue;
+			}
+			std::vector<std::pair<BaseNode*, BaseNode*>> arrows = usableArrows();
+			if (!arrows.empty())
+			{
+				const auto chosen = pick(arrows);
+				const std::string what = nameOf(chosen.second);
+				const std::string name = chosen.second->getName().c_str();
+				const core::vector2df tip = tipOf(chosen.first);
+				const SClick clicked = clickAt(core::vector2df(std::floor(tip.X), std::floor(tip.Y)),
+					"obey: click at the tip of the arrow on " + what, true);
+				++presses;
+				spent += 600;
+				if (!clicked.reached)
+				{
+					fail("a click at an arrow's tip misses", name,
+						"a click at the tip of the arrow on " + what + ", at " +
+							std::to_string(static_cast<s32>(tip.X)) + ";" + std::to_string(static_cast<s32>(tip.Y)) +
+							", did not reach it" + (clicked.missed ? " (the miss sound played)" : ""));
+					// The player clicks further into what the arrow shows.
+					if (playing() && current() == from && chosen.second->isShownInTree())
+						click(chosen.second, "obey: click further into");
+				}
+				continue;
+			}
+			const wchar_t* line = controller->getWayLine();
+			if (const SWayLineKind* kind = wayLineKind(line))
+			{
+				if (!kind->saysWait)
+					return fail("no way", kind->key,
+						std::string("the box's line ") + kind->key +
+							" asks to follow an arrow, and none shows at what takes a press");
+				waitASecond(std::string("the box's line ") + kind->key + " says");
+				continue;
+			}
+			if (!shown.waitsForPress())
+			{
+				waitASecond("the hint waits for the street or the clock");
+				continue;
+			}
+			if (!shown.arrows)
+				if (BaseNode* target = this->target(shown))
+					if (pressable(target) && click(target, "obey: as the text says, press"))
+					{
+						++presses;
+						spent += 600;
+						continue;
+					}
+			return fail("no way", "",
+				"nothing shows the way to the hint's target: no arrow at what takes a press, and no line");
+		}
 	}
 
 	void takeAStep()
@@ -619,17 +986,23 @@ protected:
 		enum EStep
 		{
 			CLICK_BUILDING,
+			CLICK_ANYWHERE,
 			PRESS_BUTTON,
 			PRESS_ITEM,
+			DEED,
+			HOVER,
 			ENTER,
 			ESCAPE,
 			RAISE,
 			WAIT,
 			FOLLOW_ARROW,
-			FOLLOW_TUTORIAL,
+			OBEY,
 			STEP_KINDS
 		};
-		static const u32 weights[STEP_KINDS] = {22, 20, 10, 4, 3, 8, 10, 8, 15};
+		// Under a message box the player does more of their own before OK: a box holds nothing back.
+		static const u32 running[STEP_KINDS] = {12, 10, 14, 8, 12, 6, 3, 2, 5, 8, 8, 12};
+		static const u32 underABox[STEP_KINDS] = {12, 10, 10, 8, 24, 6, 2, 2, 5, 6, 8, 7};
+		const u32* weights = hint()->messageBox ? underABox : running;
 		for (u32 tries = 0; tries < 8; ++tries)
 		{
 			u32 draw = rng() % 100;
@@ -642,6 +1015,10 @@ protected:
 				if (clickABuilding())
 					return;
 				break;
+			case CLICK_ANYWHERE:
+				if (clickAnywhere())
+					return;
+				break;
 			case PRESS_BUTTON:
 				if (pressAButton())
 					return;
@@ -650,6 +1027,13 @@ protected:
 				if (pressAnItem())
 					return;
 				break;
+			case DEED:
+				if (doADeed())
+					return;
+				break;
+			case HOVER:
+				hover();
+				return;
 			case ENTER:
 				note("Enter");
 				return key(KEY_RETURN);
@@ -665,30 +1049,27 @@ protected:
 				static const u32 waits[] = {1000, 3000, 10000, 30000};
 				const u32 ms = waits[rng() % 4];
 				note("wait " + std::to_string(ms / 1000) + " s");
-				return wait(ms);
+				return play(ms);
 			}
 			case FOLLOW_ARROW:
 			{
-				std::vector<BaseNode*> arrows = shownArrows();
-				if (arrows.empty())
-					break;
-				BaseNode* pointed = pointedBy(pick(arrows));
-				if (pointed && click(pointed, "press where the arrow points:"))
+				std::vector<std::pair<BaseNode*, BaseNode*>> arrows = usableArrows();
+				if (!arrows.empty() && click(pick(arrows).second, "press where the arrow points:"))
 					return;
 				break;
 			}
 			default:
-				return followTheTutorial();
+				return obey();
 			}
 		}
 		note("wait 1 s");
-		wait(1000);
+		play(1000);
 	}
 
 	// ---------------------------------------------------------------------------------------------
 	// What holds after every step.
 
-	// What an arrow points at shows and can be pressed, or the box's line says what comes first.
+	// What an arrow points at shows and can be pressed, or the box's line says why not.
 	void checkArrows()
 	{
 		for (BaseNode* arrow : shownArrows())
@@ -696,14 +1077,103 @@ protected:
 			BaseNode* pointed = pointedBy(arrow);
 			if (!pointed)
 				return fail("arrow at nothing", "", "an arrow points at nothing that shows");
-			if (!pressable(pointed) && !controller->getWayLine())
+			const wchar_t* line = controller->getWayLine();
+			const SWayLineKind* kind = wayLineKind(line);
+			if (!pressable(pointed) && !(kind && kind->explainsHeldTarget))
 				return fail("arrow at what cannot be pressed", pointed->getName().c_str(),
-					"the arrow points at " + nameOf(pointed) + ", which cannot be pressed, and no line says why");
+					"the arrow points at " + nameOf(pointed) + ", which cannot be pressed, and " +
+						(line ? "the box's line does not say why" : "no line says why"));
 		}
 	}
 
-	// No box covers a building or place of the player's, or one a box tells them to buy.
-	void checkBox(const SExploredLevel& explored)
+	// The tutorial is never stuck: under a hint that waits for a press while the street runs, an arrow
+	// points at what takes a press, or the line says what to wait for, or the text names a target that
+	// takes one.
+	void checkWay()
+	{
+		const SWalkedHint& shown = *hint();
+		if (shown.messageBox || shown.pausing || !shown.waitsForPress() || !usableArrows().empty())
+			return;
+		const SWayLineKind* kind = wayLineKind(controller->getWayLine());
+		if (kind && kind->saysWait)
+			return;
+		if (kind)
+			return fail("no way", kind->key,
+				std::string("the box's line ") + kind->key +
+					" asks to follow an arrow, and none shows at what takes a press");
+		if (!shown.arrows)
+			if (BaseNode* target = this->target(shown))
+				if (pressable(target))
+					return;
+		fail("no way", "",
+			"nothing shows the way to the hint's target: no arrow at what takes a press (" +
+				std::to_string(shownArrows().size()) + " shown), and no line");
+	}
+
+	// What the box says holds: a line about work while that work runs on the selected building, about
+	// what the answer lacks while it lacks it; a hint's own text about the workers' building while they
+	// build.
+	void checkLine()
+	{
+		const GBuildingNode* selected = level->getSelectedBuilding();
+		const SWayLineKind* kind = wayLineKind(controller->getWayLine());
+		const GLevelEconomy& economy = level->getEconomy();
+		if (kind)
+		{
+			const std::string key = kind->key;
+			const s32 work = selected ? selected->getWorkCode() : GBuildingNode::WORK_NONE;
+			const bool serving = work == GBuildingNode::WORK_SERVE || work == GBuildingNode::WORK_FEATURE ||
+				(selected && dynamic_cast<const GServeProgressWork*>(selected->getWork()));
+			const GBuildingConfiguration* type = selected ? selected->getType() : nullptr;
+			const GLevelConfiguration* configuration = level->getLevelConfiguration();
+			const s32 alert = selected ? selected->getAlert() : GBuildingNode::ALERT_NONE;
+			const s32 workersNeeded = !type ? 0
+				: alert == GBuildingNode::ALERT_BROKEN || alert == GBuildingNode::ALERT_DIRTY
+				? type->getRepairWorkersCost(configuration)
+				: alert == GBuildingNode::ALERT_UNFINISHED ? type->getBuildWorkersCost(configuration)
+														   : 0;
+			const f32 materialsNeeded = !type ? 0.f
+				: alert == GBuildingNode::ALERT_BROKEN || alert == GBuildingNode::ALERT_DIRTY
+				? type->getRepairMaterialsCost(configuration)
+				: alert == GBuildingNode::ALERT_UNFINISHED ? type->getBuildMaterialsCost(configuration)
+														   : 0.f;
+			std::string wrong;
+			if (key == "Tutorial_WorkFirst" && (work == GBuildingNode::WORK_NONE || serving))
+				wrong = "no work of the workers runs on the selected building";
+			else if (key == "Tutorial_ServeFirst" && !serving)
+				wrong = "no guests are being served at the selected building";
+			else if (key == "Tutorial_MaterialsComing" &&
+				(!economy.isMaterialsDeliveryPending() || economy.getMaterials() >= materialsNeeded))
+				wrong = "no load of materials the selected building's answer waits for is on its way";
+			else if (key == "Tutorial_AnswerLacksMaterials" &&
+				(economy.isMaterialsDeliveryPending() || economy.getMaterials() >= materialsNeeded))
+				wrong = "the selected building's answer has the materials it needs, or they are on their way";
+			else if (key == "Tutorial_AnswerLacksWorkers" && economy.getFreeWorkers() >= workersNeeded)
+				wrong = "the selected building's answer has the free workers it needs";
+			else if (key == "Tutorial_AnswerLacksServer" &&
+				(!selected || !GBuildingNode::isRequest(alert) || level->canStartCustomServe(selected)))
+				wrong = "nothing waits for a server, or one can serve it";
+			else if (key == "Tutorial_TargetOnSale" &&
+				!(selected && selected->isOwnedByThePlayer() && selected->isForSale()))
+				wrong = "the selected building is not the player's up for sale";
+			if (!wrong.empty())
+				fail("a line that does not fit", key, "the box's line " + key + " shows, but " + wrong);
+		}
+		const SWalkedHint& shown = *hint();
+		if (!kind && shown.has("BuildingCompleted") &&
+			!anyBuilding([](const GBuildingNode* b)
+				{ return b->isOwnedByThePlayer() && b->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION; }))
+			fail("a line that does not fit", shortText(shown.text),
+				"the box says the workers build, but no building of the player's is being built");
+		// A hint that began with its building selected asks for what is done while that holds.
+		if (selectedWhenShown && selected == selectedWhenShown)
+			fail("asks for what is done", typeNameOf(selected),
+				"the hint asks for a press on " + nameOf(selected) + ", which was selected already when it came");
+	}
+
+	// No box covers a building or place of the player's, one the street offers for sale, or one the
+	// box's text names.
+	void checkBox()
 	{
 		BaseNode* window = controller->getWindow();
 		if (!window || !window->isShownInTree())
@@ -715,76 +1185,126 @@ protected:
 			collectDrawn(part, box, any);
 		if (!any)
 			return;
+		const auto& texts = shippedTexts();
+		const auto said = texts.find(keyOf(hint()->text));
+		const std::string text = said == texts.end() ? "" : lowered(said->second);
 		for (GBuildingNode* b : buildings())
 		{
-			const bool toBuy =
-				std::find(explored.toBuy.begin(), explored.toBuy.end(), b->getName().c_str()) != explored.toBuy.end();
-			if (!b->isOwnedByThePlayer() && !toBuy)
+			const bool toBuy = std::find(forSale.begin(), forSale.end(), b->getName().c_str()) != forSale.end();
+			const auto name = b->getType() ? texts.find(keyOf(b->getType()->DisplayName.c_str())) : texts.end();
+			const bool named =
+				name != texts.end() && !name->second.empty() && text.find(lowered(name->second)) != std::string::npos;
+			if (!b->isOwnedByThePlayer() && !toBuy && !named)
 				continue;
 			const core::rectf area = drawnArea(b);
 			if (overlap(box, area))
 				fail("box over a building", std::string(b->getName().c_str()) + " " + typeNameOf(b),
 					"the box at " + describe(box) + " covers " + nameOf(b) +
-						(toBuy ? ", which a box tells the player to buy," : "") + " at " + describe(area));
+						(toBuy ? ", which the street offers for sale," : "") +
+						(named ? ", which its text names," : "") + " at " + describe(area));
 		}
 	}
 
 	// The checks that hold whenever the screen shows the tutorial.
-	void checkScreen(const SExploredLevel& explored)
+	void checkScreen()
 	{
-		if (!tutorialOn() || !onTop() || levelOver())
+		if (!playing())
 			return;
-		stop = false;
 		checkArrows();
-		checkBox(explored);
+		checkWay();
+		checkLine();
+		checkBox();
 	}
 
-	// Plays the seed on its level: the faults it met, each with the steps that led to it.
-	std::vector<SFinding> explore(u32 seed)
+	// The places the level's street may put up for sale to the player, from its events.
+	std::vector<std::string> placesForSale() const
+	{
+		std::vector<std::string> out;
+		for (const SStreetEvent& event : streetEvents)
+			if (event.kind == "Sell")
+				for (GBuildingNode* b : buildings())
+				{
+					const std::string place = b->getName().c_str();
+					const bool listed =
+						(event.places.empty() ||
+							std::find(event.places.begin(), event.places.end(), place) != event.places.end()) &&
+						(event.types.empty() ||
+							std::find(event.types.begin(), event.types.end(), typeNameOf(b)) != event.types.end());
+					if (listed && !b->isOwnedByThePlayer() && !isPlace(b))
+						out.push_back(place);
+				}
+		return out;
+	}
+
+	// Plays the seed on its level: its steps and the faults it met, each with the steps that led to it.
+	SPlayed explore(u32 seed)
 	{
 		const SExploredLevel& explored = LEVELS[(seed - 1) % 3];
 		playFresh(seed);
-		loadShippedTutorial(explored.name, explored.index, "explored" + std::to_string(seed), hints, controller);
+		loadShippedTutorial(explored.name, explored.index, "explored" + std::to_string(++runs), hints, controller,
+			true);
 		if (HasFatalFailure())
 			return {};
 		rng.seed(seed);
 		streetEvents = streetEventsOf(explored.name);
+		forSale = placesForSale();
 		steps.clear();
 		faults.clear();
-		checkScreen(explored);
+		watched = current();
+		selectedWhenShown = nullptr;
+		ticksWithWhatTheTipWaitsFor = 0;
+		checkScreen();
 		for (u32 n = 0; n < STEPS_PER_SEED && tutorialOn() && !levelOver(); ++n)
 		{
 			const s32 before = current();
-			const std::string text = hint()->text;
-			stop = false;
 			takeAStep();
 			if (current() != before && !steps.empty())
 				steps.back() += tutorialOn() ? "  -> hint " + std::to_string(current()) + " " + shortText(hint()->text)
 											 : "  -> the tutorial is over";
-			// The tutorial ends by its last hint, or by a won level; the explorer never presses Skip.
-			if (!tutorialOn() && before != static_cast<s32>(hints.size()) - 1 && !levelOver())
-				fail("ended early", shortText(text),
-					"the tutorial ended under hint " + std::to_string(before) + " " + shortText(text));
-			checkScreen(explored);
+			checkScreen();
+		}
+		// From wherever the play left it, the obedient player takes the tutorial to its end.
+		for (s32 before = -1; playing() && current() != before;)
+		{
+			if (!onTop())
+				closeTheScene();
+			before = current();
+			obey();
+			if (current() != before && !steps.empty())
+				steps.back() += tutorialOn() ? "  -> hint " + std::to_string(current()) + " " + shortText(hint()->text)
+											 : "  -> the tutorial is over";
+			checkScreen();
 		}
 		++reached[explored.name][tutorialOn() ? current() : static_cast<s32>(hints.size())];
-		std::vector<SFinding> found;
+		SPlayed played;
+		played.steps = steps;
 		for (const SFault& fault : faults)
 		{
 			SFinding finding{fault.signature, seed, std::string(explored.name) + ": " + fault.message, {}};
 			finding.steps.assign(steps.begin(), steps.begin() + fault.step);
-			found.push_back(finding);
+			played.findings.push_back(finding);
 		}
 		leaveTheLevel();
-		return found;
+		return played;
 	}
 
-	// A seed plays the same alone as after others: the player's achievements start afresh, and the
-	// street draws from a generator of the seed's own (the program's is seeded from the clock, and
-	// keeps what earlier draws left).
+	// A seed plays the same alone as after others: a new player with no past, achievements afresh, the
+	// pointer in one place, and every random draw (the street's, the sounds', the particles') from the
+	// seed.
 	void playFresh(u32 seed)
 	{
+		CProfileManager& profiles = CProfileManagerSingleton::Instance();
+		while (profiles.getProfileCount() > 0)
+			profiles.removeProfile(0);
+		ASSERT_TRUE(profiles.addProfile(L"Ann"));
+		profiles.setActiveProfile(0);
+		player = profiles.getActiveProfile();
 		game->getAchievements()->reset();
+		trace.clear();
+		// The pointer stays where the last seed left it, over what it hovered then.
+		device->postEvent(adoptRef(new CEventInputMouseMove(0, 0)).get());
+		advance(100);
+		CRandomGeneratorSingleton::Instance().seed(seed);
 		streetRandom = adoptRef(new CRandomGenerator);
 		streetRandom->seed(seed);
 		useRandom(streetRandom.get());
@@ -828,41 +1348,77 @@ protected:
 	std::vector<std::string> steps;
 	std::vector<SFault> faults;
 	std::vector<SStreetEvent> streetEvents;
+	std::vector<std::string> forSale;
 	CRefHolder<CRandomGenerator> streetRandom;
 	// By level, how many seeds ended under each hint (the hint count: past the last).
 	std::map<std::string, std::map<s32, u32>> reached;
-	// A fault met during the step: a step that goes on (following the tutorial) stops there.
-	bool stop = false;
+	// The hint the watch last saw, and the building selected already when it came, which it asks to press.
+	s32 watched = 0;
+	const GBuildingNode* selectedWhenShown = nullptr;
+	u32 ticksWithWhatTheTipWaitsFor = 0;
+	u32 runs = 0;
 };
 
+// Every line the box may show is one the explorer knows what it tells the player.
+TEST(TutorialExplorerLines, KnowsEveryLineTheBoxMayShow)
+{
+	for (const wchar_t* line : GTutorialController::getWayLines())
+		EXPECT_NE(nullptr, wayLineKind(line)) << core::stringc(line).c_str();
+}
+
 // A player who takes any choice the screen offers meets no press held back where an arrow points or
-// under a hint that waits for none, no arrow at what cannot be pressed without a line that says why,
-// arrows that lead to the hint's target in a few presses from wherever they are, no box over a building
-// or place of theirs or one a box tells them to buy, and a tutorial that ends only by its last hint.
+// under a hint that waits for none; no arrow at what cannot be pressed without the line that says why;
+// no line that does not fit the state; a way to the hint's target from wherever they are, which an
+// obedient player follows to the next hint within a bounded time; no box over a building or place of
+// theirs, one the street offers or one the box names; and a tutorial that ends only by its last hint.
+// A seed plays the same alone and after others.
 TEST_F(TutorialExplorer, APlayerWhoTakesAnyChoiceIsNeverLeftWithoutAWayOrHiddenBuildings)
 {
 	// The seeds by what they found: what failed, under which hint, about what.
 	std::map<std::string, std::vector<SFinding>> found;
 	std::vector<test::SLogLine> firstFailure;
 	const std::vector<u32> seeds = seedsToRun();
+	SPlayed first;
 	for (const u32 seed : seeds)
 	{
 		log->lines.clear();
-		const std::vector<SFinding> findings = explore(seed);
+		const SPlayed played = explore(seed);
 		ASSERT_FALSE(HasFatalFailure()) << "seed " << seed;
-		for (const SFinding& finding : findings)
+		if (seed == seeds.front())
+			first = played;
+		for (const SFinding& finding : played.findings)
 			found[finding.signature].push_back(finding);
-		if (!findings.empty() && firstFailure.empty())
+		if (!played.findings.empty() && firstFailure.empty())
 			firstFailure = log->lines;
 		// One seed asked for: every step it took.
 		if (seeds.size() == 1)
-			for (const std::string& line : steps)
+			for (const std::string& line : played.steps)
 				std::printf("%s\n", line.c_str());
+		// Every seed's steps, to set runs of the same seeds side by side.
+		if (const char* record = std::getenv("QB_EXPLORER_RECORD"))
+		{
+			std::ofstream out(record, std::ios::app);
+			for (const std::string& line : played.steps)
+				out << "seed " << seed << ": " << line << "\n";
+		}
+	}
+	// The first seed again, after the others: it plays as it did.
+	if (seeds.size() > 1)
+	{
+		const SPlayed again = explore(seeds.front());
+		ASSERT_FALSE(HasFatalFailure());
+		size_t differ = 0;
+		while (differ < first.steps.size() && differ < again.steps.size() && first.steps[differ] == again.steps[differ])
+			++differ;
+		EXPECT_TRUE(differ == first.steps.size() && differ == again.steps.size())
+			<< "seed " << seeds.front() << " played differently after the others, from step " << differ + 1 << ": "
+			<< (differ < first.steps.size() ? first.steps[differ] : "(none)") << " then, "
+			<< (differ < again.steps.size() ? again.steps[differ] : "(none)") << " now";
 	}
 	// How far the seeds took each tutorial.
 	for (const auto& level : reached)
 	{
-		std::printf("%s, seeds by the hint they ended under:", level.first.c_str());
+		std::printf("%s, runs by the hint they ended under:", level.first.c_str());
 		for (const auto& at : level.second)
 			std::printf(" %d:%u", at.first, at.second);
 		std::printf("\n");
