@@ -2570,6 +2570,15 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				refresh(f);
 			},
 			GTutorialController::WAY_ON_SALE, L"%Tutorial_TargetOnSale%", "SellButton", "SellButton", nullptr},
+		{"the chosen place put up for sale", "level3", 2, "%Tutorial3_Services%",
+			[&](F& f)
+			{
+				GBuildingNode* place = f.level->getSelectedBuilding();
+				ASSERT_NE(nullptr, place);
+				place->setForSale(true);
+				refresh(f);
+			},
+			GTutorialController::WAY_TARGET, L"", "FactoriesButton", "SellButton", nullptr},
 		{"the upgrade costs more money than the player has", "level2", 1, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
