@@ -50,6 +50,8 @@ const wchar_t* const LINE_WAY_BACK = L"%Tutorial_WayBack%";
 const wchar_t* const LINE_TARGET_LACKS_MATERIALS = L"%Tutorial_TargetLacksMaterials%";
 const wchar_t* const LINE_TARGET_MATERIALS_COMING = L"%Tutorial_TargetMaterialsComing%";
 const wchar_t* const LINE_TARGET_LACKS_WORKERS = L"%Tutorial_TargetLacksWorkers%";
+// How long a target that takes more money than the player has holds its hint.
+const fw::u32 CANNOT_PRESS_WAIT_MS = 90000;
 // How far beside a node the tip of a file's arrow may stand and still point at it.
 const fw::f32 ARROW_REACH = 16.f;
 
@@ -352,6 +354,10 @@ bool GTutorialController::update(fw::u32 ms)
 			complete = true;
 			m_completingPress = m_way.done;
 		}
+		// The money a target waits for may be long in coming: the tutorial does not hold the player for it.
+		m_cannotPressMs = m_way.state == WAY_CANNOT_PRESS ? m_cannotPressMs + ms : 0;
+		if (m_cannotPressMs > CANNOT_PRESS_WAIT_MS)
+			complete = lost = true;
 	}
 	if (complete)
 	{
@@ -414,6 +420,7 @@ void GTutorialController::showHintWindow()
 	const fw::CRefHolder<GTutorialHint> hint(currentHint());
 	m_confirmed = false;
 	m_wayLine = nullptr;
+	m_cannotPressMs = 0;
 	m_enterDown = false;
 	m_currentIsTip = hint->Tip;
 	m_lastHeldBack = fw::CRefHolder<fw::CEvent>();
@@ -838,8 +845,7 @@ bool GTutorialController::isRequestLost(const GTutorialHint& hint) const
 	{
 		bool any = false;
 		for (const GBuildingNode* building : levelservices::items(m_site->getBuildings()))
-			if (building->isVisible() && building->getType() && types.linear_search(building->getType()->Name) != -1 &&
-				(!isPlace(building) || isEmptyPlace(building)))
+			if (building->isVisible() && building->getType() && types.linear_search(building->getType()->Name) != -1)
 				any = true;
 		if (!any)
 			return true;
@@ -898,8 +904,8 @@ fw::BaseNode* GTutorialController::findDoneTarget(const GTutorialHint& hint) con
 	if (GBuildingNode* selected = m_site ? m_site->getSelectedBuilding() : nullptr)
 	{
 		const fw::core::array<fw::s32> types = buildingTypesOf(hint);
-		if (selected->getType() && types.linear_search(selected->getType()->Name) != -1 &&
-			(!isPlace(selected) || isEmptyPlace(selected)))
+		// As the press would count it: a place whose building is being demolished is a place.
+		if (selected->getType() && types.linear_search(selected->getType()->Name) != -1)
 			return selected;
 		if (named(selected->getNameId()))
 			return selected;
@@ -1069,8 +1075,10 @@ bool GTutorialController::isPageBuildingLost() const
 	const GBuildingNode* building = fw::nodeCast<GBuildingNode>(m_pageBuilding.get());
 	if (!building)
 		return false;
+	// A place whose building is being demolished becomes an empty place, which it was when the way led
+	// to it; a building is lost once its demolition begins.
 	return (m_pageBuildingOwned && !building->isOwnedByThePlayer()) ||
-		building->getWorkCode() == GBuildingNode::WORK_DESTROY || (!m_pageBuildingWasPlace && isPlace(building));
+		(!m_pageBuildingWasPlace && (building->getWorkCode() == GBuildingNode::WORK_DESTROY || isPlace(building)));
 }
 
 const GTutorialController::SStartLook* GTutorialController::startLookOf(const fw::BaseNode* building) const
@@ -1225,7 +1233,16 @@ void GTutorialController::updateArrows(const GTutorialHint& hint)
 			// An arrow of the file at nothing the controller knows stands where the file put it; one of a
 			// box about its building's page only once it is found there.
 			anchor.node = nullptr;
-			anchor.arrow->setVisible(m_way.hintArrowsShow && !aboutPage);
+			bool shows = m_way.hintArrowsShow && !aboutPage;
+			// On a level's street it shows only at something there that takes a press: the box about a
+			// page whose building went points at nothing, and one over another page at what it is not about.
+			if (shows && m_site)
+			{
+				anchor.arrow->setPosition(anchor.file.Position);
+				const fw::ControlNode* near = fw::nodeCast<fw::ControlNode>(controlNearTip(anchor.arrow));
+				shows = near && near->isEnabled();
+			}
+			anchor.arrow->setVisible(shows);
 			continue;
 		}
 		findAnchorNode(anchor, hint, pageShown);

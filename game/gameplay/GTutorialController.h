@@ -70,8 +70,8 @@ public:
 	enum EWayState
 	{
 		// The request can no longer be met: its building was sold or demolished, nothing it accepts is
-		// left, its target stands on a page none leads to any more, or what it waits to finish is not
-		// under way. The hint goes on. No line.
+		// left, its target stands on a page none leads to any more, what it waits to finish is not under
+		// way, or the money its target takes has been long in coming. The hint goes on. No line.
 		WAY_LOST = 0,
 		// What the hint asks for is done already: its tab's page shows, the building it asks to click
 		// is the one selected. The hint goes on. No line.
@@ -104,7 +104,8 @@ public:
 		// "%Tutorial_TargetOnSale%", the arrow at Sell, whose press goes through.
 		WAY_ON_SALE,
 		// The target shows but takes no press: it takes more money than the player has (or more of what
-		// the page does not tell). The hint's arrows stay on it: "%Tutorial_TargetCannotYet%".
+		// the page does not tell). The hint's arrows stay on it: "%Tutorial_TargetCannotYet%". Money long
+		// in coming does not hold the tutorial: after a while in this state the hint goes on.
 		WAY_CANNOT_PRESS,
 		// The hint's own arrows at what they point at. No line.
 		WAY_TARGET
@@ -315,4 +316,6 @@ private:
 	// The last hint went on because its request could no longer be met: a target on a building's page
 	// that it would have led to has no way to it.
 	bool m_afterLost = false;
+	// How long the shown hint's target has taken more money than the player has.
+	fw::u32 m_cannotPressMs = 0;
 };

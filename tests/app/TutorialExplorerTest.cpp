@@ -178,6 +178,9 @@ const SWayLineKind WAY_LINES[] = {
 	{"Tutorial_TargetOnSale", true, false},
 	{"Tutorial_TargetCannotYet", true, true},
 	{"Tutorial_WayBack", false, false},
+	{"Tutorial_TargetLacksMaterials", true, false},
+	{"Tutorial_TargetMaterialsComing", true, true},
+	{"Tutorial_TargetLacksWorkers", true, true},
 };
 
 const SWayLineKind* wayLineKind(const wchar_t* line)
@@ -1153,6 +1156,8 @@ protected:
 			else if (key == "Tutorial_AnswerLacksServer" &&
 				(!selected || !GBuildingNode::isRequest(alert) || level->canStartCustomServe(selected)))
 				wrong = "nothing waits for a server, or one can serve it";
+			else if (key == "Tutorial_TargetMaterialsComing" && !economy.isMaterialsDeliveryPending())
+				wrong = "no load of materials is on its way";
 			else if (key == "Tutorial_TargetOnSale" &&
 				!(selected && selected->isOwnedByThePlayer() && selected->isForSale()))
 				wrong = "the selected building is not the player's up for sale";
