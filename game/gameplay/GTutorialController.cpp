@@ -330,49 +330,57 @@ bool GTutorialController::update(fw::u32 ms)
 	if (m_updating)
 		return true;
 	m_updating = true;
-	// The hint's actions may send requests whose answers come back here; the hint stays alive.
-	const fw::CRefHolder<GTutorialHint> hint(currentHint());
-	const fw::CRefHolder<GTutorialHintList> hints = m_hints;
-	bool complete = false, lost = false;
-	for (fw::u32 i = 0; i < hint->Actions.size(); ++i)
+	// A hint whose request is met already, or can no longer be, goes on in the same update: the player
+	// never sees it ask for what is done.
+	for (fw::u32 guard = 0; hasCurrentHint() && guard <= m_hints->Hints.size(); ++guard)
 	{
-		const fw::CRefHolder<GTutorialAction> action = hint->Actions[i];
-		action->update(ms);
-		if (action->isComplete())
-			complete = true;
-	}
-	if (!complete)
-		complete = (hint->MessageBox && m_confirmed) || (m_skipTutorial && !hint->Tip) || (m_skipTips && hint->Tip);
-	if (!complete)
-	{
-		m_way = computeWay(*hint);
-		// A request that can no longer be met, or is met already, lets the tutorial go on.
-		if (m_way.state == WAY_LOST)
-			complete = lost = true;
-		else if (m_way.state == WAY_DONE)
-		{
-			complete = true;
-			m_completingPress = m_way.done;
-		}
-		// The money a target waits for may be long in coming: the tutorial does not hold the player for it.
-		m_cannotPressMs = m_way.state == WAY_CANNOT_PRESS ? m_cannotPressMs + ms : 0;
-		if (m_cannotPressMs > CANNOT_PRESS_WAIT_MS)
-			complete = lost = true;
-	}
-	if (complete)
-	{
+		// The hint's actions may send requests whose answers come back here; the hint stays alive.
+		const fw::CRefHolder<GTutorialHint> hint(currentHint());
+		const fw::CRefHolder<GTutorialHintList> hints = m_hints;
+		bool complete = false, lost = false;
 		for (fw::u32 i = 0; i < hint->Actions.size(); ++i)
 		{
 			const fw::CRefHolder<GTutorialAction> action = hint->Actions[i];
-			action->end();
+			action->update(ms);
+			if (action->isComplete())
+				complete = true;
 		}
-		m_afterLost = lost;
-		followCompletingPress(*hint);
-		++m_currentHint;
-		showHintWindow();
+		if (!complete)
+			complete = (hint->MessageBox && m_confirmed) || (m_skipTutorial && !hint->Tip) || (m_skipTips && hint->Tip);
+		if (!complete)
+		{
+			m_way = computeWay(*hint);
+			// A request that can no longer be met, or is met already, lets the tutorial go on.
+			if (m_way.state == WAY_LOST)
+				complete = lost = true;
+			else if (m_way.state == WAY_DONE)
+			{
+				complete = true;
+				m_completingPress = m_way.done;
+			}
+			// The money a target waits for may be long in coming: the tutorial does not hold the player for it.
+			m_cannotPressMs = m_way.state == WAY_CANNOT_PRESS ? m_cannotPressMs + ms : 0;
+			if (m_cannotPressMs > CANNOT_PRESS_WAIT_MS)
+				complete = lost = true;
+		}
+		if (complete)
+		{
+			for (fw::u32 i = 0; i < hint->Actions.size(); ++i)
+			{
+				const fw::CRefHolder<GTutorialAction> action = hint->Actions[i];
+				action->end();
+			}
+			m_afterLost = lost;
+			followCompletingPress(*hint);
+			++m_currentHint;
+			showHintWindow();
+		}
+		else
+			applyWay(*hint);
+		if (!complete || !hasCurrentHint() || (m_way.state != WAY_LOST && m_way.state != WAY_DONE))
+			break;
+		ms = 0;
 	}
-	else
-		applyWay(*hint);
 	m_updating = false;
 	return true;
 }
@@ -1156,9 +1164,14 @@ fw::BaseNode* GTutorialController::nodeAtTip(const GTutorialArrow& arrow) const
 				return false;
 			// A control that holds others (a scene, a panel, a row of buttons) is no target of its own.
 			// A control only where the tip lies on it: one beside it may be the part of what the arrow points at.
+			// One on a building's page only where the hint is about that page; no list's element, whose name
+			// each list repeats.
+			if (fw::nodeCast<fw::ListNode>(node->getParent()) ||
+				(node->getParent() && fw::nodeCast<fw::ListNode>(node->getParent()->getParent())))
+				return false;
 			if (fw::nodeCast<fw::ControlNode>(node) && !fw::nodeCast<GBuildingNode>(node) && node->getNameId() != -1 &&
 				node->isShownInTree() && !fw::nodeCast<fw::ListNode>(node) && node != m_owner &&
-				drawnArea(node).isPointInside(tip) &&
+				(m_pageBuilding || !isOnBuildingPage(node)) && drawnArea(node).isPointInside(tip) &&
 				!findNode(node,
 					[&](fw::BaseNode* inner) { return inner != node && fw::nodeCast<fw::ControlNode>(inner); }))
 				consider(node);
@@ -1236,16 +1249,24 @@ void GTutorialController::updateArrows(const GTutorialHint& hint)
 			bool shows = m_way.hintArrowsShow && !aboutPage;
 			// On a level's street it shows only at something there that takes a press: the box about a
 			// page whose building went points at nothing, and one over another page at what it is not about.
-			if (shows && m_site)
+			if (shows && m_site && targetItemsOf(hint).empty())
 			{
 				anchor.arrow->setPosition(anchor.file.Position);
 				const fw::ControlNode* near = fw::nodeCast<fw::ControlNode>(controlNearTip(anchor.arrow));
-				shows = near && near->isEnabled();
+				shows = near && near->isEnabled() && !isOnBuildingPage(near);
 			}
 			anchor.arrow->setVisible(shows);
 			continue;
 		}
 		findAnchorNode(anchor, hint, pageShown);
+		// A list that shows with no element for the item: the arrow stands where the file put it.
+		if (anchor.listId != -1 && !anchor.node && findShown(anchor.listId))
+		{
+			anchor.arrow->setPosition(anchor.file.Position);
+			anchor.arrow->setRotation(anchor.file.Rotation);
+			anchor.arrow->setVisible(m_way.hintArrowsShow);
+			continue;
+		}
 		const fw::core::rect<fw::f32> area =
 			anchor.node ? drawnArea(anchor.node) : fw::core::rect<fw::f32>(0.f, 0.f, 0.f, 0.f);
 		if (anchor.shows && !anchor.placed && area.getWidth() > 0.f && area.getHeight() > 0.f)
