@@ -1050,6 +1050,12 @@ bool GTutorialController::wayToLack(IGBuildingSite::ELack lack, bool forAnswer, 
 
 fw::BaseNode* GTutorialController::findShownAnswer() const
 {
+	// A buyer's bid for the building the hint is about: Decline keeps it.
+	static const fw::s32 declineName = fw::nameId("DeclineSellOfferButton");
+	if (fw::BaseNode* decline = findShown(declineName))
+		if (const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(decline))
+			if (control->isEnabled() && isOnBuildingPage(decline))
+				return decline;
 	return findNode(m_owner,
 		[&](fw::BaseNode* node)
 		{
@@ -1246,16 +1252,9 @@ void GTutorialController::updateArrows(const GTutorialHint& hint)
 			// An arrow of the file at nothing the controller knows stands where the file put it; one of a
 			// box about its building's page only once it is found there.
 			anchor.node = nullptr;
-			bool shows = m_way.hintArrowsShow && !aboutPage;
-			// On a level's street it shows only at something there that takes a press: the box about a
-			// page whose building went points at nothing, and one over another page at what it is not about.
-			if (shows && m_site && targetItemsOf(hint).empty())
-			{
-				anchor.arrow->setPosition(anchor.file.Position);
-				const fw::ControlNode* near = fw::nodeCast<fw::ControlNode>(controlNearTip(anchor.arrow));
-				shows = near && near->isEnabled() && !isOnBuildingPage(near);
-			}
-			anchor.arrow->setVisible(shows);
+			// On a level's street a box's arrow that found nothing where the file put it points at nothing
+			// there: a page whose building went, or another page than the one it is about.
+			anchor.arrow->setVisible(m_way.hintArrowsShow && !aboutPage && !(m_site && targetItemsOf(hint).empty()));
 			continue;
 		}
 		findAnchorNode(anchor, hint, pageShown);

@@ -2552,7 +2552,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				ASSERT_NO_FATAL_FAILURE(clickOther(f, "Place1"));
 				refresh(f);
 			},
-			GTutorialController::WAY_ANSWER, L"%Tutorial_AnswerFirst%", "AcceptSellOfferButton",
+			GTutorialController::WAY_ANSWER, L"%Tutorial_AnswerFirst%", "DeclineSellOfferButton",
 			"DeclineSellOfferButton", nullptr},
 		{"the repair at work", "level2", 1, "%Tutorial2_Upgrade%",
 			[&](F& f)
