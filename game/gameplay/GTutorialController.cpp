@@ -1169,15 +1169,15 @@ fw::BaseNode* GTutorialController::nodeAtTip(const GTutorialArrow& arrow) const
 			if (node == m_window.get() || node == m_arrowNode.get())
 				return false;
 			// A control that holds others (a scene, a panel, a row of buttons) is no target of its own.
-			// A control only where the tip lies on it: one beside it may be the part of what the arrow points at.
+			// A button only where the tip lies on it: one beside it may be the part of what the arrow points at.
 			// One on a building's page only where the hint is about that page; no list's element, whose name
 			// each list repeats.
 			if (fw::nodeCast<fw::ListNode>(node->getParent()) ||
 				(node->getParent() && fw::nodeCast<fw::ListNode>(node->getParent()->getParent())))
 				return false;
-			if (fw::nodeCast<fw::ControlNode>(node) && !fw::nodeCast<GBuildingNode>(node) && node->getNameId() != -1 &&
-				node->isShownInTree() && !fw::nodeCast<fw::ListNode>(node) && node != m_owner &&
-				(m_pageBuilding || !isOnBuildingPage(node)) && drawnArea(node).isPointInside(tip) &&
+			if (fw::nodeCast<fw::ButtonNode>(node) && node->getNameId() != -1 && node->isShownInTree() &&
+				!fw::nodeCast<fw::ListNode>(node) && node != m_owner && (m_pageBuilding || !isOnBuildingPage(node)) &&
+				drawnArea(node).isPointInside(tip) &&
 				!findNode(node,
 					[&](fw::BaseNode* inner) { return inner != node && fw::nodeCast<fw::ControlNode>(inner); }))
 				consider(node);
@@ -1232,7 +1232,7 @@ void GTutorialController::findAnchorNode(SAnchor& anchor, const GTutorialHint& h
 	// button takes a press there: not over another page, not once its show started.
 	const fw::ButtonNode* button = fw::nodeCast<fw::ButtonNode>(anchor.node);
 	if (anchor.shows && targetItemsOf(hint).empty() && isOnBuildingPage(anchor.node))
-		anchor.shows = button && button->isEnabled() && pageShown && !isLevelPageShown();
+		anchor.shows = button && button->isEnabled() && m_pageBuilding && pageShown && !isLevelPageShown();
 }
 
 void GTutorialController::updateArrows(const GTutorialHint& hint)
