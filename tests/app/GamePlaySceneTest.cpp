@@ -2597,6 +2597,12 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 		{"the target under its arrow", "level2", 1, "%Tutorial2_Upgrade%", [&](F&) {}, GTutorialController::WAY_TARGET,
 			L"", "UpgradeButton", "UpgradeButton", "%Tutorial2_Wait%"},
 	};
+	// The cue a hint plays when it holds a press back, in place of the staged pack's, counted by the trace.
+	sounds->unregisterCue(id("ButtonMissed"));
+	const CRefHolder<CSoundCue> miss = adoptRef(new CSoundCue(id("ButtonMissed")));
+	miss->addSound(adoptRef(new soundtest::CScriptedSound("ButtonMissed", &trace)).get());
+	miss->setGroupId(packGroupOf("ButtonMissed"));
+	ASSERT_TRUE(sounds->registerCue(miss.get()));
 	for (const SRow& row : rows)
 	{
 		SCOPED_TRACE(row.name);
