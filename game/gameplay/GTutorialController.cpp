@@ -358,8 +358,10 @@ bool GTutorialController::update(fw::u32 ms)
 				complete = true;
 				m_completingPress = m_way.done;
 			}
-			// The money a target waits for may be long in coming: the tutorial does not hold the player for it.
-			m_cannotPressMs = m_way.state == WAY_CANNOT_PRESS ? m_cannotPressMs + ms : 0;
+			// The money a target waits for may be long in coming: the tutorial does not hold the player for it,
+			// however often the way leads elsewhere meanwhile.
+			if (m_way.state == WAY_CANNOT_PRESS)
+				m_cannotPressMs += ms;
 			if (m_cannotPressMs > CANNOT_PRESS_WAIT_MS)
 				complete = lost = true;
 		}

@@ -316,6 +316,6 @@ private:
 	// The last hint went on because its request could no longer be met: a target on a building's page
 	// that it would have led to has no way to it.
 	bool m_afterLost = false;
-	// How long the shown hint's target has taken more money than the player has.
+	// How long, in all, the shown hint's target has taken more money than the player has.
 	fw::u32 m_cannotPressMs = 0;
 };

@@ -5,6 +5,8 @@
 // nothing takes the press.
 #include "GamePlayTestSupport.h"
 
+#include <algorithm>
+
 #include "level/scene/LevelServices.h"
 
 #include <string>
@@ -185,7 +187,9 @@ TEST_F(TutorialArrowTips, AClickAtTheTipOfEveryArrowOfTheFirstLevelsTutorialsRea
 			level2 = tips;
 		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 	}
-	EXPECT_NE(level2.end(), std::find(level2.begin(), level2.end(), core::vector2df(180.f, 176.f)))
+	// The file puts it at 180;176, beside the inn's see-through edge; it stands on the inn's edge there.
+	EXPECT_TRUE(std::any_of(level2.begin(), level2.end(),
+		[](const core::vector2df& tip) { return tip.getDistanceFrom(core::vector2df(180.f, 176.f)) <= 16.f; }))
 		<< "the arrow at the player's inn in level 2 was not clicked";
 	EXPECT_GT(beside, 0u) << "every tip lies on what takes the press: the clicks show nothing";
 	EXPECT_GT(waysTaken, 0u) << "no way back was taken";
