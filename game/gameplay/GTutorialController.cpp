@@ -119,13 +119,19 @@ fw::BaseNode* findNode(fw::BaseNode* root, const std::function<bool(fw::BaseNode
 	return nullptr;
 }
 
+// Whether any of the hint's actions answers the question.
+bool anyAction(const GTutorialHint& hint, bool (GTutorialAction::*question)() const)
+{
+	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
+		if ((hint.Actions[i].get()->*question)())
+			return true;
+	return false;
+}
+
 // Whether the hint waits for a press and holds back the others.
 bool waitsForPress(const GTutorialHint& hint)
 {
-	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
-		if (hint.Actions[i]->waitsForPress())
-			return true;
-	return false;
+	return anyAction(hint, &GTutorialAction::waitsForPress);
 }
 
 // The node's area in the window as the last frame placed it.
@@ -147,6 +153,34 @@ fw::f32 distanceTo(const fw::core::rect<fw::f32>& area, const fw::core::vector2d
 	const fw::f32 dy = fw::core::max_(area.UpperLeftCorner.Y - point.Y, 0.f, point.Y - area.LowerRightCorner.Y);
 	return fw::core::vector2df(dx, dy).getLength();
 }
+
+// The node nearest an arrow's tip within its reach; among nodes the tip lies in, the smallest, which is
+// the one it points at.
+class CNearestToTip
+{
+public:
+	explicit CNearestToTip(const fw::core::vector2df& tip) : m_tip(tip) {}
+	void consider(fw::BaseNode* node)
+	{
+		const fw::core::rect<fw::f32> area = drawnArea(node);
+		const fw::f32 distance = distanceTo(area, m_tip);
+		if (distance > ARROW_REACH)
+			return;
+		if (!m_nearest || distance < m_distance || (distance == m_distance && area.getArea() < m_area))
+		{
+			m_nearest = node;
+			m_distance = distance;
+			m_area = area.getArea();
+		}
+	}
+	fw::BaseNode* get() const { return m_nearest; }
+
+private:
+	fw::core::vector2df m_tip;
+	fw::BaseNode* m_nearest = nullptr;
+	fw::f32 m_distance = 0.f;
+	fw::f32 m_area = 0.f;
+};
 
 bool isPlaceType(fw::s32 typeName)
 {
@@ -191,10 +225,7 @@ fw::core::array<fw::s32> buildingTypesOf(const GTutorialHint& hint)
 
 bool waitsForConstruction(const GTutorialHint& hint)
 {
-	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
-		if (hint.Actions[i]->waitsForConstruction())
-			return true;
-	return false;
+	return anyAction(hint, &GTutorialAction::waitsForConstruction);
 }
 
 // The element that shows the list's item; null while none does.
@@ -1144,36 +1175,20 @@ fw::BaseNode* GTutorialController::nodeAtTip(const GTutorialArrow& arrow) const
 	if (!m_owner || !m_arrowNode)
 		return nullptr;
 	const fw::core::vector2df tip = tipInWindow(arrow.Position);
-	fw::BaseNode* nearest = nullptr;
-	fw::f32 nearestDistance = 0.f, nearestArea = 0.f;
-	// The nearest; among nodes the tip lies in, the smallest, which is the one it points at.
-	const auto consider = [&](fw::BaseNode* node)
-	{
-		const fw::core::rect<fw::f32> area = drawnArea(node);
-		const fw::f32 distance = distanceTo(area, tip);
-		if (distance > ARROW_REACH)
-			return;
-		if (!nearest || distance < nearestDistance || (distance == nearestDistance && area.getArea() < nearestArea))
-		{
-			nearest = node;
-			nearestDistance = distance;
-			nearestArea = area.getArea();
-		}
-	};
+	CNearestToTip nearest(tip);
 	if (m_site)
 		for (GBuildingNode* building : levelservices::items(m_site->getBuildings()))
 			if (building->isVisible())
-				consider(building);
+				nearest.consider(building);
 	findNode(m_owner,
 		[&](fw::BaseNode* node)
 		{
-			// A named control that shows, the arrows and the box aside.
-			if (node == m_window.get() || node == m_arrowNode.get())
-				return false;
-			// A control that holds others (a scene, a panel, a row of buttons) is no target of its own.
-			// A button only where the tip lies on it: one beside it may be the part of what the arrow points at.
+			// A named button that shows, the arrows and the box aside; none that holds other controls. A
+			// button only where the tip lies on it: one beside it may be the part of what the arrow points at.
 			// One on a building's page only where the hint is about that page; no list's element, whose name
 			// each list repeats.
+			if (node == m_window.get() || node == m_arrowNode.get())
+				return false;
 			if (fw::nodeCast<fw::ListNode>(node->getParent()) ||
 				(node->getParent() && fw::nodeCast<fw::ListNode>(node->getParent()->getParent())))
 				return false;
@@ -1182,10 +1197,10 @@ fw::BaseNode* GTutorialController::nodeAtTip(const GTutorialArrow& arrow) const
 				drawnArea(node).isPointInside(tip) &&
 				!findNode(node,
 					[&](fw::BaseNode* inner) { return inner != node && fw::nodeCast<fw::ControlNode>(inner); }))
-				consider(node);
+				nearest.consider(node);
 			return false;
 		});
-	return nearest;
+	return nearest.get();
 }
 
 void GTutorialController::findAnchorNode(SAnchor& anchor, const GTutorialHint& hint, bool pageShown)
@@ -1560,21 +1575,9 @@ fw::BaseNode* GTutorialController::controlNearTip(const fw::BaseNode* arrow) con
 		return control || holdsControl;
 	};
 	visit(m_owner);
-	const fw::core::vector2df tip = tipInWindow(arrow->getPosition());
-	fw::BaseNode* nearest = nullptr;
-	fw::f32 nearestDistance = ARROW_REACH, nearestArea = 0.f;
+	CNearestToTip nearest(tipInWindow(arrow->getPosition()));
 	for (fw::BaseNode* node : candidates)
-	{
-		if (!node->isShownInTree())
-			continue;
-		const fw::core::rect<fw::f32> area = drawnArea(node);
-		const fw::f32 distance = distanceTo(area, tip);
-		if (distance < nearestDistance || (distance == nearestDistance && (!nearest || area.getArea() < nearestArea)))
-		{
-			nearest = node;
-			nearestDistance = distance;
-			nearestArea = area.getArea();
-		}
-	}
-	return nearest;
+		if (node->isShownInTree())
+			nearest.consider(node);
+	return nearest.get();
 }
