@@ -1490,10 +1490,25 @@ bool GTutorialController::arrowAt(const fw::BaseNode* node, GTutorialArrow& arro
 					   return drawnArea(other).isRectCollided(way.area);
 				   }) != nullptr;
 	};
-	// The first way clear of both; else the first the box leaves in sight; else the first.
+	// A way whose picture reaches past the scene's edge: only its tip would show. The scene is the first
+	// node up from the owner that has an area.
+	fw::core::rect<fw::f32> screen(0.f, 0.f, 0.f, 0.f);
+	for (const fw::BaseNode* at = m_owner; at && screen.getArea() <= 0.f; at = at->getParent())
+		if (at->getBounds().X > 0.f && at->getBounds().Y > 0.f)
+			screen = drawnArea(at);
+	const auto offScreen = [&](const SWay& way)
+	{
+		return screen.getArea() > 0.f &&
+			!(screen.isPointInside(way.area.UpperLeftCorner) && screen.isPointInside(way.area.LowerRightCorner));
+	};
+	// The first way clear of all three; else the first on the screen the box leaves in sight; else the
+	// first the box leaves in sight; else the first.
 	const SWay* chosen = nullptr;
 	for (const SWay& way : ways)
-		if (!chosen && !underBox(way) && !hidesButton(way))
+		if (!chosen && !underBox(way) && !offScreen(way) && !hidesButton(way))
+			chosen = &way;
+	for (const SWay& way : ways)
+		if (!chosen && !underBox(way) && !offScreen(way))
 			chosen = &way;
 	for (const SWay& way : ways)
 		if (!chosen && !underBox(way))

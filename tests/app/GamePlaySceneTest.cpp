@@ -2554,6 +2554,18 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 			},
 			GTutorialController::WAY_ANSWER, L"%Tutorial_AnswerFirst%", "DeclineSellOfferButton",
 			"DeclineSellOfferButton", nullptr},
+		{"a buyer's bid for the chosen place, at the panel's right end", "level3", 2, "%Tutorial3_Services%",
+			[&](F& f)
+			{
+				GBuildingNode* place = f.level->getSelectedBuilding();
+				ASSERT_NE(nullptr, place);
+				place->setForSale(true);
+				place->setBuyRequestActive(true);
+				ASSERT_NO_FATAL_FAILURE(clickOther(f, place->getName().c_str()));
+				refresh(f);
+			},
+			GTutorialController::WAY_ANSWER, L"%Tutorial_AnswerFirst%", "DeclineSellOfferButton",
+			"DeclineSellOfferButton", nullptr},
 		{"the repair at work", "level2", 1, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
@@ -2640,6 +2652,15 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 		}
 		else
 			EXPECT_TRUE(arrowTips().empty()) << "an arrow shows";
+		// Each arrow whole on the screen: one past its edge shows only its tip, or nothing.
+		const core::dimension2d<u32> size = device->getVideoDriver()->getScreenSize();
+		const core::rectf screenArea(0.f, 0.f, static_cast<f32>(size.Width), static_cast<f32>(size.Height));
+		for (const core::rectf& picture : arrowPictures())
+			EXPECT_TRUE(
+				screenArea.isPointInside(picture.UpperLeftCorner) && screenArea.isPointInside(picture.LowerRightCorner))
+				<< "an arrow reaches past the screen's edge: (" << picture.UpperLeftCorner.X << ","
+				<< picture.UpperLeftCorner.Y << ")-(" << picture.LowerRightCorner.X << "," << picture.LowerRightCorner.Y
+				<< ")";
 		if (!row.passes)
 			continue;
 		BaseNode* pressed = building(row.passes) ? static_cast<BaseNode*>(building(row.passes)) : shownNode(row.passes);

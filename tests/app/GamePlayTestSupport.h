@@ -16,6 +16,7 @@
 #include "gameplay/GGamePlayScene.h"
 #include "gameplay/GLevelCompletedScene.h"
 #include "gameplay/GLevelObjectivesScene.h"
+#include "gameplay/GTutorialArrowClicks.h"
 #include "gameplay/GTutorialController.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/data/GBuildingsConfiguration.h"
@@ -649,6 +650,38 @@ protected:
 			if (arrow->isShownInTree())
 				tips.push_back(windowPointOf(layer, arrow->getPosition().X, arrow->getPosition().Y));
 		return tips;
+	}
+
+	// Where the pictures of the hint's arrows lie in the window: each hangs from its tip, turned as it is.
+	std::vector<core::rectf> arrowPictures() const
+	{
+		std::vector<core::rectf> pictures;
+		BaseNode* layer = controller->getArrowNode();
+		if (!layer)
+			return pictures;
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		const f32 half = GTutorialArrowClicks::ARROW_WIDTH / 2.f, length = GTutorialArrowClicks::ARROW_LENGTH;
+		for (BaseNode* arrow : levelservices::items(layer->getChildren()))
+		{
+			if (!arrow->isShownInTree())
+				continue;
+			const core::matrix4 m = layer->getAbsoluteTransformation() * arrow->getRelativeTransformation();
+			core::rectf picture;
+			bool any = false;
+			for (const core::vector2df& corner : {core::vector2df(-half, -length), core::vector2df(half, -length),
+					 core::vector2df(-half, 0.f), core::vector2df(half, 0.f)})
+			{
+				core::vector3df at(corner.X, corner.Y, 0.f);
+				m.transformVect(at);
+				if (any)
+					picture.addInternalPoint(at.X, at.Y);
+				else
+					picture = core::rectf(at.X, at.Y, at.X, at.Y);
+				any = true;
+			}
+			pictures.push_back(picture);
+		}
+		return pictures;
 	}
 
 	// What the hint waits to be pressed, as it shows now: the control or building, the list's element,

@@ -1110,8 +1110,8 @@ TEST_F(ShippedTextsGame, TheBoxesThatLeaveTheLevelRunningHideNothingTheyMayBeAbo
 	}
 	EXPECT_GE(tutorials, 3u) << "the first three levels' tutorials";
 	EXPECT_GE(running, 12u) << "hints that leave the level running";
-	// Level 1's dirt tip; level 2's letter tip holds the clock, so that the letter it tells of stays.
-	EXPECT_GE(tips, 1u) << "tips that leave the level running";
+	// Every tip holds the clock, so that the dirt, letter or breakdown it tells of stays while it shows.
+	EXPECT_EQ(0u, tips) << "tips that leave the level running";
 }
 
 // The screen's own notice comes up by itself while the level runs (on the first two levels once their
