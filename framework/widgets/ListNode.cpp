@@ -622,6 +622,23 @@ bool ListNode::onSetFocus(CEventNodeSetFocus* event)
 	return taken;
 }
 
+bool ListNode::onSetHover(CEventNodeSetHover* event)
+{
+	const CRefHolder<ListNode> self = holdForCall(this);
+	const bool taken = ControlNode::onSetHover(event);
+	const s32 hovered = elementIndexOf(event->getTarget());
+	if (hovered < 0)
+		return taken;
+	std::vector<CRefHolder<ControlNode>> others;
+	for (u32 i = 0; i < getElementCount(); ++i)
+		if (ControlNode* element = nodeCast<ControlNode>(getElement(i)))
+			if (static_cast<s32>(i) != hovered && element->isHovered())
+				others.emplace_back(element);
+	for (const CRefHolder<ControlNode>& element : others)
+		element->setHovered(false);
+	return taken;
+}
+
 bool ListNode::onNodePressed(CEventNodePressed* event)
 {
 	const CRefHolder<ListNode> self = holdForCall(this);

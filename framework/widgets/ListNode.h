@@ -55,6 +55,9 @@ public:
 	// An element taking the focus takes it from the other elements: they are not the list's direct
 	// children, which the control's own clearing reaches.
 	bool onSetFocus(CEventNodeSetFocus* event) override;
+	// The same for the hover: the elements are offered a move in turn until one takes it, so one the
+	// pointer left for an earlier element would otherwise never hear of it.
+	bool onSetHover(CEventNodeSetHover* event) override;
 	virtual bool onNodePressedPreview(CEventNodePressedPreview* event);
 	virtual bool onNodePressed(CEventNodePressed* event);
 	virtual bool onNodeHovered(CEventNodeHovered* event);

@@ -115,8 +115,13 @@ void GGamePlayScene::updateBuildingInfo(BaseNode* info, const GBuildingConfigura
 		// A type shown on a place that does not hold it is one the player may build there: its price is
 		// what building it takes, not what such a building is worth.
 		const GBuildingConfiguration* own = building->getType();
-		const f32 amount = !own || type->Name != own->Name ? type->Cost : building->getPrice(type);
-		const core::stringw price = moneyText(*dictionary, nearest(amount));
+		const bool toBuild = !own || type->Name != own->Name;
+		const f32 amount = toBuild ? type->Cost : building->getPrice(type);
+		core::stringw price = moneyText(*dictionary, nearest(amount));
+		// The player's own building is shown at what it is worth, which is neither what it cost nor what
+		// a buyer will bid: the line says so.
+		if (!toBuild && building->isOwnedByThePlayer())
+			price = formatted(*dictionary, "GamePlay_BuildingWorth", price);
 		nameText->setText(name + L": " + price);
 		// A price that does not fit beside the name goes on a line of its own.
 		if (nameText->getLayout().getLines().size() > 1)

@@ -344,3 +344,92 @@ TEST_F(BuildingLooks, TheSelectedBuildingWearsARingOnTheGroundWhateverItsLook)
 		EXPECT_EQ(0, ring()) << "the ring stays after the selection moved on";
 	}
 }
+
+// While a box holds the level's clock the player still selects, demolishes and sells: the ring goes
+// from the building the selection left at once, not when the clock runs again, so that the street never
+// shows two rings, nor one round a building the player no longer has selected.
+TEST_F(BuildingLooks, TheRingLeavesWithTheSelectionWhileTheLevelIsHeld)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GBuildingNode* inn = building("Place1");
+	GBuildingNode* place = building("Place2");
+	ASSERT_TRUE(inn && place);
+	ASSERT_TRUE(inn->isOwnedByThePlayer() && inn->getType()->Level > 0);
+	ASSERT_TRUE(place->isOwnedByThePlayer() && place->getType()->Level == 0);
+	level->getEconomy().setMoney(1e6f);
+	level->getEconomy().setWorkers(20, 20);
+	// A copy: the inn's own record is freed by the types it wears next.
+	const CRefHolder<GBuildingConfiguration> innType = adoptRef(new GBuildingConfiguration(*inn->getType()));
+	const auto ringOn = [&](GBuildingNode* b)
+	{
+		const ControlNode* root = b->getTemplateRoot();
+		const BaseNode* selector = root ? root->findChildByNameId(id("Selector"), 1) : nullptr;
+		// A construction's glow adds its colour: black shows nothing.
+		if (const SpriteNode* glow = nodeCast<SpriteNode>(selector))
+			return glow->isShownInTree() && (glow->getTintColor().color & 0x00FFFFFFu) != 0;
+		const SpriteNode* ring = selector ? nodeCast<SpriteNode>(selector->findChildByNameId(id("Ring"), 1)) : nullptr;
+		return ring && ring->isShownInTree() && ring->getTintColor().getAlpha() > 0;
+	};
+	const auto select = [&](BaseNode* target)
+	{
+		level->onEvent(adoptRef(new CEventNodePressed(target)).get());
+		advance(400);
+	};
+	struct SCase
+	{
+		const char* what;
+		GBuildingNode* first;
+		std::function<void()> leave;
+	};
+	const SCase cases[] = {
+		{"another building selected", inn, [&] { select(place); }},
+		{"the empty ground pressed", inn, [&] { select(level.get()); }},
+		{"a building going up, another selected", place, [&] { select(inn); }},
+		{"sold, then another selected", inn,
+			[&]
+			{
+				inn->setForSale(true);
+				inn->setBuyRequestActive(true);
+				press("AcceptSellOfferButton");
+				ASSERT_FALSE(inn->isOwnedByThePlayer()) << "not sold";
+				advance(400);
+				select(place);
+			}},
+		{"demolished, then another selected", inn,
+			[&]
+			{
+				EXPECT_TRUE(press("DestroyButton"));
+				advance(400);
+				select(place);
+			}},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		offerGameMessage(level.get(), new GPauseRequestMessage(false));
+		inn->setType(innType.get(), false);
+		inn->setTemplateName(innType->Name);
+		inn->setOwned(true);
+		select(c.first);
+		if (c.first == place)
+		{
+			ASSERT_TRUE(level->startConstruction(place, game->getBuildings()->getBuilding(id("Camping1"))));
+			advance(400);
+		}
+		ASSERT_TRUE(ringOn(c.first));
+		// Held, as a tutorial box holds it.
+		offerGameMessage(level.get(), new GPauseRequestMessage(true));
+		c.leave();
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+			EXPECT_EQ(b == level->getSelectedBuilding(), ringOn(b)) << b->getName().c_str();
+		// Let go, the clock runs and the rings stay as they are.
+		offerGameMessage(level.get(), new GPauseRequestMessage(false));
+		advance(400);
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+			EXPECT_EQ(b == level->getSelectedBuilding(), ringOn(b)) << b->getName().c_str() << " once the clock runs";
+		for (GBuildingNode* worked : {inn, place})
+			if (worked->getWorkCode() != GBuildingNode::WORK_NONE)
+				worked->abortWork();
+	}
+}

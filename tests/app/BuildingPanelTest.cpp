@@ -8,6 +8,7 @@
 
 #include "content/CAtlasTexture.h"
 #include "core/IContentKinds.h"
+#include "core/TextFormat.h"
 #include "widgets/ProgressBarNode.h"
 #include "widgets/SpriteNode.h"
 
@@ -27,6 +28,7 @@ const char* const DICTIONARY = "<Dictionary>"
 							   "<s n=\"Panel_Long\">Grand Riverside Harbour Hotel</s>"
 							   "<s n=\"Building_Camping1\">Rosehip Inn</s>"
 							   "<s n=\"Building_BuildingPlace\">Building place</s>"
+							   "<s n=\"GamePlay_BuildingWorth\">worth #p</s>"
 							   "</Dictionary>";
 
 const char* const FILLED_STAR = "levels/common/Stars/FilledStar.png";
@@ -180,6 +182,68 @@ TEST_F(BuildingPanelGame, ANameThatLeavesNoRoomPutsThePriceOnALineOfItsOwn)
 	}
 }
 
+// The number beside the name is one of three things, and the line says which: on a place, what
+// building the type takes, as the construction takes it; on someone else's building, what buying it
+// takes, as the purchase takes it; on the player's own building, what it is worth, which is neither
+// what it cost to build nor any price the player pays, and so is named as such, on a line of its own
+// when the name leaves no room.
+TEST_F(BuildingPanelGame, ThePriceBesideTheNameSaysWhatItIs)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	economy().setMoney(1e6f);
+	const GBuildingConfiguration* inn = variant("Camping1",
+		[](GBuildingConfiguration& t)
+		{
+			t.Cost = 5000.f;
+			t.SellPrice = 4000.f;
+		});
+	const GBuildingConfiguration* longInn = variant("Camping1",
+		[](GBuildingConfiguration& t)
+		{
+			t.DisplayName = "Panel_Long";
+			t.SellPrice = 4000.f;
+		});
+	ASSERT_TRUE(place->isOwnedByThePlayer());
+	hotel->setType(inn, false);
+	ASSERT_TRUE(hotel->isOwnedByThePlayer());
+	foreign->setType(inn, false);
+	foreign->setForSale(true);
+	ASSERT_FALSE(foreign->isOwnedByThePlayer());
+	struct SCase
+	{
+		const char* what;
+		GBuildingNode* building;
+		const GBuildingConfiguration* shown;
+		const char* line;
+	};
+	const SCase cases[] = {
+		{"built on a place", place, inn, "Rosehip Inn: $5,000"},
+		{"bought from someone else", foreign, inn, "Rosehip Inn: $4,000"},
+		{"the player's own", hotel, inn, "Rosehip Inn: worth $4,000"},
+		{"the player's own, a long name", hotel, longInn, "Grand Riverside Harbour Hotel:\nworth $4,000"},
+	};
+	// The narrowest block: a long name leaves no room there.
+	BaseNode* block = info(GGamePlayScene::TAB_NOT_OWNED);
+	for (const SCase& c : cases)
+	{
+		screen->updateBuildingInfo(block, c.shown, c.building, true);
+		EXPECT_EQ(c.line, textOf(block, "NameText")) << c.what;
+	}
+
+	// What the page named is what the action takes.
+	select(foreign);
+	screen->updateBuyTab();
+	const std::string buying = textOf(info(GGamePlayScene::TAB_NOT_OWNED), "NameText");
+	ASSERT_TRUE(level->buyBuilding(foreign));
+	EXPECT_EQ("Rosehip Inn: $" + text(formatThousands(static_cast<s32>(1e6f - economy().getMoney()), L',')), buying);
+	economy().setMoney(1e6f);
+	select(place);
+	screen->updateBuildingInfo(block, inn, place, true);
+	const std::string building = textOf(block, "NameText");
+	ASSERT_TRUE(level->startConstruction(place, inn));
+	EXPECT_EQ("Rosehip Inn: $" + text(formatThousands(static_cast<s32>(1e6f - economy().getMoney()), L',')), building);
+}
+
 TEST_F(BuildingPanelGame, AnEmptyPlaceShowsOnlyItsNamePriceAndIcon)
 {
 	ASSERT_NO_FATAL_FAILURE(open());
@@ -193,7 +257,7 @@ TEST_F(BuildingPanelGame, AnEmptyPlaceShowsOnlyItsNamePriceAndIcon)
 
 	place->setForSale(true);
 	screen->updateBuildingInfo(block, place->getType(), place, true);
-	EXPECT_EQ("Building place: $0", textOf(block, "NameText"));
+	EXPECT_EQ("Building place: worth $0", textOf(block, "NameText"));
 	for (const char* hidden : {"StatsText", "AfterUpgradeNode", "BrokenNode", "DescriptionNode"})
 		EXPECT_FALSE(visible(child(block, hidden))) << hidden;
 	SpriteNode* preview = child<SpriteNode>(block, "Preview");
@@ -675,7 +739,7 @@ TEST_F(BuildingPanelGame, DuringAWorkTheOwnedPageShowsItsProgressInsteadOfTheBut
 		EXPECT_EQ(1.f, bar->getMaxValue()) << c.title;
 		EXPECT_EQ(hotel->getWorkProgress(), bar->getValue()) << c.title;
 		// The block below describes the building all the same.
-		EXPECT_EQ("Rosehip Inn: $4,000", textOf(info(GGamePlayScene::TAB_OWNED_BUILDING), "NameText")) << c.title;
+		EXPECT_EQ("Rosehip Inn: worth $4,000", textOf(info(GGamePlayScene::TAB_OWNED_BUILDING), "NameText")) << c.title;
 	}
 	// Serving is no work the page shows.
 	hotel->setWork(GBuildingNode::WORK_SERVE, nullptr);
@@ -991,7 +1055,7 @@ void BuildingPanelGame::checkSellButtons(const char* folder, bool sellOn)
 	screen->updateBuildingPlaceTab();
 	EXPECT_EQ(id("Game_UnSellButton"), placeSell->getTemplateName());
 	EXPECT_EQ(sellOn, placeSell->isEnabled());
-	EXPECT_EQ("Building place: $0", textOf(info(GGamePlayScene::TAB_EMPTY_PLACE), "NameText"));
+	EXPECT_EQ("Building place: worth $0", textOf(info(GGamePlayScene::TAB_EMPTY_PLACE), "NameText"));
 	place->setForSale(false);
 }
 
@@ -1058,7 +1122,7 @@ TEST_F(BuildingPanelGame, TheOfferPageShowsTheOfferedPriceInWholeThousands)
 	screen->updateOfferTab();
 	BaseNode* tab = page(GGamePlayScene::TAB_OFFER);
 	EXPECT_EQ("$123,000", textOf(tab, "OfferPriceText"));
-	EXPECT_EQ("Rosehip Inn: $123,456", textOf(info(GGamePlayScene::TAB_OFFER), "NameText"));
+	EXPECT_EQ("Rosehip Inn: worth $123,456", textOf(info(GGamePlayScene::TAB_OFFER), "NameText"));
 }
 
 // Someone else's park in the last level: the button says yes exactly when a press buys, and the page

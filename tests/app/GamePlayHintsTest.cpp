@@ -928,6 +928,52 @@ TEST_F(PointerHintsGame, ABuildPageOpenedUnderAStillPointerShowsTheTileUnderIt)
 	}
 }
 
+// The pointer comes to the first tile of the hotels' list over the others, from the right, and rests
+// there while the money changes, up and down: the tooltip and the page's hint stay those of the tile
+// under the pointer, not of a locked tile it passed on the way.
+TEST_F(PointerHintsGame, TheBuildListTooltipStaysWithTheTileUnderAStillPointerWhileTheMoneyChanges)
+{
+	write("strings/Lacks.xml",
+		"<Dictionary><s n=\"Building_Camping1\">Rosehip Inn</s><s n=\"Hint_BuildTabLacking\">#p lacks #p</s>"
+		"<s n=\"Hint_BuildTabLackMoney\">money</s></Dictionary>");
+	ASSERT_TRUE(device->getDictionary()->load("strings/Lacks.xml"));
+	ButtonNode* hotels = nullptr;
+	ButtonNode* back = nullptr;
+	ASSERT_NO_FATAL_FAILURE(openEmptyPlacePage(hotels, back));
+	ListNode* list = screen->getHotelsBuildList();
+	ASSERT_NE(nullptr, list);
+	clickAt(hotels);
+	ASSERT_EQ(GGamePlayScene::TAB_HOTELS, screen->getActionsTabScene()->getActiveTabIndex());
+	ASSERT_EQ(0, list->getTopItem());
+	ASSERT_EQ(camping1, list->getItemObject(0));
+	ASSERT_GE(list->getElementCount(), 3u);
+	for (u32 e = 1; e < list->getElementCount(); ++e)
+		ASSERT_EQ(nullptr, list->getItemObject(e)) << "item " << e << " is locked on this level";
+	for (u32 e = list->getElementCount(); e-- > 0;)
+		pointAt(list->getElement(e));
+	BaseNode* costs = tooltip("MaterialsWorkersTooltipNode");
+	BaseNode* lockTip = tooltip("FeatureInfoNode");
+	ASSERT_TRUE(costs && lockTip);
+	ASSERT_TRUE(costs->isVisible());
+	ASSERT_FALSE(lockTip->isVisible());
+	for (const f32 money : {economy().getMoney() + 1000.f, 10.f, 1e6f})
+	{
+		SCOPED_TRACE(money);
+		economy().setMoney(money);
+		screen->onLevelStateChanged(nullptr);
+		u32 hovered = 0;
+		for (u32 e = 0; e < list->getElementCount(); ++e)
+			hovered += nodeCast<ControlNode>(list->getElement(e))->isHovered() ? 1 : 0;
+		EXPECT_EQ(1u, hovered) << "the tile under the pointer alone";
+		EXPECT_TRUE(nodeCast<ControlNode>(list->getElement(0))->isHovered());
+		EXPECT_FALSE(lockTip->isVisible()) << textOf(lockTip, "NameText");
+		EXPECT_TRUE(costs->isVisible());
+		EXPECT_EQ("Rosehip Inn", textOf(costs, "NameText"));
+		EXPECT_EQ(money >= camping1->Cost ? "Build Rosehip Inn" : "Rosehip Inn lacks money",
+			hintOf(GGamePlayScene::TAB_HOTELS));
+	}
+}
+
 // Back under a still pointer opens the empty place's page, whose button now under the pointer takes
 // the hover: its tooltip and hint show at once. The shipped page has nothing where Back stands, so
 // each case puts its button there.

@@ -2284,6 +2284,15 @@ TEST_F(TutorialOffPath, AnUpgradeThatTakesNoPressSaysWhyAndASoldInnLetsTheTutori
 	BaseNode* sell = shownNode("SellButton");
 	ASSERT_TRUE(sell && nodeCast<ControlNode>(sell)->isEnabled());
 	ASSERT_NO_FATAL_FAILURE(expectArrowOver(sell, "to keep the inn"));
+	// The tip touches Cancel sale as it is drawn, its face, not the page's room around it.
+	const ControlNode* look = nodeCast<ControlNode>(sell)->getTemplateRoot();
+	const BaseNode* face = look ? look->findChildByNameId(id("Face"), 1) : nullptr;
+	ASSERT_TRUE(face && face->isShownInTree());
+	const core::rectf drawn = areaOf(face, 2.f);
+	const std::vector<core::vector2df> tips = arrowTips();
+	EXPECT_TRUE(
+		std::any_of(tips.begin(), tips.end(), [&](const core::vector2df& tip) { return drawn.isPointInside(tip); }))
+		<< "the arrow stands off Cancel sale";
 	clickNode(sell);
 	EXPECT_FALSE(inn->isForSale()) << "Sell under its arrow was held back";
 	refresh();

@@ -479,6 +479,33 @@ TEST_F(ShippedTextsGame, EveryBuildingTypeFitsThePagesThatShowIt)
 				expectApart(tab, panelArea(), context);
 			}
 	}
+	// The player's own building of each type, on its page and on a buyer's offer for it: the line of
+	// its name says what it is worth, the longer line.
+	// A copy: the building's own record is freed by the types it wears next.
+	const CRefHolder<GBuildingConfiguration> was = adoptRef(new GBuildingConfiguration(*building->getType()));
+	const bool wasOwned = building->isOwnedByThePlayer();
+	building->setOwned(true);
+	for (const char* page : {"Tab6", "Tab9"})
+	{
+		BaseNode* tab = node((std::string("InternalGamePlayScene/GameMenu/ActionsTabScene/") + page).c_str());
+		BaseNode* info = tab ? tab->findChildByNameId(id("BuildingInfoNode"), 1) : nullptr;
+		ASSERT_TRUE(info) << page;
+		for (const GBuildingConfiguration* type : shippedTypes())
+		{
+			if (type->Level <= 0)
+				continue;
+			const std::string context = "the player's own " + typeName(type) + " on " + page;
+			building->setType(type, false);
+			screen->updateBuildingInfo(info, building->getType(), building, true);
+			ASSERT_NE(std::string::npos,
+				text(nodeCast<TextNode>(info->findChildByNameId(id("NameText"), 1))->getText()).find("worth"))
+				<< context;
+			expectTextsInTheirBounds(info, context);
+			expectApart(info, panelArea(), context);
+		}
+	}
+	building->setType(was.get(), false);
+	building->setOwned(wasOwned);
 }
 
 // The three build pages, before and while each of their items is pointed at: the type's name and

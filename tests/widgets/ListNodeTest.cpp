@@ -587,6 +587,39 @@ TEST_F(Lists, InputReachesEachElementOnceAlsoWhenTheListIsDisabled)
 	}
 }
 
+// The pointer going over the elements in either direction leaves the hover on the element under it
+// alone: one the pointer left, whichever way, lets it go, as with the focus.
+TEST_F(Lists, OneElementAtATimeHasTheHoverWhereverThePointerComesFrom)
+{
+	ListNode* list = add("List", 100, 80, 0, 10);
+	const auto hovered = [list]
+	{
+		std::string shown;
+		for (u32 i = 0; i < list->getElementCount(); ++i)
+			shown += static_cast<ControlNode*>(list->getElement(i))->isHovered() ? "H" : "-";
+		return shown;
+	};
+	const auto moveTo = [this](s32 element)
+	{
+		refresh();
+		const CRefHolder<CEvent> move = adoptRef<CEvent>(new CEventInputMouseMove(10, element * 20 + 10));
+		scenes->routeEvent(ROUTE_SELF_DOWN, move.get());
+		scenes->processMessageQueue();
+	};
+	struct SCase
+	{
+		s32 element;
+		const char* hovered;
+	};
+	// Down the list, back up past where it started, and down again.
+	const SCase cases[] = {{0, "H---"}, {2, "--H-"}, {3, "---H"}, {1, "-H--"}, {0, "H---"}, {3, "---H"}};
+	for (const SCase& c : cases)
+	{
+		moveTo(c.element);
+		EXPECT_EQ(c.hovered, hovered()) << "over element " << c.element;
+	}
+}
+
 TEST_F(Lists, StringsGoThroughASceneFileAfterTheSelection)
 {
 	ListNode* list = add("List", 100, 80, 0);
