@@ -256,6 +256,15 @@ core::array<CEventReceiver*> CDeviceStub::getEventReceivers() const
 	return receivers;
 }
 
+bool CDeviceStub::getEventReceiverPriority(const CEventReceiver* receiver, s32& priority) const
+{
+	const s32 index = findReceiver(receiver);
+	if (index < 0)
+		return false;
+	priority = m_receivers[static_cast<u32>(index)].priority;
+	return true;
+}
+
 void CDeviceStub::insertReceiver(const SReceiverEntry& entry)
 {
 	// The whole list is sorted again after every addition, as the engine's array sorts.

@@ -77,6 +77,9 @@ public:
 	virtual void removeEventReceiver(CEventReceiver* receiver);
 	// The registered receivers in dispatch order (pending changes not included).
 	core::array<CEventReceiver*> getEventReceivers() const;
+	// The priority a registered receiver stands at; false, priority untouched, for one that is not
+	// registered (pending changes not included).
+	bool getEventReceiverPriority(const CEventReceiver* receiver, s32& priority) const;
 
 	// The device's onEvent first, then its receivers (route 1). The caller keeps its reference.
 	bool postEvent(CEvent* event);

@@ -327,14 +327,18 @@ void GTutorialController::start()
 	if (!m_hints || !m_owner)
 		return;
 	if (fw::CDeviceStub* stub = device())
-		stub->addEventReceiver(this, 0);
+		if (stub->addEventReceiver(this, 0))
+			m_device = fw::CRefHolder<fw::CDeviceStub>(stub);
 	showHintWindow();
 }
 
 void GTutorialController::stop()
 {
-	if (fw::CDeviceStub* stub = device())
-		stub->removeEventReceiver(this);
+	// The device it registered with: a screen that lets the tutorial go as it is destroyed has left
+	// its scene manager by then, and with it the way to the device.
+	if (m_device)
+		m_device->removeEventReceiver(this);
+	m_device = fw::CRefHolder<fw::CDeviceStub>();
 	if (m_hints)
 		m_currentHint = static_cast<fw::s32>(m_hints->Hints.size());
 	update(0);

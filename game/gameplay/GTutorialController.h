@@ -269,6 +269,8 @@ private:
 	fw::CRefHolder<GTutorialHintList> m_hints;
 	fw::s32 m_currentHint = 0;
 	fw::BaseNode* m_owner;
+	// Held while the controller is one of the device's receivers, which stop ends.
+	fw::CRefHolder<fw::CDeviceStub> m_device;
 	fw::CRefHolder<fw::BaseNode> m_arrowNode;
 	fw::CRefHolder<fw::BaseNode> m_arrowTemplate;
 	fw::CRefHolder<fw::BaseNode> m_window;

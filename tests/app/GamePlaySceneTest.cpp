@@ -205,6 +205,32 @@ TEST_F(GamePlayGame, TheTutorialRunsByTheProfileAndASecondLoadEndsTheFirst)
 	EXPECT_FALSE(listens(firstLevel->getBuildings()[0]));
 }
 
+// A player who leaves a level halfway through its tutorial leaves nothing of it listening to their
+// input: the next level they play hears the device as the first did.
+TEST_F(GamePlayGame, ATutorialLeftUnfinishedStopsHearingTheDeviceWithItsScreen)
+{
+	const auto registered = [&](const CEventReceiver* receiver)
+	{
+		const core::array<CEventReceiver*> receivers = device->getEventReceivers();
+		for (u32 i = 0; i < receivers.size(); ++i)
+			if (receivers[i] == receiver)
+				return true;
+		return false;
+	};
+	player->setBool("ShowTutorialOn", true);
+	player->setInt("ShowTutorialLevel", -1);
+	player->setBool("ShowTipsOn", true);
+	ASSERT_TRUE(loadScreen("levels/tutorial/"));
+	playPastObjectives();
+	const CRefHolder<GTutorialController> controller(screen->getTutorialController());
+	ASSERT_NE(nullptr, controller.get());
+	ASSERT_GE(controller->getCurrentHint(), 0);
+	ASSERT_TRUE(registered(controller.get())) << "a running tutorial hears the device";
+
+	leaveForTheMenu();
+	EXPECT_FALSE(registered(controller.get()));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The chain of panels, the level's place in the screen and its timer.
 

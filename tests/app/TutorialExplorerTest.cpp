@@ -17,6 +17,7 @@
 #include "TextFitSupport.h"
 
 #include "core/KeyCodes.h"
+#include "gameplay/GLeaveLevel.h"
 #include "level/scene/GLevelEconomy.h"
 #include "level/works/GServeWork.h"
 #include "platform/CRandomGenerator.h"
@@ -32,6 +33,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <typeinfo>
 
 namespace
 {
@@ -212,6 +214,20 @@ const SWayLineKind* wayLineKind(const wchar_t* line)
 std::string shortText(const std::string& text)
 {
 	return text.empty() ? "(no box)" : text;
+}
+
+// Seeding sets the Twister and the first multiply-with-carry word: the second keeps what every draw
+// since the program started left in it, and the particles and spawners draw their delays and rates
+// from that pair. The generator is made anew, then seeded; whoever holds it keeps their reference.
+void seedAsMade(CRandomGenerator& random, u32 seed)
+{
+	const s32 references = random.getReferenceCount();
+	const CRandomGenerator made;
+	random = made;
+	// The copy took the new generator's count too.
+	while (random.getReferenceCount() < references)
+		random.grab();
+	random.seed(seed);
 }
 
 // A fault as one seed met it: what failed where, the level and state, and the steps that led to it.
@@ -1308,8 +1324,8 @@ protected:
 	}
 
 	// A seed plays the same alone as after others: a new player with no past, achievements afresh, the
-	// pointer in one place, and every random draw (the street's, the sounds', the particles') from the
-	// seed.
+	// pointer in one place, the device's receivers standing as they stood for the first seed, and every
+	// random draw (the street's, the sounds', the particles') from the seed.
 	void playFresh(u32 seed)
 	{
 		CProfileManager& profiles = CProfileManagerSingleton::Instance();
@@ -1323,24 +1339,65 @@ protected:
 		// The pointer stays where the last seed left it, over what it hovered then.
 		device->postEvent(adoptRef(new CEventInputMouseMove(0, 0)).get());
 		advance(100);
-		CRandomGeneratorSingleton::Instance().seed(seed);
+		registerReceiversAnew();
+		seedAsMade(CRandomGeneratorSingleton::Instance(), seed);
+		// The level's own: the menu's traffic, which has moved since the game started, may draw from the
+		// game's while the menu slides away under the screen.
 		streetRandom = adoptRef(new CRandomGenerator);
 		streetRandom->seed(seed);
 		useRandom(streetRandom.get());
 	}
 	void useRandom(CRandomGenerator* random)
 	{
-		for (SceneManager* manager : {game->getSceneManager(), game->getLevelSceneManager()})
-		{
-			SServices services = manager->getServices();
-			services.random = random;
-			manager->setServices(services);
-		}
+		SceneManager* manager = game->getLevelSceneManager();
+		SServices services = manager->getServices();
+		services.random = random;
+		manager->setServices(services);
 	}
 
-	// Back to the menu from whatever shows: the pause menu, the results, the screen.
+	// The device offers an event to receivers of one priority in the order its sort left them after
+	// every registration since the program started (each scene a level opens registers its timers):
+	// that order carries every level played before, and decides, say, whether the level's timers or
+	// the screen's run first in an update. Each seed finds the receivers the first seed found, which
+	// a level must not leave behind, registered anew in one order.
+	void registerReceiversAnew()
+	{
+		std::vector<SRegistered> now;
+		const core::array<CEventReceiver*> receivers = device->getEventReceivers();
+		for (u32 i = 0; i < receivers.size(); ++i)
+		{
+			SRegistered entry{CRefHolder<CEventReceiver>(receivers[i]), 0};
+			ASSERT_TRUE(device->getEventReceiverPriority(receivers[i], entry.priority));
+			now.push_back(entry);
+		}
+		if (firstReceivers.empty())
+			firstReceivers = now;
+		const auto among = [](const std::vector<SRegistered>& list, const CEventReceiver* receiver)
+		{
+			return std::any_of(list.begin(), list.end(),
+				[&](const SRegistered& entry) { return entry.receiver.get() == receiver; });
+		};
+		std::string left, gone;
+		for (const SRegistered& entry : now)
+			if (!among(firstReceivers, entry.receiver.get()))
+				left += std::string(" ") + typeid(*entry.receiver).name();
+		for (const SRegistered& entry : firstReceivers)
+			if (!among(now, entry.receiver.get()))
+				gone += std::string(" ") + typeid(*entry.receiver).name();
+		ASSERT_TRUE(left.empty() && gone.empty())
+			<< "the device's receivers are not those the first seed found: left registered by a level" << left
+			<< "; gone" << gone;
+		for (const SRegistered& entry : now)
+			device->removeEventReceiver(entry.receiver.get());
+		for (const SRegistered& entry : firstReceivers)
+			ASSERT_TRUE(device->addEventReceiver(entry.receiver.get(), entry.priority));
+	}
+
+	// Back to the menu from whatever shows (the pause menu, the results, the screen), the level left
+	// as the pause menu's Main menu leaves it.
 	void leaveTheLevel()
 	{
+		leaveLevel(game.get(), sounds);
 		for (u32 tries = 0; tries < 6 && activeScene() != menu; ++tries)
 		{
 			activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
@@ -1358,6 +1415,12 @@ protected:
 		useRandom(&CRandomGeneratorSingleton::Instance());
 	}
 
+	void TearDown() override
+	{
+		firstReceivers.clear();
+		TutorialScreen::TearDown();
+	}
+
 	struct SFault
 	{
 		std::string signature, message;
@@ -1369,6 +1432,13 @@ protected:
 	std::vector<SStreetEvent> streetEvents;
 	std::vector<std::string> forSale;
 	CRefHolder<CRandomGenerator> streetRandom;
+	struct SRegistered
+	{
+		CRefHolder<CEventReceiver> receiver;
+		s32 priority;
+	};
+	// The device's receivers as the first seed found them, in the order they stood.
+	std::vector<SRegistered> firstReceivers;
 	// By level, how many seeds ended under each hint (the hint count: past the last).
 	std::map<std::string, std::map<s32, u32>> reached;
 	// The hint the watch last saw, and the building selected already when it came, which it asks to press.
@@ -1377,6 +1447,24 @@ protected:
 	u32 ticksWithWhatTheTipWaitsFor = 0;
 	u32 runs = 0;
 };
+
+// A generator that has drawn before, seeded as made, draws what a new one seeded alike draws.
+TEST(TutorialExplorerRandom, SeedingAsMadeForgetsEveryEarlierDraw)
+{
+	const CRefHolder<CRandomGenerator> used = adoptRef(new CRandomGenerator);
+	for (int i = 0; i < 5; ++i)
+		used->nextUInt();
+	const CRefHolder<CRandomGenerator> held(used.get());
+	seedAsMade(*used, 7);
+	const CRefHolder<CRandomGenerator> made = adoptRef(new CRandomGenerator);
+	made->seed(7);
+	for (int i = 0; i < 3; ++i)
+	{
+		EXPECT_EQ(made->nextUInt(), used->nextUInt()) << "draw " << i;
+		EXPECT_EQ(made->next(), used->next()) << "draw " << i;
+	}
+	EXPECT_EQ(2, used->getReferenceCount());
+}
 
 // Every line the box may show is one the explorer knows what it tells the player.
 TEST(TutorialExplorerLines, KnowsEveryLineTheBoxMayShow)

@@ -94,10 +94,16 @@ TEST_F(DeviceTest, AddRefusesNullAndDuplicatesAndHoldsAReference)
 	EXPECT_FALSE(device->addEventReceiver(recorder.get(), 5));
 	EXPECT_EQ(1u, device->getEventReceivers().size());
 	EXPECT_EQ(2, recorder->getReferenceCount());
+	s32 priority = 7;
+	EXPECT_TRUE(device->getEventReceiverPriority(recorder.get(), priority));
+	EXPECT_EQ(0, priority) << "the refused second addition left the first priority";
 
 	device->removeEventReceiver(recorder.get());
 	device->removeEventReceiver(recorder.get()); // no longer there: ignored
 	EXPECT_EQ(0u, device->getEventReceivers().size());
+	priority = 7;
+	EXPECT_FALSE(device->getEventReceiverPriority(recorder.get(), priority));
+	EXPECT_EQ(7, priority);
 	EXPECT_EQ(1, recorder->getReferenceCount());
 
 	// The device lets go of its receivers when it goes.
