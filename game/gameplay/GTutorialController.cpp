@@ -414,7 +414,9 @@ bool GTutorialController::update(fw::u32 ms)
 		}
 		else
 			applyWay(*hint);
-		if (!complete || !hasCurrentHint() || (m_way.state != WAY_LOST && m_way.state != WAY_DONE))
+		// A box met already never shows, not even for a frame; hints without a box keep to one a frame.
+		if (!complete || !hasCurrentHint() ||
+			(m_way.state != WAY_LOST && m_way.state != WAY_DONE && currentHint()->Text.empty()))
 			break;
 		ms = 0;
 	}

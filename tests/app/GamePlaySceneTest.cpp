@@ -2288,6 +2288,38 @@ TEST_F(TutorialOffPath, TheFountainsArrowsPointOnlyAtPlacesStillEmpty)
 		EXPECT_FALSE(areaOf(place, 16.f).isPointInside(tip)) << "an arrow points at the inn being built";
 }
 
+// The box that asks for a Fountain goes on by itself once the player has one, started under it or
+// before it came: its text no longer asks for what is done, nor its arrows for a second one.
+TEST_F(TutorialOffPath, TheFountainsBoxGoesOnOnceAFountainIsGoingUp)
+{
+	const auto startFountain = [&]
+	{
+		GBuildingNode* place = building("Place3");
+		ASSERT_TRUE(place && place->getType() && place->getType()->Level == 0);
+		const GBuildingConfiguration* fountain = level->getBuildingsConfiguration()->getBuilding(id("Cafe"));
+		ASSERT_NE(nullptr, fountain);
+		level->getEconomy().setMoney(100000.f);
+		ASSERT_TRUE(level->startConstruction(place, fountain));
+	};
+	{
+		SCOPED_TRACE("a Fountain started under the box");
+		ASSERT_NO_FATAL_FAILURE(loadShipped("level2", 1));
+		ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial2_Fountain%"));
+		ASSERT_NO_FATAL_FAILURE(startFountain());
+		EXPECT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial2_Services%"; }, 10000))
+			<< "the tutorial stayed at " << currentHint().text;
+	}
+	{
+		SCOPED_TRACE("a Fountain started under the greeting");
+		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		ASSERT_NO_FATAL_FAILURE(loadShipped("level2", 1));
+		ASSERT_NO_FATAL_FAILURE(startFountain());
+		ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial2_Wait%"));
+		EXPECT_TRUE(advanceUntil([&] { return currentHint().text != "%Tutorial2_Wait%"; }, 130000));
+		EXPECT_EQ("%Tutorial2_Services%", currentHint().text) << "the box asked for a Fountain the player has";
+	}
+}
+
 // Under "Press Upgrade" the inn stands up for sale, then cannot be afforded, then is sold: the box says
 // why Upgrade takes no press (with an arrow on Sell, which keeps the inn), and once the inn is sold the
 // tutorial goes on.

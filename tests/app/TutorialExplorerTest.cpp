@@ -1377,13 +1377,18 @@ protected:
 			return std::any_of(list.begin(), list.end(),
 				[&](const SRegistered& entry) { return entry.receiver.get() == receiver; });
 		};
+		const auto kindOf = [](const SRegistered& entry)
+		{
+			const CEventReceiver& receiver = *entry.receiver;
+			return std::string(" ") + typeid(receiver).name();
+		};
 		std::string left, gone;
 		for (const SRegistered& entry : now)
 			if (!among(firstReceivers, entry.receiver.get()))
-				left += std::string(" ") + typeid(*entry.receiver).name();
+				left += kindOf(entry);
 		for (const SRegistered& entry : firstReceivers)
 			if (!among(now, entry.receiver.get()))
-				gone += std::string(" ") + typeid(*entry.receiver).name();
+				gone += kindOf(entry);
 		ASSERT_TRUE(left.empty() && gone.empty())
 			<< "the device's receivers are not those the first seed found: left registered by a level" << left
 			<< "; gone" << gone;
