@@ -584,7 +584,13 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 	static const fw::s32 buttonName = fw::nameId("Button");
 	static const fw::s32 menuName = fw::nameId("MenuButton");
 	if (event->getTypeId() == fw::EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN)
+	{
 		m_pressGuard.pressBegan();
+		m_wayAtDown = m_way;
+		m_pressesLetThrough.clear();
+	}
+	if (event->getTypeId() == fw::EVENT_TYPE_NODE_PRESSED_PREVIEW)
+		notePressBegun(event);
 	// Held back from the scene and from the hint alike: it is no answer to this box.
 	if (isEarlyPressOfWindow(event))
 		return true;
@@ -678,7 +684,25 @@ bool GTutorialController::offerToActions(GTutorialHint* hint, fw::CEvent* event)
 	return false;
 }
 
-bool GTutorialController::wayPasses(fw::CEvent* event) const
+bool GTutorialController::passesBy(const SWay& way, const fw::BaseNode* node) const
+{
+	return (way.levelPagesPass && isOnLevelPage(node)) ||
+		std::find(way.passes.begin(), way.passes.end(), node) != way.passes.end();
+}
+
+void GTutorialController::notePressBegun(fw::CEvent* event)
+{
+	fw::BaseNode* node = static_cast<fw::CEventNodePressedPreview*>(event)->getNode();
+	// A list's item lands as a press of its list.
+	for (const fw::BaseNode* at = node; at; at = at->getParent())
+		if (passesBy(m_way, at) || passesBy(m_wayAtDown, at))
+		{
+			m_pressesLetThrough.emplace_back(node);
+			return;
+		}
+}
+
+bool GTutorialController::wayPasses(fw::CEvent* event)
 {
 	static const fw::s32 sellName = fw::nameId("SellButton");
 	// Back on a build list leads back along the way, to the kinds an earlier hint had pressed.
@@ -688,6 +712,10 @@ bool GTutorialController::wayPasses(fw::CEvent* event) const
 		return false;
 	if (m_way.levelPagesPass && isOnLevelPage(node))
 		return true;
+	for (const fw::CRefHolder<fw::BaseNode>& begun : m_pressesLetThrough)
+		for (const fw::BaseNode* at = begun.get(); at; at = at->getParent())
+			if (at == node)
+				return true;
 	if (event->getTypeId() != fw::EVENT_TYPE_NODE_PRESSED)
 		return false;
 	// The way back to the hint's page: its building, and the controls earlier hints had pressed there.
@@ -696,7 +724,7 @@ bool GTutorialController::wayPasses(fw::CEvent* event) const
 	for (const SWayStep& step : m_wayBack)
 		if (step.nameId == node->getNameId())
 			return true;
-	if (std::find(m_way.passes.begin(), m_way.passes.end(), node) != m_way.passes.end())
+	if (passesBy(m_way, node))
 		return true;
 	if (node->getNameId() == backName && isOnBuildingPage(node))
 		return true;

@@ -184,8 +184,14 @@ private:
 	bool offerToActions(GTutorialHint* hint, fw::CEvent* event);
 	// Consumes the press with the miss sound, once for a press that climbs through several receivers.
 	bool holdBack(fw::CEvent* event);
-	// Whether the way lets the press through though the hint's actions would hold it back.
-	bool wayPasses(fw::CEvent* event) const;
+	// Whether the way lets the press through though the hint's actions would hold it back: the way as
+	// it is, or as it was when the press began.
+	bool wayPasses(fw::CEvent* event);
+	// Whether the way lets a press of the node through by its passes or the level's pages.
+	bool passesBy(const SWay& way, const fw::BaseNode* node) const;
+	// Notes a press whose look starts now, which the way lets through as it is or as it was when the
+	// button went down: the press goes through when it lands, however the way changed meanwhile.
+	void notePressBegun(fw::CEvent* event);
 
 	// The way, from the hint and the screen; the states' order is EWayState's.
 	SWay computeWay(const GTutorialHint& hint) const;
@@ -310,6 +316,10 @@ private:
 	// arrows' layer beside the hint's own.
 	std::vector<SAnchor> m_anchors;
 	SWay m_way;
+	// The way as it was when the left button last went down, and the presses begun under it or the way
+	// since that it let through: a press already on its way is not held back by a change of the way.
+	SWay m_wayAtDown;
+	std::vector<fw::CRefHolder<fw::BaseNode>> m_pressesLetThrough;
 	std::vector<fw::BaseNode*> m_wayArrows;
 	const wchar_t* m_wayLine = nullptr;
 	// The level's buildings as they stood when the tutorial started: an arrow of the file at a place

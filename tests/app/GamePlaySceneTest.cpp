@@ -2194,6 +2194,15 @@ protected:
 		return shown ? shown : L"";
 	}
 	const SWalkedHint& currentHint() const { return hints[static_cast<u32>(controller->getCurrentHint())]; }
+	// The cue a hint plays when it holds a press back, in place of the staged pack's, counted by the trace.
+	void scriptTheMissCue()
+	{
+		sounds->unregisterCue(id("ButtonMissed"));
+		const CRefHolder<CSoundCue> miss = adoptRef(new CSoundCue(id("ButtonMissed")));
+		miss->addSound(adoptRef(new soundtest::CScriptedSound("ButtonMissed", &trace)).get());
+		miss->setGroupId(packGroupOf("ButtonMissed"));
+		ASSERT_TRUE(sounds->registerCue(miss.get()));
+	}
 };
 
 // Under "Press Upgrade" the inn breaks down with no materials to repair it: the box says what the
@@ -2676,12 +2685,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 		{"the target under its arrow", "level2", 1, "%Tutorial2_Upgrade%", [&](F&) {}, GTutorialController::WAY_TARGET,
 			L"", "UpgradeButton", "UpgradeButton", "%Tutorial2_Wait%"},
 	};
-	// The cue a hint plays when it holds a press back, in place of the staged pack's, counted by the trace.
-	sounds->unregisterCue(id("ButtonMissed"));
-	const CRefHolder<CSoundCue> miss = adoptRef(new CSoundCue(id("ButtonMissed")));
-	miss->addSound(adoptRef(new soundtest::CScriptedSound("ButtonMissed", &trace)).get());
-	miss->setGroupId(packGroupOf("ButtonMissed"));
-	ASSERT_TRUE(sounds->registerCue(miss.get()));
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
 	for (const SRow& row : rows)
 	{
 		SCOPED_TRACE(row.name);
@@ -2746,6 +2750,39 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				<< "the press did not lead on to " << row.next;
 		}
 	}
+}
+
+// A press begun while the way let it through lands after the way changed: the workers the build tile
+// lacked came back between the button's going down and the press's landing. It goes through all the
+// same, as the player meant it when the arrow pointed there.
+TEST_F(TutorialOffPath, APressBegunWhileTheWayLetItThroughGoesThroughAfterTheWayChanged)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level1", 0));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_BuildInn%"));
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+	level->getEconomy().setWorkers(0, 0);
+	level->recalculate();
+	screen->update(0);
+	advance(100);
+	ASSERT_EQ(GTutorialController::WAY_TARGET_LACKS, controller->getWay().state);
+	BaseNode* tab = shownNode("Tab5Button");
+	ASSERT_NE(nullptr, tab);
+	ASSERT_NO_FATAL_FAILURE(expectArrowOver(tab, "to the workers the tile lacks"));
+	const core::vector2df middle = drawnMiddleOf(device, tab);
+	const s32 x = static_cast<s32>(middle.X), y = static_cast<s32>(middle.Y);
+	const int missed = plays("ButtonMissed");
+	device->postEvent(adoptRef(new CEventInputMouseMove(x, y)).get());
+	device->postEvent(adoptRef(new CEventInputMouseLeftDown(x, y)).get());
+	// The workers come back from a work that ends just then: nothing lacks any more.
+	level->getEconomy().setWorkers(10, 10);
+	level->recalculate();
+	screen->update(0);
+	advance(20);
+	ASSERT_NE(GTutorialController::WAY_TARGET_LACKS, controller->getWay().state);
+	device->postEvent(adoptRef(new CEventInputMouseLeftUp(x, y)).get());
+	advance(600);
+	EXPECT_EQ(missed, plays("ButtonMissed")) << "the press begun under the way's arrow was held back";
+	EXPECT_NE(nullptr, shownOnScreen("Tab5")) << "the Workers page did not open";
 }
 
 // The way back points at the inn while a letter waits on it: the click where the arrow points takes the
