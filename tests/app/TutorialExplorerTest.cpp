@@ -461,15 +461,16 @@ protected:
 		return out;
 	}
 
-	// Whether a click at the point is one where an arrow points: at its tip, or on what it points at.
-	bool whereAnArrowPoints(const core::vector2df& point) const
+	// What a click at the point reaches where an arrow points (at its tip, or on what it points at): what
+	// the arrow points at; null where no arrow points.
+	BaseNode* pointedAt(const core::vector2df& point) const
 	{
 		const core::vector3df at(point.X, point.Y, 0.f);
 		for (const auto& shown : usableArrows())
 			if (tipOf(shown.first).getDistanceFrom(point) <= AT_THE_TIP ||
 				(shown.second->hitTestSubtree(at) && !onTheBox(at)))
-				return true;
-		return false;
+				return shown.second;
+		return nullptr;
 	}
 
 	std::string nameOf(const BaseNode* node) const
@@ -660,8 +661,15 @@ protected:
 	SClick clickAt(const core::vector2df& point, const std::string& why, bool atTheTip = false)
 	{
 		const core::vector3df at(point.X, point.Y, 0.f);
-		const bool pointed = whereAnArrowPoints(point);
+		BaseNode* aim = pointedAt(point);
+		const bool pointed = aim != nullptr;
 		const bool box = onTheBox(at);
+		// What the arrow asks for: a press, under a hint that waits for one.
+		const bool asked = pointed && playing() && hint()->waitsForPress() && !hint()->messageBox;
+		std::vector<std::string> owned;
+		for (const GBuildingNode* b : buildings())
+			if (b->isOwnedByThePlayer() && b->getWorkCode() != GBuildingNode::WORK_DESTROY)
+				owned.push_back(b->getName().c_str());
 		const std::string under = whatIsAt(point);
 		note(why + " at " + std::to_string(static_cast<s32>(point.X)) + ";" +
 			std::to_string(static_cast<s32>(point.Y)) + " on " + under + (pointed ? ", where an arrow points" : ""));
@@ -683,6 +691,8 @@ protected:
 		result.reached = !result.missed &&
 			(plays("ButtonClick") != clicked || level->getSelectedBuilding() != selected || current() != hintBefore ||
 				arrowsNow() != arrows);
+		if (pointed)
+			checkFollowed(aim, owned, asked && !result.missed);
 		if (!result.missed)
 			return result;
 		const SWalkedHint* met = hintAtPress >= 0 && hintAtPress < static_cast<s32>(hints.size())
@@ -698,6 +708,23 @@ protected:
 			fail("held back under a hint that waits for no press", under,
 				"the press on " + under + " was held back under a hint that waits for no press");
 		return result;
+	}
+
+	// A press where the tutorial's arrow points never gives up a building of the player's (sells or
+	// demolishes it); one at a building that the hint's press asks for opens its page, whatever the
+	// building held (a letter there takes a press of its own).
+	void checkFollowed(BaseNode* aim, const std::vector<std::string>& owned, bool asked)
+	{
+		for (const std::string& name : owned)
+			if (const GBuildingNode* b = building(name.c_str()))
+				if (!b->isOwnedByThePlayer() || b->getWorkCode() == GBuildingNode::WORK_DESTROY)
+					return fail("an arrow gives up a building", nameOf(aim),
+						"the press where the tutorial's arrow points, at " + nameOf(aim) + ", gave up " + nameOf(b));
+		GBuildingNode* pointedBuilding = nodeCast<GBuildingNode>(aim);
+		if (asked && pointedBuilding && onTop() && !levelOver() && level->getSelectedBuilding() != pointedBuilding)
+			fail("an arrow's building does not open", typeNameOf(pointedBuilding),
+				"the press where the tutorial's arrow points, at " + nameOf(pointedBuilding) +
+					", did not open its page");
 	}
 
 	// Clicks the node where the pointer reaches it; false where nothing does.
@@ -830,6 +857,9 @@ protected:
 				tabs.push_back(tab);
 		if (tabs.empty() || !click(pick(tabs), "press"))
 			return true;
+		// Now and then the player only looks at the list and leaves it open.
+		if (rng() % 3 == 0)
+			return true;
 		std::vector<SItem> items = listItems();
 		items.erase(std::remove_if(items.begin(), items.end(),
 						[](const SItem& item)
@@ -861,11 +891,22 @@ protected:
 		if (offers.empty())
 			return false;
 		// Half the time on the selected building, whose page a hint may be about: its answer comes first.
-		std::vector<std::pair<const SStreetEvent*, GBuildingNode*>> onSelected;
+		// A third of the time on a building an arrow points at: a letter there takes the press the arrow
+		// asks for.
+		std::vector<std::pair<const SStreetEvent*, GBuildingNode*>> onSelected, onPointed;
+		std::vector<BaseNode*> pointed;
+		for (const auto& shown : usableArrows())
+			pointed.push_back(shown.second);
 		for (const auto& offer : offers)
+		{
 			if (offer.second == level->getSelectedBuilding())
 				onSelected.push_back(offer);
-		const auto offer = !onSelected.empty() && rng() % 2 ? pick(onSelected) : pick(offers);
+			if (std::find(pointed.begin(), pointed.end(), offer.second) != pointed.end())
+				onPointed.push_back(offer);
+		}
+		const auto offer = !onPointed.empty() && rng() % 3 == 0 ? pick(onPointed)
+			: !onSelected.empty() && rng() % 2                  ? pick(onSelected)
+																: pick(offers);
 		const std::string& kind = offer.first->kind;
 		GBuildingNode* b = offer.second;
 		const std::string what = nameOf(b);
@@ -1175,6 +1216,21 @@ protected:
 			else if (key == "Tutorial_TargetOnSale" &&
 				!(selected && selected->isOwnedByThePlayer() && selected->isForSale()))
 				wrong = "the selected building is not the player's up for sale";
+			// What the build list's item the hint waits for takes, against what the player has.
+			else if (const GBuildingConfiguration* wanted = buildTarget(*hint()))
+			{
+				const bool money = wanted->Cost > economy.getMoney();
+				const bool materials = wanted->getBuildMaterialsCost(configuration) > economy.getMaterials();
+				const bool workers = wanted->getBuildWorkersCost(configuration) > economy.getFreeWorkers();
+				if (key == "Tutorial_TargetCannotYet" && !money && (materials || workers))
+					wrong = std::string("the build list's item takes no more money than the player has, and lacks ") +
+						(workers ? "workers" : "materials");
+				else if (key == "Tutorial_TargetLacksWorkers" && !workers)
+					wrong = "the build list's item has the free workers it needs";
+				else if ((key == "Tutorial_TargetLacksMaterials" || key == "Tutorial_TargetMaterialsComing") &&
+					!materials)
+					wrong = "the build list's item has the materials it needs";
+			}
 			if (!wrong.empty())
 				fail("a line that does not fit", key, "the box's line " + key + " shows, but " + wrong);
 		}
@@ -1188,6 +1244,21 @@ protected:
 		if (selectedWhenShown && selected == selectedWhenShown)
 			fail("asks for what is done", typeNameOf(selected),
 				"the hint asks for a press on " + nameOf(selected) + ", which was selected already when it came");
+	}
+
+	// The building type of the build list's item the hint waits for; null for any other target.
+	const GBuildingConfiguration* buildTarget(const SWalkedHint& shown) const
+	{
+		for (const auto& action : shown.actions)
+			if (action.first == "ListItemPress")
+			{
+				const ListNode* list =
+					nodeCast<ListNode>(screen->findChildByNameId(id(action.second.at("List").c_str()), -1));
+				const s32 item = std::atoi(action.second.at("Indices").c_str());
+				if (list && item >= 0 && static_cast<u32>(item) < list->getItemCount())
+					return dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(static_cast<u32>(item)));
+			}
+		return nullptr;
 	}
 
 	// No box covers a building or place of the player's, one the street offers for sale, or one the
@@ -1389,7 +1460,9 @@ TEST(TutorialExplorerLines, KnowsEveryLineTheBoxMayShow)
 // under a hint that waits for none; no arrow at what cannot be pressed without the line that says why;
 // no line that does not fit the state; a way to the hint's target from wherever they are, which an
 // obedient player follows to the next hint within a bounded time; no box over a building or place of
-// theirs, one the street offers or one the box names; and a tutorial that ends only by its last hint.
+// theirs, one the street offers or one the box names; no press where an arrow points that gives up a
+// building of theirs, or that leaves the building it points at closed; and a tutorial that ends only by
+// its last hint.
 // A seed plays the same alone and after others.
 TEST_F(TutorialExplorer, APlayerWhoTakesAnyChoiceIsNeverLeftWithoutAWayOrHiddenBuildings)
 {
