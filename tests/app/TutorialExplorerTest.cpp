@@ -2,8 +2,10 @@
 // at every step they take, drawn from a seed, one of what the screen offers them (a click on any
 // building or place, or at any point of the screen, under the box and the arrows too; any shown button
 // of the panel, a tab or a list's item; building, buying, selling or demolishing under any hint, the
-// message boxes too; the pointer resting over something; Enter or Escape; an alert the street raises;
-// a wait) while the level's own events come on their own timing, and, now and then, what the tutorial
+// message boxes too; the pointer resting over something; Enter or Escape; an alert the street raises,
+// at times where it matters (a letter on the building the way leads back to, guests at two hotels that
+// share one server; under the box before a build hint, works that take every free worker); a wait)
+// while the level's own events come on their own timing, and, now and then, what the tutorial
 // asks: from that very state an obedient player presses OK, clicks at the tip of each arrow and waits
 // where the box's line says to, and must reach the next hint within a bounded time of play. After every
 // step the explorer checks what such a player relies on; a failure names its seed and the numbered
@@ -870,10 +872,127 @@ protected:
 		return true;
 	}
 
-	// What the level's street may ask of the player now: one of its events, on a building it comes to.
-	bool raiseAnAlert()
+	// Whether the hint waits for an item of a build list.
+	static bool waitsForABuild(const SWalkedHint& shown)
 	{
-		std::vector<std::pair<const SStreetEvent*, GBuildingNode*>> offers;
+		for (const auto& action : shown.actions)
+			if (action.first == "ListItemPress" && action.second.count("List") &&
+				action.second.at("List").find("BuildList") != std::string::npos)
+				return true;
+		return false;
+	}
+	// The shown box pauses the level, and a hint after it asks to build before another box comes.
+	bool buildHintAhead() const
+	{
+		if (!playing() || !hint()->messageBox)
+			return false;
+		for (u32 next = static_cast<u32>(current()) + 1; next < hints.size() && !hints[next].messageBox; ++next)
+			if (waitsForABuild(hints[next]))
+				return true;
+		return false;
+	}
+
+	// On an empty place of the player's, the build list's item that costs least and takes a worker,
+	// built; false where none is.
+	bool buildTheCheapest(GBuildingNode* place)
+	{
+		if (!click(place, "to build on it, click") || !onTop())
+			return false;
+		const char* bestTab = nullptr;
+		std::string bestList;
+		u32 bestItem = 0;
+		f32 bestCost = 0.f;
+		for (const char* tab : {"HotelsButton", "JoysButton", "FactoriesButton"})
+		{
+			BaseNode* button = shownButton(tab);
+			if (!button || !click(button, "press") || !onTop())
+				continue;
+			for (const SItem& item : listItems())
+			{
+				const auto* type = dynamic_cast<const GBuildingConfiguration*>(item.list->getItemObject(item.item));
+				if (std::string(item.list->getName().c_str()).find("BuildList") == std::string::npos || !type ||
+					!item.list->isItemEnabled(item.item) ||
+					type->getBuildWorkersCost(level->getLevelConfiguration()) < 1 ||
+					(bestTab && type->Cost >= bestCost))
+					continue;
+				bestTab = tab;
+				bestList = item.list->getName().c_str();
+				bestItem = item.item;
+				bestCost = type->Cost;
+			}
+			if (BaseNode* back = shownButton("BackToBuildButton"))
+				click(back, "press");
+		}
+		BaseNode* tab = bestTab ? shownButton(bestTab) : nullptr;
+		if (!tab || !click(tab, "press"))
+			return false;
+		ListNode* list = nodeCast<ListNode>(shownOnScreen(bestList));
+		BaseNode* element = elementOf(list, static_cast<s32>(bestItem));
+		return element && click(element, "press");
+	}
+
+	// Under the box before a build hint the player starts works that take every free worker (answers
+	// the street's breakdowns and dirt on their buildings, finishes what is unfinished, demolishes, builds
+	// what costs least), hires nobody, then does as the tutorial says up to the build list, whose item
+	// then lacks workers while the works run.
+	bool setTheWorkersToWork()
+	{
+		note("the player sets every free worker to work");
+		std::set<const GBuildingNode*> tried;
+		for (u32 tries = 0; tries < 10 && onTop() && level->getEconomy().getFreeWorkers() > 0; ++tries)
+		{
+			GBuildingNode* building = nullptr;
+			GBuildingNode* place = nullptr;
+			core::vector2df point;
+			for (GBuildingNode* b : buildings())
+				if (b->isOwnedByThePlayer() && b->getWorkCode() == GBuildingNode::WORK_NONE && !tried.count(b) &&
+					freePointOf(device, b, controller.get(), point))
+				{
+					if (!isPlace(b) && !building)
+						building = b;
+					else if (isPlace(b) && !place)
+						place = b;
+				}
+			if (!building)
+			{
+				if (place)
+					tried.insert(place);
+				if (!place || !buildTheCheapest(place))
+					break;
+				continue;
+			}
+			tried.insert(building);
+			for (const auto& offer : streetOffers())
+				if (offer.second == building && building->getAlert() == GBuildingNode::ALERT_NONE &&
+					(offer.first->kind == "Broken" || offer.first->kind == "Dirty"))
+					raise(*offer.first, building);
+			const bool answers = building->getAlert() == GBuildingNode::ALERT_BROKEN ||
+				building->getAlert() == GBuildingNode::ALERT_DIRTY ||
+				building->getAlert() == GBuildingNode::ALERT_UNFINISHED;
+			if (!click(building, answers ? "to answer it, click" : "to demolish it, click") || !onTop())
+				continue;
+			for (const char* name : answers
+					? std::vector<const char*>{"RepairButton", "CleanButton", "CustomServeButton"}
+					: std::vector<const char*>{"DestroyButton"})
+				if (BaseNode* button = shownButton(name))
+				{
+					click(button, "press");
+					break;
+				}
+		}
+		for (u32 n = 0; n < 4 && playing() && !waitsForABuild(*hint()); ++n)
+			obey();
+		// The screen draws the list before the player looks at it: the hint's arrow stands on its item.
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		tick();
+		return true;
+	}
+
+	// What the level's street may ask of the player now: each of its events with a building it comes to.
+	typedef std::vector<std::pair<const SStreetEvent*, GBuildingNode*>> SOffers;
+	SOffers streetOffers() const
+	{
+		SOffers offers;
 		for (const SStreetEvent& event : streetEvents)
 			for (GBuildingNode* b : buildings())
 			{
@@ -888,27 +1007,12 @@ protected:
 				if (taken)
 					offers.push_back({&event, b});
 			}
-		if (offers.empty())
-			return false;
-		// Half the time on the selected building, whose page a hint may be about: its answer comes first.
-		// A third of the time on a building an arrow points at: a letter there takes the press the arrow
-		// asks for.
-		std::vector<std::pair<const SStreetEvent*, GBuildingNode*>> onSelected, onPointed;
-		std::vector<BaseNode*> pointed;
-		for (const auto& shown : usableArrows())
-			pointed.push_back(shown.second);
-		for (const auto& offer : offers)
-		{
-			if (offer.second == level->getSelectedBuilding())
-				onSelected.push_back(offer);
-			if (std::find(pointed.begin(), pointed.end(), offer.second) != pointed.end())
-				onPointed.push_back(offer);
-		}
-		const auto offer = !onPointed.empty() && rng() % 3 == 0 ? pick(onPointed)
-			: !onSelected.empty() && rng() % 2                  ? pick(onSelected)
-																: pick(offers);
-		const std::string& kind = offer.first->kind;
-		GBuildingNode* b = offer.second;
+		return offers;
+	}
+
+	void raise(const SStreetEvent& event, GBuildingNode* b)
+	{
+		const std::string& kind = event.kind;
 		const std::string what = nameOf(b);
 		bool taken = false;
 		if (kind == "Sell")
@@ -923,6 +1027,89 @@ protected:
 									 : raiseLetter(b);
 		note("the street raises " + kind + " on " + what + (taken ? "" : " (refused)"));
 		play(100);
+	}
+
+	static bool isHotel(const GBuildingNode* b) { return b->getType() && b->getType()->Type == 0 && !isPlace(b); }
+
+	// The way leads back to a building where the street leaves a letter: the player clicks it now and
+	// then at once, and the press that collects the letter must open its page as the arrow promised.
+	bool letterOnTheWayBack(const SOffers& offers)
+	{
+		const SWayLineKind* line = wayLineKind(controller->getWayLine());
+		if (!line || std::string(line->key) != "Tutorial_WayBack")
+			return false;
+		for (const auto& shown : usableArrows())
+			for (const auto& offer : offers)
+				if (offer.first->kind == "Letter" && offer.second == shown.second)
+				{
+					GBuildingNode* b = offer.second;
+					raise(*offer.first, b);
+					if (rng() % 2 && playing())
+						click(b, "press where the arrow points:");
+					return true;
+				}
+		return false;
+	}
+
+	// Guests wait at the selected hotel, whose page a hint may be about, and at another of the
+	// player's: the player serves the other first and comes back while the server is still busy there.
+	bool guestsElsewhereFirst(const SOffers& offers)
+	{
+		GBuildingNode* selected = level->getSelectedBuilding();
+		if (!selected || !isHotel(selected))
+			return false;
+		const SStreetEvent* here = nullptr;
+		SOffers elsewhere;
+		for (const auto& offer : offers)
+			if (offer.first->kind == "Cafe" && isHotel(offer.second))
+			{
+				if (offer.second == selected)
+					here = offer.first;
+				else
+					elsewhere.push_back(offer);
+			}
+		if (!here || elsewhere.empty())
+			return false;
+		const auto other = pick(elsewhere);
+		raise(*here, selected);
+		raise(*other.first, other.second);
+		if (!click(other.second, "to serve it first, click") || !onTop())
+			return true;
+		if (BaseNode* serve = shownButton("CustomServeButton"))
+			click(serve, "press");
+		if (onTop())
+			click(selected, "back, click");
+		return true;
+	}
+
+	// One of the street's events on a building it comes to, at the moments that matter now and then.
+	bool raiseAnAlert()
+	{
+		SOffers offers = streetOffers();
+		if (offers.empty())
+			return false;
+		if (rng() % 2 == 0 && letterOnTheWayBack(offers))
+			return true;
+		if (rng() % 3 == 0 && guestsElsewhereFirst(offers))
+			return true;
+		// Half the time on the selected building, whose page a hint may be about: its answer comes first.
+		// A third of the time on a building an arrow points at: a letter there takes the press the arrow
+		// asks for.
+		SOffers onSelected, onPointed;
+		std::vector<BaseNode*> pointed;
+		for (const auto& shown : usableArrows())
+			pointed.push_back(shown.second);
+		for (const auto& offer : offers)
+		{
+			if (offer.second == level->getSelectedBuilding())
+				onSelected.push_back(offer);
+			if (std::find(pointed.begin(), pointed.end(), offer.second) != pointed.end())
+				onPointed.push_back(offer);
+		}
+		const auto offer = !onPointed.empty() && rng() % 3 == 0 ? pick(onPointed)
+			: !onSelected.empty() && rng() % 2                  ? pick(onSelected)
+																: pick(offers);
+		raise(*offer.first, offer.second);
 		return true;
 	}
 
@@ -1086,6 +1273,8 @@ protected:
 					return;
 				break;
 			case DEED:
+				if (buildHintAhead() && rng() % 5 == 0 && setTheWorkersToWork())
+					return;
 				if (doADeed())
 					return;
 				break;
