@@ -2,8 +2,10 @@
 // at every step they take, drawn from a seed, one of what the screen offers them (a click on any
 // building or place, or at any point of the screen, under the box and the arrows too; any shown button
 // of the panel, a tab or a list's item; building, buying, selling or demolishing under any hint, the
-// message boxes too; the pointer resting over something; Enter or Escape; an alert the street raises;
-// a wait) while the level's own events come on their own timing, and, now and then, what the tutorial
+// message boxes too; the pointer resting over something; Enter or Escape; an alert the street raises,
+// at times where it matters (a letter on the building the way leads back to, guests at two hotels that
+// share one server; under the box before a build hint, works that take every free worker); a wait)
+// while the level's own events come on their own timing, and, now and then, what the tutorial
 // asks: from that very state an obedient player presses OK, clicks at the tip of each arrow and waits
 // where the box's line says to, and must reach the next hint within a bounded time of play. After every
 // step the explorer checks what such a player relies on; a failure names its seed and the numbered
@@ -477,15 +479,16 @@ protected:
 		return out;
 	}
 
-	// Whether a click at the point is one where an arrow points: at its tip, or on what it points at.
-	bool whereAnArrowPoints(const core::vector2df& point) const
+	// What a click at the point reaches where an arrow points (at its tip, or on what it points at): what
+	// the arrow points at; null where no arrow points.
+	BaseNode* pointedAt(const core::vector2df& point) const
 	{
 		const core::vector3df at(point.X, point.Y, 0.f);
 		for (const auto& shown : usableArrows())
 			if (tipOf(shown.first).getDistanceFrom(point) <= AT_THE_TIP ||
 				(shown.second->hitTestSubtree(at) && !onTheBox(at)))
-				return true;
-		return false;
+				return shown.second;
+		return nullptr;
 	}
 
 	std::string nameOf(const BaseNode* node) const
@@ -676,8 +679,15 @@ protected:
 	SClick clickAt(const core::vector2df& point, const std::string& why, bool atTheTip = false)
 	{
 		const core::vector3df at(point.X, point.Y, 0.f);
-		const bool pointed = whereAnArrowPoints(point);
+		BaseNode* aim = pointedAt(point);
+		const bool pointed = aim != nullptr;
 		const bool box = onTheBox(at);
+		// What the arrow asks for: a press, under a hint that waits for one.
+		const bool asked = pointed && playing() && hint()->waitsForPress() && !hint()->messageBox;
+		std::vector<std::string> owned;
+		for (const GBuildingNode* b : buildings())
+			if (b->isOwnedByThePlayer() && b->getWorkCode() != GBuildingNode::WORK_DESTROY)
+				owned.push_back(b->getName().c_str());
 		const std::string under = whatIsAt(point);
 		note(why + " at " + std::to_string(static_cast<s32>(point.X)) + ";" +
 			std::to_string(static_cast<s32>(point.Y)) + " on " + under + (pointed ? ", where an arrow points" : ""));
@@ -699,6 +709,8 @@ protected:
 		result.reached = !result.missed &&
 			(plays("ButtonClick") != clicked || level->getSelectedBuilding() != selected || current() != hintBefore ||
 				arrowsNow() != arrows);
+		if (pointed)
+			checkFollowed(aim, owned, asked && !result.missed);
 		if (!result.missed)
 			return result;
 		const SWalkedHint* met = hintAtPress >= 0 && hintAtPress < static_cast<s32>(hints.size())
@@ -714,6 +726,23 @@ protected:
 			fail("held back under a hint that waits for no press", under,
 				"the press on " + under + " was held back under a hint that waits for no press");
 		return result;
+	}
+
+	// A press where the tutorial's arrow points never gives up a building of the player's (sells or
+	// demolishes it); one at a building that the hint's press asks for opens its page, whatever the
+	// building held (a letter there takes a press of its own).
+	void checkFollowed(BaseNode* aim, const std::vector<std::string>& owned, bool asked)
+	{
+		for (const std::string& name : owned)
+			if (const GBuildingNode* b = building(name.c_str()))
+				if (!b->isOwnedByThePlayer() || b->getWorkCode() == GBuildingNode::WORK_DESTROY)
+					return fail("an arrow gives up a building", nameOf(aim),
+						"the press where the tutorial's arrow points, at " + nameOf(aim) + ", gave up " + nameOf(b));
+		GBuildingNode* pointedBuilding = nodeCast<GBuildingNode>(aim);
+		if (asked && pointedBuilding && onTop() && !levelOver() && level->getSelectedBuilding() != pointedBuilding)
+			fail("an arrow's building does not open", typeNameOf(pointedBuilding),
+				"the press where the tutorial's arrow points, at " + nameOf(pointedBuilding) +
+					", did not open its page");
 	}
 
 	// Clicks the node where the pointer reaches it; false where nothing does.
@@ -846,6 +875,9 @@ protected:
 				tabs.push_back(tab);
 		if (tabs.empty() || !click(pick(tabs), "press"))
 			return true;
+		// Now and then the player only looks at the list and leaves it open.
+		if (rng() % 3 == 0)
+			return true;
 		std::vector<SItem> items = listItems();
 		items.erase(std::remove_if(items.begin(), items.end(),
 						[](const SItem& item)
@@ -856,10 +888,127 @@ protected:
 		return true;
 	}
 
-	// What the level's street may ask of the player now: one of its events, on a building it comes to.
-	bool raiseAnAlert()
+	// Whether the hint waits for an item of a build list.
+	static bool waitsForABuild(const SWalkedHint& shown)
 	{
-		std::vector<std::pair<const SStreetEvent*, GBuildingNode*>> offers;
+		for (const auto& action : shown.actions)
+			if (action.first == "ListItemPress" && action.second.count("List") &&
+				action.second.at("List").find("BuildList") != std::string::npos)
+				return true;
+		return false;
+	}
+	// The shown box pauses the level, and a hint after it asks to build before another box comes.
+	bool buildHintAhead() const
+	{
+		if (!playing() || !hint()->messageBox)
+			return false;
+		for (u32 next = static_cast<u32>(current()) + 1; next < hints.size() && !hints[next].messageBox; ++next)
+			if (waitsForABuild(hints[next]))
+				return true;
+		return false;
+	}
+
+	// On an empty place of the player's, the build list's item that costs least and takes a worker,
+	// built; false where none is.
+	bool buildTheCheapest(GBuildingNode* place)
+	{
+		if (!click(place, "to build on it, click") || !onTop())
+			return false;
+		const char* bestTab = nullptr;
+		std::string bestList;
+		u32 bestItem = 0;
+		f32 bestCost = 0.f;
+		for (const char* tab : {"HotelsButton", "JoysButton", "FactoriesButton"})
+		{
+			BaseNode* button = shownButton(tab);
+			if (!button || !click(button, "press") || !onTop())
+				continue;
+			for (const SItem& item : listItems())
+			{
+				const auto* type = dynamic_cast<const GBuildingConfiguration*>(item.list->getItemObject(item.item));
+				if (std::string(item.list->getName().c_str()).find("BuildList") == std::string::npos || !type ||
+					!item.list->isItemEnabled(item.item) ||
+					type->getBuildWorkersCost(level->getLevelConfiguration()) < 1 ||
+					(bestTab && type->Cost >= bestCost))
+					continue;
+				bestTab = tab;
+				bestList = item.list->getName().c_str();
+				bestItem = item.item;
+				bestCost = type->Cost;
+			}
+			if (BaseNode* back = shownButton("BackToBuildButton"))
+				click(back, "press");
+		}
+		BaseNode* tab = bestTab ? shownButton(bestTab) : nullptr;
+		if (!tab || !click(tab, "press"))
+			return false;
+		ListNode* list = nodeCast<ListNode>(shownOnScreen(bestList));
+		BaseNode* element = elementOf(list, static_cast<s32>(bestItem));
+		return element && click(element, "press");
+	}
+
+	// Under the box before a build hint the player starts works that take every free worker (answers
+	// the street's breakdowns and dirt on their buildings, finishes what is unfinished, demolishes, builds
+	// what costs least), hires nobody, then does as the tutorial says up to the build list, whose item
+	// then lacks workers while the works run.
+	bool setTheWorkersToWork()
+	{
+		note("the player sets every free worker to work");
+		std::set<const GBuildingNode*> tried;
+		for (u32 tries = 0; tries < 10 && onTop() && level->getEconomy().getFreeWorkers() > 0; ++tries)
+		{
+			GBuildingNode* building = nullptr;
+			GBuildingNode* place = nullptr;
+			core::vector2df point;
+			for (GBuildingNode* b : buildings())
+				if (b->isOwnedByThePlayer() && b->getWorkCode() == GBuildingNode::WORK_NONE && !tried.count(b) &&
+					freePointOf(device, b, controller.get(), point))
+				{
+					if (!isPlace(b) && !building)
+						building = b;
+					else if (isPlace(b) && !place)
+						place = b;
+				}
+			if (!building)
+			{
+				if (place)
+					tried.insert(place);
+				if (!place || !buildTheCheapest(place))
+					break;
+				continue;
+			}
+			tried.insert(building);
+			for (const auto& offer : streetOffers())
+				if (offer.second == building && building->getAlert() == GBuildingNode::ALERT_NONE &&
+					(offer.first->kind == "Broken" || offer.first->kind == "Dirty"))
+					raise(*offer.first, building);
+			const bool answers = building->getAlert() == GBuildingNode::ALERT_BROKEN ||
+				building->getAlert() == GBuildingNode::ALERT_DIRTY ||
+				building->getAlert() == GBuildingNode::ALERT_UNFINISHED;
+			if (!click(building, answers ? "to answer it, click" : "to demolish it, click") || !onTop())
+				continue;
+			for (const char* name : answers
+					? std::vector<const char*>{"RepairButton", "CleanButton", "CustomServeButton"}
+					: std::vector<const char*>{"DestroyButton"})
+				if (BaseNode* button = shownButton(name))
+				{
+					click(button, "press");
+					break;
+				}
+		}
+		for (u32 n = 0; n < 4 && playing() && !waitsForABuild(*hint()); ++n)
+			obey();
+		// The screen draws the list before the player looks at it: the hint's arrow stands on its item.
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		tick();
+		return true;
+	}
+
+	// What the level's street may ask of the player now: each of its events with a building it comes to.
+	typedef std::vector<std::pair<const SStreetEvent*, GBuildingNode*>> SOffers;
+	SOffers streetOffers() const
+	{
+		SOffers offers;
 		for (const SStreetEvent& event : streetEvents)
 			for (GBuildingNode* b : buildings())
 			{
@@ -874,16 +1023,12 @@ protected:
 				if (taken)
 					offers.push_back({&event, b});
 			}
-		if (offers.empty())
-			return false;
-		// Half the time on the selected building, whose page a hint may be about: its answer comes first.
-		std::vector<std::pair<const SStreetEvent*, GBuildingNode*>> onSelected;
-		for (const auto& offer : offers)
-			if (offer.second == level->getSelectedBuilding())
-				onSelected.push_back(offer);
-		const auto offer = !onSelected.empty() && rng() % 2 ? pick(onSelected) : pick(offers);
-		const std::string& kind = offer.first->kind;
-		GBuildingNode* b = offer.second;
+		return offers;
+	}
+
+	void raise(const SStreetEvent& event, GBuildingNode* b)
+	{
+		const std::string& kind = event.kind;
 		const std::string what = nameOf(b);
 		bool taken = false;
 		if (kind == "Sell")
@@ -898,6 +1043,89 @@ protected:
 									 : raiseLetter(b);
 		note("the street raises " + kind + " on " + what + (taken ? "" : " (refused)"));
 		play(100);
+	}
+
+	static bool isHotel(const GBuildingNode* b) { return b->getType() && b->getType()->Type == 0 && !isPlace(b); }
+
+	// The way leads back to a building where the street leaves a letter: the player clicks it now and
+	// then at once, and the press that collects the letter must open its page as the arrow promised.
+	bool letterOnTheWayBack(const SOffers& offers)
+	{
+		const SWayLineKind* line = wayLineKind(controller->getWayLine());
+		if (!line || std::string(line->key) != "Tutorial_WayBack")
+			return false;
+		for (const auto& shown : usableArrows())
+			for (const auto& offer : offers)
+				if (offer.first->kind == "Letter" && offer.second == shown.second)
+				{
+					GBuildingNode* b = offer.second;
+					raise(*offer.first, b);
+					if (rng() % 2 && playing())
+						click(b, "press where the arrow points:");
+					return true;
+				}
+		return false;
+	}
+
+	// Guests wait at the selected hotel, whose page a hint may be about, and at another of the
+	// player's: the player serves the other first and comes back while the server is still busy there.
+	bool guestsElsewhereFirst(const SOffers& offers)
+	{
+		GBuildingNode* selected = level->getSelectedBuilding();
+		if (!selected || !isHotel(selected))
+			return false;
+		const SStreetEvent* here = nullptr;
+		SOffers elsewhere;
+		for (const auto& offer : offers)
+			if (offer.first->kind == "Cafe" && isHotel(offer.second))
+			{
+				if (offer.second == selected)
+					here = offer.first;
+				else
+					elsewhere.push_back(offer);
+			}
+		if (!here || elsewhere.empty())
+			return false;
+		const auto other = pick(elsewhere);
+		raise(*here, selected);
+		raise(*other.first, other.second);
+		if (!click(other.second, "to serve it first, click") || !onTop())
+			return true;
+		if (BaseNode* serve = shownButton("CustomServeButton"))
+			click(serve, "press");
+		if (onTop())
+			click(selected, "back, click");
+		return true;
+	}
+
+	// One of the street's events on a building it comes to, at the moments that matter now and then.
+	bool raiseAnAlert()
+	{
+		SOffers offers = streetOffers();
+		if (offers.empty())
+			return false;
+		if (rng() % 2 == 0 && letterOnTheWayBack(offers))
+			return true;
+		if (rng() % 3 == 0 && guestsElsewhereFirst(offers))
+			return true;
+		// Half the time on the selected building, whose page a hint may be about: its answer comes first.
+		// A third of the time on a building an arrow points at: a letter there takes the press the arrow
+		// asks for.
+		SOffers onSelected, onPointed;
+		std::vector<BaseNode*> pointed;
+		for (const auto& shown : usableArrows())
+			pointed.push_back(shown.second);
+		for (const auto& offer : offers)
+		{
+			if (offer.second == level->getSelectedBuilding())
+				onSelected.push_back(offer);
+			if (std::find(pointed.begin(), pointed.end(), offer.second) != pointed.end())
+				onPointed.push_back(offer);
+		}
+		const auto offer = !onPointed.empty() && rng() % 3 == 0 ? pick(onPointed)
+			: !onSelected.empty() && rng() % 2                  ? pick(onSelected)
+																: pick(offers);
+		raise(*offer.first, offer.second);
 		return true;
 	}
 
@@ -1061,6 +1289,8 @@ protected:
 					return;
 				break;
 			case DEED:
+				if (buildHintAhead() && rng() % 5 == 0 && setTheWorkersToWork())
+					return;
 				if (doADeed())
 					return;
 				break;
@@ -1191,6 +1421,21 @@ protected:
 			else if (key == "Tutorial_TargetOnSale" &&
 				!(selected && selected->isOwnedByThePlayer() && selected->isForSale()))
 				wrong = "the selected building is not the player's up for sale";
+			// What the build list's item the hint waits for takes, against what the player has.
+			else if (const GBuildingConfiguration* wanted = buildTarget(*hint()))
+			{
+				const bool money = wanted->Cost > economy.getMoney();
+				const bool materials = wanted->getBuildMaterialsCost(configuration) > economy.getMaterials();
+				const bool workers = wanted->getBuildWorkersCost(configuration) > economy.getFreeWorkers();
+				if (key == "Tutorial_TargetCannotYet" && !money && (materials || workers))
+					wrong = std::string("the build list's item takes no more money than the player has, and lacks ") +
+						(workers ? "workers" : "materials");
+				else if (key == "Tutorial_TargetLacksWorkers" && !workers)
+					wrong = "the build list's item has the free workers it needs";
+				else if ((key == "Tutorial_TargetLacksMaterials" || key == "Tutorial_TargetMaterialsComing") &&
+					!materials)
+					wrong = "the build list's item has the materials it needs";
+			}
 			if (!wrong.empty())
 				fail("a line that does not fit", key, "the box's line " + key + " shows, but " + wrong);
 		}
@@ -1204,6 +1449,21 @@ protected:
 		if (selectedWhenShown && selected == selectedWhenShown)
 			fail("asks for what is done", typeNameOf(selected),
 				"the hint asks for a press on " + nameOf(selected) + ", which was selected already when it came");
+	}
+
+	// The building type of the build list's item the hint waits for; null for any other target.
+	const GBuildingConfiguration* buildTarget(const SWalkedHint& shown) const
+	{
+		for (const auto& action : shown.actions)
+			if (action.first == "ListItemPress")
+			{
+				const ListNode* list =
+					nodeCast<ListNode>(screen->findChildByNameId(id(action.second.at("List").c_str()), -1));
+				const s32 item = std::atoi(action.second.at("Indices").c_str());
+				if (list && item >= 0 && static_cast<u32>(item) < list->getItemCount())
+					return dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(static_cast<u32>(item)));
+			}
+		return nullptr;
 	}
 
 	// No box covers a building or place of the player's, one the street offers for sale, or one the
@@ -1482,7 +1742,9 @@ TEST(TutorialExplorerLines, KnowsEveryLineTheBoxMayShow)
 // under a hint that waits for none; no arrow at what cannot be pressed without the line that says why;
 // no line that does not fit the state; a way to the hint's target from wherever they are, which an
 // obedient player follows to the next hint within a bounded time; no box over a building or place of
-// theirs, one the street offers or one the box names; and a tutorial that ends only by its last hint.
+// theirs, one the street offers or one the box names; no press where an arrow points that gives up a
+// building of theirs, or that leaves the building it points at closed; and a tutorial that ends only by
+// its last hint.
 // A seed plays the same alone and after others.
 TEST_F(TutorialExplorer, APlayerWhoTakesAnyChoiceIsNeverLeftWithoutAWayOrHiddenBuildings)
 {
