@@ -334,11 +334,7 @@ void GTutorialController::start()
 
 void GTutorialController::stop()
 {
-	// The device it registered with: a screen that lets the tutorial go as it is destroyed has left
-	// its scene manager by then, and with it the way to the device.
-	if (m_device)
-		m_device->removeEventReceiver(this);
-	m_device = fw::CRefHolder<fw::CDeviceStub>();
+	leaveDevice();
 	if (m_hints)
 		m_currentHint = static_cast<fw::s32>(m_hints->Hints.size());
 	update(0);
@@ -354,12 +350,24 @@ GTutorialHint* GTutorialController::currentHint() const
 	return hasCurrentHint() ? m_hints->Hints[static_cast<fw::u32>(m_currentHint)].get() : nullptr;
 }
 
+void GTutorialController::leaveDevice()
+{
+	// The device it registered with: a screen that lets the tutorial go as it is destroyed has left
+	// its scene manager by then, and with it the way to the device. Each holds the other meanwhile, so
+	// a tutorial that has ended lets go at once.
+	const fw::CRefHolder<fw::CDeviceStub> registered = m_device;
+	m_device = fw::CRefHolder<fw::CDeviceStub>();
+	if (registered)
+		registered->removeEventReceiver(this);
+}
+
 bool GTutorialController::update(fw::u32 ms)
 {
 	m_pressGuard.advance(ms);
 	if (!hasCurrentHint())
 	{
 		removeNodes();
+		leaveDevice();
 		return false;
 	}
 	if (m_updating)

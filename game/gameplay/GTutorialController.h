@@ -181,6 +181,8 @@ private:
 	void showWindowFor(const GTutorialHint& hint);
 	void showArrowsFor(const GTutorialHint& hint);
 	void removeNodes();
+	// Leaves the device's receivers, once.
+	void leaveDevice();
 	bool offerToActions(GTutorialHint* hint, fw::CEvent* event);
 	// Consumes the press with the miss sound, once for a press that climbs through several receivers.
 	bool holdBack(fw::CEvent* event);
