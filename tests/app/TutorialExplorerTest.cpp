@@ -1376,7 +1376,9 @@ protected:
 	// What the box says holds: a line about work while that work runs on the selected building, about
 	// what the answer lacks while it lacks it; a hint's own text about the workers' building while they
 	// build.
-	void checkLine()
+	// Again is the second look, a frame later: the level may change after the tutorial's update of a
+	// frame (a worker back from a work), and the box's line follows at its next update.
+	void checkLine(bool again = false)
 	{
 		const GBuildingNode* selected = level->getSelectedBuilding();
 		const SWayLineKind* kind = wayLineKind(controller->getWayLine());
@@ -1435,6 +1437,11 @@ protected:
 				else if ((key == "Tutorial_TargetLacksMaterials" || key == "Tutorial_TargetMaterialsComing") &&
 					!materials)
 					wrong = "the build list's item has the materials it needs";
+			}
+			if (!wrong.empty() && !again)
+			{
+				advance(10);
+				return checkLine(true);
 			}
 			if (!wrong.empty())
 				fail("a line that does not fit", key, "the box's line " + key + " shows, but " + wrong);
