@@ -609,16 +609,7 @@ bool ListNode::onSetFocus(CEventNodeSetFocus* event)
 {
 	const CRefHolder<ListNode> self = holdForCall(this);
 	const bool taken = ControlNode::onSetFocus(event);
-	const s32 focused = elementIndexOf(event->getTarget());
-	if (focused < 0)
-		return taken;
-	std::vector<CRefHolder<ControlNode>> others;
-	for (u32 i = 0; i < getElementCount(); ++i)
-		if (ControlNode* element = nodeCast<ControlNode>(getElement(i)))
-			if (static_cast<s32>(i) != focused && element->isFocused())
-				others.emplace_back(element);
-	for (const CRefHolder<ControlNode>& element : others)
-		element->setFocused(false);
+	takeFromOtherElements(elementIndexOf(event->getTarget()), &ControlNode::isFocused, &ControlNode::setFocused);
 	return taken;
 }
 
@@ -626,17 +617,22 @@ bool ListNode::onSetHover(CEventNodeSetHover* event)
 {
 	const CRefHolder<ListNode> self = holdForCall(this);
 	const bool taken = ControlNode::onSetHover(event);
-	const s32 hovered = elementIndexOf(event->getTarget());
-	if (hovered < 0)
-		return taken;
+	takeFromOtherElements(elementIndexOf(event->getTarget()), &ControlNode::isHovered, &ControlNode::setHovered);
+	return taken;
+}
+
+void ListNode::takeFromOtherElements(s32 keeper, bool (ControlNode::*has)() const, void (ControlNode::*set)(bool))
+{
+	if (keeper < 0)
+		return;
+	// Collected first: an element letting go may change the elements.
 	std::vector<CRefHolder<ControlNode>> others;
 	for (u32 i = 0; i < getElementCount(); ++i)
 		if (ControlNode* element = nodeCast<ControlNode>(getElement(i)))
-			if (static_cast<s32>(i) != hovered && element->isHovered())
+			if (static_cast<s32>(i) != keeper && (element->*has)())
 				others.emplace_back(element);
 	for (const CRefHolder<ControlNode>& element : others)
-		element->setHovered(false);
-	return taken;
+		(element.get()->*set)(false);
 }
 
 bool ListNode::onNodePressed(CEventNodePressed* event)

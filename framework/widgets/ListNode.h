@@ -126,6 +126,8 @@ public:
 	SliderNode* getSlider() const { return m_slider.get(); }
 
 private:
+	// The element at the index keeps the state (the focus or the hover); the other elements lose it.
+	void takeFromOtherElements(s32 keeper, bool (ControlNode::*has)() const, void (ControlNode::*set)(bool));
 	struct SLineMetrics
 	{
 		s32 visibleLines, itemsPerLine, lineCount;
