@@ -86,6 +86,18 @@ fw::core::vector2df GTutorialArrowClicks::tipOf(const fw::BaseNode* arrow)
 	return inWindow(arrowTransformation(arrow), 0.f, 0.f);
 }
 
+fw::core::rect<fw::f32> GTutorialArrowClicks::pictureOf(const fw::BaseNode* arrow)
+{
+	fw::core::rect<fw::f32> area;
+	bool any = false;
+	const fw::core::matrix4 m = arrowTransformation(arrow);
+	addPoint(area, any, inWindow(m, -ARROW_WIDTH / 2.f, -ARROW_LENGTH));
+	addPoint(area, any, inWindow(m, ARROW_WIDTH / 2.f, -ARROW_LENGTH));
+	addPoint(area, any, inWindow(m, -ARROW_WIDTH / 2.f, 0.f));
+	addPoint(area, any, inWindow(m, ARROW_WIDTH / 2.f, 0.f));
+	return area;
+}
+
 bool GTutorialArrowClicks::isOnArrow(const fw::BaseNode* arrow, const fw::core::vector2df& point)
 {
 	if (!arrow || !arrow->isShownInTree())

@@ -3,6 +3,7 @@
 #include "core/CRefHolder.h"
 #include "core/CoreTypes.h"
 
+#include <rect.h>
 #include <vector2d.h>
 
 #include <functional>
@@ -55,6 +56,8 @@ public:
 	static bool isOnArrow(const fw::BaseNode* arrow, const fw::core::vector2df& point);
 	// The arrow's tip in the window.
 	static fw::core::vector2df tipOf(const fw::BaseNode* arrow);
+	// The area the arrow's picture covers in the window, turned as it stands.
+	static fw::core::rect<fw::f32> pictureOf(const fw::BaseNode* arrow);
 	// The control that takes a left press at the point, as the routing from the root offers it: the
 	// last child first, the deepest first, no input into a disabled control's subtree. Null when
 	// nothing takes it.

@@ -638,49 +638,33 @@ protected:
 		area.LowerRightCorner += core::vector2df(margin, margin);
 		return area;
 	}
+	// The hint's arrows that show, a frame drawn first to place them.
+	std::vector<BaseNode*> shownArrows() const
+	{
+		std::vector<BaseNode*> shown;
+		BaseNode* layer = controller->getArrowNode();
+		if (!layer)
+			return shown;
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		for (BaseNode* arrow : levelservices::items(layer->getChildren()))
+			if (arrow->isShownInTree())
+				shown.push_back(arrow);
+		return shown;
+	}
 	// Where the tips of the hint's arrows are in the window; empty when it has none.
 	std::vector<core::vector2df> arrowTips() const
 	{
 		std::vector<core::vector2df> tips;
-		BaseNode* layer = controller->getArrowNode();
-		if (!layer)
-			return tips;
-		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-		for (BaseNode* arrow : levelservices::items(layer->getChildren()))
-			if (arrow->isShownInTree())
-				tips.push_back(windowPointOf(layer, arrow->getPosition().X, arrow->getPosition().Y));
+		for (const BaseNode* arrow : shownArrows())
+			tips.push_back(GTutorialArrowClicks::tipOf(arrow));
 		return tips;
 	}
-
 	// Where the pictures of the hint's arrows lie in the window: each hangs from its tip, turned as it is.
 	std::vector<core::rectf> arrowPictures() const
 	{
 		std::vector<core::rectf> pictures;
-		BaseNode* layer = controller->getArrowNode();
-		if (!layer)
-			return pictures;
-		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-		const f32 half = GTutorialArrowClicks::ARROW_WIDTH / 2.f, length = GTutorialArrowClicks::ARROW_LENGTH;
-		for (BaseNode* arrow : levelservices::items(layer->getChildren()))
-		{
-			if (!arrow->isShownInTree())
-				continue;
-			const core::matrix4 m = layer->getAbsoluteTransformation() * arrow->getRelativeTransformation();
-			core::rectf picture;
-			bool any = false;
-			for (const core::vector2df& corner : {core::vector2df(-half, -length), core::vector2df(half, -length),
-					 core::vector2df(-half, 0.f), core::vector2df(half, 0.f)})
-			{
-				core::vector3df at(corner.X, corner.Y, 0.f);
-				m.transformVect(at);
-				if (any)
-					picture.addInternalPoint(at.X, at.Y);
-				else
-					picture = core::rectf(at.X, at.Y, at.X, at.Y);
-				any = true;
-			}
-			pictures.push_back(picture);
-		}
+		for (const BaseNode* arrow : shownArrows())
+			pictures.push_back(GTutorialArrowClicks::pictureOf(arrow));
 		return pictures;
 	}
 
