@@ -451,6 +451,13 @@ bool GGamePlayScene::loadLevel(const core::stringc& levelFolder, GGameLevelScene
 				// The level's own tabs belong to no building: a hint about one building's page holds
 				// nothing back there.
 				m_tutorial->setLevelPages(getLevelPages());
+				// What the buttons the tutorial asks for bring: a hint whose press shows so already goes on.
+				m_tutorial->setPressResults({
+					{nameId("HotelsButton"), m_tabs[TAB_HOTELS], false},
+					{nameId("FactoriesButton"), m_tabs[TAB_FACTORIES], false},
+					{nameId("JoysButton"), m_tabs[TAB_JOYS], false},
+					{nameId("UpgradeButton"), nullptr, true},
+				});
 				if (!tutorial)
 					m_tutorial->skipTutorialHints();
 				if (!tips)

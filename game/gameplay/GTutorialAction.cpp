@@ -198,7 +198,8 @@ void GTimedAction::update(fw::u32 ms)
 
 void GTimedAction::read(fw::IXMLReader* reader)
 {
-	m_remaining = reader->getAttributeValueAsInt(L"Time", 0);
+	m_time = reader->getAttributeValueAsInt(L"Time", 0);
+	m_remaining = m_time;
 }
 
 const fw::EventMap& GMouseClickAction::getClassEventMap()
@@ -380,6 +381,12 @@ void GBuildingCompletedAction::read(fw::IXMLReader* reader)
 	m_buildingTypes = readNames(reader, L"Buildings");
 }
 
+void GBuildingCompletedAction::collectAwaitedTypes(fw::core::array<fw::s32>& types) const
+{
+	for (fw::u32 i = 0; i < m_buildingTypes.size(); ++i)
+		types.push_back(m_buildingTypes[i]);
+}
+
 bool GBuildingCompletedAction::onNodePressed(fw::CEventNodePressed* event)
 {
 	static const fw::s32 abort = fw::nameId("AbortButton");
@@ -427,10 +434,17 @@ void GWaitDirtyAction::begin(fw::CEventReceiver* levelReceiver)
 
 void GWaitDirtyAction::update(fw::u32)
 {
+	if (subjectShows())
+		m_complete = true;
+}
+
+bool GWaitDirtyAction::subjectShows() const
+{
 	if (m_site)
 		for (const GBuildingNode* building : levelservices::items(m_site->getBuildings()))
 			if (building->isOwnedByThePlayer() && building->getAlert() == GBuildingNode::ALERT_DIRTY)
-				m_complete = true;
+				return true;
+	return false;
 }
 
 void GWaitLetterAction::begin(fw::CEventReceiver* levelReceiver)
@@ -440,10 +454,17 @@ void GWaitLetterAction::begin(fw::CEventReceiver* levelReceiver)
 
 void GWaitLetterAction::update(fw::u32)
 {
+	if (subjectShows())
+		m_complete = true;
+}
+
+bool GWaitLetterAction::subjectShows() const
+{
 	if (m_site)
 		for (const GBuildingNode* building : levelservices::items(m_site->getBuildings()))
 			if (m_site->hasMoneyLetter(building))
-				m_complete = true;
+				return true;
+	return false;
 }
 
 void GGeneratePauseRequestAction::begin(fw::CEventReceiver* levelReceiver)

@@ -49,6 +49,14 @@ public:
 	virtual void collectBuildingTypes(fw::core::array<fw::s32>&) const {}
 	// Whether the action waits for a work on a building of the player's to finish.
 	virtual bool waitsForConstruction() const { return false; }
+	// Adds the building types a work of which the action waits to finish.
+	virtual void collectAwaitedTypes(fw::core::array<fw::s32>&) const {}
+	// Whether the action waits for something on the street (dirt, a letter) that the hint after it tells
+	// of; and whether that shows now.
+	virtual bool waitsForSubject() const { return false; }
+	virtual bool subjectShows() const { return false; }
+	// Makes the action wait again, as it did when first read: the tutorial leads back to its hint.
+	virtual void rearm() {}
 
 protected:
 	// Marks the event held back and consumes it.
@@ -85,8 +93,10 @@ public:
 	void update(fw::u32 ms) override;
 	bool isComplete() const override { return m_remaining <= 0; }
 	void read(fw::IXMLReader* reader) override;
+	void rearm() override { m_remaining = m_time; }
 
 private:
+	fw::s64 m_time = 0;
 	fw::s64 m_remaining = 0;
 };
 
@@ -96,6 +106,7 @@ class GFlagAction : public GTutorialAction
 public:
 	bool isComplete() const override { return m_complete; }
 	void read(fw::IXMLReader*) override {}
+	void rearm() override { m_complete = false; }
 
 protected:
 	bool m_complete = false;
@@ -194,6 +205,7 @@ public:
 	FW_RECEIVER_EVENT_MAP
 	void read(fw::IXMLReader* reader) override;
 	bool waitsForConstruction() const override { return true; }
+	void collectAwaitedTypes(fw::core::array<fw::s32>& types) const override;
 
 private:
 	bool onNodePressed(fw::CEventNodePressed* event);
@@ -219,6 +231,9 @@ class GWaitDirtyAction : public GFlagAction
 public:
 	void begin(fw::CEventReceiver* levelReceiver) override;
 	void update(fw::u32 ms) override;
+	bool waitsForSubject() const override { return true; }
+	// A building of the player's is dirty, and no cleaning has begun on it.
+	bool subjectShows() const override;
 
 private:
 	const IGBuildingSite* m_site = nullptr;
@@ -231,6 +246,9 @@ class GWaitLetterAction : public GFlagAction
 public:
 	void begin(fw::CEventReceiver* levelReceiver) override;
 	void update(fw::u32 ms) override;
+	bool waitsForSubject() const override { return true; }
+	// A money letter waits on the street.
+	bool subjectShows() const override;
 
 private:
 	const IGBuildingSite* m_site = nullptr;

@@ -66,6 +66,15 @@ void addExtent(const fw::BaseNode* node, fw::core::rect<fw::f32>& area, bool& an
 		addExtent(children[i], area, any);
 }
 
+bool holdsControls(const fw::BaseNode* node)
+{
+	const fw::core::array<fw::BaseNode*>& children = node->getChildren();
+	for (fw::u32 i = 0; i < children.size(); ++i)
+		if (fw::nodeCast<fw::ControlNode>(children[i]) || holdsControls(children[i]))
+			return true;
+	return false;
+}
+
 fw::ControlNode* takerUnder(fw::BaseNode* node, const fw::core::vector3df& point)
 {
 	if (!node->isVisible() || (node->getEventMask() & fw::EVENT_CATEGORY_MOUSE) == 0)
@@ -192,8 +201,14 @@ bool GTutorialArrowClicks::steer(fw::CEvent* event, const std::function<std::vec
 			nearest = distance;
 		}
 	}
-	// A press that reaches the target where it lands goes on as it is.
-	if (!on || pressTaker(root, at) == on->target)
+	// A press that reaches the target where it lands goes on as it is, and so does one that another
+	// control of its own takes there: the arrow's picture lies over a tab or a button the player means.
+	// Only a press that nothing takes but what holds other controls (the street, a panel, a list) is
+	// the arrow's.
+	if (!on)
+		return false;
+	const fw::ControlNode* under = pressTaker(root, at);
+	if (under == on->target || (under && !holdsControls(under)))
 		return false;
 	fw::core::vector2di point;
 	if (!findPressPoint(root, on->target, tipOf(on->arrow), point))

@@ -43,8 +43,9 @@ public:
 	// search gives up: each costs a walk through the scene.
 	static constexpr fw::u32 MAX_SCENE_WALKS = 1024;
 
-	// A left button's press or release on an arrow's picture or by its tip, which would not reach the
-	// arrow's target where it lands, is moved to the point of the target nearest the tip that the
+	// A left button's press or release on an arrow's picture or by its tip, where no control takes it
+	// but one that holds others (the street, a panel; a press on a tab under the picture stays the
+	// tab's), is moved to the point of the target nearest the tip that the
 	// target takes itself: the event's coordinates are rewritten before the scene sees it, so the
 	// press goes through the scene's own dispatch (its guards, the pages, what lies over the target).
 	// The root is the node the scene manager routes input into, its active scene. The same event

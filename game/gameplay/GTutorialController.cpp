@@ -33,9 +33,8 @@ const fw::f32 ARROWS_Z = 2000.f;
 const fw::f32 WINDOW_Z = 1999.f;
 const fw::f32 TEXT_Z = 1.f;
 const fw::f32 SKIP_BUTTON_BELOW_TEXT = 85.f;
-// The arrow template's picture: 48 wide, hanging 64 from its tip.
-const fw::f32 ARROW_LENGTH = 64.f;
-const fw::f32 ARROW_WIDTH = 48.f;
+const fw::f32 ARROW_LENGTH = GTutorialArrowClicks::ARROW_LENGTH;
+const fw::f32 ARROW_WIDTH = GTutorialArrowClicks::ARROW_WIDTH;
 // The lines a running hint's box shows in place of its text while the page holds its target back.
 const wchar_t* const LINE_ANSWER_FIRST = L"%Tutorial_AnswerFirst%";
 const wchar_t* const LINE_WORK_FIRST = L"%Tutorial_WorkFirst%";
@@ -52,8 +51,9 @@ const wchar_t* const LINE_TARGET_MATERIALS_COMING = L"%Tutorial_TargetMaterialsC
 const wchar_t* const LINE_TARGET_LACKS_WORKERS = L"%Tutorial_TargetLacksWorkers%";
 // How long a target that takes more money than the player has holds its hint.
 const fw::u32 CANNOT_PRESS_WAIT_MS = 90000;
-// How far beside a node the tip of a file's arrow may stand and still point at it.
-const fw::f32 ARROW_REACH = 16.f;
+// How far beside a node the tip of a file's arrow may stand and still point at it: as far as a press
+// by the tip is still one where the arrow points.
+const fw::f32 ARROW_REACH = GTutorialArrowClicks::TIP_REACH;
 
 bool isPressOf(fw::CEvent* event, fw::s32 nameId)
 {
@@ -228,6 +228,19 @@ bool waitsForConstruction(const GTutorialHint& hint)
 	return anyAction(hint, &GTutorialAction::waitsForConstruction);
 }
 
+fw::core::array<fw::s32> awaitedTypesOf(const GTutorialHint& hint)
+{
+	fw::core::array<fw::s32> types;
+	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
+		hint.Actions[i]->collectAwaitedTypes(types);
+	return types;
+}
+
+bool isOfTypes(const GBuildingNode* building, const fw::core::array<fw::s32>& types)
+{
+	return building && building->getType() && types.linear_search(building->getType()->Name) != -1;
+}
+
 // The element that shows the list's item; null while none does.
 fw::BaseNode* elementOfItem(const fw::ListNode* list, fw::s32 item)
 {
@@ -314,6 +327,8 @@ void GTutorialController::start()
 	m_pageBuildingWasPlace = false;
 	m_pageSpots.clear();
 	m_wayBack.clear();
+	m_pageHint = -1;
+	m_subject = fw::CRefHolder<GTutorialAction>();
 	m_startLooks.clear();
 	if (m_site)
 		for (GBuildingNode* building : levelservices::items(m_site->getBuildings()))
@@ -322,6 +337,7 @@ void GTutorialController::start()
 			look.building = fw::CRefHolder<fw::BaseNode>(building);
 			look.emptyPlace = isEmptyPlace(building);
 			look.owned = building->isOwnedByThePlayer();
+			look.type = building->getType() ? building->getType()->Name : -1;
 			m_startLooks.push_back(look);
 		}
 	if (!m_hints || !m_owner)
@@ -393,6 +409,12 @@ bool GTutorialController::update(fw::u32 ms)
 		if (!complete)
 		{
 			m_way = computeWay(*hint);
+			if (m_way.state == WAY_CHOOSE_AGAIN)
+			{
+				chooseAgain();
+				ms = 0;
+				continue;
+			}
 			// A request that can no longer be met, or is met already, lets the tutorial go on.
 			if (m_way.state == WAY_LOST)
 				complete = lost = true;
@@ -416,6 +438,10 @@ bool GTutorialController::update(fw::u32 ms)
 				action->end();
 			}
 			m_afterLost = lost;
+			m_subject = fw::CRefHolder<GTutorialAction>();
+			for (fw::u32 i = 0; i < hint->Actions.size(); ++i)
+				if (hint->Actions[i]->waitsForSubject())
+					m_subject = hint->Actions[i];
 			followCompletingPress(*hint);
 			++m_currentHint;
 			showHintWindow();
@@ -439,6 +465,7 @@ void GTutorialController::followCompletingPress(const GTutorialHint&)
 	if (const GBuildingNode* building = fw::nodeCast<GBuildingNode>(pressed.get()))
 	{
 		m_pageBuilding = pressed;
+		m_pageHint = m_currentHint;
 		m_pageBuildingOwned = building->isOwnedByThePlayer();
 		m_pageBuildingWasPlace = isPlace(building);
 		m_pageSpots = spotsOn(pressed.get());
@@ -454,9 +481,33 @@ void GTutorialController::followCompletingPress(const GTutorialHint&)
 	else
 	{
 		m_pageBuilding = fw::CRefHolder<fw::BaseNode>();
+		m_pageHint = -1;
 		m_pageSpots.clear();
 		m_wayBack.clear();
 	}
+}
+
+void GTutorialController::chooseAgain()
+{
+	const fw::CRefHolder<GTutorialHint> shown(currentHint());
+	for (fw::u32 i = 0; shown && i < shown->Actions.size(); ++i)
+	{
+		const fw::CRefHolder<GTutorialAction> action = shown->Actions[i];
+		action->end();
+	}
+	for (fw::s32 k = m_pageHint; k <= m_currentHint && hasCurrentHint(); ++k)
+	{
+		const GTutorialHint* again = m_hints->Hints[static_cast<fw::u32>(k)].get();
+		for (fw::u32 i = 0; i < again->Actions.size(); ++i)
+			again->Actions[i]->rearm();
+	}
+	m_currentHint = m_pageHint;
+	m_afterLost = false;
+	m_pageBuilding = fw::CRefHolder<fw::BaseNode>();
+	m_pageHint = -1;
+	m_pageSpots.clear();
+	m_wayBack.clear();
+	showHintWindow();
 }
 
 void GTutorialController::showHintWindow()
@@ -793,13 +844,20 @@ GTutorialController::SWay GTutorialController::computeWay(const GTutorialHint& h
 {
 	SWay way;
 	const bool running = hint.leavesLevelRunning();
-	if (running && !hint.MessageBox && isRequestLost(hint))
+	if (running && !hint.MessageBox && isPageBuildingLost() && canChooseAgain())
+	{
+		way.state = WAY_CHOOSE_AGAIN;
+		way.hintArrowsShow = false;
+		return way;
+	}
+	if (isSubjectGone(hint) || (running && !hint.MessageBox && isRequestLost(hint)))
 	{
 		way.state = WAY_LOST;
 		way.hintArrowsShow = false;
 		return way;
 	}
-	if (fw::BaseNode* done = findDoneTarget(hint))
+	fw::BaseNode* done = findDoneTarget(hint);
+	if (done || isAwaitedWorkDone(hint))
 	{
 		way.state = WAY_DONE;
 		way.done = fw::CRefHolder<fw::BaseNode>(done);
@@ -809,6 +867,16 @@ GTutorialController::SWay GTutorialController::computeWay(const GTutorialHint& h
 	const bool pageShown = isPageShown();
 	bool found = false;
 	fw::BaseNode* target = findShownTarget(hint, &found);
+	GTutorialArrow made;
+	// A hint that asks to click a building of its kinds and has no arrow of its own points at the
+	// player's building of those kinds.
+	const fw::core::array<fw::s32> types = buildingTypesOf(hint);
+	if (hint.Arrows.empty() && !types.empty() && m_site && waitsForPress(hint))
+		for (GBuildingNode* building : levelservices::items(m_site->getBuildings()))
+			if (way.arrows.empty() && building->isShownInTree() && building->isOwnedByThePlayer() &&
+				building->getType() && types.linear_search(building->getType()->Name) != -1 &&
+				(!isPlaceType(building->getType()->Name) || isEmptyPlace(building)) && arrowAt(building, made))
+				way.arrows.push_back(SWayArrow{fw::CRefHolder<fw::BaseNode>(building), made});
 	// Arrows without a target to press point at what the page shows; a target the scene does not hold
 	// cannot be judged, and its arrows stay.
 	if (targetItemsOf(hint).empty() || !m_owner || !found)
@@ -858,7 +926,6 @@ GTutorialController::SWay GTutorialController::computeWay(const GTutorialHint& h
 			way.arrows = arrowsAt(control, m_wayBack[static_cast<fw::u32>(k)].spots);
 			return way;
 		}
-	GTutorialArrow made;
 	// The page shows a view of its own over the target (a build list over the kinds): its Back leads there.
 	static const fw::s32 backName = fw::nameId("BackToBuildButton");
 	if (!target && pageShown && !isLevelPageShown())
@@ -965,14 +1032,66 @@ bool GTutorialController::isRequestLost(const GTutorialHint& hint) const
 	// A build list's item that nothing the player does makes buildable.
 	if (targetLack(hint) == IGBuildingSite::LACKS_ROOM)
 		return true;
-	// It waits for a work to finish, and none is under way.
+	// It waits for a work to finish, and none of the kind it waits for is under way, nor has one brought
+	// its building since: another construction of the player's is not the one the box speaks of.
 	if (waitsForConstruction(hint))
 	{
+		const fw::core::array<fw::s32> awaited = awaitedTypesOf(hint);
 		for (const GBuildingNode* building : levelservices::items(m_site->getBuildings()))
-			if (building->isOwnedByThePlayer() && building->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION)
+			if (building->isOwnedByThePlayer() && building->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION &&
+				(awaited.empty() || isOfTypes(building, awaited)))
 				return false;
-		return true;
+		return !isAwaitedWorkDone(hint);
 	}
+	return false;
+}
+
+bool GTutorialController::isSubjectGone(const GTutorialHint& hint) const
+{
+	if (hint.FollowsPrevious && m_afterLost)
+		return true;
+	// The tip tells of what the wait before it found: the dirt cleaned, the letter collected, it is gone.
+	if (hint.Tip && m_subject && !m_subject->subjectShows())
+		return true;
+	if (hint.About.empty() || !m_site)
+		return false;
+	for (const GBuildingNode* building : levelservices::items(m_site->getBuildings()))
+		if (building->isOwnedByThePlayer() && isOfTypes(building, hint.About) &&
+			building->getWorkCode() != GBuildingNode::WORK_DESTROY)
+			return false;
+	return true;
+}
+
+bool GTutorialController::canChooseAgain() const
+{
+	if (!m_site || m_pageHint < 0 || m_pageHint >= m_currentHint || !hasCurrentHint())
+		return false;
+	const fw::core::array<fw::s32> types = buildingTypesOf(*m_hints->Hints[static_cast<fw::u32>(m_pageHint)]);
+	if (types.empty())
+		return false;
+	for (const GBuildingNode* building : levelservices::items(m_site->getBuildings()))
+		if (building != m_pageBuilding.get() && building->isVisible() && building->isOwnedByThePlayer() &&
+			isOfTypes(building, types) &&
+			(isPlace(building) ? isEmptyPlace(building) : building->getWorkCode() != GBuildingNode::WORK_DESTROY))
+			return true;
+	return false;
+}
+
+bool GTutorialController::isAwaitedWorkDone(const GTutorialHint& hint) const
+{
+	if (!m_site || !waitsForConstruction(hint))
+		return false;
+	const fw::core::array<fw::s32> awaited = awaitedTypesOf(hint);
+	if (awaited.empty())
+		return false;
+	for (const GBuildingNode* building : levelservices::items(m_site->getBuildings()))
+		if (building->isOwnedByThePlayer() && building->getWorkCode() == GBuildingNode::WORK_NONE &&
+			isOfTypes(building, awaited))
+		{
+			const SStartLook* look = startLookOf(building);
+			if (!look || !look->owned || look->type != building->getType()->Name)
+				return true;
+		}
 	return false;
 }
 
@@ -983,15 +1102,59 @@ fw::BaseNode* GTutorialController::findDoneTarget(const GTutorialHint& hint) con
 	const std::vector<std::pair<fw::s32, fw::s32>> targets = targetItemsOf(hint);
 	const auto named = [&](fw::s32 nameId)
 	{ return std::any_of(targets.begin(), targets.end(), [&](const auto& target) { return target.first == nameId; }); };
-	// The building the hint asks to click is the one whose page shows.
-	if (GBuildingNode* selected = m_site ? m_site->getSelectedBuilding() : nullptr)
+	GBuildingNode* selected = m_site ? m_site->getSelectedBuilding() : nullptr;
+	// The building the hint asks to click is the one whose page shows: one of the player's (a place
+	// sold to a bidder is no place of theirs to build on).
+	if (selected)
 	{
 		const fw::core::array<fw::s32> types = buildingTypesOf(hint);
 		// As the press would count it: a place whose building is being demolished is a place.
-		if (selected->getType() && types.linear_search(selected->getType()->Name) != -1)
+		if (isOfTypes(selected, types) && selected->isOwnedByThePlayer())
 			return selected;
 		if (named(selected->getNameId()))
 			return selected;
+	}
+	// What the press brings shows on the hint's page: the page its button opens, or a building of the
+	// kinds its list offers going up on the chosen place; the construction it starts on the page's
+	// building; the building of the list's item going up on the chosen place.
+	const bool pageShown = isPageShown();
+	const bool building = pageShown && selected && selected->isOwnedByThePlayer() &&
+		selected->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION;
+	const fw::s32 placeName = fw::nameId("BuildingPlace");
+	const bool builtOnPlace = building && selected->getPreviousType() && selected->getPreviousType()->Name == placeName;
+	const auto offers = [&](fw::ListNode* list)
+	{
+		for (fw::u32 i = 0; list && selected && i < list->getItemCount(); ++i)
+			if (const GBuildingConfiguration* type =
+					dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(i)))
+				if (selected->getType() && type->Name == selected->getType()->Name)
+					return true;
+		return false;
+	};
+	for (const SPressResult& result : m_pressResults)
+	{
+		if (!named(result.nameId) || !pageShown)
+			continue;
+		fw::ListNode* list = result.page ? fw::nodeCast<fw::ListNode>(findNode(const_cast<fw::BaseNode*>(result.page),
+											   [](fw::BaseNode* node) { return fw::nodeCast<fw::ListNode>(node); }))
+										 : nullptr;
+		if ((result.page && result.page->isShownInTree()) || (builtOnPlace && offers(list)) ||
+			(result.startsConstruction && building && !builtOnPlace))
+			if (fw::BaseNode* control =
+					findNode(m_owner, [&](fw::BaseNode* node) { return node->getNameId() == result.nameId; }))
+				return control;
+	}
+	for (const auto& target : targets)
+	{
+		if (target.second < 0 || !builtOnPlace)
+			continue;
+		fw::ListNode* list = fw::nodeCast<fw::ListNode>(findNode(m_owner,
+			[&](fw::BaseNode* node) { return node->getNameId() == target.first && fw::nodeCast<fw::ListNode>(node); }));
+		const GBuildingConfiguration* type = list && static_cast<fw::u32>(target.second) < list->getItemCount()
+			? dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(static_cast<fw::u32>(target.second)))
+			: nullptr;
+		if (type && type->Name == selected->getType()->Name)
+			return list;
 	}
 	// A tab whose page shows already.
 	return findNode(m_owner,
@@ -1255,18 +1418,21 @@ void GTutorialController::findAnchorNode(SAnchor& anchor, const GTutorialHint& h
 		// Someone else's building it showed to buy is the player's since.
 		if (look && !look->owned && !look->emptyPlace && building->isOwnedByThePlayer())
 			return;
-		// An empty place it showed is built on since: it points at a place still empty, the same spot of it.
-		if (look && look->emptyPlace && !isEmptyPlace(building))
+		// An empty place it showed is built on or sold since: it points at a place of the player's still
+		// empty, the same spot of it; one empty from the start first, then one a demolition emptied.
+		if (look && look->emptyPlace && !(isEmptyPlace(building) && building->isOwnedByThePlayer() == look->owned))
 		{
 			GBuildingNode* moved = nullptr;
-			for (const SStartLook& other : m_startLooks)
-			{
-				GBuildingNode* place = fw::nodeCast<GBuildingNode>(other.building.get());
-				const bool taken = std::any_of(m_anchors.begin(), m_anchors.end(),
-					[&](const SAnchor& at) { return at.building.get() == place; });
-				if (!moved && other.emptyPlace && isEmptyPlace(place) && place->isVisible() && !taken)
-					moved = place;
-			}
+			for (const bool fromStart : {true, false})
+				for (const SStartLook& other : m_startLooks)
+				{
+					GBuildingNode* place = fw::nodeCast<GBuildingNode>(other.building.get());
+					const bool taken = std::any_of(m_anchors.begin(), m_anchors.end(),
+						[&](const SAnchor& at) { return at.building.get() == place; });
+					if (!moved && other.emptyPlace == fromStart && isEmptyPlace(place) && place->isVisible() &&
+						place->isOwnedByThePlayer() == look->owned && !taken)
+						moved = place;
+				}
 			if (!moved)
 				return;
 			anchor.building = fw::CRefHolder<fw::BaseNode>(moved);

@@ -51,6 +51,16 @@ public:
 	// The tab pages that belong to the level rather than to a building (materials, workers, goals):
 	// a press on them is never one on another building's page.
 	void setLevelPages(const fw::core::array<const fw::BaseNode*>& pages) { m_levelPages = pages; }
+	// What a press of one of the screen's controls brings where the screen shows it: the page it opens
+	// (a build list over a place's kinds), or a construction it starts on the selected building (an
+	// upgrade). A hint that asks for the press goes on once that shows.
+	struct SPressResult
+	{
+		fw::s32 nameId = -1;
+		const fw::BaseNode* page = nullptr;
+		bool startsConstruction = false;
+	};
+	void setPressResults(const std::vector<SPressResult>& results) { m_pressResults = results; }
 
 	bool isCurrentTip() const { return m_currentIsTip; }
 	// The line the box shows in place of the hint's text while the page holds its target back: the
@@ -69,12 +79,18 @@ public:
 	// wins, each with the line the box shows in place of the hint's text:
 	enum EWayState
 	{
+		// The building the hint's page belongs to was sold or demolished, and the hint that chose it can
+		// choose another: the tutorial goes back to that hint. No line.
+		WAY_CHOOSE_AGAIN = 0,
 		// The request can no longer be met: its building was sold or demolished, nothing it accepts is
-		// left, its target stands on a page none leads to any more, what it waits to finish is not under
-		// way, or the money its target takes has been long in coming. The hint goes on. No line.
-		WAY_LOST = 0,
-		// What the hint asks for is done already: its tab's page shows, the building it asks to click
-		// is the one selected. The hint goes on. No line.
+		// left, its target stands on a page none leads to any more, the work it waits for is not under
+		// way, the money its target takes has been long in coming, the player has no building of those it
+		// tells of, the tip's subject (dirt, a letter) is gone, or the hint it follows up was passed over.
+		// The hint goes on. No line.
+		WAY_LOST,
+		// What the hint asks for is done already: its tab's page shows, the page its button opens shows,
+		// the building it asks to click is the one selected, the work its press starts or the one it
+		// waits for runs or has brought its building. The hint goes on. No line.
 		WAY_DONE,
 		// The page's building waits for an answer that cannot start: "%Tutorial_AnswerLacksMaterials%"
 		// (arrows at the Materials tab, then a load), "%Tutorial_MaterialsComing%",
@@ -173,6 +189,7 @@ private:
 		fw::CRefHolder<fw::BaseNode> building;
 		bool emptyPlace = false;
 		bool owned = false;
+		fw::s32 type = -1;
 	};
 
 	bool hasCurrentHint() const;
@@ -199,6 +216,15 @@ private:
 	SWay computeWay(const GTutorialHint& hint) const;
 	// The request can no longer be met (WAY_LOST).
 	bool isRequestLost(const GTutorialHint& hint) const;
+	// The hint speaks of what is gone: a building of the kinds it tells of, the tip's subject, the
+	// request of the hint it follows up (WAY_LOST whether the clock runs or not).
+	bool isSubjectGone(const GTutorialHint& hint) const;
+	// The building the page belongs to is lost, and the hint that chose it finds another to choose.
+	bool canChooseAgain() const;
+	// The work the hint waits for has brought a building of the player's that was not so at the start.
+	bool isAwaitedWorkDone(const GTutorialHint& hint) const;
+	// Leads back to the hint that chose the page's building: it and every hint after it wait again.
+	void chooseAgain();
 	// The node whose press the hint waits for, done already (WAY_DONE); null otherwise.
 	fw::BaseNode* findDoneTarget(const GTutorialHint& hint) const;
 	// The hint's target that shows, on the hint's page: a control, or the list's item the hint waits
@@ -327,6 +353,12 @@ private:
 	// The level's buildings as they stood when the tutorial started: an arrow of the file at a place
 	// empty then asks for an empty place, one at someone else's building shows one to buy.
 	std::vector<SStartLook> m_startLooks;
+	std::vector<SPressResult> m_pressResults;
+	// The hint whose press chose the page's building; -1 while none did.
+	fw::s32 m_pageHint = -1;
+	// The action of the last hint ended that waited for something on the street: the tip that follows
+	// tells of it while it shows.
+	fw::CRefHolder<GTutorialAction> m_subject;
 	// The last hint went on because its request could no longer be met: a target on a building's page
 	// that it would have led to has no way to it.
 	bool m_afterLost = false;

@@ -124,6 +124,8 @@ void readHint(GTutorialHint* hint, fw::IXMLReader* reader)
 	hint->Tip = isTrue(reader, L"Tip");
 	hint->MessageBox = isTrue(reader, L"MessageBox");
 	hint->Linnet = isTrue(reader, L"Linnet");
+	hint->About = parseNameList(reader->getAttributeValue(L"About"));
+	hint->FollowsPrevious = isTrue(reader, L"FollowsPrevious");
 	readChildren(reader, L"Hint",
 		[&]()
 		{

@@ -31,6 +31,12 @@ public:
 	bool Tip = false;
 	bool MessageBox = false;
 	bool Linnet = false;
+	// The building types the hint tells of: it shows only while the player has a building of one of
+	// them, and is passed over otherwise. Empty for a hint about no building.
+	fw::core::array<fw::s32> About;
+	// The hint tells of what the hint before it brought: when that one went on without it (its request
+	// could no longer be met), this one is passed over too.
+	bool FollowsPrevious = false;
 	fw::core::stringw Text;
 	fw::core::stringc ImageFilename;
 	fw::core::vector3df Position = fw::core::vector3df(570.f, 516.f, 0.f);

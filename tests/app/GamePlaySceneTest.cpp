@@ -4,6 +4,7 @@
 // stepped by hand; the panels the screen opens are stand-ins written beside the staged assets.
 
 #include "GamePlayTestSupport.h"
+#include "gameplay/GTutorialArrowClicks.h"
 #include "platform/SoundTestSupport.h"
 #include "support/LogCapture.h"
 
@@ -2448,6 +2449,336 @@ TEST_F(TutorialOffPath, TheDirtTipShowsForABuildingDirtyAlready)
 		<< "the dirt tip waits for the next dirt";
 }
 
+// What a hint asks for done before it shows, by the player's own presses under the box before it: the
+// tutorial goes on past it to the hint that asks for what the screen does not show yet, and never points
+// the player back from what they opened.
+TEST_F(TutorialOffPath, AHintWhoseRequestTheScreenShowsAlreadyGoesOn)
+{
+	struct SCase
+	{
+		const char* name;
+		const char* level;
+		s32 index;
+		// Pressed in order under the greeting: a building by its name ("an empty place" for the first
+		// the street has), then controls by name, then a list's first tile by the list's name.
+		const char* building;
+		std::vector<const char*> controls;
+		const char* tile;
+		// The hint that shows once the greeting is confirmed.
+		const char* next;
+	};
+	const SCase cases[] = {
+		{"level 1: the hotels opened", "level1", 0, "an empty place", {"HotelsButton"}, nullptr,
+			"%Tutorial1_BuildInn%"},
+		{"level 3: the services opened", "level3", 2, "an empty place", {"FactoriesButton"}, nullptr,
+			"%Tutorial3_BuildHall%"},
+		{"level 2: the upgrade started", "level2", 1, "Place1", {"UpgradeButton"}, nullptr, "%Tutorial2_Wait%"},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		if (&c != cases)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
+		ASSERT_NO_FATAL_FAILURE(walkTo(std::string("%Tutorial") + c.level[5] + "_Welcome%"));
+		GBuildingNode* chosen = building(c.building);
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+			if (!chosen && b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) == "BuildingPlace")
+				chosen = b;
+		ASSERT_NE(nullptr, chosen);
+		ASSERT_NO_FATAL_FAILURE(clickBuilding(chosen));
+		ASSERT_EQ(chosen, level->getSelectedBuilding());
+		for (const char* name : c.controls)
+		{
+			BaseNode* control = shownNode(name);
+			ASSERT_NE(nullptr, control) << name << " does not show";
+			clickNode(control);
+		}
+		if (c.tile)
+		{
+			BaseNode* tile = elementOf(nodeCast<ListNode>(shownOnScreen(c.tile)), 0);
+			ASSERT_TRUE(tile && tile->isShownInTree());
+			clickNode(tile);
+			ASSERT_EQ(GBuildingNode::WORK_CONSTRUCTION, chosen->getWorkCode()) << "the tile was held back";
+		}
+		ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+		EXPECT_TRUE(advanceUntil([&] { return currentHint().text == c.next; }, 5000))
+			<< "the tutorial stayed at " << currentHint().text;
+		EXPECT_EQ(L"", line()) << "the box sends the player away from what they opened";
+		if (c.tile || std::string(c.controls.back()) == "UpgradeButton")
+			continue;
+		ASSERT_NO_FATAL_FAILURE(expectTargetUnderArrow(currentHint(), "on the list the player opened"));
+	}
+}
+
+// A tip that tells of the street's dirt or letter closes once the player has answered it under the box:
+// the dirty building cleaned or demolished, the letter collected. It never asks for what is gone.
+TEST_F(TutorialOffPath, ATipWhoseSubjectIsGoneCloses)
+{
+	using F = std::remove_reference_t<decltype(*this)>;
+	struct SCase
+	{
+		const char* name;
+		const char* level;
+		s32 index;
+		// The box before the tip's wait, under which the street raises the tip's subject.
+		const char* before;
+		const char* tip;
+		std::function<bool(F&, GBuildingNode*)> raise;
+		std::function<void(F&, GBuildingNode*)> answer;
+		std::function<bool(F&, GBuildingNode*)> gone;
+	};
+	const auto raiseDirt = [](F& f, GBuildingNode* b) { return f.raiseDirt(b); };
+	const auto clean = [](F& f, GBuildingNode* b)
+	{
+		f.level->getEconomy().setMaterials(100000.f);
+		f.level->getEconomy().setWorkers(10, 10);
+		ASSERT_NO_FATAL_FAILURE(f.clickBuilding(b));
+		BaseNode* button = f.shownNode("CleanButton");
+		ASSERT_TRUE(button && nodeCast<ControlNode>(button)->isEnabled());
+		f.clickNode(button);
+	};
+	const auto notDirty = [](F&, GBuildingNode* b) { return b->getAlert() != GBuildingNode::ALERT_DIRTY; };
+	const SCase cases[] = {
+		{"the dirty building cleaned", "level1", 0, "%Tutorial1_Supplies%", "%Tutorial1_Dirty%", raiseDirt, clean,
+			notDirty},
+		{"the dirty building demolished", "level1", 0, "%Tutorial1_Supplies%", "%Tutorial1_Dirty%", raiseDirt,
+			[](F& f, GBuildingNode* b) { ASSERT_TRUE(f.level->startDestroy(b)); }, notDirty},
+		{"the letter collected", "level2", 1, "%Tutorial2_Breakdown%", "%Tutorial2_Letter%",
+			[](F& f, GBuildingNode* b) { return f.raiseLetter(b); },
+			[](F& f, GBuildingNode* b) { ASSERT_NO_FATAL_FAILURE(f.clickBuilding(b)); },
+			[](F& f, GBuildingNode* b) { return !f.level->hasMoneyLetter(b); }},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		if (&c != cases)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
+		level->getLevelConfiguration()->getModifierValues().CanReceiveMoneyLetters = true;
+		ASSERT_NO_FATAL_FAILURE(walkTo(c.before));
+		GBuildingNode* subject = nullptr;
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+			if (!subject && b->isOwnedByThePlayer() && b->isWorking() && c.raise(*this, b))
+				subject = b;
+		ASSERT_NE(nullptr, subject) << "the street raised nothing";
+		ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+		ASSERT_TRUE(advanceUntil([&] { return currentHint().text == c.tip; }, 5000))
+			<< "the tip did not show, at " << currentHint().text;
+		const s32 index = controller->getCurrentHint();
+		ASSERT_NO_FATAL_FAILURE(c.answer(*this, subject));
+		ASSERT_TRUE(c.gone(*this, subject)) << "the answer under the tip did not take";
+		EXPECT_TRUE(advanceUntil([&] { return controller->getCurrentHint() != index; }, 2000))
+			<< "the tip still tells of what is gone";
+	}
+}
+
+// Under the greeting the player demolishes an inn and builds on every empty place with what is no hotel,
+// or starts a Fountain where the inn stood; then plays as the boxes ask. No box speaks of what the player
+// does not have: no wait for an inn or an upgrade no worker is on, no praise of an inn never built, no
+// "click a hotel" without one. A box that asks to click an empty place points at the one the inn left.
+TEST_F(TutorialOffPath, NoBoxSpeaksOfABuildingThePlayerDoesNotHave)
+{
+	struct SCase
+	{
+		const char* name;
+		const char* level;
+		s32 index;
+		// What goes up on the empty places: on every one, or on the first only.
+		const char* onPlaces;
+		bool everyPlace;
+		std::vector<std::string> neverShown;
+		const char* reached;
+	};
+	const SCase cases[] = {
+		{"level 1: the inn demolished, both places built on, no money left", "level1", 0, "Cafe", true,
+			{"%Tutorial1_Wait%", "%Tutorial1_Upgrade%"}, "%Tutorial1_Supplies%"},
+		{"level 2: the inn demolished, a Fountain started", "level2", 1, "Cafe", false,
+			{"%Tutorial2_Wait%", "%Tutorial2_Fountain%"}, "%Tutorial2_Services%"},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		if (&c != cases)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
+		ASSERT_NO_FATAL_FAILURE(walkTo(std::string("%Tutorial") + c.level[5] + "_Welcome%"));
+		level->getEconomy().setMoney(1000000.f);
+		level->getEconomy().setMaterials(100000.f);
+		level->getEconomy().setWorkers(100, 100);
+		GBuildingNode* inn = nullptr;
+		u32 built = 0;
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		{
+			if (!inn && b->isOwnedByThePlayer() && typeNameOf(b) == "Camping1")
+				inn = b;
+			else if ((c.everyPlace || built == 0) && b->isVisible() && b->isOwnedByThePlayer() &&
+				typeNameOf(b) == "BuildingPlace")
+			{
+				ASSERT_TRUE(
+					level->startConstruction(b, level->getBuildingsConfiguration()->getBuilding(id(c.onPlaces))));
+				++built;
+			}
+		}
+		ASSERT_NE(nullptr, inn);
+		ASSERT_TRUE(level->startDestroy(inn));
+		level->getEconomy().setMoney(0.f);
+		ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+		std::set<std::string> seen;
+		for (u32 guard = 0; guard < 12 && currentHint().text != c.reached; ++guard)
+		{
+			const s32 index = controller->getCurrentHint();
+			advance(600);
+			if (controller->getCurrentHint() != index)
+				continue;
+			seen.insert(currentHint().text);
+			if (currentHint().text == "%Tutorial1_SelectPlace%")
+			{
+				ASSERT_TRUE(advanceUntil([&] { return inn->getWorkCode() == GBuildingNode::WORK_NONE; }, 30000));
+				ASSERT_EQ("BuildingPlace", typeNameOf(inn));
+				advance(100);
+				ASSERT_NO_FATAL_FAILURE(expectArrowOver(inn, "at the place the inn left"));
+			}
+			ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+			ASSERT_TRUE(advanceUntil([&] { return controller->getCurrentHint() != index; }, 130000))
+				<< currentHint().text << " did not end";
+		}
+		EXPECT_EQ(c.reached, currentHint().text);
+		for (const std::string& text : c.neverShown)
+			EXPECT_EQ(0u, seen.count(text)) << text << " showed";
+	}
+}
+
+// An arrow's picture lies over the Materials or the Workers tab, as the panel's arrows at the buttons
+// beside the tabs do: a click on the tab there opens the tab's page, as it would with no arrow; it
+// neither presses what the arrow points at (an upgrade, a show, a list) nor is held back.
+TEST_F(TutorialOffPath, APressOnATabUnderAnArrowsPictureIsTheTabs)
+{
+	struct SCase
+	{
+		const char* level;
+		s32 index;
+		const char* under;
+	};
+	const SCase cases[] = {
+		{"level1", 0, "%Tutorial1_Hotels%"},
+		{"level2", 1, "%Tutorial2_Upgrade%"},
+		{"level3", 2, "%Tutorial3_Services%"},
+		{"level3", 2, "%Tutorial3_Shows%"},
+	};
+	const std::pair<const char*, const char*> tabs[] = {{"Tab4Button", "BuyMaterialsList"},
+		{"Tab5Button", "TrainWorkersList"}};
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+	u32 clicked = 0;
+	for (const SCase& c : cases)
+		for (const auto& tab : tabs)
+		{
+			SCOPED_TRACE(std::string(c.under) + " over " + tab.first);
+			if (&c != cases || &tab != tabs)
+			{
+				ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+			}
+			ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
+			ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+			ASSERT_NO_FATAL_FAILURE(walkTo(c.under));
+			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+			BaseNode* button = shownNode(tab.first);
+			ASSERT_NE(nullptr, button);
+			const core::rectf area = areaOf(button, 0.f);
+			// A point of an arrow's picture over the tab, where the tab itself takes the press.
+			bool found = false;
+			core::vector2di at;
+			for (const auto& pointed : controller->getPointedArrows())
+			{
+				core::rectf overlap = GTutorialArrowClicks::pictureOf(pointed.first);
+				if (!overlap.isRectCollided(area))
+					continue;
+				overlap.clipAgainst(area);
+				for (s32 y = static_cast<s32>(std::ceil(overlap.UpperLeftCorner.Y));
+					 !found && y <= static_cast<s32>(overlap.LowerRightCorner.Y); ++y)
+					for (s32 x = static_cast<s32>(std::ceil(overlap.UpperLeftCorner.X));
+						 !found && x <= static_cast<s32>(overlap.LowerRightCorner.X); ++x)
+						if (GTutorialArrowClicks::pressTaker(game->getSceneManager()->getActiveScene(),
+								core::vector2df(static_cast<f32>(x), static_cast<f32>(y))) == button)
+						{
+							found = true;
+							at = core::vector2di(x, y);
+						}
+			}
+			if (!found)
+				continue;
+			++clicked;
+			const s32 index = controller->getCurrentHint();
+			const f32 money = level->getEconomy().getMoney();
+			const int missed = plays("ButtonMissed");
+			device->postEvent(adoptRef(new CEventInputMouseMove(at.X, at.Y)).get());
+			device->postEvent(adoptRef(new CEventInputMouseLeftDown(at.X, at.Y)).get());
+			device->postEvent(adoptRef(new CEventInputMouseLeftUp(at.X, at.Y)).get());
+			advance(600);
+			// The tab's, or held back as the hint holds back what it does not ask for; never lost.
+			const bool heldBack = plays("ButtonMissed") > missed;
+			EXPECT_NE(heldBack, shownOnScreen(tab.second) != nullptr)
+				<< (heldBack ? "the tab's page opened and the miss sound played" : "the press went nowhere");
+			EXPECT_EQ(money, level->getEconomy().getMoney()) << "the press bought what the arrow points at";
+			EXPECT_EQ(index, controller->getCurrentHint()) << "the press counted as the hint's";
+		}
+	EXPECT_GE(clicked, 4u) << "too few arrows' pictures lie over a tab";
+}
+
+// The place chosen for the Concert Hall is sold to a bidder while the tutorial leads to the hall: the
+// tutorial goes back to choosing a place, with its arrow at one still the player's and empty, and on
+// from there; it never tells of a hall the player does not have.
+TEST_F(TutorialOffPath, AChosenPlaceSoldLeadsBackToChoosingAnother)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_BuildHall%"));
+	GBuildingNode* sold = level->getSelectedBuilding();
+	ASSERT_TRUE(sold && typeNameOf(sold) == "BuildingPlace");
+	sold->setOwned(false);
+	level->recalculate();
+	ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_SelectPlace%"; }, 2000))
+		<< "the tutorial went on to " << currentHint().text;
+	const std::vector<core::vector2df> tips = arrowTips();
+	ASSERT_EQ(1u, tips.size());
+	EXPECT_FALSE(anyTipOn(tips, sold)) << "the arrow points at the place sold";
+	GBuildingNode* pointed = nullptr;
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		if (b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) == "BuildingPlace" && anyTipOn(tips, b))
+			pointed = b;
+	ASSERT_NE(nullptr, pointed) << "the arrow points at no empty place of the player's";
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_BuildHall%"));
+	EXPECT_EQ(pointed, level->getSelectedBuilding());
+	ASSERT_NO_FATAL_FAILURE(expectTargetUnderArrow(currentHint(), "on the place chosen again"));
+}
+
+// The hall is open while another building's page shows: the box that asks to click the hall points at
+// it, and the click there goes on.
+TEST_F(TutorialOffPath, TheBoxThatAsksToClickTheHallPointsAtIt)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_Wait%"));
+	GBuildingNode* hall = level->getSelectedBuilding();
+	ASSERT_NE(nullptr, hall);
+	GBuildingNode* other = nullptr;
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		if (!other && b != hall && b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) != "BuildingPlace")
+			other = b;
+	ASSERT_NE(nullptr, other);
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(other));
+	ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_SelectHall%"; }, 130000));
+	advance(100);
+	ASSERT_EQ(other, level->getSelectedBuilding());
+	ASSERT_NO_FATAL_FAILURE(expectArrowOver(hall, "at the hall"));
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(hall));
+	EXPECT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_Shows%"; }, 2000));
+}
+
 // Someone else's Concert Hall bought before the box that tells of buying shows: the box's arrow at
 // the hall goes, the one at the inn by the road, still someone else's, stays.
 TEST_F(TutorialOffPath, TheBuyBoxPointsOnlyAtWhatIsStillSomeoneElses)
@@ -2596,7 +2927,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				refresh(f);
 			},
 			GTutorialController::WAY_BACK_STEP, L"%Tutorial_WayBack%", "HotelsButton", "HotelsButton", nullptr},
-		{"the build list opened before its hint", "level1", 0, "%Tutorial1_Welcome%",
+		{"done: the build list opened before its hint", "level1", 0, "%Tutorial1_Welcome%",
 			[&](F& f)
 			{
 				ASSERT_NO_FATAL_FAILURE(clickOther(f, "Place2"));
@@ -2605,12 +2936,8 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				f.clickNode(hotels);
 				ASSERT_NE(nullptr, f.shownOnScreen("HotelsBuildList"));
 				f.completeHint(f.currentHint());
-				refresh(f);
-				refresh(f);
-				ASSERT_EQ("%Tutorial1_Hotels%", f.currentHint().text) << "the place chosen already did not count";
 			},
-			GTutorialController::WAY_BACK_STEP, L"%Tutorial_WayBack%", "BackToBuildButton", "BackToBuildButton",
-			nullptr},
+			GTutorialController::WAY_DONE, L"", nullptr, nullptr, "%Tutorial1_BuildInn%"},
 		{"a breakdown on the page's building", "level2", 1, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{

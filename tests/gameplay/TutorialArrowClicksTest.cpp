@@ -198,4 +198,21 @@ TEST_F(TutorialArrowClicks, AnotherControlOverTheNearestPointIsNotPressed)
 	// A press on the sign itself is the sign's still.
 	EXPECT_EQ(std::vector<std::string>{"Sign"}, click({140, 130}, {140, 130}));
 }
+
+// A tab stands under the arrow's picture, as the panel's tabs stand under an arrow at a button beside
+// them: a press on the tab is the tab's, on the arrow's tip or on its picture clear of the tab the inn's.
+TEST_F(TutorialArrowClicks, AControlUnderTheArrowsPictureKeepsItsPress)
+{
+	const CRefHolder<ControlNode> tab = control("Tab", "Sign.png", core::vector3df(220.f, 140.f, 0.f));
+	arrow->setPosition(core::vector3df(180.f, 132.f, 0.f));
+	arrow->setRotation(core::vector3df(0.f, 0.f, 90.f));
+	const std::vector<std::string> TAB{"Tab"};
+	EXPECT_EQ(TAB, click({224, 144}, {224, 144})) << "on the tab under the picture";
+	EXPECT_EQ(core::vector2di(224, 144), landed);
+	EXPECT_EQ(TAB, click({235, 155}, {235, 155})) << "on the tab's far corner";
+	EXPECT_EQ(INN, click({200, 132}, {200, 132})) << "on the picture clear of the tab";
+	EXPECT_EQ(INN, click({180, 132}, {180, 132})) << "at the tip";
+	tab->setEnabled(false);
+	EXPECT_EQ(INN, click({224, 144}, {224, 144})) << "on the tab disabled, which takes nothing";
+}
 } // namespace

@@ -82,6 +82,21 @@ TEST(TutorialReader, FlagsAreSetOnlyByTrue)
 	}
 }
 
+// What a hint tells of: the building kinds, as a name list; and whether it follows up the hint before.
+TEST(TutorialReader, AboutAndFollowsPreviousAreRead)
+{
+	const SRead file = read(tutorial(R"(<Hint About=" Camping1; ;Camping2 " FollowsPrevious="true"></Hint>)"
+									 R"(<Hint FollowsPrevious="yes"></Hint>)"));
+	ASSERT_EQ(2u, file.list->Hints.size());
+	const GTutorialHint& about = *file.list->Hints[0];
+	ASSERT_EQ(2u, about.About.size());
+	EXPECT_EQ(fw::nameId("Camping1"), about.About[0]);
+	EXPECT_EQ(fw::nameId("Camping2"), about.About[1]);
+	EXPECT_TRUE(about.FollowsPrevious);
+	EXPECT_TRUE(file.list->Hints[1]->About.empty());
+	EXPECT_FALSE(file.list->Hints[1]->FollowsPrevious);
+}
+
 TEST(TutorialReader, ActionsOfUnknownTypeAreSkipped)
 {
 	const SRead file = read(tutorial(R"(<Hint><Actions><Action Type="Timed" Time="5"/><Action Type="timed"/>)"
