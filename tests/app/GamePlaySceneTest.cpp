@@ -2588,16 +2588,20 @@ TEST_F(TutorialOffPath, NoBoxSpeaksOfABuildingThePlayerDoesNotHave)
 		const char* name;
 		const char* level;
 		s32 index;
-		// What goes up on the empty places: on every one, or on the first only.
+		// What goes up on the empty places: on every one, or on the first only; whether the inn goes.
 		const char* onPlaces;
 		bool everyPlace;
+		bool demolishInn;
 		std::vector<std::string> neverShown;
 		const char* reached;
 	};
 	const SCase cases[] = {
-		{"level 1: the inn demolished, both places built on, no money left", "level1", 0, "Cafe", true,
+		{"level 1: the inn demolished, both places built on, no money left", "level1", 0, "Cafe", true, true,
 			{"%Tutorial1_Wait%", "%Tutorial1_Upgrade%"}, "%Tutorial1_Supplies%"},
-		{"level 2: the inn demolished, a Fountain started", "level2", 1, "Cafe", false,
+		// The inn kept: the player has a hotel, but no inn was built for the box to praise.
+		{"level 1: both places built on, the inn kept", "level1", 0, "Cafe", true, false,
+			{"%Tutorial1_Wait%", "%Tutorial1_Upgrade%"}, "%Tutorial1_Supplies%"},
+		{"level 2: the inn demolished, a Fountain started", "level2", 1, "Cafe", false, true,
 			{"%Tutorial2_Wait%", "%Tutorial2_Fountain%"}, "%Tutorial2_Services%"},
 	};
 	for (const SCase& c : cases)
@@ -2627,7 +2631,10 @@ TEST_F(TutorialOffPath, NoBoxSpeaksOfABuildingThePlayerDoesNotHave)
 			}
 		}
 		ASSERT_NE(nullptr, inn);
-		ASSERT_TRUE(level->startDestroy(inn));
+		if (c.demolishInn)
+		{
+			ASSERT_TRUE(level->startDestroy(inn));
+		}
 		level->getEconomy().setMoney(0.f);
 		ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
 		std::set<std::string> seen;
@@ -2638,7 +2645,7 @@ TEST_F(TutorialOffPath, NoBoxSpeaksOfABuildingThePlayerDoesNotHave)
 			if (controller->getCurrentHint() != index)
 				continue;
 			seen.insert(currentHint().text);
-			if (currentHint().text == "%Tutorial1_SelectPlace%")
+			if (currentHint().text == "%Tutorial1_SelectPlace%" && c.demolishInn)
 			{
 				ASSERT_TRUE(advanceUntil([&] { return inn->getWorkCode() == GBuildingNode::WORK_NONE; }, 30000));
 				ASSERT_EQ("BuildingPlace", typeNameOf(inn));
@@ -2755,6 +2762,21 @@ TEST_F(TutorialOffPath, AChosenPlaceSoldLeadsBackToChoosingAnother)
 	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_BuildHall%"));
 	EXPECT_EQ(pointed, level->getSelectedBuilding());
 	ASSERT_NO_FATAL_FAILURE(expectTargetUnderArrow(currentHint(), "on the place chosen again"));
+}
+
+// The hall the player built is sold before they click it: the boxes about it, which ask to click it and
+// tell of its show, are passed over.
+TEST_F(TutorialOffPath, TheBoxesAboutAHallSoldArePassedOver)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_Wait%"));
+	GBuildingNode* hall = level->getSelectedBuilding();
+	ASSERT_NE(nullptr, hall);
+	ASSERT_TRUE(advanceUntil([&] { return hall->getWorkCode() == GBuildingNode::WORK_NONE; }, 130000));
+	hall->setOwned(false);
+	level->recalculate();
+	EXPECT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_Workers%"; }, 2000))
+		<< "the tutorial stayed at " << currentHint().text;
 }
 
 // The hall is open while another building's page shows: the box that asks to click the hall points at
