@@ -12,6 +12,8 @@
 #include "widgets/ProgressBarNode.h"
 #include "widgets/SpriteNode.h"
 
+#include <cmath>
+
 using namespace fw;
 using namespace apptest;
 using namespace gameplaytest;
@@ -30,6 +32,12 @@ const char* const DICTIONARY = "<Dictionary>"
 							   "<s n=\"Building_BuildingPlace\">Building place</s>"
 							   "<s n=\"GamePlay_BuildingWorth\">worth #p</s>"
 							   "</Dictionary>";
+
+// An amount as the pages show it: to the nearest dollar, half up.
+s32 wholeDollars(f32 amount)
+{
+	return static_cast<s32>(std::floor(amount + 0.5f));
+}
 
 const char* const FILLED_STAR = "levels/common/Stars/FilledStar.png";
 const char* const EMPTY_STAR = "levels/common/Stars/EmptyStar.png";
@@ -1067,6 +1075,41 @@ TEST_F(BuildingPanelGame, WithoutSellingTheSellButtonsStayInSightButDisabled)
 TEST_F(BuildingPanelGame, WithSellingTheSellButtonsAreEnabled)
 {
 	checkSellButtons("levels/easy/", true);
+}
+
+// The player puts an empty place up for sale, then builds the concert hall on it: the hall opens off
+// the market, earns what its page says, and its show starts for its price.
+TEST_F(BuildingPanelGame, AHallBuiltOnAPlaceUpForSaleOpensOffTheMarketAndEarns)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	// Chosen as a player chooses it: a press on the place, then Sell on its page.
+	level->onEvent(adoptRef(new CEventNodePressed(place)).get());
+	advance(100);
+	ASSERT_EQ(GGamePlayScene::TAB_EMPTY_PLACE, screen->getActionsTabScene()->getActiveTabIndex());
+	press("SellButton");
+	ASSERT_TRUE(place->isForSale());
+	const f32 incomeBefore = economy().getIncome();
+
+	ASSERT_TRUE(level->startConstruction(place, type("PRAgency")));
+	EXPECT_FALSE(place->isForSale());
+	EXPECT_FALSE(place->getForSaleNode()->isVisible());
+	offerGameMessage(level.get(), new GPauseRequestMessage(false));
+	ASSERT_TRUE(advanceUntil([this] { return place->getWorkCode() == GBuildingNode::WORK_NONE; }));
+	offerGameMessage(level.get(), new GPauseRequestMessage(true));
+	EXPECT_FALSE(place->isForSale());
+	ASSERT_TRUE(place->isWorking());
+	EXPECT_GT(economy().getIncome(), incomeBefore) << "the level counts the hall's income";
+
+	economy().setMoney(11234.f);
+	offerGameMessage(screen.get(), new GBuildingSelectionChangedMessage(place, place));
+	ASSERT_EQ(GGamePlayScene::TAB_OWNED_BUILDING, screen->getActionsTabScene()->getActiveTabIndex());
+	BaseNode* panel = child(page(GGamePlayScene::TAB_OWNED_BUILDING), "CustomServiceButtonsNode");
+	ControlNode* show = child<ControlNode>(panel, "CustomServeButton");
+	ASSERT_TRUE(visible(panel) && show);
+	EXPECT_TRUE(visible(show));
+	EXPECT_TRUE(show->isEnabled()) << "$11,234 for a show of $500";
+	EXPECT_EQ("Income: " + text(formatThousands(wholeDollars(place->getIncome()), L',')) + "\n",
+		textOf(info(GGamePlayScene::TAB_OWNED_BUILDING), "StatsText"));
 }
 
 // ---------------------------------------------------------------------------------------------
