@@ -329,6 +329,12 @@ void GGamePlayScene::updateOwnedBuildingTab()
 	setVisibleAndEnabled(joyButtons, false);
 	setVisibleAndEnabled(serviceButtons, false);
 	setVisibleAndEnabled(m_tab6Progress, false);
+	// The service panel offers no sale, but a building of it up for sale keeps its way off the market.
+	const auto serviceSale = [this, building, serviceButtons]
+	{
+		updateSellButton(childOf<ControlNode>(serviceButtons, "SellButton"), building, false);
+		stackCommandColumn(serviceButtons);
+	};
 
 	const s32 work = building->getWorkCode();
 	if (work != GBuildingNode::WORK_NONE && work != GBuildingNode::WORK_SERVE)
@@ -364,6 +370,7 @@ void GGamePlayScene::updateOwnedBuildingTab()
 		if (serviceButtons)
 		{
 			updateCustomServeButton(building, serviceButtons);
+			serviceSale();
 			setVisibleAndEnabled(serviceButtons, true);
 		}
 	}
@@ -389,6 +396,7 @@ void GGamePlayScene::updateOwnedBuildingTab()
 				serve->setVisible(true);
 				serve->setEnabled(m_levelScene->canStartCustomServe(building));
 			}
+			serviceSale();
 			setVisibleAndEnabled(serviceButtons, true);
 		}
 	}
@@ -417,12 +425,7 @@ void GGamePlayScene::updateHotelCommandButtons(GBuildingNode* building, BaseNode
 		destroy->setVisible(type->Level > 0);
 		destroy->setEnabled(type->getDestroyWorkersCost(configuration) <= economy.getFreeWorkers());
 	}
-	if (ControlNode* sell = childOf<ControlNode>(panel, "SellButton"))
-	{
-		setTemplate(sell, building->isForSale() ? "Game_UnSellButton" : "Game_SellButton");
-		sell->setVisible(true);
-		sell->setEnabled(configuration && configuration->isSellOn() && alert == GBuildingNode::ALERT_NONE);
-	}
+	updateSellButton(childOf<ControlNode>(panel, "SellButton"), building, true);
 	if (ControlNode* repair = childOf<ControlNode>(panel, "RepairButton"))
 		repair->setEnabled(alert == GBuildingNode::ALERT_BROKEN &&
 			type->getRepairMaterialsCost(configuration) <= economy.getMaterials() &&
@@ -503,10 +506,20 @@ void GGamePlayScene::updateBuildingPlaceTab()
 	const GLevelConfiguration* configuration = m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
 	if (!page || !configuration || !building || !building->getType())
 		return;
-	if (ControlNode* sell = childOf<ControlNode>(page, "SellButton"))
-	{
-		setTemplate(sell, building->isForSale() ? "Game_UnSellButton" : "Game_SellButton");
-		sell->setEnabled(configuration->isSellOn());
-	}
+	updateSellButton(childOf<ControlNode>(page, "SellButton"), building, true);
 	updateBuildingInfo(childOf(page, "BuildingInfoNode"), building->getType(), building, true);
+}
+
+void GGamePlayScene::updateSellButton(ControlNode* sell, GBuildingNode* building, bool offersSale)
+{
+	if (!sell || !building || !m_levelScene)
+		return;
+	const GLevelConfiguration* configuration = m_levelScene->getLevelConfiguration();
+	// Calling a sale off is never refused, whatever put the building up for sale.
+	const bool forSale = building->isOwnedByThePlayer() && building->isForSale();
+	setTemplate(sell, forSale ? "Game_UnSellButton" : "Game_SellButton");
+	sell->setVisible(forSale || offersSale);
+	sell->setEnabled(forSale ||
+		(offersSale && configuration && configuration->isSellOn() &&
+			building->getAlert() == GBuildingNode::ALERT_NONE));
 }

@@ -1059,10 +1059,11 @@ void BuildingPanelGame::checkSellButtons(const char* folder, bool sellOn)
 	EXPECT_TRUE(placeSell->isVisible());
 	EXPECT_EQ(sellOn, placeSell->isEnabled());
 	EXPECT_EQ(id("Game_SellButton"), placeSell->getTemplateName());
+	// A place up for sale, however it came to be, can always be taken off the market.
 	place->setForSale(true);
 	screen->updateBuildingPlaceTab();
 	EXPECT_EQ(id("Game_UnSellButton"), placeSell->getTemplateName());
-	EXPECT_EQ(sellOn, placeSell->isEnabled());
+	EXPECT_TRUE(placeSell->isEnabled());
 	EXPECT_EQ("Building place: worth $0", textOf(info(GGamePlayScene::TAB_EMPTY_PLACE), "NameText"));
 	place->setForSale(false);
 }
@@ -1075,6 +1076,80 @@ TEST_F(BuildingPanelGame, WithoutSellingTheSellButtonsStayInSightButDisabled)
 TEST_F(BuildingPanelGame, WithSellingTheSellButtonsAreEnabled)
 {
 	checkSellButtons("levels/easy/", true);
+}
+
+// However a building of the player's came to be up for sale, the page it shows has a way off the
+// market: the Sell button in its Cancel-sale look, shown and enabled, also on the panels that offer
+// no sale and on a street that takes none. Keep it on a buyer's bid turns the bid down and leaves
+// the building for sale, with that way still there. A press takes the building off the market.
+TEST_F(BuildingPanelGame, ABuildingOfThePlayersUpForSaleCanAlwaysBeTakenOffTheMarketFromItsPage)
+{
+	struct SCase
+	{
+		const char* name;
+		const char* type;
+		s32 alert;
+		bool bid;
+		u32 tab;
+		const char* panel; // null: the page itself
+		bool shownOffTheMarket;
+	};
+	const u32 owned = GGamePlayScene::TAB_OWNED_BUILDING;
+	const SCase cases[] = {
+		{"hotel", "Camping1", GBuildingNode::ALERT_NONE, false, owned, "HotelButtonsNode", true},
+		{"attraction", "CityMall", GBuildingNode::ALERT_NONE, false, owned, "JoyButtonsNode", false},
+		{"concert hall", "PRAgency", GBuildingNode::ALERT_NONE, false, owned, "CustomServiceButtonsNode", false},
+		{"concert hall, bid kept", "PRAgency", GBuildingNode::ALERT_NONE, true, owned, "CustomServiceButtonsNode",
+			false},
+		{"attraction, bid kept", "CityMall", GBuildingNode::ALERT_NONE, true, owned, "JoyButtonsNode", false},
+		{"hotel whose guests wait", "Camping1", 4, false, owned, "CustomServiceButtonsNode", false},
+		{"empty place", "BuildingPlace", GBuildingNode::ALERT_NONE, false, GGamePlayScene::TAB_EMPTY_PLACE, nullptr,
+			true},
+	};
+	for (const char* folder : {"levels/easy/", "levels/nosell/"})
+	{
+		ASSERT_NO_FATAL_FAILURE(open(folder));
+		const bool sellOn = level->getLevelConfiguration()->isSellOn();
+		for (const SCase& c : cases)
+		{
+			SCOPED_TRACE(std::string(c.name) + " in " + folder);
+			ASSERT_NE(nullptr, type(c.type));
+			hotel->setType(type(c.type), false);
+			hotel->setAlertIcon(c.alert);
+			hotel->setForSale(true);
+			if (c.bid)
+				hotel->updateOffer(100000);
+			ASSERT_EQ(c.bid, hotel->isBuyRequestActive());
+			ASSERT_NO_FATAL_FAILURE(select(hotel));
+			offerGameMessage(screen.get(), new GBuildingSelectionChangedMessage(hotel, hotel));
+			if (c.bid)
+			{
+				ASSERT_EQ(GGamePlayScene::TAB_OFFER, screen->getActionsTabScene()->getActiveTabIndex());
+				press("DeclineSellOfferButton");
+				EXPECT_TRUE(hotel->isForSale()) << "Keep it keeps the building, and its sale";
+				EXPECT_FALSE(hotel->isBuyRequestActive());
+			}
+			ASSERT_EQ(c.tab, screen->getActionsTabScene()->getActiveTabIndex());
+			BaseNode* panel = c.panel ? child(page(c.tab), c.panel) : page(c.tab);
+			ASSERT_TRUE(visible(panel));
+			ControlNode* sell = child<ControlNode>(panel, "SellButton");
+			ASSERT_TRUE(sell);
+			EXPECT_TRUE(sell->isVisible());
+			EXPECT_TRUE(sell->isEnabled());
+			EXPECT_EQ(id("Game_UnSellButton"), sell->getTemplateName());
+
+			press("SellButton");
+			EXPECT_FALSE(hotel->isForSale());
+			EXPECT_FALSE(hotel->getForSaleNode()->isVisible()) << "the price sign goes";
+			// The page again, as a building off the market: a Sell button only where the page offers a sale.
+			EXPECT_EQ(id("Game_SellButton"), sell->getTemplateName());
+			EXPECT_EQ(c.shownOffTheMarket, sell->isVisible());
+			EXPECT_EQ(c.shownOffTheMarket && sellOn && c.alert == GBuildingNode::ALERT_NONE, sell->isEnabled());
+		}
+		hotel->setType(type("Camping1"), false);
+		hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+	}
 }
 
 // The player puts an empty place up for sale, then builds the concert hall on it: the hall opens off
@@ -1105,9 +1180,11 @@ TEST_F(BuildingPanelGame, AHallBuiltOnAPlaceUpForSaleOpensOffTheMarketAndEarns)
 	ASSERT_EQ(GGamePlayScene::TAB_OWNED_BUILDING, screen->getActionsTabScene()->getActiveTabIndex());
 	BaseNode* panel = child(page(GGamePlayScene::TAB_OWNED_BUILDING), "CustomServiceButtonsNode");
 	ControlNode* show = child<ControlNode>(panel, "CustomServeButton");
-	ASSERT_TRUE(visible(panel) && show);
+	ControlNode* sell = child<ControlNode>(panel, "SellButton");
+	ASSERT_TRUE(visible(panel) && show && sell);
 	EXPECT_TRUE(visible(show));
 	EXPECT_TRUE(show->isEnabled()) << "$11,234 for a show of $500";
+	EXPECT_FALSE(sell->isVisible()) << "nothing to take off the market";
 	EXPECT_EQ("Income: " + text(formatThousands(wholeDollars(place->getIncome()), L',')) + "\n",
 		textOf(info(GGamePlayScene::TAB_OWNED_BUILDING), "StatsText"));
 }
