@@ -108,14 +108,14 @@ void GGamePlayScene::updateBuildingInfo(BaseNode* info, const GBuildingConfigura
 	hide(afterUpgrade);
 	hide(broken);
 	hide(description);
+	// A type shown on a place that does not hold it is one the player may build there.
+	const GBuildingConfiguration* own = building->getType();
+	const bool toBuild = !own || type->Name != own->Name;
 
 	if (nameText)
 	{
 		const core::stringw name = dictionary->getText(type->DisplayName);
-		// A type shown on a place that does not hold it is one the player may build there: its price is
-		// what building it takes, not what such a building is worth.
-		const GBuildingConfiguration* own = building->getType();
-		const bool toBuild = !own || type->Name != own->Name;
+		// The price of a type to build is what building it takes, not what such a building is worth.
 		const f32 amount = toBuild ? type->Cost : building->getPrice(type);
 		core::stringw price = moneyText(*dictionary, nearest(amount));
 		// The player's own building is shown at what it is worth, which is neither what it cost nor what
@@ -135,10 +135,12 @@ void GGamePlayScene::updateBuildingInfo(BaseNode* info, const GBuildingConfigura
 		{
 			const s32 income = nearest(building->getIncome(type));
 			const s32 boosted = nearest(building->getBoostedIncome());
+			// The player's building up for sale earns nothing until the sale is called off.
+			const bool onSale = !toBuild && building->isOwnedByThePlayer() && building->isForSale();
 			if (income != 0 || boosted != 0)
 			{
-				core::stringw amount = thousands(income);
-				if (boosted > 0)
+				core::stringw amount = thousands(onSale ? 0 : income);
+				if (boosted > 0 && !onSale)
 					amount += core::stringw(L" + ") + moneyText(*dictionary, boosted);
 				stats += formatted(*dictionary, "GamePlay_Income", amount) + L"\n";
 				statsText->setVisible(true);

@@ -901,8 +901,10 @@ void GGamePlayScene::showBuildingTooltip(const GBuildingConfiguration* type, GBu
 	const SHintNames& n = names();
 	setTextOf(textChild(tooltip, n.nameText), dictionary->getText(type->DisplayName));
 	core::stringw income, guests;
+	// A building of the player's up for sale earns nothing until the sale is called off.
 	if (type->Level > 0 && owned)
-		income = dictionary->format("MoneyDollar", building->formatIncomeText(), L"", L"", L"");
+		income = dictionary->format("MoneyDollar",
+			building->isForSale() ? formatThousands(0, L',') : building->formatIncomeText(), L"", L"", L"");
 	if (serves)
 		guests = dictionary->format("GuestsSign", core::stringw(building->countServedGuests(type)), L"", L"", L"");
 	else

@@ -1189,6 +1189,47 @@ TEST_F(BuildingPanelGame, AHallBuiltOnAPlaceUpForSaleOpensOffTheMarketAndEarns)
 		textOf(info(GGamePlayScene::TAB_OWNED_BUILDING), "StatsText"));
 }
 
+// The level counts no income of a building of the player's up for sale: its pages say what it earns.
+// A building of another's shows what it would earn its owner.
+TEST_F(BuildingPanelGame, TheIncomeLineOfABuildingUpForSaleSaysWhatItEarns)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	struct SCase
+	{
+		const char* name;
+		const char* type;
+		bool owned;
+		bool forSale;
+		bool earns;
+	};
+	const SCase cases[] = {
+		{"hotel", "Camping1", true, false, true},
+		{"hotel for sale", "Camping1", true, true, false},
+		{"concert hall", "PRAgency", true, false, true},
+		{"concert hall for sale", "PRAgency", true, true, false},
+		{"another's hotel for sale", "Camping1", false, true, true},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		hotel->setType(type(c.type), false);
+		hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+		hotel->setOwned(c.owned);
+		hotel->setForSale(c.forSale);
+		level->recalculate();
+		const s32 income = wholeDollars(hotel->getIncome());
+		ASSERT_GT(income, 0);
+		const u32 tab = c.owned ? GGamePlayScene::TAB_OWNED_BUILDING : GGamePlayScene::TAB_NOT_OWNED;
+		screen->updateBuildingInfo(info(tab), hotel->getType(), hotel, true);
+		const std::string stats = textOf(info(tab), "StatsText");
+		EXPECT_EQ("Income: " + (c.earns ? text(formatThousands(income, L',')) : std::string("0")),
+			stats.substr(0, stats.find('\n')));
+	}
+	hotel->setType(type("Camping1"), false);
+	hotel->setOwned(true);
+	hotel->setForSale(false);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The buy and offer pages.
 

@@ -533,6 +533,15 @@ TEST_F(HintsGame, TheBuildingTooltipStaysInsideThePanelAndNamesWhoseItIs)
 		EXPECT_EQ(nullptr, screen->getHoveredBuilding());
 		c.building->setPosition(old);
 	}
+	// A building of the player's up for sale earns nothing until the sale is called off.
+	hotel->setForSale(true);
+	hover(hotel);
+	EXPECT_EQ("x $0", textOf(ownedTip, "IncomeText"));
+	unhover(hotel);
+	hotel->setForSale(false);
+	hover(hotel);
+	EXPECT_NE("x $0", textOf(ownedTip, "IncomeText"));
+	unhover(hotel);
 	// An empty place has nothing to tell.
 	hover(place);
 	EXPECT_FALSE(ownedTip->isVisible() || otherTip->isVisible());
