@@ -678,6 +678,10 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 		const s32 name = hovered->getNameId();
 		const bool enabled = hovered->isEnabled();
 		auto either = [enabled](const wchar_t* on, const wchar_t* off) { return core::stringw(enabled ? on : off); };
+		// A building up for sale runs no upgrade and no show: what the button lacks is the end of the
+		// sale, whatever else it may take.
+		const bool onSale = known && selected->isOwnedByThePlayer() && selected->isForSale();
+		auto lacking = [onSale](const wchar_t* otherwise) { return onSale ? L"%Hint_BuildingTabForSale%" : otherwise; };
 		// A feature's word by its state: running, recharging, or what a press on it does.
 		const auto featureHint = [selected](s32 index, const core::stringw& ready)
 		{
@@ -717,7 +721,7 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 				const GBuildingsConfiguration* buildings =
 					m_levelScene ? m_levelScene->getBuildingsConfiguration() : nullptr;
 				if (buildings && buildings->getBuilding(type->NextLevelName))
-					hint->setText(either(L"%Hint_BuildingTabUpgrade%", L"%Hint_BuildingTabCantUpgrade%"));
+					hint->setText(either(L"%Hint_BuildingTabUpgrade%", lacking(L"%Hint_BuildingTabCantUpgrade%")));
 				else
 					hint->setText(L"%Hint_BuildingTabNoUpgrade%");
 			}
@@ -748,7 +752,7 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 					m_shownFeatureIndex = 0;
 					hint->setText(featureHint(0,
 						enabled ? type->ActiveFeatures[0].ButtonInfoText
-								: core::stringw(L"%Hint_BuildingTabCantFeature%")));
+								: core::stringw(lacking(L"%Hint_BuildingTabCantFeature%"))));
 				}
 			}
 			else if (name == n.customServe)
@@ -762,7 +766,8 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 				else if (type->Type == 5 && unfinished)
 					hint->setText(either(L"%Hint_BuildingTabPyramidClean%", L"%Hint_BuildingTabCantPyramidClean%"));
 				else if (type->Type == 5)
-					hint->setText(either(L"%Hint_BuildingTabPyramidShow%", L"%Hint_BuildingTabCantPyramidShow%"));
+					hint->setText(
+						either(L"%Hint_BuildingTabPyramidShow%", lacking(L"%Hint_BuildingTabCantPyramidShow%")));
 				else if (type->Type == 6 && unfinished)
 					hint->setText(either(L"%Hint_BuildingTabStationBuild%", L"%Hint_BuildingTabStationCantBuild%"));
 				else if (type->Type == 7 && unfinished)

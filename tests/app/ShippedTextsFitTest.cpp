@@ -546,7 +546,7 @@ TEST_F(ShippedTextsGame, EveryTypeUpForSaleShowsItsCancelSaleButtonWhole)
 		ASSERT_TRUE(sell && sell->isVisible()) << kind;
 		EXPECT_EQ(id("Game_UnSellButton"), sell->getTemplateName()) << kind;
 		++pages;
-		for (const char* hint : {"%Hint_BuildingUnSellButton%"})
+		for (const char* hint : {"%Hint_BuildingUnSellButton%", "%Hint_BuildingTabForSale%"})
 		{
 			const std::string context = kind + " for sale with " + hint;
 			hintText->setText(core::stringw(hint));
@@ -1887,7 +1887,7 @@ TEST_F(ShippedTextsGame, TheReasonsAndTheHelpPagesFitTheirBoxes)
 	for (const char* key : {"Hint_BuildingTabRestoreFishingCenter", "Hint_BuildingTabCantRestoreFishingCenter",
 			 "Hint_BuildingTabObservationBuild", "Hint_BuildingTabObservationCantBuild", "Hint_BuildingTabPyramidClean",
 			 "Hint_BuildingTabCantPyramidClean", "Hint_BuildingTabStationBuild", "Hint_BuildingTabStationCantBuild",
-			 "Hint_BuildingTabHQBuild", "Hint_BuildingTabHQCantBuild"})
+			 "Hint_BuildingTabHQBuild", "Hint_BuildingTabHQCantBuild", "Hint_BuildingTabForSale"})
 	{
 		hint->setText(core::stringw(L"%") + core::stringw(key) + L"%");
 		expectTextsInTheirBounds(owned, key);
