@@ -168,6 +168,15 @@ ControlNode* hoveredPageButton(const BaseNode* node)
 	}
 	return nullptr;
 }
+
+// A Sell button's line: what its press does, or that the street takes no sale.
+const wchar_t* sellLine(const ControlNode* sell, const GLevelConfiguration* level, const wchar_t* putUp,
+	const wchar_t* takeOff)
+{
+	if (sell->getTemplateName() == names().unSellLook)
+		return takeOff;
+	return level && !level->isSellOn() ? L"%Hint_SellOff%" : putUp;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -566,8 +575,8 @@ void GGamePlayScene::updateBuildingPlaceHint(ControlNode* hovered)
 	const SHintNames& n = names();
 	const s32 name = hovered->getNameId();
 	if (name == n.sell)
-		hint->setText(hovered->getTemplateName() == n.unSellLook ? L"%Hint_BuildingPlaceUnSellButton%"
-																 : L"%Hint_BuildingPlaceSellButton%");
+		hint->setText(sellLine(hovered, m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr,
+			L"%Hint_BuildingPlaceSellButton%", L"%Hint_BuildingPlaceUnSellButton%"));
 	else if (name == n.hotels)
 		hint->setText(L"%Hint_BuildingPlaceHotels%");
 	else if (name == n.joys)
@@ -696,8 +705,8 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 			}
 		};
 		if (name == n.sell)
-			hint->setText(hovered->getTemplateName() == n.unSellLook ? L"%Hint_BuildingUnSellButton%"
-																	 : L"%Hint_BuildingSellButton%");
+			hint->setText(sellLine(hovered, m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr,
+				L"%Hint_BuildingSellButton%", L"%Hint_BuildingUnSellButton%"));
 		else if (name == n.destroy)
 			hint->setText(either(L"%Hint_BuildingTabDestroy%", L"%Hint_BuildingTabCantDestroy%"));
 		else if (name == n.feature1 || name == n.feature2)

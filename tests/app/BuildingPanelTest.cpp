@@ -1036,11 +1036,21 @@ TEST_F(BuildingPanelGame, AFeatureButtonIsEnabledExactlyWhenAPressStartsTheFeatu
 	hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
 }
 
-// The sell buttons of the hotel's page and of the empty place's page in the level of the folder.
+// The sell buttons of the hotel's page and of the empty place's page in the level of the folder, and
+// the line each page shows while the pointer rests on them: where the street takes no sale, that
+// line says so instead of inviting one.
 void BuildingPanelGame::checkSellButtons(const char* folder, bool sellOn)
 {
 	ASSERT_NO_FATAL_FAILURE(open(folder));
 	ASSERT_EQ(sellOn, level->getLevelConfiguration()->isSellOn());
+	const std::string sellOff = "%Hint_SellOff%";
+	auto hoveredLine = [this](ControlNode* button, u32 tab)
+	{
+		screen->onEvent(adoptRef(new CEventNodeHovered(nullptr, button)).get());
+		const std::string line = textOf(page(tab), "HintText");
+		screen->onEvent(adoptRef(new CEventNodeUnhovered(button, nullptr)).get());
+		return line;
+	};
 
 	select(hotel);
 	screen->updateOwnedBuildingTab();
@@ -1050,6 +1060,7 @@ void BuildingPanelGame::checkSellButtons(const char* folder, bool sellOn)
 	ASSERT_TRUE(sell);
 	EXPECT_TRUE(sell->isVisible());
 	EXPECT_EQ(sellOn, sell->isEnabled());
+	EXPECT_EQ(sellOn ? "%Hint_BuildingSellButton%" : sellOff, hoveredLine(sell, GGamePlayScene::TAB_OWNED_BUILDING));
 
 	select(place);
 	ControlNode* placeSell = child<ControlNode>(page(GGamePlayScene::TAB_EMPTY_PLACE), "SellButton");
@@ -1059,11 +1070,14 @@ void BuildingPanelGame::checkSellButtons(const char* folder, bool sellOn)
 	EXPECT_TRUE(placeSell->isVisible());
 	EXPECT_EQ(sellOn, placeSell->isEnabled());
 	EXPECT_EQ(id("Game_SellButton"), placeSell->getTemplateName());
+	EXPECT_EQ(sellOn ? "%Hint_BuildingPlaceSellButton%" : sellOff,
+		hoveredLine(placeSell, GGamePlayScene::TAB_EMPTY_PLACE));
 	// A place up for sale, however it came to be, can always be taken off the market.
 	place->setForSale(true);
 	screen->updateBuildingPlaceTab();
 	EXPECT_EQ(id("Game_UnSellButton"), placeSell->getTemplateName());
 	EXPECT_TRUE(placeSell->isEnabled());
+	EXPECT_EQ("%Hint_BuildingPlaceUnSellButton%", hoveredLine(placeSell, GGamePlayScene::TAB_EMPTY_PLACE));
 	EXPECT_EQ("Building place: worth $0", textOf(info(GGamePlayScene::TAB_EMPTY_PLACE), "NameText"));
 	place->setForSale(false);
 }

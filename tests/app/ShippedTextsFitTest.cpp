@@ -455,7 +455,8 @@ TEST_F(ShippedTextsGame, EveryBuildingTypeFitsThePagesThatShowIt)
 		{"Tab9", false, {"%Hint_BuyRequestTab%", "%Hint_BuyRequestAcceptButton%", "%Hint_BuyRequestDeclineButton%"}},
 		{"Tab10", true,
 			{"%Hint_BuildingPlace%", "%Hint_BuildingPlaceSellButton%", "%Hint_BuildingPlaceUnSellButton%",
-				"%Hint_BuildingPlaceHotels%", "%Hint_BuildingPlaceJoys%", "%Hint_BuildingPlaceFactories%"}},
+				"%Hint_SellOff%", "%Hint_BuildingPlaceHotels%", "%Hint_BuildingPlaceJoys%",
+				"%Hint_BuildingPlaceFactories%"}},
 	};
 	for (const auto& page : pages)
 	{
@@ -1887,7 +1888,7 @@ TEST_F(ShippedTextsGame, TheReasonsAndTheHelpPagesFitTheirBoxes)
 	for (const char* key : {"Hint_BuildingTabRestoreFishingCenter", "Hint_BuildingTabCantRestoreFishingCenter",
 			 "Hint_BuildingTabObservationBuild", "Hint_BuildingTabObservationCantBuild", "Hint_BuildingTabPyramidClean",
 			 "Hint_BuildingTabCantPyramidClean", "Hint_BuildingTabStationBuild", "Hint_BuildingTabStationCantBuild",
-			 "Hint_BuildingTabHQBuild", "Hint_BuildingTabHQCantBuild", "Hint_BuildingTabForSale"})
+			 "Hint_BuildingTabHQBuild", "Hint_BuildingTabHQCantBuild", "Hint_BuildingTabForSale", "Hint_SellOff"})
 	{
 		hint->setText(core::stringw(L"%") + core::stringw(key) + L"%");
 		expectTextsInTheirBounds(owned, key);
