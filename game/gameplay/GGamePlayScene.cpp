@@ -1394,8 +1394,8 @@ void GGamePlayScene::updateBuildingCommandButtons(GBuildingNode* building, BaseN
 		destroy->setVisible(type->Level > 0);
 		destroy->setEnabled(type->getDestroyWorkersCost(configuration) <= economy.getFreeWorkers());
 	}
-	if (ButtonNode* sell = buttonOn(page, "SellButton"))
-		sell->setVisible(false);
+	// Attractions are not offered for sale, but one up for sale keeps its way off the market.
+	updateSellButton(buttonOn(page, "SellButton"), building, false);
 	const bool featureActive =
 		building->getFeatureState(0) == GFeatureState::ACTIVE || building->getFeatureState(1) == GFeatureState::ACTIVE;
 	const u32 features = type->ActiveFeatures.size();
@@ -1467,7 +1467,10 @@ void GGamePlayScene::updateBuildingCommandButtons(GBuildingNode* building, BaseN
 	}
 	if (ButtonNode* clean = buttonOn(page, "CleanButton"))
 	{
-		clean->setVisible(type->ServeAreaIncomeBonus > 0.f);
+		// Dirt comes only to working buildings, so one up for sale has none to come: its column keeps the
+		// room of the button for Cancel sale.
+		clean->setVisible(type->ServeAreaIncomeBonus > 0.f &&
+			(!building->isForSale() || building->getAlert() == GBuildingNode::ALERT_DIRTY));
 		clean->setEnabled(building->getAlert() == GBuildingNode::ALERT_DIRTY &&
 			type->getRepairMaterialsCost(configuration) <= economy.getMaterials() &&
 			type->getRepairWorkersCost(configuration) <= economy.getFreeWorkers());

@@ -193,6 +193,9 @@ public:
 	void updateOwnedBuildingTab();
 	void updateHotelCommandButtons(GBuildingNode* building, fw::BaseNode* panel);
 	void updateCustomServeButton(GBuildingNode* building, fw::BaseNode* panel);
+	// A panel's Sell button: in its Cancel-sale look, shown and enabled while the building is for sale;
+	// otherwise shown only where the panel offers a sale, and enabled while the level lets it go.
+	void updateSellButton(fw::ControlNode* sell, GBuildingNode* building, bool offersSale);
 	void updateBuyTab();
 	void updateOfferTab();
 	void updateBuildingPlaceTab();

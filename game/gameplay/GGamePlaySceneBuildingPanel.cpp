@@ -108,14 +108,14 @@ void GGamePlayScene::updateBuildingInfo(BaseNode* info, const GBuildingConfigura
 	hide(afterUpgrade);
 	hide(broken);
 	hide(description);
+	// A type shown on a place that does not hold it is one the player may build there.
+	const GBuildingConfiguration* own = building->getType();
+	const bool toBuild = !own || type->Name != own->Name;
 
 	if (nameText)
 	{
 		const core::stringw name = dictionary->getText(type->DisplayName);
-		// A type shown on a place that does not hold it is one the player may build there: its price is
-		// what building it takes, not what such a building is worth.
-		const GBuildingConfiguration* own = building->getType();
-		const bool toBuild = !own || type->Name != own->Name;
+		// The price of a type to build is what building it takes, not what such a building is worth.
 		const f32 amount = toBuild ? type->Cost : building->getPrice(type);
 		core::stringw price = moneyText(*dictionary, nearest(amount));
 		// The player's own building is shown at what it is worth, which is neither what it cost nor what
@@ -135,10 +135,12 @@ void GGamePlayScene::updateBuildingInfo(BaseNode* info, const GBuildingConfigura
 		{
 			const s32 income = nearest(building->getIncome(type));
 			const s32 boosted = nearest(building->getBoostedIncome());
+			// The player's building up for sale earns nothing until the sale is called off.
+			const bool onSale = !toBuild && building->isOwnedByThePlayer() && building->isForSale();
 			if (income != 0 || boosted != 0)
 			{
-				core::stringw amount = thousands(income);
-				if (boosted > 0)
+				core::stringw amount = thousands(onSale ? 0 : income);
+				if (boosted > 0 && !onSale)
 					amount += core::stringw(L" + ") + moneyText(*dictionary, boosted);
 				stats += formatted(*dictionary, "GamePlay_Income", amount) + L"\n";
 				statsText->setVisible(true);
@@ -329,6 +331,12 @@ void GGamePlayScene::updateOwnedBuildingTab()
 	setVisibleAndEnabled(joyButtons, false);
 	setVisibleAndEnabled(serviceButtons, false);
 	setVisibleAndEnabled(m_tab6Progress, false);
+	// The service panel offers no sale, but a building of it up for sale keeps its way off the market.
+	const auto serviceSale = [this, building, serviceButtons]
+	{
+		updateSellButton(childOf<ControlNode>(serviceButtons, "SellButton"), building, false);
+		stackCommandColumn(serviceButtons);
+	};
 
 	const s32 work = building->getWorkCode();
 	if (work != GBuildingNode::WORK_NONE && work != GBuildingNode::WORK_SERVE)
@@ -364,6 +372,7 @@ void GGamePlayScene::updateOwnedBuildingTab()
 		if (serviceButtons)
 		{
 			updateCustomServeButton(building, serviceButtons);
+			serviceSale();
 			setVisibleAndEnabled(serviceButtons, true);
 		}
 	}
@@ -389,6 +398,7 @@ void GGamePlayScene::updateOwnedBuildingTab()
 				serve->setVisible(true);
 				serve->setEnabled(m_levelScene->canStartCustomServe(building));
 			}
+			serviceSale();
 			setVisibleAndEnabled(serviceButtons, true);
 		}
 	}
@@ -417,12 +427,7 @@ void GGamePlayScene::updateHotelCommandButtons(GBuildingNode* building, BaseNode
 		destroy->setVisible(type->Level > 0);
 		destroy->setEnabled(type->getDestroyWorkersCost(configuration) <= economy.getFreeWorkers());
 	}
-	if (ControlNode* sell = childOf<ControlNode>(panel, "SellButton"))
-	{
-		setTemplate(sell, building->isForSale() ? "Game_UnSellButton" : "Game_SellButton");
-		sell->setVisible(true);
-		sell->setEnabled(configuration && configuration->isSellOn() && alert == GBuildingNode::ALERT_NONE);
-	}
+	updateSellButton(childOf<ControlNode>(panel, "SellButton"), building, true);
 	if (ControlNode* repair = childOf<ControlNode>(panel, "RepairButton"))
 		repair->setEnabled(alert == GBuildingNode::ALERT_BROKEN &&
 			type->getRepairMaterialsCost(configuration) <= economy.getMaterials() &&
@@ -503,10 +508,20 @@ void GGamePlayScene::updateBuildingPlaceTab()
 	const GLevelConfiguration* configuration = m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
 	if (!page || !configuration || !building || !building->getType())
 		return;
-	if (ControlNode* sell = childOf<ControlNode>(page, "SellButton"))
-	{
-		setTemplate(sell, building->isForSale() ? "Game_UnSellButton" : "Game_SellButton");
-		sell->setEnabled(configuration->isSellOn());
-	}
+	updateSellButton(childOf<ControlNode>(page, "SellButton"), building, true);
 	updateBuildingInfo(childOf(page, "BuildingInfoNode"), building->getType(), building, true);
+}
+
+void GGamePlayScene::updateSellButton(ControlNode* sell, GBuildingNode* building, bool offersSale)
+{
+	if (!sell || !building || !m_levelScene)
+		return;
+	const GLevelConfiguration* configuration = m_levelScene->getLevelConfiguration();
+	// Calling a sale off is never refused, whatever put the building up for sale.
+	const bool forSale = building->isOwnedByThePlayer() && building->isForSale();
+	setTemplate(sell, forSale ? "Game_UnSellButton" : "Game_SellButton");
+	sell->setVisible(forSale || offersSale);
+	sell->setEnabled(forSale ||
+		(offersSale && configuration && configuration->isSellOn() &&
+			building->getAlert() == GBuildingNode::ALERT_NONE));
 }

@@ -168,6 +168,15 @@ ControlNode* hoveredPageButton(const BaseNode* node)
 	}
 	return nullptr;
 }
+
+// A Sell button's line: what its press does, or that the street takes no sale.
+const wchar_t* sellLine(const ControlNode* sell, const GLevelConfiguration* level, const wchar_t* putUp,
+	const wchar_t* takeOff)
+{
+	if (sell->getTemplateName() == names().unSellLook)
+		return takeOff;
+	return level && !level->isSellOn() ? L"%Hint_SellOff%" : putUp;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -566,8 +575,8 @@ void GGamePlayScene::updateBuildingPlaceHint(ControlNode* hovered)
 	const SHintNames& n = names();
 	const s32 name = hovered->getNameId();
 	if (name == n.sell)
-		hint->setText(hovered->getTemplateName() == n.unSellLook ? L"%Hint_BuildingPlaceUnSellButton%"
-																 : L"%Hint_BuildingPlaceSellButton%");
+		hint->setText(sellLine(hovered, m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr,
+			L"%Hint_BuildingPlaceSellButton%", L"%Hint_BuildingPlaceUnSellButton%"));
 	else if (name == n.hotels)
 		hint->setText(L"%Hint_BuildingPlaceHotels%");
 	else if (name == n.joys)
@@ -678,6 +687,10 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 		const s32 name = hovered->getNameId();
 		const bool enabled = hovered->isEnabled();
 		auto either = [enabled](const wchar_t* on, const wchar_t* off) { return core::stringw(enabled ? on : off); };
+		// A building up for sale runs no upgrade and no show: what the button lacks is the end of the
+		// sale, whatever else it may take.
+		const bool onSale = known && selected->isOwnedByThePlayer() && selected->isForSale();
+		auto lacking = [onSale](const wchar_t* otherwise) { return onSale ? L"%Hint_BuildingTabForSale%" : otherwise; };
 		// A feature's word by its state: running, recharging, or what a press on it does.
 		const auto featureHint = [selected](s32 index, const core::stringw& ready)
 		{
@@ -692,8 +705,8 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 			}
 		};
 		if (name == n.sell)
-			hint->setText(hovered->getTemplateName() == n.unSellLook ? L"%Hint_BuildingUnSellButton%"
-																	 : L"%Hint_BuildingSellButton%");
+			hint->setText(sellLine(hovered, m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr,
+				L"%Hint_BuildingSellButton%", L"%Hint_BuildingUnSellButton%"));
 		else if (name == n.destroy)
 			hint->setText(either(L"%Hint_BuildingTabDestroy%", L"%Hint_BuildingTabCantDestroy%"));
 		else if (name == n.feature1 || name == n.feature2)
@@ -717,7 +730,7 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 				const GBuildingsConfiguration* buildings =
 					m_levelScene ? m_levelScene->getBuildingsConfiguration() : nullptr;
 				if (buildings && buildings->getBuilding(type->NextLevelName))
-					hint->setText(either(L"%Hint_BuildingTabUpgrade%", L"%Hint_BuildingTabCantUpgrade%"));
+					hint->setText(either(L"%Hint_BuildingTabUpgrade%", lacking(L"%Hint_BuildingTabCantUpgrade%")));
 				else
 					hint->setText(L"%Hint_BuildingTabNoUpgrade%");
 			}
@@ -748,7 +761,7 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 					m_shownFeatureIndex = 0;
 					hint->setText(featureHint(0,
 						enabled ? type->ActiveFeatures[0].ButtonInfoText
-								: core::stringw(L"%Hint_BuildingTabCantFeature%")));
+								: core::stringw(lacking(L"%Hint_BuildingTabCantFeature%"))));
 				}
 			}
 			else if (name == n.customServe)
@@ -762,7 +775,8 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 				else if (type->Type == 5 && unfinished)
 					hint->setText(either(L"%Hint_BuildingTabPyramidClean%", L"%Hint_BuildingTabCantPyramidClean%"));
 				else if (type->Type == 5)
-					hint->setText(either(L"%Hint_BuildingTabPyramidShow%", L"%Hint_BuildingTabCantPyramidShow%"));
+					hint->setText(
+						either(L"%Hint_BuildingTabPyramidShow%", lacking(L"%Hint_BuildingTabCantPyramidShow%")));
 				else if (type->Type == 6 && unfinished)
 					hint->setText(either(L"%Hint_BuildingTabStationBuild%", L"%Hint_BuildingTabStationCantBuild%"));
 				else if (type->Type == 7 && unfinished)
@@ -901,8 +915,10 @@ void GGamePlayScene::showBuildingTooltip(const GBuildingConfiguration* type, GBu
 	const SHintNames& n = names();
 	setTextOf(textChild(tooltip, n.nameText), dictionary->getText(type->DisplayName));
 	core::stringw income, guests;
+	// A building of the player's up for sale earns nothing until the sale is called off.
 	if (type->Level > 0 && owned)
-		income = dictionary->format("MoneyDollar", building->formatIncomeText(), L"", L"", L"");
+		income = dictionary->format("MoneyDollar",
+			building->isForSale() ? formatThousands(0, L',') : building->formatIncomeText(), L"", L"", L"");
 	if (serves)
 		guests = dictionary->format("GuestsSign", core::stringw(building->countServedGuests(type)), L"", L"", L"");
 	else

@@ -12,6 +12,8 @@
 #include "widgets/ProgressBarNode.h"
 #include "widgets/SpriteNode.h"
 
+#include <cmath>
+
 using namespace fw;
 using namespace apptest;
 using namespace gameplaytest;
@@ -30,6 +32,12 @@ const char* const DICTIONARY = "<Dictionary>"
 							   "<s n=\"Building_BuildingPlace\">Building place</s>"
 							   "<s n=\"GamePlay_BuildingWorth\">worth #p</s>"
 							   "</Dictionary>";
+
+// An amount as the pages show it: to the nearest dollar, half up.
+s32 wholeDollars(f32 amount)
+{
+	return static_cast<s32>(std::floor(amount + 0.5f));
+}
 
 const char* const FILLED_STAR = "levels/common/Stars/FilledStar.png";
 const char* const EMPTY_STAR = "levels/common/Stars/EmptyStar.png";
@@ -1028,11 +1036,21 @@ TEST_F(BuildingPanelGame, AFeatureButtonIsEnabledExactlyWhenAPressStartsTheFeatu
 	hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
 }
 
-// The sell buttons of the hotel's page and of the empty place's page in the level of the folder.
+// The sell buttons of the hotel's page and of the empty place's page in the level of the folder, and
+// the line each page shows while the pointer rests on them: where the street takes no sale, that
+// line says so instead of inviting one.
 void BuildingPanelGame::checkSellButtons(const char* folder, bool sellOn)
 {
 	ASSERT_NO_FATAL_FAILURE(open(folder));
 	ASSERT_EQ(sellOn, level->getLevelConfiguration()->isSellOn());
+	const std::string sellOff = "%Hint_SellOff%";
+	auto hoveredLine = [this](ControlNode* button, u32 tab)
+	{
+		screen->onEvent(adoptRef(new CEventNodeHovered(nullptr, button)).get());
+		const std::string line = textOf(page(tab), "HintText");
+		screen->onEvent(adoptRef(new CEventNodeUnhovered(button, nullptr)).get());
+		return line;
+	};
 
 	select(hotel);
 	screen->updateOwnedBuildingTab();
@@ -1042,6 +1060,7 @@ void BuildingPanelGame::checkSellButtons(const char* folder, bool sellOn)
 	ASSERT_TRUE(sell);
 	EXPECT_TRUE(sell->isVisible());
 	EXPECT_EQ(sellOn, sell->isEnabled());
+	EXPECT_EQ(sellOn ? "%Hint_BuildingSellButton%" : sellOff, hoveredLine(sell, GGamePlayScene::TAB_OWNED_BUILDING));
 
 	select(place);
 	ControlNode* placeSell = child<ControlNode>(page(GGamePlayScene::TAB_EMPTY_PLACE), "SellButton");
@@ -1051,10 +1070,14 @@ void BuildingPanelGame::checkSellButtons(const char* folder, bool sellOn)
 	EXPECT_TRUE(placeSell->isVisible());
 	EXPECT_EQ(sellOn, placeSell->isEnabled());
 	EXPECT_EQ(id("Game_SellButton"), placeSell->getTemplateName());
+	EXPECT_EQ(sellOn ? "%Hint_BuildingPlaceSellButton%" : sellOff,
+		hoveredLine(placeSell, GGamePlayScene::TAB_EMPTY_PLACE));
+	// A place up for sale, however it came to be, can always be taken off the market.
 	place->setForSale(true);
 	screen->updateBuildingPlaceTab();
 	EXPECT_EQ(id("Game_UnSellButton"), placeSell->getTemplateName());
-	EXPECT_EQ(sellOn, placeSell->isEnabled());
+	EXPECT_TRUE(placeSell->isEnabled());
+	EXPECT_EQ("%Hint_BuildingPlaceUnSellButton%", hoveredLine(placeSell, GGamePlayScene::TAB_EMPTY_PLACE));
 	EXPECT_EQ("Building place: worth $0", textOf(info(GGamePlayScene::TAB_EMPTY_PLACE), "NameText"));
 	place->setForSale(false);
 }
@@ -1067,6 +1090,158 @@ TEST_F(BuildingPanelGame, WithoutSellingTheSellButtonsStayInSightButDisabled)
 TEST_F(BuildingPanelGame, WithSellingTheSellButtonsAreEnabled)
 {
 	checkSellButtons("levels/easy/", true);
+}
+
+// However a building of the player's came to be up for sale, the page it shows has a way off the
+// market: the Sell button in its Cancel-sale look, shown and enabled, also on the panels that offer
+// no sale and on a street that takes none. Keep it on a buyer's bid turns the bid down and leaves
+// the building for sale, with that way still there. A press takes the building off the market.
+TEST_F(BuildingPanelGame, ABuildingOfThePlayersUpForSaleCanAlwaysBeTakenOffTheMarketFromItsPage)
+{
+	struct SCase
+	{
+		const char* name;
+		const char* type;
+		s32 alert;
+		bool bid;
+		u32 tab;
+		const char* panel; // null: the page itself
+		bool shownOffTheMarket;
+	};
+	const u32 owned = GGamePlayScene::TAB_OWNED_BUILDING;
+	const SCase cases[] = {
+		{"hotel", "Camping1", GBuildingNode::ALERT_NONE, false, owned, "HotelButtonsNode", true},
+		{"attraction", "CityMall", GBuildingNode::ALERT_NONE, false, owned, "JoyButtonsNode", false},
+		{"concert hall", "PRAgency", GBuildingNode::ALERT_NONE, false, owned, "CustomServiceButtonsNode", false},
+		{"concert hall, bid kept", "PRAgency", GBuildingNode::ALERT_NONE, true, owned, "CustomServiceButtonsNode",
+			false},
+		{"attraction, bid kept", "CityMall", GBuildingNode::ALERT_NONE, true, owned, "JoyButtonsNode", false},
+		{"hotel whose guests wait", "Camping1", 4, false, owned, "CustomServiceButtonsNode", false},
+		{"empty place", "BuildingPlace", GBuildingNode::ALERT_NONE, false, GGamePlayScene::TAB_EMPTY_PLACE, nullptr,
+			true},
+	};
+	for (const char* folder : {"levels/easy/", "levels/nosell/"})
+	{
+		ASSERT_NO_FATAL_FAILURE(open(folder));
+		const bool sellOn = level->getLevelConfiguration()->isSellOn();
+		for (const SCase& c : cases)
+		{
+			SCOPED_TRACE(std::string(c.name) + " in " + folder);
+			ASSERT_NE(nullptr, type(c.type));
+			hotel->setType(type(c.type), false);
+			hotel->setAlertIcon(c.alert);
+			hotel->setForSale(true);
+			if (c.bid)
+				hotel->updateOffer(100000);
+			ASSERT_EQ(c.bid, hotel->isBuyRequestActive());
+			ASSERT_NO_FATAL_FAILURE(select(hotel));
+			offerGameMessage(screen.get(), new GBuildingSelectionChangedMessage(hotel, hotel));
+			if (c.bid)
+			{
+				ASSERT_EQ(GGamePlayScene::TAB_OFFER, screen->getActionsTabScene()->getActiveTabIndex());
+				press("DeclineSellOfferButton");
+				EXPECT_TRUE(hotel->isForSale()) << "Keep it keeps the building, and its sale";
+				EXPECT_FALSE(hotel->isBuyRequestActive());
+			}
+			ASSERT_EQ(c.tab, screen->getActionsTabScene()->getActiveTabIndex());
+			BaseNode* panel = c.panel ? child(page(c.tab), c.panel) : page(c.tab);
+			ASSERT_TRUE(visible(panel));
+			ControlNode* sell = child<ControlNode>(panel, "SellButton");
+			ASSERT_TRUE(sell);
+			EXPECT_TRUE(sell->isVisible());
+			EXPECT_TRUE(sell->isEnabled());
+			EXPECT_EQ(id("Game_UnSellButton"), sell->getTemplateName());
+
+			press("SellButton");
+			EXPECT_FALSE(hotel->isForSale());
+			EXPECT_FALSE(hotel->getForSaleNode()->isVisible()) << "the price sign goes";
+			// The page again, as a building off the market: a Sell button only where the page offers a sale.
+			EXPECT_EQ(id("Game_SellButton"), sell->getTemplateName());
+			EXPECT_EQ(c.shownOffTheMarket, sell->isVisible());
+			EXPECT_EQ(c.shownOffTheMarket && sellOn && c.alert == GBuildingNode::ALERT_NONE, sell->isEnabled());
+		}
+		hotel->setType(type("Camping1"), false);
+		hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+	}
+}
+
+// The player puts an empty place up for sale, then builds the concert hall on it: the hall opens off
+// the market, earns what its page says, and its show starts for its price.
+TEST_F(BuildingPanelGame, AHallBuiltOnAPlaceUpForSaleOpensOffTheMarketAndEarns)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	// Chosen as a player chooses it: a press on the place, then Sell on its page.
+	level->onEvent(adoptRef(new CEventNodePressed(place)).get());
+	advance(100);
+	ASSERT_EQ(GGamePlayScene::TAB_EMPTY_PLACE, screen->getActionsTabScene()->getActiveTabIndex());
+	press("SellButton");
+	ASSERT_TRUE(place->isForSale());
+	const f32 incomeBefore = economy().getIncome();
+
+	ASSERT_TRUE(level->startConstruction(place, type("PRAgency")));
+	EXPECT_FALSE(place->isForSale());
+	EXPECT_FALSE(place->getForSaleNode()->isVisible());
+	offerGameMessage(level.get(), new GPauseRequestMessage(false));
+	ASSERT_TRUE(advanceUntil([this] { return place->getWorkCode() == GBuildingNode::WORK_NONE; }));
+	offerGameMessage(level.get(), new GPauseRequestMessage(true));
+	EXPECT_FALSE(place->isForSale());
+	ASSERT_TRUE(place->isWorking());
+	EXPECT_GT(economy().getIncome(), incomeBefore) << "the level counts the hall's income";
+
+	economy().setMoney(11234.f);
+	offerGameMessage(screen.get(), new GBuildingSelectionChangedMessage(place, place));
+	ASSERT_EQ(GGamePlayScene::TAB_OWNED_BUILDING, screen->getActionsTabScene()->getActiveTabIndex());
+	BaseNode* panel = child(page(GGamePlayScene::TAB_OWNED_BUILDING), "CustomServiceButtonsNode");
+	ControlNode* show = child<ControlNode>(panel, "CustomServeButton");
+	ControlNode* sell = child<ControlNode>(panel, "SellButton");
+	ASSERT_TRUE(visible(panel) && show && sell);
+	EXPECT_TRUE(visible(show));
+	EXPECT_TRUE(show->isEnabled()) << "$11,234 for a show of $500";
+	EXPECT_FALSE(sell->isVisible()) << "nothing to take off the market";
+	EXPECT_EQ("Income: " + text(formatThousands(wholeDollars(place->getIncome()), L',')) + "\n",
+		textOf(info(GGamePlayScene::TAB_OWNED_BUILDING), "StatsText"));
+}
+
+// The level counts no income of a building of the player's up for sale: its pages say what it earns.
+// A building of another's shows what it would earn its owner.
+TEST_F(BuildingPanelGame, TheIncomeLineOfABuildingUpForSaleSaysWhatItEarns)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	struct SCase
+	{
+		const char* name;
+		const char* type;
+		bool owned;
+		bool forSale;
+		bool earns;
+	};
+	const SCase cases[] = {
+		{"hotel", "Camping1", true, false, true},
+		{"hotel for sale", "Camping1", true, true, false},
+		{"concert hall", "PRAgency", true, false, true},
+		{"concert hall for sale", "PRAgency", true, true, false},
+		{"another's hotel for sale", "Camping1", false, true, true},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		hotel->setType(type(c.type), false);
+		hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+		hotel->setOwned(c.owned);
+		hotel->setForSale(c.forSale);
+		level->recalculate();
+		const s32 income = wholeDollars(hotel->getIncome());
+		ASSERT_GT(income, 0);
+		const u32 tab = c.owned ? GGamePlayScene::TAB_OWNED_BUILDING : GGamePlayScene::TAB_NOT_OWNED;
+		screen->updateBuildingInfo(info(tab), hotel->getType(), hotel, true);
+		const std::string stats = textOf(info(tab), "StatsText");
+		EXPECT_EQ("Income: " + (c.earns ? text(formatThousands(income, L',')) : std::string("0")),
+			stats.substr(0, stats.find('\n')));
+	}
+	hotel->setType(type("Camping1"), false);
+	hotel->setOwned(true);
+	hotel->setForSale(false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -209,6 +209,15 @@ TEST_F(HintsGame, EveryPagesHintFollowsTheHoveredButtonAndTheBuildingsState)
 			select(hotel);
 		};
 	};
+	// The same, with the building up for sale.
+	auto onSale = [this](const std::function<void()>& prepare)
+	{
+		return [this, prepare]
+		{
+			prepare();
+			hotel->setForSale(true);
+		};
+	};
 	const auto type3 = typed(3, 0), type4 = typed(4, 0), type5 = typed(5, 1), type6 = typed(6, 0), type7 = typed(7, 0),
 			   featured = typed(4, 2);
 	GBuildingConfiguration* camping3 = buildings->getBuilding(id("Camping3"));
@@ -235,6 +244,7 @@ TEST_F(HintsGame, EveryPagesHintFollowsTheHoveredButtonAndTheBuildingsState)
 		{"owned, none", on(hotel), upgrade, false, true, owned, "%Hint_BuildingTab%"},
 		{"upgrade", on(hotel), upgrade, true, true, owned, "%Hint_BuildingTabUpgrade%"},
 		{"upgrade disabled", on(hotel), upgrade, true, false, owned, "%Hint_BuildingTabCantUpgrade%"},
+		{"upgrade disabled, for sale", onSale(on(hotel)), upgrade, true, false, owned, "%Hint_BuildingTabForSale%"},
 		{"no upgrade", as(camping3, 0), upgrade, true, true, owned, "%Hint_BuildingTabNoUpgrade%"},
 		{"repair", as(camping1, 1), repair, true, true, owned, "%Hint_BuildingTabRepare%"},
 		{"repair disabled", as(camping1, 1), repair, true, false, owned, "%Hint_BuildingTabCantRepare%"},
@@ -252,6 +262,12 @@ TEST_F(HintsGame, EveryPagesHintFollowsTheHoveredButtonAndTheBuildingsState)
 		{"excavate", as(type5.get(), 3), serve, true, true, owned, "%Hint_BuildingTabPyramidClean%"},
 		{"show", as(type5.get(), 0), serve, true, true, owned, "%Hint_BuildingTabPyramidShow%"},
 		{"show disabled", as(type5.get(), 0), serve, true, false, owned, "%Hint_BuildingTabCantPyramidShow%"},
+		{"show disabled, for sale", onSale(as(type5.get(), 0)), serve, true, false, owned, "%Hint_BuildingTabForSale%"},
+		{"feature of the serve button", as(featured.get(), 0), serve, true, true, owned, "Hold an encore"},
+		{"feature of the serve button disabled", as(featured.get(), 0), serve, true, false, owned,
+			"%Hint_BuildingTabCantFeature%"},
+		{"feature of the serve button disabled, for sale", onSale(as(featured.get(), 0)), serve, true, false, owned,
+			"%Hint_BuildingTabForSale%"},
 		{"station", as(type6.get(), 3), serve, true, true, owned, "%Hint_BuildingTabStationBuild%"},
 		{"head office", as(type7.get(), 3), serve, true, false, owned, "%Hint_BuildingTabHQCantBuild%"},
 		// A finished observation building keeps the text it had.
@@ -320,6 +336,7 @@ TEST_F(HintsGame, EveryPagesHintFollowsTheHoveredButtonAndTheBuildingsState)
 	{
 		hotel->setType(camping1, false);
 		hotel->setAlertIcon(0);
+		hotel->setForSale(false);
 		foreign->setForSale(false);
 		economy().setMoney(20000.f);
 		row.prepare();
@@ -533,6 +550,15 @@ TEST_F(HintsGame, TheBuildingTooltipStaysInsideThePanelAndNamesWhoseItIs)
 		EXPECT_EQ(nullptr, screen->getHoveredBuilding());
 		c.building->setPosition(old);
 	}
+	// A building of the player's up for sale earns nothing until the sale is called off.
+	hotel->setForSale(true);
+	hover(hotel);
+	EXPECT_EQ("x $0", textOf(ownedTip, "IncomeText"));
+	unhover(hotel);
+	hotel->setForSale(false);
+	hover(hotel);
+	EXPECT_NE("x $0", textOf(ownedTip, "IncomeText"));
+	unhover(hotel);
 	// An empty place has nothing to tell.
 	hover(place);
 	EXPECT_FALSE(ownedTip->isVisible() || otherTip->isVisible());

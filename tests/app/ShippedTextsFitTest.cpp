@@ -455,7 +455,8 @@ TEST_F(ShippedTextsGame, EveryBuildingTypeFitsThePagesThatShowIt)
 		{"Tab9", false, {"%Hint_BuyRequestTab%", "%Hint_BuyRequestAcceptButton%", "%Hint_BuyRequestDeclineButton%"}},
 		{"Tab10", true,
 			{"%Hint_BuildingPlace%", "%Hint_BuildingPlaceSellButton%", "%Hint_BuildingPlaceUnSellButton%",
-				"%Hint_BuildingPlaceHotels%", "%Hint_BuildingPlaceJoys%", "%Hint_BuildingPlaceFactories%"}},
+				"%Hint_SellOff%", "%Hint_BuildingPlaceHotels%", "%Hint_BuildingPlaceJoys%",
+				"%Hint_BuildingPlaceFactories%"}},
 	};
 	for (const auto& page : pages)
 	{
@@ -504,6 +505,69 @@ TEST_F(ShippedTextsGame, EveryBuildingTypeFitsThePagesThatShowIt)
 			expectApart(info, panelArea(), context);
 		}
 	}
+	building->setType(was.get(), false);
+	building->setOwned(wasOwned);
+}
+
+// The player's own building of every type up for sale: its page shows the Cancel-sale button whole,
+// apart from the other buttons of its panel, the page's lines and the building's block.
+TEST_F(ShippedTextsGame, EveryTypeUpForSaleShowsItsCancelSaleButtonWhole)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GBuildingNode* building = this->building("Place3");
+	ASSERT_NE(nullptr, building);
+	select(building);
+	BaseNode* tab = node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6");
+	TextNode* hintText = nodeCast<TextNode>(node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab6/HintText"));
+	ASSERT_TRUE(tab && hintText);
+	// A copy: the building's own record is freed by the types it wears next.
+	const CRefHolder<GBuildingConfiguration> was = adoptRef(new GBuildingConfiguration(*building->getType()));
+	const bool wasOwned = building->isOwnedByThePlayer();
+	building->setOwned(true);
+	u32 pages = 0;
+	for (const GBuildingConfiguration* type : shippedTypes())
+	{
+		if (type->Level <= 0)
+			continue;
+		const std::string kind = typeName(type);
+		building->setType(type, false);
+		building->setAlertIcon(GBuildingNode::ALERT_NONE);
+		building->setForSale(true);
+		screen->updateOwnedBuildingTab();
+		BaseNode* panel = nullptr;
+		for (const char* name : {"HotelButtonsNode", "JoyButtonsNode", "CustomServiceButtonsNode"})
+		{
+			BaseNode* each = tab->findChildByNameId(id(name), 1);
+			if (each && each->isVisible())
+				panel = each;
+		}
+		ASSERT_NE(nullptr, panel) << kind;
+		const ControlNode* sell = nodeCast<ControlNode>(panel->findChildByNameId(id("SellButton"), 1));
+		ASSERT_TRUE(sell && sell->isVisible()) << kind;
+		EXPECT_EQ(id("Game_UnSellButton"), sell->getTemplateName()) << kind;
+		++pages;
+		for (const char* hint : {"%Hint_BuildingUnSellButton%", "%Hint_BuildingTabForSale%"})
+		{
+			const std::string context = kind + " for sale with " + hint;
+			hintText->setText(core::stringw(hint));
+			expectTextsInTheirBounds(tab, context);
+			// The page's lines and block, and the buttons of its panel (the walk of a page stops at a panel).
+			std::vector<SShown> things;
+			collectShown(tab, things);
+			collectShown(panel, things);
+			for (size_t i = 0; i < things.size(); ++i)
+			{
+				EXPECT_TRUE(inside(things[i].area, panelArea())) << context << ": " << things[i].what;
+				for (size_t j = i + 1; j < things.size(); ++j)
+					EXPECT_FALSE(overlap(things[i].area, things[j].area))
+						<< context << ": " << things[i].what << " at " << describe(things[i].area) << " meets "
+						<< things[j].what << " at " << describe(things[j].area);
+			}
+		}
+	}
+	EXPECT_GE(pages, 10u);
+	building->setForSale(false);
 	building->setType(was.get(), false);
 	building->setOwned(wasOwned);
 }
@@ -1824,7 +1888,7 @@ TEST_F(ShippedTextsGame, TheReasonsAndTheHelpPagesFitTheirBoxes)
 	for (const char* key : {"Hint_BuildingTabRestoreFishingCenter", "Hint_BuildingTabCantRestoreFishingCenter",
 			 "Hint_BuildingTabObservationBuild", "Hint_BuildingTabObservationCantBuild", "Hint_BuildingTabPyramidClean",
 			 "Hint_BuildingTabCantPyramidClean", "Hint_BuildingTabStationBuild", "Hint_BuildingTabStationCantBuild",
-			 "Hint_BuildingTabHQBuild", "Hint_BuildingTabHQCantBuild"})
+			 "Hint_BuildingTabHQBuild", "Hint_BuildingTabHQCantBuild", "Hint_BuildingTabForSale", "Hint_SellOff"})
 	{
 		hint->setText(core::stringw(L"%") + core::stringw(key) + L"%");
 		expectTextsInTheirBounds(owned, key);

@@ -261,6 +261,61 @@ TEST(LevelConstruction, UpgradingBuildsTheNextLevelOfAWorkingBuilding)
 	}
 }
 
+// Building on a place of the player's up for sale, like demolishing a building up for sale, takes it
+// off the market: its sign, a buyer's bid and the countdown to the next go, no bid comes later, and
+// what is built earns (a building for sale earns nothing).
+TEST(LevelConstruction, BuildingOrDemolishingTakesThePlaceOffTheMarket)
+{
+	struct SCase
+	{
+		const char* name;
+		const char* building;
+		bool bid;
+		bool build;
+	};
+	const SCase cases[] = {
+		{"building on a place for sale", "P1", false, true},
+		{"building on a place with a bid waiting", "P1", true, true},
+		{"demolishing a hotel for sale", "H1", false, false},
+		{"demolishing a hotel with a bid waiting", "H1", true, false},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		CLevelRig rig(operationsScene(),
+			levelXml("<vector2d Name=\"BuildingsBuyRequestTime\" Value=\"1000, 1000\"/>"
+					 "<vector2d Name=\"BuildingsBuyRequestTimeWaiting\" Value=\"2000, 2000\"/>"));
+		rig.level->getEconomy().setMoney(100000.f);
+		GBuildingNode* target = rig.building(c.building);
+		target->setForSale(true);
+		if (c.bid)
+			target->updateOffer(1050);
+		ASSERT_EQ(c.bid, target->isBuyRequestActive());
+		ASSERT_TRUE(target->getForSaleNode()->isVisible());
+		const fw::f32 income = rig.level->getEconomy().getIncome();
+
+		ASSERT_TRUE(c.build ? rig.level->startConstruction(target, rig.buildings->getBuilding(id("Factory")))
+							: rig.level->startDestroy(target));
+		EXPECT_FALSE(target->isForSale());
+		EXPECT_FALSE(target->isBuyRequestActive());
+		EXPECT_FALSE(target->getForSaleNode()->isVisible());
+		EXPECT_FALSE(target->getPhoneIcon()->isVisible());
+		if (c.build)
+		{
+			EXPECT_EQ(GBuildingNode::ALERT_UNFINISHED, target->getAlert()) << "the new type's mark stays";
+		}
+		ASSERT_TRUE(runUntilFree(rig, target));
+		// Well past the time a buyer takes to bid.
+		rig.step(50, 100);
+		EXPECT_FALSE(target->isForSale());
+		EXPECT_FALSE(target->isBuyRequestActive());
+		if (!c.build)
+			continue;
+		EXPECT_TRUE(target->isWorking());
+		EXPECT_GT(rig.level->getEconomy().getIncome(), income) << "the new building earns";
+	}
+}
+
 // --- Destroying.
 
 TEST(LevelDestroy, TheBuildingBecomesAPlaceAtOnceAndItsEndRecordsTheDestroyedType)

@@ -110,6 +110,10 @@ void GLevelWorks::beginConstruction(GBuildingNode* building, const GBuildingConf
 {
 	// The record may be one the building lets go of when it takes the new type.
 	const fw::CRefHolder<const GBuildingConfiguration> newType(type);
+	// Building changes the place as demolishing does, and ends its sale the same way; before the new
+	// type, which may mark the building unfinished.
+	if (building->isForSale())
+		building->clearOffersAndAlert();
 	building->saveFeatureState();
 	building->setType(newType.get(), false);
 	// The place keeps its look until the construction work gives it the new one.
