@@ -169,13 +169,16 @@ ControlNode* hoveredPageButton(const BaseNode* node)
 	return nullptr;
 }
 
-// A Sell button's line: what its press does, or that the street takes no sale.
+// A Sell button's line: what its press does, that the street takes no sale, or, held back by the
+// building's alert, that the alert comes first.
 const wchar_t* sellLine(const ControlNode* sell, const GLevelConfiguration* level, const wchar_t* putUp,
 	const wchar_t* takeOff)
 {
 	if (sell->getTemplateName() == names().unSellLook)
 		return takeOff;
-	return level && !level->isSellOn() ? L"%Hint_SellOff%" : putUp;
+	if (level && !level->isSellOn())
+		return L"%Hint_SellOff%";
+	return sell->isEnabled() ? putUp : L"%Hint_SellAlert%";
 }
 } // namespace
 

@@ -255,6 +255,8 @@ TEST_F(HintsGame, EveryPagesHintFollowsTheHoveredButtonAndTheBuildingsState)
 		{"destroy", as(camping1, 0), destroy, true, true, owned, "%Hint_BuildingTabDestroy%"},
 		{"destroy disabled", as(camping1, 0), destroy, true, false, owned, "%Hint_BuildingTabCantDestroy%"},
 		{"sell", as(camping1, 0), "Tab6/HotelButtonsNode/SellButton", true, true, owned, "%Hint_BuildingSellButton%"},
+		{"sell disabled by a breakdown", as(camping1, 1), "Tab6/HotelButtonsNode/SellButton", true, false, owned,
+			"%Hint_SellAlert%"},
 		{"restore", as(type3.get(), 3), serve, true, true, owned, "%Hint_BuildingTabRestoreFishingCenter%"},
 		{"restore disabled", as(type3.get(), 3), serve, true, false, owned,
 			"%Hint_BuildingTabCantRestoreFishingCenter%"},

@@ -1888,7 +1888,8 @@ TEST_F(ShippedTextsGame, TheReasonsAndTheHelpPagesFitTheirBoxes)
 	for (const char* key : {"Hint_BuildingTabRestoreFishingCenter", "Hint_BuildingTabCantRestoreFishingCenter",
 			 "Hint_BuildingTabObservationBuild", "Hint_BuildingTabObservationCantBuild", "Hint_BuildingTabPyramidClean",
 			 "Hint_BuildingTabCantPyramidClean", "Hint_BuildingTabStationBuild", "Hint_BuildingTabStationCantBuild",
-			 "Hint_BuildingTabHQBuild", "Hint_BuildingTabHQCantBuild", "Hint_BuildingTabForSale", "Hint_SellOff"})
+			 "Hint_BuildingTabHQBuild", "Hint_BuildingTabHQCantBuild", "Hint_BuildingTabForSale", "Hint_SellOff",
+			 "Hint_SellAlert"})
 	{
 		hint->setText(core::stringw(L"%") + core::stringw(key) + L"%");
 		expectTextsInTheirBounds(owned, key);
