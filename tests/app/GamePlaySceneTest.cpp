@@ -2738,6 +2738,41 @@ TEST_F(TutorialOffPath, APressOnATabUnderAnArrowsPictureIsTheTabs)
 	EXPECT_GE(clicked, 4u) << "too few arrows' pictures lie over a tab";
 }
 
+// A buyer's bid for the place put up for sale under the greeting and chosen for the hall, while the box
+// asks to choose Services: the bid's Sell it, under the pointer, sells the place, and the tutorial goes
+// back to choosing a place.
+TEST_F(TutorialOffPath, SellItOnABidForTheChosenPlaceSellsIt)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_Welcome%"));
+	GBuildingNode* place = building("Place3");
+	ASSERT_NE(nullptr, place);
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(place));
+	BaseNode* sell = shownNode("SellButton");
+	ASSERT_NE(nullptr, sell);
+	clickNode(sell);
+	ASSERT_TRUE(place->isForSale());
+	ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+	ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_Services%"; }, 3000));
+	ASSERT_TRUE(advanceUntil([&] { return place->isBuyRequestActive(); }, 300000)) << "no bid came";
+	advance(300);
+	ASSERT_EQ(GTutorialController::WAY_ANSWER, controller->getWay().state);
+	BaseNode* accept = shownNode("AcceptSellOfferButton");
+	ASSERT_TRUE(accept && nodeCast<ControlNode>(accept)->isEnabled());
+	const int missed = plays("ButtonMissed");
+	// Where the Services button stands on the place's own page, by the tip of the hint's hidden arrow.
+	const core::vector2df spot(796.f, 686.f);
+	ASSERT_TRUE(areaOf(accept, 0.f).isPointInside(spot));
+	clickAtSpot(device, spot);
+	advance(600);
+	EXPECT_EQ(missed, plays("ButtonMissed")) << "Sell it was held back";
+	EXPECT_FALSE(place->isOwnedByThePlayer()) << "the place was not sold";
+	EXPECT_EQ(nullptr, shownOnScreen("FactoriesBuildList")) << "the press opened the services";
+	EXPECT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_SelectPlace%"; }, 2000))
+		<< "the tutorial stayed at " << currentHint().text;
+}
+
 // The place chosen for the Concert Hall is sold to a bidder while the tutorial leads to the hall: the
 // tutorial goes back to choosing a place, with its arrow at one still the player's and empty, and on
 // from there; it never tells of a hall the player does not have.
