@@ -124,6 +124,7 @@ struct SWalkedHint
 {
 	std::string text;
 	bool messageBox = false;
+	bool tip = false;
 	bool pausing = false;
 	bool arrows = false;
 	std::vector<std::pair<std::string, std::map<std::string, std::string>>> actions;
@@ -178,6 +179,7 @@ inline std::vector<SWalkedHint> walkedHints(const std::string& tutorial)
 		SWalkedHint hint;
 		const std::string attributes = (*at)[1], body = (*at)[2];
 		hint.messageBox = attributes.find("MessageBox=\"true\"") != std::string::npos;
+		hint.tip = attributes.find("Tip=\"true\"") != std::string::npos;
 		hint.pausing = body.find("Type=\"GeneratePauseRequest\"") != std::string::npos;
 		hint.arrows = body.find("<Arrow ") != std::string::npos;
 		std::smatch said;

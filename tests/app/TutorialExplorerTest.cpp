@@ -1,15 +1,19 @@
 // A player who plays the first levels' shipped tutorials as they please, not only as the arrows show:
 // at every step they take, drawn from a seed, one of what the screen offers them (a click on any
-// building or place, or at any point of the screen, under the box and the arrows too; any shown button
-// of the panel, a tab or a list's item; building, buying, selling or demolishing under any hint, the
-// message boxes too; the pointer resting over something; Enter or Escape; an alert the street raises,
-// at times where it matters (a letter on the building the way leads back to, guests at two hotels that
-// share one server; under the box before a build hint, works that take every free worker); a wait)
-// while the level's own events come on their own timing, and, now and then, what the tutorial
-// asks: from that very state an obedient player presses OK, clicks at the tip of each arrow and waits
-// where the box's line says to, and must reach the next hint within a bounded time of play. After every
-// step the explorer checks what such a player relies on; a failure names its seed and the numbered
-// steps that led to it.
+// building or place, or at any point of the screen, under the box and the arrows too, and on an arrow's
+// picture where it lies over another control; any shown button of the panel, a tab or a list's item;
+// Help and the level's own buttons under any hint; building, buying, selling or demolishing under any
+// hint, the message boxes too, building on a place put up for sale; a build list opened under a box;
+// under a tip, cleaning, repairing or demolishing the building it tells of, or collecting its letter;
+// the pointer resting over something; Enter or Escape; an alert the street raises, at times where it
+// matters (a letter on the building the way leads back to, guests at two hotels that share one server;
+// under the box before a build hint, works that take every free worker); a wait) while the level's own
+// events come on their own timing, and, now and then, what the tutorial asks: from that very state an
+// obedient player presses OK, clicks at the tip of each arrow and waits where the box's line says to,
+// and must reach the next hint within a bounded time of play. After every step, and at every frame for
+// what the box says, the explorer checks what such a player relies on, judged from the scene and the
+// level rather than from the tutorial's own account; a failure names its seed and the numbered steps
+// that led to it.
 //
 // A few seeds run by default. QB_EXPLORER_SEEDS=N runs N seeds from QB_EXPLORER_FIRST (1 by default),
 // so that a long run splits over processes; QB_EXPLORER_SEED=N replays seed N alone and prints its steps;
@@ -66,6 +70,13 @@ const u32 STEPS_PER_SEED = 120;
 // building put up, the street's letter or dirt, the income a price needs) fits in the time.
 const u32 OBEDIENT_MS = 240000;
 const u32 OBEDIENT_PRESSES = 16;
+// How long an obedient player waits under a tip that shows nothing before the street brings what it
+// waits for (the level's own dirt and letters may have stopped coming), and in all: the player may
+// first have to sell, build and wait for a building the street comes to.
+const u32 STREET_PATIENCE_MS = 30000;
+const u32 OBEDIENT_STREET_MS = 480000;
+// How often, of about a hundred, a step of the random play is an obedient player's from there.
+const u32 OBEY_WEIGHT = 12;
 // How near an arrow's tip a click counts as one where it points, in pixels.
 const f32 AT_THE_TIP = 4.f;
 
@@ -212,6 +223,63 @@ const SWayLineKind* wayLineKind(const wchar_t* line)
 	return nullptr;
 }
 
+// What the screen and the level show, as the explorer judges it without the tutorial.
+enum EScreenFact
+{
+	NO_FACT,
+	// The node of the name shows: a build list, the list on a tab's page.
+	NODE_SHOWS,
+	// The selected building stands at the place, or is of one of the types.
+	SELECTED,
+	// The building at the place is the player's and of one of the types.
+	PLACE_TYPE,
+	// The building at the place is the player's and no place, and is not being demolished; or, without
+	// a place, a building of the player's of one of the types stands built.
+	OWNS,
+	// A hotel of the player's stands or is going up, and is not being demolished.
+	OWNS_HOTEL,
+	// The player's workers put up a building of one of the types (an upgrade to it too).
+	BUILDS,
+	// A building of the player's is dirty.
+	DIRT,
+	// A letter waits on the street.
+	LETTER,
+};
+struct SScreenFact
+{
+	EScreenFact kind = NO_FACT;
+	const char* types = "";
+	const char* place = "";
+};
+// The shipped hints by their text: the request a player may have met before the hint came (the list or
+// page its press opens shows, the building it asks to select is selected, the work it starts runs),
+// which its box must not ask for; and what its box speaks of, which the player must have while it
+// shows.
+struct SHintFacts
+{
+	const char* text;
+	SScreenFact met;
+	SScreenFact about;
+};
+const SHintFacts HINT_FACTS[] = {
+	{"Tutorial1_SelectPlace", {SELECTED, "BuildingPlace"}, {}},
+	{"Tutorial1_Hotels", {NODE_SHOWS, "HotelsBuildList"}, {}},
+	{"Tutorial1_Wait", {}, {BUILDS, "Camping1"}},
+	{"Tutorial1_Upgrade", {}, {OWNS_HOTEL}},
+	{"Tutorial1_Dirty", {}, {DIRT}},
+	{"Tutorial2_SelectInn", {SELECTED, "", "Place1"}, {OWNS, "", "Place1"}},
+	{"Tutorial2_Upgrade", {PLACE_TYPE, "Camping2; Camping3", "Place1"}, {OWNS, "", "Place1"}},
+	{"Tutorial2_Wait", {}, {BUILDS, "Camping2"}},
+	{"Tutorial2_Materials", {NODE_SHOWS, "BuyMaterialsList"}, {}},
+	{"Tutorial2_Letter", {}, {LETTER}},
+	{"Tutorial3_SelectPlace", {SELECTED, "BuildingPlace"}, {}},
+	{"Tutorial3_Services", {NODE_SHOWS, "FactoriesBuildList"}, {}},
+	{"Tutorial3_Wait", {}, {BUILDS, "PRAgency"}},
+	{"Tutorial3_SelectHall", {SELECTED, "PRAgency"}, {OWNS, "PRAgency"}},
+	{"Tutorial3_Shows", {}, {OWNS, "PRAgency"}},
+	{"Tutorial3_Workers", {NODE_SHOWS, "TrainWorkersList"}, {}},
+};
+
 // The key of a text as the echoing dictionary shows it, for the steps' list.
 std::string shortText(const std::string& text)
 {
@@ -231,6 +299,22 @@ void seedAsMade(CRandomGenerator& random, u32 seed)
 		random.grab();
 	random.seed(seed);
 }
+
+// Hears the presses of the nodes it listens to before anything above them may keep one back: which of
+// them a click reached, whatever the screen or the tutorial did with the press after.
+class CPressEar : public CEventReceiver
+{
+public:
+	bool onEvent(CEvent* event) override
+	{
+		if (event && event->getTypeId() == EVENT_TYPE_NODE_PRESSED)
+			heard.push_back(static_cast<CEventNodePressed*>(event)->getNode());
+		return false;
+	}
+	bool heardOf(const BaseNode* node) const { return std::find(heard.begin(), heard.end(), node) != heard.end(); }
+
+	std::vector<const BaseNode*> heard;
+};
 
 // A fault as one seed met it: what failed where, the level and state, and the steps that led to it.
 struct SFinding
@@ -468,6 +552,83 @@ protected:
 		return !control || control->isEnabled();
 	}
 
+	// What takes a left press at the point as the scene routes it, the tutorial's arrows left out: the
+	// control the player sees there, whatever arrow lies over it.
+	ControlNode* takerAt(const core::vector2df& point) const
+	{
+		BaseNode* arrows = controller->getArrowNode();
+		const bool shown = arrows && arrows->isVisible();
+		if (shown)
+			arrows->setVisible(false);
+		ControlNode* taker = GTutorialArrowClicks::pressTaker(activeScene(), point);
+		if (shown)
+			arrows->setVisible(true);
+		// A list offers a press to its elements itself, past the container that holds them.
+		if (ListNode* list = nodeCast<ListNode>(taker))
+			for (u32 i = 0; i < list->getElementCount(); ++i)
+				if (ControlNode* element = GTutorialArrowClicks::pressTaker(list->getElement(i), point))
+					return element;
+		return taker;
+	}
+	// A control whose press is its own (a button, a check box, a building, a list's item), not a panel
+	// or scene round others, which only keeps a press from what lies under it.
+	static bool takesItsOwnPress(const BaseNode* node)
+	{
+		if (!node)
+			return false;
+		if (nodeCast<ButtonNode>(node) || nodeCast<CheckBoxNode>(node) || nodeCast<GBuildingNode>(node))
+			return true;
+		for (const BaseNode* at = node->getParent(); at; at = at->getParent())
+			if (const ListNode* list = nodeCast<ListNode>(at))
+				for (u32 i = 0; i < list->getElementCount(); ++i)
+					if (list->getElement(i) == node)
+						return true;
+		return false;
+	}
+	// What a shown arrow points at as the scene's hit test finds it: the control that takes a press
+	// nearest its tip, within twice the reach of a press by the tip (the tip may stand on a clear part of
+	// a picture, or just beside it).
+	BaseNode* takerAtTip(const BaseNode* arrow) const
+	{
+		static const std::vector<core::vector2df> around = []
+		{
+			const f32 reach = 2.f * GTutorialArrowClicks::TIP_REACH;
+			std::vector<core::vector2df> out;
+			for (f32 y = -reach; y <= reach; y += 2.f)
+				for (f32 x = -reach; x <= reach; x += 2.f)
+					if (x * x + y * y <= reach * reach)
+						out.emplace_back(x, y);
+			std::stable_sort(out.begin(), out.end(),
+				[](const core::vector2df& a, const core::vector2df& b) { return a.getLengthSQ() < b.getLengthSQ(); });
+			return out;
+		}();
+		const core::vector2df tip = tipOf(arrow);
+		for (const core::vector2df& step : around)
+		{
+			ControlNode* taker = takerAt(core::vector2df(std::floor(tip.X + step.X), std::floor(tip.Y + step.Y)));
+			if (takesItsOwnPress(taker) && !ofTheTutorial(taker))
+				return taker;
+		}
+		return nullptr;
+	}
+	// Whether a press of the node is one the hint waits for: a control it names, its list's item, a
+	// building of its types.
+	bool hintTakes(const SWalkedHint& shown, const BaseNode* node) const
+	{
+		for (const std::string& name : shown.names("ControlPress", "Controls"))
+			if (name == node->getName().c_str())
+				return true;
+		for (const auto& action : shown.actions)
+			if (action.first == "ListItemPress")
+				if (BaseNode* element = elementOf(nodeCast<ListNode>(shownNode(action.second.at("List"))),
+						std::atoi(action.second.at("Indices").c_str())))
+					if (within(node, element))
+						return true;
+		const std::vector<std::string> types = shown.names("BuildingPress", "BuildingTypes");
+		const GBuildingNode* b = nodeCast<GBuildingNode>(node);
+		return b && std::find(types.begin(), types.end(), typeNameOf(b)) != types.end();
+	}
+
 	// The arrows shown at what takes a press, each with what it points at.
 	std::vector<std::pair<BaseNode*, BaseNode*>> usableArrows() const
 	{
@@ -544,6 +705,16 @@ protected:
 		return best ? nameOf(best) : "nothing";
 	}
 
+	// The player's buildings and places, for a report.
+	std::string owned() const
+	{
+		std::string out;
+		for (const GBuildingNode* b : buildings())
+			if (b->isOwnedByThePlayer())
+				out += (out.empty() ? "" : ", ") + nameOf(b);
+		return out.empty() ? "nothing" : out;
+	}
+
 	std::string state() const
 	{
 		std::ostringstream out;
@@ -581,10 +752,18 @@ protected:
 	void note(const std::string& step) { steps.push_back(std::to_string(steps.size() + 1) + ". " + step); }
 	// A fault, once a seed: what failed and where (the hint, what it is about), for the
 	// report that groups the seeds by what they found; the step that met it; the state it was met in.
-	void fail(const std::string& kind, const std::string& about, const std::string& what)
+	// A press is about the hint it was given under (underHint), whatever hint it led to; a fault of the
+	// level alone is about none (ANY_HINT).
+	static constexpr s32 ANY_HINT = -2;
+	void fail(const std::string& kind, const std::string& about, const std::string& what, s32 underHint = -1)
 	{
-		const SWalkedHint* shown = hint();
-		const std::string signature = kind + " | " + (shown ? shortText(shown->text) : "no hint") + " | " + about;
+		const SWalkedHint* shown =
+			underHint >= 0 && underHint < static_cast<s32>(hints.size()) ? &hints[static_cast<u32>(underHint)] : hint();
+		const std::string signature = kind + " | " +
+			(underHint == ANY_HINT ? "any hint"
+					: shown        ? shortText(shown->text)
+								   : "no hint") +
+			" | " + about;
 		for (const SFault& fault : faults)
 			if (fault.signature == signature)
 				return;
@@ -611,9 +790,147 @@ protected:
 		return std::any_of(all.begin(), all.end(), holds);
 	}
 
+	// A node of the screen by its name, found once a seed.
+	BaseNode* named(const char* name)
+	{
+		const auto known = namedNodes.find(name);
+		if (known != namedNodes.end())
+			return known->second;
+		return namedNodes[name] = screen->findChildByNameId(id(name), -1);
+	}
+	static bool ofTypes(const GBuildingNode* b, const char* types)
+	{
+		const std::vector<std::string> listed = namesIn(types);
+		return b && std::find(listed.begin(), listed.end(), typeNameOf(b)) != listed.end();
+	}
+	bool holds(const SScreenFact& fact)
+	{
+		const GBuildingNode* at = *fact.place ? building(fact.place) : nullptr;
+		const GBuildingNode* selected = level->getSelectedBuilding();
+		switch (fact.kind)
+		{
+		case NODE_SHOWS:
+		{
+			const BaseNode* node = named(fact.types);
+			return node && node->isShownInTree();
+		}
+		case SELECTED:
+			return selected && (at ? selected == at : ofTypes(selected, fact.types));
+		case PLACE_TYPE:
+			return at && at->isOwnedByThePlayer() && ofTypes(at, fact.types);
+		case OWNS:
+			if (*fact.place)
+				return at && at->isOwnedByThePlayer() && !isPlace(at) &&
+					at->getWorkCode() != GBuildingNode::WORK_DESTROY;
+			return anyBuilding(
+				[&](const GBuildingNode* b)
+				{
+					return b->isOwnedByThePlayer() && ofTypes(b, fact.types) &&
+						b->getWorkCode() != GBuildingNode::WORK_CONSTRUCTION &&
+						b->getWorkCode() != GBuildingNode::WORK_DESTROY;
+				});
+		case OWNS_HOTEL:
+			return anyBuilding([](const GBuildingNode* b)
+				{ return b->isOwnedByThePlayer() && isHotel(b) && b->getWorkCode() != GBuildingNode::WORK_DESTROY; });
+		case BUILDS:
+			return anyBuilding(
+				[&](const GBuildingNode* b) {
+					return b->isOwnedByThePlayer() && ofTypes(b, fact.types) &&
+						b->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION;
+				});
+		case DIRT:
+			return anyBuilding([](const GBuildingNode* b)
+				{ return b->isOwnedByThePlayer() && b->getAlert() == GBuildingNode::ALERT_DIRTY; });
+		case LETTER:
+			return anyBuilding([&](const GBuildingNode* b) { return level->hasMoneyLetter(b); });
+		default:
+			return false;
+		}
+	}
+	static std::string told(const SScreenFact& fact)
+	{
+		const std::string types = fact.types, place = fact.place;
+		switch (fact.kind)
+		{
+		case NODE_SHOWS:
+			return types + " shows";
+		case SELECTED:
+			return place.empty() ? "a " + types + " is selected" : "the building at " + place + " is selected";
+		case PLACE_TYPE:
+			return "the building at " + place + " is the player's " + types;
+		case OWNS:
+			return place.empty() ? "the player has a " + types + " built" : "the player has the building at " + place;
+		case OWNS_HOTEL:
+			return "the player has a hotel";
+		case BUILDS:
+			return "the player's workers put up a " + types;
+		case DIRT:
+			return "a building of the player's is dirty";
+		case LETTER:
+			return "a letter waits";
+		default:
+			return "";
+		}
+	}
+	static const SHintFacts* factsOf(const SWalkedHint& shown)
+	{
+		const std::string key = keyOf(shown.text);
+		for (const SHintFacts& facts : HINT_FACTS)
+			if (key == facts.text)
+				return &facts;
+		return nullptr;
+	}
+
+	// The shown box against the screen and the level, at every frame: it does not ask for what the
+	// screen shows already, nor speak of what the player does not have, for more than a frame (the level
+	// may change after the tutorial's update of a frame).
+	void watchTheBox(bool newHint)
+	{
+		const SHintFacts* facts = playing() ? factsOf(*hint()) : nullptr;
+		std::string kind, fact;
+		// The end of a work reaches the tutorial by the level's message, a frame after the building's work
+		// has changed.
+		u32 frames = 1;
+		if (facts && facts->met.kind != NO_FACT && holds(facts->met))
+		{
+			kind = "the box asks for what is done";
+			fact = told(facts->met);
+		}
+		else if (facts && facts->about.kind != NO_FACT && !holds(facts->about))
+		{
+			kind = "the box speaks of what is not so";
+			fact = "not: " + told(facts->about);
+			frames = facts->about.kind == BUILDS ? 2 : 1;
+		}
+		framesAgainstTheBox = kind.empty() ? 0 : newHint ? 1 : framesAgainstTheBox + 1;
+		if (framesAgainstTheBox == frames + 1)
+			fail(kind, fact, "the box shows hint " + std::to_string(current()) + " " + hint()->text + ", and " + fact);
+	}
+
+	// A building the player put up on a place for sale comes off the market: once it stands it is not
+	// for sale, unless the player put it up for sale again.
+	void watchBuiltForSale()
+	{
+		for (size_t i = 0; i < builtForSale.size();)
+		{
+			GBuildingNode* b = builtForSale[i].get();
+			const bool standing = b->getWorkCode() == GBuildingNode::WORK_NONE && !isPlace(b);
+			if (standing && b->isOwnedByThePlayer() && b->isForSale())
+				fail("a building put up on a place for sale stays for sale", typeNameOf(b),
+					nameOf(b) + ", put up on a place for sale, stands and is still for sale", ANY_HINT);
+			if (standing || !b->isForSale() || !b->isOwnedByThePlayer() ||
+				(isPlace(b) && b->getWorkCode() == GBuildingNode::WORK_NONE))
+				builtForSale.erase(builtForSale.begin() + static_cast<std::ptrdiff_t>(i));
+			else
+				++i;
+		}
+	}
+
 	void watch()
 	{
 		const s32 now = current();
+		watchTheBox(now != watched);
+		watchBuiltForSale();
 		// A tip that waits for a letter or dirt shows as soon as there is one, one already there too.
 		const SWalkedHint* waiting =
 			tutorialOn() && (hint()->has("WaitLetter") || hint()->has("WaitDirty")) ? hint() : nullptr;
@@ -696,6 +1013,10 @@ protected:
 		const std::string arrows = arrowsNow();
 		const s32 hintBefore = current();
 		s32 hintAtPress = current();
+		const SPressAim aimed = pressAimAt(point);
+		const CRefHolder<CPressEar> ear = adoptRef(new CPressEar);
+		for (const CRefHolder<BaseNode>& node : aimed.listened)
+			node->addPreListener(ear.get());
 		clickAtSpot(device, point);
 		// The press look plays before a press counts: the hint it meets is the one shown then.
 		for (u32 t = 0; t < 600; t += 10)
@@ -704,8 +1025,11 @@ protected:
 				hintAtPress = current();
 			tick();
 		}
+		for (const CRefHolder<BaseNode>& node : aimed.listened)
+			node->removePreListener(ear.get());
 		SClick result;
 		result.missed = plays("ButtonMissed") != missed;
+		checkPress(point, aimed, *ear, result.missed, hintBefore);
 		result.reached = !result.missed &&
 			(plays("ButtonClick") != clicked || level->getSelectedBuilding() != selected || current() != hintBefore ||
 				arrowsNow() != arrows);
@@ -726,6 +1050,73 @@ protected:
 			fail("held back under a hint that waits for no press", under,
 				"the press on " + under + " was held back under a hint that waits for no press");
 		return result;
+	}
+
+	// What a click at a point should reach: the control that lies there for the player (none where only
+	// a panel or a scene does), and what each arrow points at whose picture or tip the point lies on.
+	struct SPressAim
+	{
+		CRefHolder<BaseNode> taker;
+		std::string takerName;
+		std::vector<CRefHolder<BaseNode>> targets;
+		// The nodes whose presses are listened to.
+		std::vector<CRefHolder<BaseNode>> listened;
+	};
+	SPressAim pressAimAt(const core::vector2df& point) const
+	{
+		SPressAim aim;
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		ControlNode* taker = takerAt(point);
+		if (takesItsOwnPress(taker))
+		{
+			aim.taker = CRefHolder<BaseNode>(taker);
+			aim.takerName = nameOf(taker);
+			aim.listened.push_back(aim.taker);
+		}
+		for (BaseNode* arrow : shownArrows())
+			if (GTutorialArrowClicks::isOnArrow(arrow, point))
+				if (BaseNode* pointed = pointedBy(arrow))
+				{
+					aim.targets.emplace_back(pointed);
+					if (std::none_of(aim.listened.begin(), aim.listened.end(),
+							[&](const CRefHolder<BaseNode>& node) { return node.get() == pointed; }))
+						aim.listened.emplace_back(pointed);
+				}
+		return aim;
+	}
+
+	// A press reaches the control that lies under the pointer, arrow or no arrow over it, or is held
+	// back with the miss sound; where none lies there, a press on an arrow's picture or by its tip goes
+	// to what the arrow points at. Judged by the scene's own hit test and by what the nodes heard.
+	void checkPress(const core::vector2df& point, const SPressAim& aim, const CPressEar& ear, bool missed, s32 under)
+	{
+		if (missed || (aim.taker && ear.heardOf(aim.taker.get())))
+			return;
+		std::string went;
+		for (const CRefHolder<BaseNode>& target : aim.targets)
+			if (ear.heardOf(target.get()))
+				went = nameOf(target.get());
+		const std::string at =
+			std::to_string(static_cast<s32>(point.X)) + ";" + std::to_string(static_cast<s32>(point.Y));
+		if (aim.taker)
+			return fail("a press taken from what lies under it",
+				std::string(aim.taker->getName().c_str()) + (went.empty() ? "" : " to " + went),
+				"the press at " + at + " on " + aim.takerName +
+					(aim.targets.empty() ? "" : ", under a tutorial's arrow,") +
+					(went.empty() ? " reached nothing, and no miss sound played"
+								  : " went to " + went + ", where the arrow points"),
+				under);
+		const bool anyPressable = std::any_of(aim.targets.begin(), aim.targets.end(),
+			[&](const CRefHolder<BaseNode>& target) { return pressable(target.get()); });
+		if (!anyPressable || !went.empty())
+			return;
+		std::string pointed;
+		for (const CRefHolder<BaseNode>& target : aim.targets)
+			pointed += (pointed.empty() ? "" : ", ") + nameOf(target.get());
+		fail("a press on an arrow that reaches nothing", pointed,
+			"the press at " + at + " on a tutorial's arrow, where nothing of its own lies, reached neither what " +
+				"the arrow points at (" + pointed + ") nor was held back",
+			under);
 	}
 
 	// A press where the tutorial's arrow points never gives up a building of the player's (sells or
@@ -908,9 +1299,10 @@ protected:
 		return false;
 	}
 
-	// On an empty place of the player's, the build list's item that costs least and takes a worker,
-	// built; false where none is.
-	bool buildTheCheapest(GBuildingNode* place)
+	// On an empty place of the player's, the build list's item that costs least (one that takes a worker,
+	// where asked; of the kind, where one is given: 0 hotels, 1 services, 2 attractions), built; false
+	// where none is.
+	bool buildTheCheapest(GBuildingNode* place, bool takesAWorker = true, s32 kind = -1)
 	{
 		if (!click(place, "to build on it, click") || !onTop())
 			return false;
@@ -927,8 +1319,8 @@ protected:
 			{
 				const auto* type = dynamic_cast<const GBuildingConfiguration*>(item.list->getItemObject(item.item));
 				if (std::string(item.list->getName().c_str()).find("BuildList") == std::string::npos || !type ||
-					!item.list->isItemEnabled(item.item) ||
-					type->getBuildWorkersCost(level->getLevelConfiguration()) < 1 ||
+					!item.list->isItemEnabled(item.item) || (kind >= 0 && type->Type != kind) ||
+					(takesAWorker && type->getBuildWorkersCost(level->getLevelConfiguration()) < 1) ||
 					(bestTab && type->Cost >= bestCost))
 					continue;
 				bestTab = tab;
@@ -1129,6 +1521,162 @@ protected:
 		return true;
 	}
 
+	// A click at a point of a shown arrow's picture, or by its tip, where another control lies for the
+	// player (a tab under the arrow at the button beside it); now and then at any point of it.
+	bool clickAnArrowsPicture()
+	{
+		std::vector<core::vector2df> over, any;
+		for (BaseNode* arrow : shownArrows())
+		{
+			BaseNode* pointed = pointedBy(arrow);
+			core::rectf reach = GTutorialArrowClicks::pictureOf(arrow);
+			const core::vector2df tip = GTutorialArrowClicks::tipOf(arrow);
+			const f32 r = GTutorialArrowClicks::TIP_REACH;
+			reach.addInternalPoint(tip - core::vector2df(r, r));
+			reach.addInternalPoint(tip + core::vector2df(r, r));
+			for (f32 y = std::ceil(reach.UpperLeftCorner.Y); y <= reach.LowerRightCorner.Y; y += 4.f)
+				for (f32 x = std::ceil(reach.UpperLeftCorner.X); x <= reach.LowerRightCorner.X; x += 4.f)
+				{
+					const core::vector2df point(x, y);
+					if (!GTutorialArrowClicks::isOnArrow(arrow, point) || onSkip(core::vector3df(x, y, 0.f)))
+						continue;
+					any.push_back(point);
+					ControlNode* taker = takerAt(point);
+					if (takesItsOwnPress(taker) && !ofTheTutorial(taker) && !(pointed && within(taker, pointed)))
+						over.push_back(point);
+				}
+		}
+		std::vector<core::vector2df>& from = !over.empty() && rng() % 4 != 0 ? over : any;
+		if (from.empty())
+			return false;
+		clickAt(pick(from), "click on an arrow");
+		return true;
+	}
+
+	// Under a box the player chooses an empty place of theirs and opens one of its build lists, and half
+	// the time presses OK at once: the hints after the box find the place chosen and the list open.
+	bool openAListUnderTheBox()
+	{
+		if (!playing() || !hint()->messageBox)
+			return false;
+		std::vector<GBuildingNode*> places;
+		core::vector2df point;
+		for (GBuildingNode* b : buildings())
+			if (isPlace(b) && b->isOwnedByThePlayer() && b->getWorkCode() == GBuildingNode::WORK_NONE &&
+				freePointOf(device, b, controller.get(), point))
+				places.push_back(b);
+		if (places.empty() || !click(pick(places), "to look at its lists, click") || !onTop())
+			return !places.empty();
+		std::vector<BaseNode*> tabs;
+		for (const char* name : {"HotelsButton", "JoysButton", "FactoriesButton"})
+			if (BaseNode* tab = shownButton(name))
+				tabs.push_back(tab);
+		if (tabs.empty() || !click(pick(tabs), "press") || !playing() || !hint()->messageBox || rng() % 2)
+			return true;
+		BaseNode* ok = controller->getWindow() ? controller->getWindow()->findChildByNameId(id("Button"), 1) : nullptr;
+		if (ok && ok->isShownInTree())
+			click(ok, "press");
+		return true;
+	}
+
+	// Under the greeting the player demolishes a building of theirs and builds on every empty place they
+	// can afford, the cheapest first: the hints after the box find no place empty but the one being
+	// cleared, and what the tutorial would build is not built.
+	bool fillThePlacesUnderTheGreeting()
+	{
+		if (!playing() || current() != 0 || !hint()->messageBox)
+			return false;
+		note("the player fills the places");
+		std::vector<GBuildingNode*> standing;
+		core::vector2df point;
+		for (GBuildingNode* b : buildings())
+			if (b->isOwnedByThePlayer() && !isPlace(b) && b->getWorkCode() == GBuildingNode::WORK_NONE &&
+				freePointOf(device, b, controller.get(), point))
+				standing.push_back(b);
+		if (!standing.empty() && click(pick(standing), "to demolish it, click") && onTop())
+			if (BaseNode* destroy = shownButton("DestroyButton"))
+				click(destroy, "press");
+		std::set<const GBuildingNode*> tried;
+		for (u32 n = 0; n < 6 && onTop(); ++n)
+		{
+			GBuildingNode* place = nullptr;
+			for (GBuildingNode* b : buildings())
+				if (!place && isPlace(b) && b->isOwnedByThePlayer() && b->getWorkCode() == GBuildingNode::WORK_NONE &&
+					!tried.count(b) && freePointOf(device, b, controller.get(), point))
+					place = b;
+			if (!place)
+				break;
+			tried.insert(place);
+			buildTheCheapest(place, false);
+		}
+		return true;
+	}
+
+	// Help, the pause menu and the level's own pages, under whatever hint shows.
+	bool pressALevelButton()
+	{
+		std::vector<BaseNode*> shown;
+		for (const char* name : {"HelpButton", "GoalsButton", "MenuButton", "Tab4Button", "Tab5Button", "Tab8Button"})
+			if (BaseNode* button = shownButton(name))
+				shown.push_back(button);
+		return !shown.empty() && click(pick(shown), "press");
+	}
+
+	// Under a tip the player answers what the street asks, or does away with it: cleans, repairs or
+	// demolishes a building of theirs that waits, collects a letter.
+	bool answerUnderATip()
+	{
+		if (!playing() || !hint()->tip)
+			return false;
+		std::vector<GBuildingNode*> waiting;
+		core::vector2df point;
+		for (GBuildingNode* b : buildings())
+			if ((level->hasMoneyLetter(b) ||
+					(b->isOwnedByThePlayer() &&
+						(b->getAlert() == GBuildingNode::ALERT_DIRTY ||
+							b->getAlert() == GBuildingNode::ALERT_BROKEN))) &&
+				freePointOf(device, b, controller.get(), point))
+				waiting.push_back(b);
+		if (waiting.empty())
+			return false;
+		GBuildingNode* b = pick(waiting);
+		const bool letter = level->hasMoneyLetter(b);
+		const bool dirty = b->getAlert() == GBuildingNode::ALERT_DIRTY;
+		if (!click(b, letter ? "to collect its letter, click" : "to answer it, click") || letter || !onTop())
+			return true;
+		const char* answer = rng() % 2 ? "DestroyButton" : dirty ? "CleanButton" : "RepairButton";
+		if (BaseNode* button = shownButton(answer))
+			click(button, "press");
+		return true;
+	}
+
+	// The player puts an empty place of theirs up for sale and builds on it.
+	bool buildOnAPlaceForSale()
+	{
+		std::vector<GBuildingNode*> places;
+		core::vector2df point;
+		for (GBuildingNode* b : buildings())
+			if (isPlace(b) && b->isOwnedByThePlayer() && b->getWorkCode() == GBuildingNode::WORK_NONE &&
+				freePointOf(device, b, controller.get(), point))
+				places.push_back(b);
+		if (places.empty())
+			return false;
+		GBuildingNode* place = pick(places);
+		if (!place->isForSale())
+		{
+			if (!click(place, "to sell it, click") || !onTop())
+				return true;
+			if (BaseNode* sell = shownButton("SellButton"))
+				click(sell, "press");
+		}
+		if (!onTop() || !place->isForSale())
+			return true;
+		buildTheCheapest(place);
+		if (place->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION && place->isForSale())
+			builtForSale.emplace_back(place);
+		return true;
+	}
+
 	// Closes what stands over the screen, as its own back button or Resume would.
 	void closeTheScene()
 	{
@@ -1142,6 +1690,118 @@ protected:
 	}
 
 	// ---------------------------------------------------------------------------------------------
+	// Under a tip that shows nothing, what it waits for comes from the street: dirt to a working attraction
+	// of the player's, a letter to a working hotel. Where the player has none, the obedient player makes
+	// one work (keeps it off the market, answers what it waits for) or builds the cheapest of its kind;
+	// short of money, it takes a bid for what it has for sale and answers what its other buildings wait
+	// for, so that they earn; short of room, it demolishes one. False where nothing was done.
+	bool bringWhatTheTipWaitsFor(const SWalkedHint& shown)
+	{
+		withoutMeans = false;
+		const bool dirt = shown.has("WaitDirty");
+		if (!dirt && !shown.has("WaitLetter"))
+			return false;
+		const s32 kind = dirt ? 2 : 0;
+		std::vector<GBuildingNode*> working, idle, places, placesForSale, spares, bids;
+		for (GBuildingNode* b : buildings())
+		{
+			if (!b->isOwnedByThePlayer() || b->getWorkCode() != GBuildingNode::WORK_NONE)
+			{
+				if (b->isOwnedByThePlayer() && b->getWorkCode() != GBuildingNode::WORK_DESTROY && !isPlace(b) &&
+					b->getType() && b->getType()->Type == kind)
+					idle.push_back(b);
+				continue;
+			}
+			const bool ofKind = !isPlace(b) && b->getType() && b->getType()->Type == kind && b->getType()->Level > 0;
+			if (ofKind && b->isWorking())
+				working.push_back(b);
+			else if (ofKind)
+				idle.push_back(b);
+			else if (isPlace(b))
+				(b->isForSale() ? placesForSale : places).push_back(b);
+			else if (b->isForSale() && b->isBuyRequestActive())
+				bids.push_back(b);
+			else if (!b->isForSale())
+				spares.push_back(b);
+		}
+		if (!working.empty())
+		{
+			raise(SStreetEvent{dirt ? "Dirty" : "Letter", {}, {}}, pick(working));
+			return true;
+		}
+		// A building whose page does not offer the button is not tried again this run.
+		const auto pressOn = [&](GBuildingNode* b, const char* button, const char* why)
+		{
+			if (!click(b, std::string("obey: ") + why + ", click") || !onTop())
+				return;
+			BaseNode* shownButton = this->shownButton(button);
+			if (shownButton && pressable(shownButton))
+				click(shownButton, "obey: press");
+			else
+				fruitless.insert(b);
+		};
+		// One going up or at work comes to work in a while; one whose answer its page does not offer
+		// (nothing to pay it with) is as good as none.
+		bool coming = false;
+		for (GBuildingNode* b : idle)
+		{
+			const char* answer = b->isForSale()                    ? "SellButton"
+				: b->getAlert() == GBuildingNode::ALERT_BROKEN     ? "RepairButton"
+				: b->getAlert() == GBuildingNode::ALERT_DIRTY      ? "CleanButton"
+				: b->getAlert() == GBuildingNode::ALERT_UNFINISHED ? "CustomServeButton"
+				: GBuildingNode::isRequest(b->getAlert())          ? "CustomServeButton"
+																   : nullptr;
+			if (fruitless.count(b))
+				continue;
+			if (!answer)
+			{
+				coming = true;
+				continue;
+			}
+			pressOn(b, answer, "for the street to come to it");
+			return true;
+		}
+		if (coming)
+			return false;
+		if (!bids.empty())
+		{
+			pressOn(bids.front(), "AcceptSellOfferButton", "for the money it brings");
+			return true;
+		}
+		// A place up for sale is built on once it is off the market.
+		if (places.empty() && !placesForSale.empty())
+		{
+			pressOn(placesForSale.front(), "SellButton", "to build on it");
+			return true;
+		}
+		if (!places.empty() && buildTheCheapest(places.front(), false, kind))
+			return true;
+		// Buildings that wait for an answer earn nothing meanwhile.
+		for (GBuildingNode* b : spares)
+		{
+			const char* answer = b->getAlert() == GBuildingNode::ALERT_BROKEN ? "RepairButton"
+				: b->getAlert() == GBuildingNode::ALERT_DIRTY                 ? "CleanButton"
+				: GBuildingNode::isRequest(b->getAlert())                     ? "CustomServeButton"
+																			  : nullptr;
+			if (answer && !fruitless.count(b))
+			{
+				pressOn(b, answer, "for the money it earns");
+				return true;
+			}
+		}
+		// Short of room the player demolishes what it can spare.
+		spares.erase(std::remove_if(spares.begin(), spares.end(),
+						 [&](const GBuildingNode* b) { return fruitless.count(b) != 0; }),
+			spares.end());
+		if (places.empty() && !spares.empty())
+		{
+			pressOn(spares.front(), "DestroyButton", "to make room");
+			return true;
+		}
+		withoutMeans = true;
+		return false;
+	}
+
 	// The obedient player: from the state the random play left, presses the box's OK, clicks at the tip
 	// of an arrow at what takes a press, waits where the box's line says to, and presses what the text
 	// names under a hint without arrows of its own. The next hint must come within a bounded time of
@@ -1150,7 +1810,11 @@ protected:
 	{
 		const s32 from = current();
 		note("an obedient player plays on from here");
-		u32 spent = 0, presses = 0, waited = 0;
+		++obeyed;
+		fruitless.clear();
+		if (wanderedUnder == from)
+			++offPath[exploring][from];
+		u32 spent = 0, presses = 0, waited = 0, streetWait = 0;
 		size_t waitNote = 0;
 		// One line in the steps for a run of waits.
 		const auto waitASecond = [&](const std::string& why)
@@ -1170,13 +1834,24 @@ protected:
 		while (playing() && current() == from)
 		{
 			const SWalkedHint& shown = *hint();
-			if (spent >= OBEDIENT_MS || presses >= OBEDIENT_PRESSES)
+			// The player's play may have left nothing that can bring what a tip waits for (no money, nothing to
+			// sell or build on): the tutorial has nothing more to say, and the seed says so in the report.
+			if (spent >= OBEDIENT_STREET_MS && shown.text.empty() && withoutMeans)
 			{
-				if (shown.text.empty())
-					return note("obey: the tip that shows nothing still waits for the street");
+				stranded = true;
+				return note("obey: nothing the player has can bring what the tip waits for: " + owned());
+			}
+			// A seed whose obedient player is stuck plays no more: every later one would wait as long.
+			if (spent >= (shown.text.empty() ? OBEDIENT_STREET_MS : OBEDIENT_MS) || presses >= OBEDIENT_PRESSES)
+			{
+				stuck = true;
 				return fail("stuck", "",
 					"an obedient player did not reach the next hint in " + std::to_string(spent / 1000) +
-						" s of play and " + std::to_string(presses) + " presses");
+						" s of play and " + std::to_string(presses) + " presses" +
+						(shown.has("WaitDirty") ? ", the street's dirt never came; the player has " + owned()
+								: shown.has("WaitLetter")
+								? ", the street's letter never came; the player has " + owned()
+								: ""));
 			}
 			if (shown.messageBox)
 			{
@@ -1223,6 +1898,14 @@ protected:
 			}
 			if (!shown.waitsForPress())
 			{
+				// A tip that shows nothing waits for the street's dirt or letter, which may have stopped
+				// coming: after a while the street brings one, as its events do, where one can come.
+				if (shown.text.empty())
+				{
+					streetWait += 1000;
+					if (streetWait >= STREET_PATIENCE_MS && streetWait % 5000 == 0 && bringWhatTheTipWaitsFor(shown))
+						continue;
+				}
 				waitASecond("the hint waits for the street or the clock");
 				continue;
 			}
@@ -1258,15 +1941,30 @@ protected:
 			WAIT,
 			FOLLOW_ARROW,
 			OBEY,
+			ON_AN_ARROW,
+			LIST_UNDER_A_BOX,
+			LEVEL_BUTTON,
+			ANSWER_UNDER_A_TIP,
+			BUILD_ON_A_PLACE_FOR_SALE,
+			FILL_THE_PLACES,
 			STEP_KINDS
 		};
-		// Under a message box the player does more of their own before OK: a box holds nothing back.
-		static const u32 running[STEP_KINDS] = {12, 10, 14, 8, 12, 6, 3, 2, 5, 8, 8, 12};
-		static const u32 underABox[STEP_KINDS] = {12, 10, 10, 8, 24, 6, 2, 2, 5, 6, 8, 7};
-		const u32* weights = hint()->messageBox ? underABox : running;
+		// Under a message box the player does more of their own before OK: a box holds nothing back. Under
+		// a tip they answer what it tells of as often as not.
+		static const u32 running[STEP_KINDS] = {11, 9, 12, 7, 11, 5, 3, 2, 5, 7, 7, OBEY_WEIGHT, 6, 0, 4, 0, 2, 0};
+		static const u32 underABox[STEP_KINDS] = {11, 9, 8, 7, 20, 5, 2, 2, 5, 5, 6, 7, 5, 8, 4, 0, 3, 4};
+		u32 weights[STEP_KINDS];
+		std::copy(std::begin(running), std::end(running), weights);
+		if (hint()->messageBox)
+			std::copy(std::begin(underABox), std::end(underABox), weights);
+		if (hint()->tip && hint()->messageBox)
+			weights[ANSWER_UNDER_A_TIP] = 80;
+		u32 total = 0;
+		for (const u32 weight : weights)
+			total += weight;
 		for (u32 tries = 0; tries < 8; ++tries)
 		{
-			u32 draw = rng() % 100;
+			u32 draw = rng() % total;
 			u32 kind = 0;
 			while (draw >= weights[kind])
 				draw -= weights[kind++];
@@ -1321,6 +2019,30 @@ protected:
 					return;
 				break;
 			}
+			case ON_AN_ARROW:
+				if (clickAnArrowsPicture())
+					return;
+				break;
+			case LIST_UNDER_A_BOX:
+				if (openAListUnderTheBox())
+					return;
+				break;
+			case LEVEL_BUTTON:
+				if (pressALevelButton())
+					return;
+				break;
+			case ANSWER_UNDER_A_TIP:
+				if (answerUnderATip())
+					return;
+				break;
+			case BUILD_ON_A_PLACE_FOR_SALE:
+				if (buildOnAPlaceForSale())
+					return;
+				break;
+			case FILL_THE_PLACES:
+				if (fillThePlacesUnderTheGreeting())
+					return;
+				break;
 			default:
 				return obey();
 			}
@@ -1349,36 +2071,51 @@ protected:
 		}
 	}
 
-	// The tutorial is never stuck: under a hint that waits for a press while the street runs, an arrow
-	// points at what takes a press, or the line says what to wait for, or the text names a target that
-	// takes one.
-	void checkWay()
+	// The tutorial is never stuck: under a hint that waits for a press while the street runs, the box's
+	// line says what to wait for, or an arrow points at what takes a press; with no line, an arrow points
+	// at what the hint waits to be pressed, as the scene's hit test finds it at the arrow's tip. Again is
+	// the second look, a frame later: what the arrow points at may move after the tutorial's update.
+	void checkWay(bool again = false)
 	{
 		const SWalkedHint& shown = *hint();
-		if (shown.messageBox || shown.pausing || !shown.waitsForPress() || !usableArrows().empty())
+		if (shown.messageBox || shown.pausing || !shown.waitsForPress())
 			return;
-		const SWayLineKind* kind = wayLineKind(controller->getWayLine());
-		if (kind && kind->saysWait)
-			return;
-		if (kind)
+		if (const SWayLineKind* kind = wayLineKind(controller->getWayLine()))
+		{
+			if (kind->saysWait || !usableArrows().empty())
+				return;
 			return fail("no way", kind->key,
 				std::string("the box's line ") + kind->key +
 					" asks to follow an arrow, and none shows at what takes a press");
-		if (!shown.arrows)
-			if (BaseNode* target = this->target(shown))
-				if (pressable(target))
-					return;
-		fail("no way", "",
-			"nothing shows the way to the hint's target: no arrow at what takes a press (" +
-				std::to_string(shownArrows().size()) + " shown), and no line");
+		}
+		std::string seen;
+		for (BaseNode* arrow : shownArrows())
+		{
+			BaseNode* taker = takerAtTip(arrow);
+			if (taker && hintTakes(shown, taker) && pressable(taker))
+				return;
+			seen += std::string(seen.empty() ? "" : "; ") + "one at " + (taker ? nameOf(taker) : "nothing");
+		}
+		if (!again)
+		{
+			const s32 was = current();
+			tick();
+			if (playing() && current() == was)
+				checkWay(true);
+			return;
+		}
+		fail("no arrow at what the hint takes", "",
+			"the box shows the hint's own text, and no arrow points at what it waits to be pressed (" +
+				(seen.empty() ? std::string("no arrow shows") : seen) + ")");
 	}
 
 	// What the box says holds: a line about work while that work runs on the selected building, about
 	// what the answer lacks while it lacks it; a hint's own text about the workers' building while they
 	// build.
-	// Again is the second look, a frame later: the level may change after the tutorial's update of a
-	// frame (a worker back from a work), and the box's line follows at its next update.
-	void checkLine(bool again = false)
+	// Looks are taken a frame apart, up to three: the level may change after the tutorial's update of a
+	// frame (a worker back from a work, which reaches the tutorial by the level's message a frame after
+	// its work has ended), and the box's line follows at its next update.
+	void checkLine(u32 look = 1)
 	{
 		const GBuildingNode* selected = level->getSelectedBuilding();
 		const SWayLineKind* kind = wayLineKind(controller->getWayLine());
@@ -1438,20 +2175,31 @@ protected:
 					!materials)
 					wrong = "the build list's item has the materials it needs";
 			}
-			if (!wrong.empty() && !again)
+			if (!wrong.empty() && look < 3)
 			{
 				advance(10);
-				return checkLine(true);
+				return checkLine(look + 1);
 			}
 			if (!wrong.empty())
 				fail("a line that does not fit", key, "the box's line " + key + " shows, but " + wrong);
 		}
-		const SWalkedHint& shown = *hint();
-		if (!kind && shown.has("BuildingCompleted") &&
-			!anyBuilding([](const GBuildingNode* b)
-				{ return b->isOwnedByThePlayer() && b->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION; }))
-			fail("a line that does not fit", shortText(shown.text),
-				"the box says the workers build, but no building of the player's is being built");
+		// The end of a work reaches the tutorial by the level's message, a frame after the building's work
+		// has changed: the box may say the workers build for two frames after they stopped.
+		const auto building = [](const GBuildingNode* b)
+		{ return b->isOwnedByThePlayer() && b->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION; };
+		const s32 was = current();
+		for (u32 frame = 0; playing() && current() == was && !controller->getWayLine() &&
+			 hint()->has("BuildingCompleted") && !anyBuilding(building);
+			 ++frame)
+		{
+			if (frame == 2)
+			{
+				fail("a line that does not fit", shortText(hint()->text),
+					"the box says the workers build, but no building of the player's is being built");
+				break;
+			}
+			tick();
+		}
 		// A hint that began with its building selected asks for what is done while that holds.
 		if (selectedWhenShown && selected == selectedWhenShown)
 			fail("asks for what is done", typeNameOf(selected),
@@ -1555,18 +2303,28 @@ protected:
 		watched = current();
 		selectedWhenShown = nullptr;
 		ticksWithWhatTheTipWaitsFor = 0;
+		framesAgainstTheBox = 0;
+		namedNodes.clear();
+		builtForSale.clear();
+		exploring = explored.name;
+		wanderedUnder = -1;
+		withoutMeans = stranded = stuck = false;
 		checkScreen();
-		for (u32 n = 0; n < STEPS_PER_SEED && tutorialOn() && !levelOver(); ++n)
+		for (u32 n = 0; n < STEPS_PER_SEED && tutorialOn() && !levelOver() && !stranded && !stuck; ++n)
 		{
 			const s32 before = current();
+			const u32 obeyedBefore = obeyed;
 			takeAStep();
+			// The player has left the tutorial's path under this hint: an obedient player from here starts off it.
+			if (obeyed == obeyedBefore && current() == before)
+				wanderedUnder = before;
 			if (current() != before && !steps.empty())
 				steps.back() += tutorialOn() ? "  -> hint " + std::to_string(current()) + " " + shortText(hint()->text)
 											 : "  -> the tutorial is over";
 			checkScreen();
 		}
 		// From wherever the play left it, the obedient player takes the tutorial to its end.
-		for (s32 before = -1; playing() && current() != before;)
+		for (s32 before = -1; playing() && current() != before && !stranded && !stuck;)
 		{
 			if (!onTop())
 				closeTheScene();
@@ -1578,6 +2336,8 @@ protected:
 			checkScreen();
 		}
 		++reached[explored.name][tutorialOn() ? current() : static_cast<s32>(hints.size())];
+		if (stranded)
+			strandedSeeds[explored.name].push_back(seed);
 		SPlayed played;
 		played.steps = steps;
 		for (const SFault& fault : faults)
@@ -1718,6 +2478,27 @@ protected:
 	const GBuildingNode* selectedWhenShown = nullptr;
 	u32 ticksWithWhatTheTipWaitsFor = 0;
 	u32 runs = 0;
+	// The frames the shown box has asked for what is done, or spoken of what is not so.
+	u32 framesAgainstTheBox = 0;
+	std::map<std::string, BaseNode*> namedNodes;
+	// Buildings the player put up on a place for sale, until they stand or come off the market.
+	std::vector<CRefHolder<GBuildingNode>> builtForSale;
+	// The level played, the obedient players run, and the hint the random play last left the path under.
+	std::string exploring;
+	u32 obeyed = 0;
+	// Buildings an obedient player found no use for under a tip that shows nothing; whether its last
+	// try found nothing to do; whether the seed has left the player nothing that brings what the tip
+	// waits for.
+	std::set<const GBuildingNode*> fruitless;
+	bool withoutMeans = false;
+	bool stranded = false;
+	bool stuck = false;
+	// By level, the seeds that left the player so.
+	std::map<std::string, std::vector<u32>> strandedSeeds;
+	s32 wanderedUnder = -1;
+	// By level, how many obedient players started under each hint after the random play had left the
+	// tutorial's path there.
+	std::map<std::string, std::map<s32, u32>> offPath;
 };
 
 // A generator that has drawn before, seeded as made, draws what a new one seeded alike draws.
@@ -1746,13 +2527,16 @@ TEST(TutorialExplorerLines, KnowsEveryLineTheBoxMayShow)
 }
 
 // A player who takes any choice the screen offers meets no press held back where an arrow points or
-// under a hint that waits for none; no arrow at what cannot be pressed without the line that says why;
-// no line that does not fit the state; a way to the hint's target from wherever they are, which an
-// obedient player follows to the next hint within a bounded time; no box over a building or place of
-// theirs, one the street offers or one the box names; no press where an arrow points that gives up a
-// building of theirs, or that leaves the building it points at closed; and a tutorial that ends only by
-// its last hint.
-// A seed plays the same alone and after others.
+// under a hint that waits for none; no press that misses the control the scene puts under the pointer,
+// arrow or no arrow over it, unless held back with the miss sound; no arrow at what cannot be pressed
+// without the line that says why; no line that does not fit the state; with the hint's own text, an
+// arrow at what the hint waits to be pressed; a way to the hint's target from wherever they are, which
+// an obedient player follows to the next hint within a bounded time; no box that asks for what the
+// screen shows done, or speaks of a building, dirt or a letter that is not there, for more than a frame;
+// no box over a building or place of theirs, one the street offers or one the box names; no press where
+// an arrow points that gives up a building of theirs, or that leaves the building it points at closed;
+// no building put up on a place for sale that stays for sale; and a tutorial that ends only by its last
+// hint. A seed plays the same alone and after others.
 TEST_F(TutorialExplorer, APlayerWhoTakesAnyChoiceIsNeverLeftWithoutAWayOrHiddenBuildings)
 {
 	// The seeds by what they found: what failed, under which hint, about what.
@@ -1796,12 +2580,22 @@ TEST_F(TutorialExplorer, APlayerWhoTakesAnyChoiceIsNeverLeftWithoutAWayOrHiddenB
 			<< (differ < first.steps.size() ? first.steps[differ] : "(none)") << " then, "
 			<< (differ < again.steps.size() ? again.steps[differ] : "(none)") << " now";
 	}
-	// How far the seeds took each tutorial.
+	// How far the seeds took each tutorial, and from where off its path an obedient player took it on.
 	for (const auto& level : reached)
 	{
 		std::printf("%s, runs by the hint they ended under:", level.first.c_str());
 		for (const auto& at : level.second)
 			std::printf(" %d:%u", at.first, at.second);
+		std::printf("\n%s, obedient players by the hint they took on from off the path:", level.first.c_str());
+		for (const auto& at : offPath[level.first])
+			std::printf(" %d:%u", at.first, at.second);
+		if (!strandedSeeds[level.first].empty())
+		{
+			std::printf("\n%s, seeds whose player has nothing left that brings what a tip waits for:",
+				level.first.c_str());
+			for (const u32 seed : strandedSeeds[level.first])
+				std::printf(" %u", seed);
+		}
 		std::printf("\n");
 	}
 	// The game's log of the first seed that failed, as the fixture prints it.
