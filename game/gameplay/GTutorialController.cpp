@@ -1120,6 +1120,11 @@ fw::BaseNode* GTutorialController::findDoneTarget(const GTutorialHint& hint) con
 	const bool pageShown = isPageShown();
 	const bool building = pageShown && selected && selected->isOwnedByThePlayer() &&
 		selected->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION;
+	// The page's building stands upgraded since the tutorial started: what an upgrade brings is there.
+	const SStartLook* look = selected ? startLookOf(selected) : nullptr;
+	const bool upgradedSinceStart = pageShown && look && look->owned && !look->emptyPlace &&
+		selected->isOwnedByThePlayer() && selected->getWorkCode() == GBuildingNode::WORK_NONE && selected->getType() &&
+		!isPlace(selected) && selected->getType()->Name != look->type;
 	const fw::s32 placeName = fw::nameId("BuildingPlace");
 	const bool builtOnPlace = building && selected->getPreviousType() && selected->getPreviousType()->Name == placeName;
 	const auto offers = [&](fw::ListNode* list)
@@ -1139,7 +1144,7 @@ fw::BaseNode* GTutorialController::findDoneTarget(const GTutorialHint& hint) con
 											   [](fw::BaseNode* node) { return fw::nodeCast<fw::ListNode>(node); }))
 										 : nullptr;
 		if ((result.page && result.page->isShownInTree()) || (builtOnPlace && offers(list)) ||
-			(result.startsConstruction && building && !builtOnPlace))
+			(result.startsConstruction && ((building && !builtOnPlace) || upgradedSinceStart)))
 			if (fw::BaseNode* control =
 					findNode(m_owner, [&](fw::BaseNode* node) { return node->getNameId() == result.nameId; }))
 				return control;
@@ -1419,18 +1424,20 @@ void GTutorialController::findAnchorNode(SAnchor& anchor, const GTutorialHint& h
 		if (look && !look->owned && !look->emptyPlace && building->isOwnedByThePlayer())
 			return;
 		// An empty place it showed is built on or sold since: it points at a place of the player's still
-		// empty, the same spot of it; one empty from the start first, then one a demolition emptied.
+		// empty, the same spot of it; one empty from the start first, then one a demolition emptied, then
+		// one a demolition is clearing (a press of which counts as one of a place).
 		if (look && look->emptyPlace && !(isEmptyPlace(building) && building->isOwnedByThePlayer() == look->owned))
 		{
 			GBuildingNode* moved = nullptr;
-			for (const bool fromStart : {true, false})
+			for (const fw::s32 rank : {0, 1, 2})
 				for (const SStartLook& other : m_startLooks)
 				{
 					GBuildingNode* place = fw::nodeCast<GBuildingNode>(other.building.get());
 					const bool taken = std::any_of(m_anchors.begin(), m_anchors.end(),
 						[&](const SAnchor& at) { return at.building.get() == place; });
-					if (!moved && other.emptyPlace == fromStart && isEmptyPlace(place) && place->isVisible() &&
-						place->isOwnedByThePlayer() == look->owned && !taken)
+					const bool fits = rank == 2 ? isPlace(place) && place->getWorkCode() == GBuildingNode::WORK_DESTROY
+												: isEmptyPlace(place) && other.emptyPlace == (rank == 0);
+					if (!moved && fits && place->isVisible() && place->isOwnedByThePlayer() == look->owned && !taken)
 						moved = place;
 				}
 			if (!moved)

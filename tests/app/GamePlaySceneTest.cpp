@@ -2513,6 +2513,31 @@ TEST_F(TutorialOffPath, AHintWhoseRequestTheScreenShowsAlreadyGoesOn)
 	}
 }
 
+// The inn upgraded under the greeting, and its upgrade done by the time the player clicks it as the next
+// box asks: the boxes that ask to upgrade it and to wait for the upgrade go on, and the Fountain's shows.
+TEST_F(TutorialOffPath, AnInnUpgradedBeforeItsBoxesIsNotAskedToUpgradeAgain)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level2", 1));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial2_Welcome%"));
+	GBuildingNode* inn = building("Place1");
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(inn));
+	clickNode(shownNode("UpgradeButton"));
+	ASSERT_EQ(GBuildingNode::WORK_CONSTRUCTION, inn->getWorkCode()) << "the upgrade was held back";
+	GBuildingNode* other = nullptr;
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		if (!other && b != inn && b->isVisible() && b->isOwnedByThePlayer())
+			other = b;
+	ASSERT_NE(nullptr, other);
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(other));
+	ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+	ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial2_SelectInn%"; }, 2000));
+	ASSERT_TRUE(advanceUntil([&] { return inn->getWorkCode() == GBuildingNode::WORK_NONE; }, 130000));
+	ASSERT_EQ("Camping2", typeNameOf(inn));
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(inn));
+	EXPECT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial2_Fountain%"; }, 2000))
+		<< "the tutorial stayed at " << currentHint().text;
+}
+
 // A tip that tells of the street's dirt or letter closes once the player has answered it under the box:
 // the dirty building cleaned or demolished, the letter collected. It never asks for what is gone.
 TEST_F(TutorialOffPath, ATipWhoseSubjectIsGoneCloses)
@@ -2771,6 +2796,32 @@ TEST_F(TutorialOffPath, SellItOnABidForTheChosenPlaceSellsIt)
 	EXPECT_EQ(nullptr, shownOnScreen("FactoriesBuildList")) << "the press opened the services";
 	EXPECT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_SelectPlace%"; }, 2000))
 		<< "the tutorial stayed at " << currentHint().text;
+}
+
+// Every empty place built on under the greeting and a building being demolished: the box that asks to
+// click an empty place points at the place the demolition clears, whose press counts as a place's.
+TEST_F(TutorialOffPath, WithEveryPlaceTakenTheArrowPointsAtThePlaceADemolitionClears)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_Welcome%"));
+	level->getEconomy().setMoney(1000000.f);
+	level->getEconomy().setMaterials(100000.f);
+	level->getEconomy().setWorkers(100, 100);
+	GBuildingNode* cleared = nullptr;
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		if (b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) == "BuildingPlace")
+		{
+			ASSERT_TRUE(level->startConstruction(b, level->getBuildingsConfiguration()->getBuilding(id("Cafe"))));
+		}
+		else if (!cleared && b->isVisible() && b->isOwnedByThePlayer() && b->getType() && b->getType()->Level > 0)
+			cleared = b;
+	ASSERT_NE(nullptr, cleared);
+	ASSERT_TRUE(level->startDestroy(cleared));
+	ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+	ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_SelectPlace%"; }, 2000));
+	advance(100);
+	ASSERT_EQ(GBuildingNode::WORK_DESTROY, cleared->getWorkCode());
+	ASSERT_NO_FATAL_FAILURE(expectArrowOver(cleared, "at the place the demolition clears"));
 }
 
 // The place chosen for the Concert Hall is sold to a bidder while the tutorial leads to the hall: the
