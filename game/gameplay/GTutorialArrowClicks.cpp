@@ -203,12 +203,13 @@ bool GTutorialArrowClicks::steer(fw::CEvent* event, const std::function<std::vec
 	}
 	// A press that reaches the target where it lands goes on as it is, and so does one that another
 	// control of its own takes there: the arrow's picture lies over a tab or a button the player means.
-	// Only a press that nothing takes but what holds other controls (the street, a panel, a list) is
-	// the arrow's.
+	// Only a press that nothing takes but what holds other controls (the street, a panel, a list) or a
+	// plain control, which a scene lays only to take the presses between its controls (the panel's
+	// shield), is the arrow's.
 	if (!on)
 		return false;
 	const fw::ControlNode* under = pressTaker(root, at);
-	if (under == on->target || (under && !holdsControls(under)))
+	if (under == on->target || (under && !holdsControls(under) && under->getTypeId() != fw::ControlNode::TypeId))
 		return false;
 	fw::core::vector2di point;
 	if (!findPressPoint(root, on->target, tipOf(on->arrow), point))

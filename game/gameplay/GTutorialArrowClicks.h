@@ -44,13 +44,13 @@ public:
 	static constexpr fw::u32 MAX_SCENE_WALKS = 1024;
 
 	// A left button's press or release on an arrow's picture or by its tip, where no control takes it
-	// but one that holds others (the street, a panel; a press on a tab under the picture stays the
-	// tab's), is moved to the point of the target nearest the tip that the
-	// target takes itself: the event's coordinates are rewritten before the scene sees it, so the
-	// press goes through the scene's own dispatch (its guards, the pages, what lies over the target).
-	// The root is the node the scene manager routes input into, its active scene. The same event
-	// offered again (through the listener lists it also stands in) is left as it is. The arrows are
-	// listed only for a press or release met the first time. True when the event was moved.
+	// but one that holds others (the street, a panel) or a plain control that only shields what lies
+	// under it (a press on a tab under the picture stays the tab's), is moved to the point of the target nearest the
+	// tip that the target takes itself: the event's coordinates are rewritten before the scene sees it, so the press
+	// goes through the scene's own dispatch (its guards, the pages, what lies over the target). The root is the node
+	// the scene manager routes input into, its active scene. The same event offered again (through the listener lists
+	// it also stands in) is left as it is. The arrows are listed only for a press or release met the first time. True
+	// when the event was moved.
 	bool steer(fw::CEvent* event, const std::function<std::vector<SArrowTarget>()>& listArrows, fw::BaseNode* root);
 
 	// Whether the window's point lies on the arrow's picture or within TIP_REACH of its tip.

@@ -2617,17 +2617,22 @@ TEST_F(TutorialOffPath, NoBoxSpeaksOfABuildingThePlayerDoesNotHave)
 		const char* onPlaces;
 		bool everyPlace;
 		bool demolishInn;
+		// Another hotel of the player's selected, whose page shows Upgrade.
+		bool selectOtherHotel;
 		std::vector<std::string> neverShown;
 		const char* reached;
 	};
 	const SCase cases[] = {
-		{"level 1: the inn demolished, both places built on, no money left", "level1", 0, "Cafe", true, true,
+		{"level 1: the inn demolished, both places built on, no money left", "level1", 0, "Cafe", true, true, false,
 			{"%Tutorial1_Wait%", "%Tutorial1_Upgrade%"}, "%Tutorial1_Supplies%"},
 		// The inn kept: the player has a hotel, but no inn was built for the box to praise.
-		{"level 1: both places built on, the inn kept", "level1", 0, "Cafe", true, false,
+		{"level 1: both places built on, the inn kept", "level1", 0, "Cafe", true, false, false,
 			{"%Tutorial1_Wait%", "%Tutorial1_Upgrade%"}, "%Tutorial1_Supplies%"},
-		{"level 2: the inn demolished, a Fountain started", "level2", 1, "Cafe", false, true,
+		{"level 2: the inn demolished, a Fountain started", "level2", 1, "Cafe", false, true, false,
 			{"%Tutorial2_Wait%", "%Tutorial2_Fountain%"}, "%Tutorial2_Services%"},
+		// The box that asks to upgrade the inn is about the inn, not the hotel whose page shows.
+		{"level 2: the inn demolished, another hotel's page shown", "level2", 1, nullptr, false, true, true,
+			{"%Tutorial2_Upgrade%", "%Tutorial2_Wait%"}, "%Tutorial2_Fountain%"},
 	};
 	for (const SCase& c : cases)
 	{
@@ -2647,7 +2652,7 @@ TEST_F(TutorialOffPath, NoBoxSpeaksOfABuildingThePlayerDoesNotHave)
 		{
 			if (!inn && b->isOwnedByThePlayer() && typeNameOf(b) == "Camping1")
 				inn = b;
-			else if ((c.everyPlace || built == 0) && b->isVisible() && b->isOwnedByThePlayer() &&
+			else if (c.onPlaces && (c.everyPlace || built == 0) && b->isVisible() && b->isOwnedByThePlayer() &&
 				typeNameOf(b) == "BuildingPlace")
 			{
 				ASSERT_TRUE(
@@ -2659,6 +2664,17 @@ TEST_F(TutorialOffPath, NoBoxSpeaksOfABuildingThePlayerDoesNotHave)
 		if (c.demolishInn)
 		{
 			ASSERT_TRUE(level->startDestroy(inn));
+		}
+		GBuildingNode* otherHotel = nullptr;
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+			if (!otherHotel && b != inn && b->isOwnedByThePlayer() && b->getType() && b->getType()->Type == 0 &&
+				typeNameOf(b) != "BuildingPlace")
+				otherHotel = b;
+		if (c.selectOtherHotel)
+		{
+			ASSERT_NE(nullptr, otherHotel);
+			ASSERT_NO_FATAL_FAILURE(clickBuilding(otherHotel));
+			ASSERT_NE(nullptr, shownNode("UpgradeButton"));
 		}
 		level->getEconomy().setMoney(0.f);
 		ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));

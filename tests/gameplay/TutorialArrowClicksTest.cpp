@@ -9,6 +9,7 @@
 #include "core/ControlNode.h"
 #include "core/SceneNode.h"
 #include "gameplay/GTutorialArrowClicks.h"
+#include "widgets/ButtonNode.h"
 #include "widgets/SceneManager.h"
 #include "widgets/SpriteNode.h"
 #include "widgets/WidgetServices.h"
@@ -201,9 +202,16 @@ TEST_F(TutorialArrowClicks, AnotherControlOverTheNearestPointIsNotPressed)
 
 // A tab stands under the arrow's picture, as the panel's tabs stand under an arrow at a button beside
 // them: a press on the tab is the tab's, on the arrow's tip or on its picture clear of the tab the inn's.
+// A plain control under the picture, a shield that takes the presses between a panel's controls, keeps
+// none: the press there is the inn's.
 TEST_F(TutorialArrowClicks, AControlUnderTheArrowsPictureKeepsItsPress)
 {
-	const CRefHolder<ControlNode> tab = control("Tab", "Sign.png", core::vector3df(220.f, 140.f, 0.f));
+	const CRefHolder<ControlNode> shield = control("Shield", "Sign.png", core::vector3df(200.f, 124.f, 0.f));
+	const CRefHolder<ControlNode> tab = adoptRef(new ButtonNode(ContentReference(), scene.get(), scenes.get()));
+	tab->setName("Tab");
+	tab->setPosition(core::vector3df(220.f, 140.f, 0.f));
+	adoptRef(new SpriteNode(ContentReference(), tab.get(), scenes.get()))
+		->setAtlasTexture(atlasTexture("Sign.png").get());
 	arrow->setPosition(core::vector3df(180.f, 132.f, 0.f));
 	arrow->setRotation(core::vector3df(0.f, 0.f, 90.f));
 	const std::vector<std::string> TAB{"Tab"};
@@ -212,6 +220,7 @@ TEST_F(TutorialArrowClicks, AControlUnderTheArrowsPictureKeepsItsPress)
 	EXPECT_EQ(TAB, click({235, 155}, {235, 155})) << "on the tab's far corner";
 	EXPECT_EQ(INN, click({200, 132}, {200, 132})) << "on the picture clear of the tab";
 	EXPECT_EQ(INN, click({180, 132}, {180, 132})) << "at the tip";
+	EXPECT_EQ(INN, click({204, 128}, {204, 128})) << "on the shield under the picture";
 	tab->setEnabled(false);
 	EXPECT_EQ(INN, click({224, 144}, {224, 144})) << "on the tab disabled, which takes nothing";
 }
