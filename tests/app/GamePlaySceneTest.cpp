@@ -2834,7 +2834,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 		s32 index;
 		const char* under;
 		std::function<void(F&)> setUp;
-		GTutorialController::EWayState state;
+		EWayState state;
 		const wchar_t* line;
 		// The node the arrows point at: by its name, on the screen or among the buildings; null for none.
 		const char* arrowAt;
@@ -2862,7 +2862,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				ASSERT_TRUE(f.level->startDestroy(f.building("Place1")));
 				f.completeHint(f.currentHint());
 			},
-			GTutorialController::WAY_LOST, L"", nullptr, nullptr, "%Tutorial2_Fountain%"},
+			WAY_LOST, L"", nullptr, nullptr, "%Tutorial2_Fountain%"},
 		{"lost: both empty places built on", "level1", 0, "%Tutorial1_Welcome%",
 			[&](F& f)
 			{
@@ -2879,18 +2879,18 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				}
 				f.completeHint(f.currentHint());
 			},
-			GTutorialController::WAY_LOST, L"", nullptr, nullptr, "%Tutorial1_Wait%"},
+			WAY_LOST, L"", nullptr, nullptr, "%Tutorial1_Wait%"},
 		{"lost: the inn sold under its upgrade", "level2", 1, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
 				f.building("Place1")->setOwned(false);
 				refresh(f);
 			},
-			GTutorialController::WAY_LOST, L"", nullptr, nullptr, "%Tutorial2_Fountain%"},
+			WAY_LOST, L"", nullptr, nullptr, "%Tutorial2_Fountain%"},
 		{"done: the hall selected as its hint begins", "level3", 2, "%Tutorial3_Wait%",
 			[&](F& f)
 			{ ASSERT_TRUE(f.advanceUntil([&] { return f.currentHint().text != "%Tutorial3_Wait%"; }, 130000)); },
-			GTutorialController::WAY_DONE, L"", nullptr, nullptr, "%Tutorial3_Shows%"},
+			WAY_DONE, L"", nullptr, nullptr, "%Tutorial3_Shows%"},
 		{"the repair lacks materials", "level2", 1, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
@@ -2898,8 +2898,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				f.level->getEconomy().setMaterials(0.f);
 				refresh(f);
 			},
-			GTutorialController::WAY_ANSWER_LACKS, L"%Tutorial_AnswerLacksMaterials%", "Tab4Button", "Tab4Button",
-			nullptr},
+			WAY_ANSWER_LACKS, L"%Tutorial_AnswerLacksMaterials%", "Tab4Button", "Tab4Button", nullptr},
 		{"the repair lacks workers", "level2", 1, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
@@ -2908,24 +2907,21 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				f.level->getEconomy().setWorkers(0, 0);
 				refresh(f);
 			},
-			GTutorialController::WAY_ANSWER_LACKS, L"%Tutorial_AnswerLacksWorkers%", "Tab5Button", "Tab5Button",
-			nullptr},
+			WAY_ANSWER_LACKS, L"%Tutorial_AnswerLacksWorkers%", "Tab5Button", "Tab5Button", nullptr},
 		{"the tile lacks materials", "level1", 0, "%Tutorial1_BuildInn%",
 			[&](F& f)
 			{
 				f.level->getEconomy().setMaterials(0.f);
 				refresh(f);
 			},
-			GTutorialController::WAY_TARGET_LACKS, L"%Tutorial_TargetLacksMaterials%", "Tab4Button", "Tab4Button",
-			nullptr},
+			WAY_TARGET_LACKS, L"%Tutorial_TargetLacksMaterials%", "Tab4Button", "Tab4Button", nullptr},
 		{"the tile lacks workers", "level1", 0, "%Tutorial1_BuildInn%",
 			[&](F& f)
 			{
 				f.level->getEconomy().setWorkers(0, 0);
 				refresh(f);
 			},
-			GTutorialController::WAY_TARGET_LACKS, L"%Tutorial_TargetLacksWorkers%", "Tab5Button", "Tab5Button",
-			nullptr},
+			WAY_TARGET_LACKS, L"%Tutorial_TargetLacksWorkers%", "Tab5Button", "Tab5Button", nullptr},
 		{"another building's page", "level2", 1, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
@@ -2937,7 +2933,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				ASSERT_NE(nullptr, other);
 				ASSERT_NO_FATAL_FAILURE(clickOther(f, other->getName().c_str()));
 			},
-			GTutorialController::WAY_BACK_TO_BUILDING, L"%Tutorial_WayBack%", "Place1", "Place1", nullptr},
+			WAY_BACK_TO_BUILDING, L"%Tutorial_WayBack%", "Place1", "Place1", nullptr},
 		{"back from the build list to the kinds", "level1", 0, "%Tutorial1_BuildInn%",
 			[&](F& f)
 			{
@@ -2948,7 +2944,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				EXPECT_EQ(missed, f.plays("ButtonMissed")) << "Back was held back";
 				refresh(f);
 			},
-			GTutorialController::WAY_BACK_STEP, L"%Tutorial_WayBack%", "HotelsButton", "HotelsButton", nullptr},
+			WAY_BACK_STEP, L"%Tutorial_WayBack%", "HotelsButton", "HotelsButton", nullptr},
 		{"done: the build list opened before its hint", "level1", 0, "%Tutorial1_Welcome%",
 			[&](F& f)
 			{
@@ -2959,7 +2955,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				ASSERT_NE(nullptr, f.shownOnScreen("HotelsBuildList"));
 				f.completeHint(f.currentHint());
 			},
-			GTutorialController::WAY_DONE, L"", nullptr, nullptr, "%Tutorial1_BuildInn%"},
+			WAY_DONE, L"", nullptr, nullptr, "%Tutorial1_BuildInn%"},
 		{"a breakdown on the page's building", "level2", 1, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
@@ -2967,7 +2963,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				f.level->getEconomy().setMaterials(100000.f);
 				refresh(f);
 			},
-			GTutorialController::WAY_ANSWER, L"%Tutorial_AnswerFirst%", "RepairButton", "RepairButton", nullptr},
+			WAY_ANSWER, L"%Tutorial_AnswerFirst%", "RepairButton", "RepairButton", nullptr},
 		{"a buyer's bid for the page's building", "level2", 1, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
@@ -2977,8 +2973,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				ASSERT_NO_FATAL_FAILURE(clickOther(f, "Place1"));
 				refresh(f);
 			},
-			GTutorialController::WAY_ANSWER, L"%Tutorial_AnswerFirst%", "DeclineSellOfferButton",
-			"DeclineSellOfferButton", nullptr},
+			WAY_ANSWER, L"%Tutorial_AnswerFirst%", "DeclineSellOfferButton", "DeclineSellOfferButton", nullptr},
 		{"a buyer's bid for the chosen place, at the panel's right end", "level3", 2, "%Tutorial3_Services%",
 			[&](F& f)
 			{
@@ -2989,8 +2984,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				ASSERT_NO_FATAL_FAILURE(clickOther(f, place->getName().c_str()));
 				refresh(f);
 			},
-			GTutorialController::WAY_ANSWER, L"%Tutorial_AnswerFirst%", "DeclineSellOfferButton",
-			"DeclineSellOfferButton", nullptr},
+			WAY_ANSWER, L"%Tutorial_AnswerFirst%", "DeclineSellOfferButton", "DeclineSellOfferButton", nullptr},
 		{"the repair at work", "level2", 1, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
@@ -2999,14 +2993,14 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				ASSERT_TRUE(f.level->startRepair(f.building("Place1")));
 				refresh(f);
 			},
-			GTutorialController::WAY_WORK, L"%Tutorial_WorkFirst%", nullptr, nullptr, nullptr},
+			WAY_WORK, L"%Tutorial_WorkFirst%", nullptr, nullptr, nullptr},
 		{"the inn up for sale", "level2", 1, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
 				f.building("Place1")->setForSale(true);
 				refresh(f);
 			},
-			GTutorialController::WAY_ON_SALE, L"%Tutorial_TargetOnSale%", "SellButton", "SellButton", nullptr},
+			WAY_ON_SALE, L"%Tutorial_TargetOnSale%", "SellButton", "SellButton", nullptr},
 		{"the chosen place put up for sale", "level3", 2, "%Tutorial3_Services%",
 			[&](F& f)
 			{
@@ -3015,24 +3009,23 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				place->setForSale(true);
 				refresh(f);
 			},
-			GTutorialController::WAY_TARGET, L"", "FactoriesButton", "SellButton", nullptr},
+			WAY_TARGET, L"", "FactoriesButton", "SellButton", nullptr},
 		{"the upgrade costs more money than the player has", "level2", 1, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
 				f.level->getEconomy().setMoney(0.f);
 				refresh(f);
 			},
-			GTutorialController::WAY_CANNOT_PRESS, L"%Tutorial_TargetCannotYet%", "UpgradeButton", nullptr, nullptr},
+			WAY_CANNOT_PRESS, L"%Tutorial_TargetCannotYet%", "UpgradeButton", nullptr, nullptr},
 		{"the tile costs more money than the player has", "level1", 0, "%Tutorial1_BuildInn%",
 			[&](F& f)
 			{
 				f.level->getEconomy().setMoney(0.f);
 				refresh(f);
 			},
-			GTutorialController::WAY_CANNOT_PRESS, L"%Tutorial_TargetCannotYet%", "item 0 of HotelsBuildList", nullptr,
-			nullptr},
-		{"the target under its arrow", "level2", 1, "%Tutorial2_Upgrade%", [&](F&) {}, GTutorialController::WAY_TARGET,
-			L"", "UpgradeButton", "UpgradeButton", "%Tutorial2_Wait%"},
+			WAY_CANNOT_PRESS, L"%Tutorial_TargetCannotYet%", "item 0 of HotelsBuildList", nullptr, nullptr},
+		{"the target under its arrow", "level2", 1, "%Tutorial2_Upgrade%", [&](F&) {}, WAY_TARGET, L"", "UpgradeButton",
+			"UpgradeButton", "%Tutorial2_Wait%"},
 	};
 	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
 	for (const SRow& row : rows)
@@ -3046,7 +3039,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 		ASSERT_NO_FATAL_FAILURE(walkTo(row.under));
 		const s32 index = controller->getCurrentHint();
 		ASSERT_NO_FATAL_FAILURE(row.setUp(*this));
-		if (row.next && (row.state == GTutorialController::WAY_LOST || row.state == GTutorialController::WAY_DONE))
+		if (row.next && (row.state == WAY_LOST || row.state == WAY_DONE))
 		{
 			{
 				// The hint goes on by itself, through every hint that can no longer be met, to the next
@@ -3113,7 +3106,7 @@ TEST_F(TutorialOffPath, APressBegunWhileTheWayLetItThroughGoesThroughAfterTheWay
 	level->recalculate();
 	screen->update(0);
 	advance(100);
-	ASSERT_EQ(GTutorialController::WAY_TARGET_LACKS, controller->getWay().state);
+	ASSERT_EQ(WAY_TARGET_LACKS, controller->getWay().state);
 	BaseNode* tab = shownNode("Tab5Button");
 	ASSERT_NE(nullptr, tab);
 	ASSERT_NO_FATAL_FAILURE(expectArrowOver(tab, "to the workers the tile lacks"));
@@ -3127,7 +3120,7 @@ TEST_F(TutorialOffPath, APressBegunWhileTheWayLetItThroughGoesThroughAfterTheWay
 	level->recalculate();
 	screen->update(0);
 	advance(20);
-	ASSERT_NE(GTutorialController::WAY_TARGET_LACKS, controller->getWay().state);
+	ASSERT_NE(WAY_TARGET_LACKS, controller->getWay().state);
 	device->postEvent(adoptRef(new CEventInputMouseLeftUp(x, y)).get());
 	advance(600);
 	EXPECT_EQ(missed, plays("ButtonMissed")) << "the press begun under the way's arrow was held back";

@@ -1,0 +1,554 @@
+#include "gameplay/GTutorialWay.h"
+
+#include "core/BaseNode.h"
+#include "core/CNameTable.h"
+#include "core/ControlNode.h"
+#include "core/NodeCasts.h"
+#include "gameplay/GTutorialAction.h"
+#include "gameplay/GTutorialHint.h"
+#include "gameplay/TutorialNodes.h"
+#include "level/buildings/GBuildingNode.h"
+#include "level/data/GBuildingsConfiguration.h"
+#include "level/scene/LevelServices.h"
+#include "level/works/GServeWork.h"
+#include "widgets/ListNode.h"
+#include "widgets/TabSceneNode.h"
+
+#include <algorithm>
+
+using tutorialnodes::elementOfItem;
+using tutorialnodes::findNode;
+using tutorialnodes::isEmptyPlace;
+using tutorialnodes::isOfTypes;
+using tutorialnodes::isPlace;
+using tutorialnodes::isPlaceType;
+using tutorialnodes::tabButtonOf;
+using tutorialnodes::tabPageOf;
+
+namespace
+{
+const wchar_t* const LINE_ANSWER_FIRST = L"%Tutorial_AnswerFirst%";
+const wchar_t* const LINE_WORK_FIRST = L"%Tutorial_WorkFirst%";
+const wchar_t* const LINE_SERVE_FIRST = L"%Tutorial_ServeFirst%";
+const wchar_t* const LINE_LACKS_MATERIALS = L"%Tutorial_AnswerLacksMaterials%";
+const wchar_t* const LINE_MATERIALS_COMING = L"%Tutorial_MaterialsComing%";
+const wchar_t* const LINE_LACKS_WORKERS = L"%Tutorial_AnswerLacksWorkers%";
+const wchar_t* const LINE_LACKS_SERVER = L"%Tutorial_AnswerLacksServer%";
+const wchar_t* const LINE_ON_SALE = L"%Tutorial_TargetOnSale%";
+const wchar_t* const LINE_CANNOT_YET = L"%Tutorial_TargetCannotYet%";
+const wchar_t* const LINE_WAY_BACK = L"%Tutorial_WayBack%";
+const wchar_t* const LINE_TARGET_LACKS_MATERIALS = L"%Tutorial_TargetLacksMaterials%";
+const wchar_t* const LINE_TARGET_MATERIALS_COMING = L"%Tutorial_TargetMaterialsComing%";
+const wchar_t* const LINE_TARGET_LACKS_WORKERS = L"%Tutorial_TargetLacksWorkers%";
+
+SWayArrow arrowAt(fw::BaseNode* node)
+{
+	SWayArrow arrow;
+	arrow.node = fw::CRefHolder<fw::BaseNode>(node);
+	return arrow;
+}
+
+// The arrows that stood at the spots on the node; one of its own where there are none.
+std::vector<SWayArrow> arrowsAt(fw::BaseNode* node, const std::vector<STutorialSpot>& spots)
+{
+	std::vector<SWayArrow> arrows;
+	for (const STutorialSpot& spot : spots)
+	{
+		SWayArrow arrow = arrowAt(node);
+		arrow.hasSpot = true;
+		arrow.spot = spot;
+		arrows.push_back(arrow);
+	}
+	if (arrows.empty())
+		arrows.push_back(arrowAt(node));
+	return arrows;
+}
+} // namespace
+
+const std::vector<const wchar_t*>& GTutorialWay::getLines()
+{
+	static const std::vector<const wchar_t*> lines = {LINE_ANSWER_FIRST, LINE_WORK_FIRST, LINE_SERVE_FIRST,
+		LINE_LACKS_MATERIALS, LINE_MATERIALS_COMING, LINE_LACKS_WORKERS, LINE_LACKS_SERVER, LINE_ON_SALE,
+		LINE_CANNOT_YET, LINE_WAY_BACK, LINE_TARGET_LACKS_MATERIALS, LINE_TARGET_MATERIALS_COMING,
+		LINE_TARGET_LACKS_WORKERS};
+	return lines;
+}
+
+SWay GTutorialWay::compute(const GTutorialHint& hint) const
+{
+	SWay way;
+	const bool running = hint.leavesLevelRunning();
+	if (running && !hint.MessageBox && isPageBuildingLost() && canChooseAgain())
+	{
+		way.state = WAY_CHOOSE_AGAIN;
+		way.hintArrowsShow = false;
+		return way;
+	}
+	if (isSubjectGone(hint) || (running && !hint.MessageBox && isRequestLost(hint)))
+	{
+		way.state = WAY_LOST;
+		way.hintArrowsShow = false;
+		return way;
+	}
+	fw::BaseNode* done = findDoneTarget(hint);
+	if (done || isAwaitedWorkDone(hint))
+	{
+		way.state = WAY_DONE;
+		way.done = fw::CRefHolder<fw::BaseNode>(done);
+		way.hintArrowsShow = false;
+		return way;
+	}
+	const IGBuildingSite* site = m_screen.getSite();
+	const STutorialPage& page = m_screen.getPage();
+	const bool pageShown = m_screen.isPageShown();
+	bool found = false;
+	fw::BaseNode* target = findShownTarget(hint, &found);
+	// A hint that asks to click a building of its kinds and has no arrow of its own points at the
+	// player's building of those kinds.
+	const fw::core::array<fw::s32> types = hint.getBuildingTypes();
+	if (hint.Arrows.empty() && !types.empty() && site && hint.waitsForPress())
+		for (GBuildingNode* building : levelservices::items(site->getBuildings()))
+			if (way.arrows.empty() && building->isShownInTree() && building->isOwnedByThePlayer() &&
+				building->getType() && types.linear_search(building->getType()->Name) != -1 &&
+				(!isPlaceType(building->getType()->Name) || isEmptyPlace(building)))
+				way.arrows.push_back(arrowAt(building));
+	// Arrows without a target to press point at what the page shows; a target the scene does not hold
+	// cannot be judged, and its arrows stay.
+	if (hint.getTargets().empty() || !m_screen.getRoot() || !found)
+	{
+		way.hintArrowsShow = pageShown || !found;
+		return way;
+	}
+	if (target && takesPress(hint, target))
+		return way;
+	way.hintArrowsShow = target != nullptr;
+	// Only a hint that lets the clock run loses its target off screen; one that holds the clock keeps
+	// the player on its page.
+	if (!running)
+		return way;
+	way.hintArrowsShow = false;
+	GBuildingNode* selected = m_screen.getSelectedBuilding();
+	// The page's building waits for an answer that cannot start: whatever page shows, the way goes
+	// where the player gets what it lacks.
+	if (pageShown && site && selected && wayToLack(site->getAnswerLack(selected), true, way))
+	{
+		way.state = WAY_ANSWER_LACKS;
+		return way;
+	}
+	// The target takes materials or workers the player lacks: whether it shows or the player has gone to
+	// get them, the way leads where they are got.
+	if (pageShown && wayToLack(targetLack(hint), false, way))
+	{
+		way.state = WAY_TARGET_LACKS;
+		way.hintArrowsShow = target != nullptr;
+		return way;
+	}
+	// Another building's page shows, or one of the level's own: the way starts at the hint's building,
+	// wherever the player chose it.
+	if (!target && page.building && (!pageShown || m_screen.isLevelPageShown()))
+	{
+		way.state = WAY_BACK_TO_BUILDING;
+		way.line = LINE_WAY_BACK;
+		way.arrows = arrowsAt(page.building.get(), page.spots);
+		return way;
+	}
+	// The furthest step of the way that shows: the earlier ones led to it.
+	for (fw::s32 k = static_cast<fw::s32>(page.wayBack.size()) - 1; !target && k >= 0; --k)
+		if (fw::BaseNode* control = m_screen.findShown(page.wayBack[static_cast<fw::u32>(k)].nameId))
+		{
+			way.state = WAY_BACK_STEP;
+			way.line = LINE_WAY_BACK;
+			way.arrows = arrowsAt(control, page.wayBack[static_cast<fw::u32>(k)].spots);
+			return way;
+		}
+	// The page shows a view of its own over the target (a build list over the kinds): its Back leads there.
+	static const fw::s32 backName = fw::nameId("BackToBuildButton");
+	if (!target && pageShown && !m_screen.isLevelPageShown())
+		if (fw::BaseNode* back = m_screen.findShown(backName))
+			if (m_screen.isOnBuildingPage(back))
+			{
+				way.state = WAY_BACK_STEP;
+				way.line = LINE_WAY_BACK;
+				way.arrows.push_back(arrowAt(back));
+				return way;
+			}
+	// The page asks for its building's answer first (Serve where Upgrade stands, Repair, a bid's
+	// Accept): the target shows disabled, or not at all, until it is answered.
+	if (pageShown && awaitsPlayersAnswer(selected))
+		if (fw::BaseNode* answer = findShownAnswer())
+		{
+			way.state = WAY_ANSWER;
+			way.line = LINE_ANSWER_FIRST;
+			way.arrows.push_back(arrowAt(answer));
+			return way;
+		}
+	// The answer's work runs on the page's building (a repair, guests being served): the target comes
+	// back when it ends.
+	if (pageShown && selected && selected->getWorkCode() != GBuildingNode::WORK_NONE)
+	{
+		const fw::s32 work = selected->getWorkCode();
+		const bool serving = work == GBuildingNode::WORK_SERVE || work == GBuildingNode::WORK_FEATURE ||
+			dynamic_cast<const GServeProgressWork*>(selected->getWork());
+		way.state = WAY_WORK;
+		way.line = serving ? LINE_SERVE_FIRST : LINE_WORK_FIRST;
+		return way;
+	}
+	if (!target || !pageShown)
+		return way;
+	// The target shows but takes no press while the page's building waits for nothing: the building is
+	// up for sale (Sell again keeps it), or the target takes more than the player has.
+	fw::BaseNode* sell = selected && selected->isOwnedByThePlayer() && selected->isForSale()
+		? m_screen.findShown(fw::nameId("SellButton"))
+		: nullptr;
+	const fw::ControlNode* sellControl = fw::nodeCast<fw::ControlNode>(sell);
+	if (sellControl && sellControl->isEnabled())
+	{
+		way.state = WAY_ON_SALE;
+		way.line = LINE_ON_SALE;
+		way.arrows.push_back(arrowAt(sell));
+		way.passes.push_back(sell);
+		return way;
+	}
+	way.state = WAY_CANNOT_PRESS;
+	way.hintArrowsShow = true;
+	way.line = LINE_CANNOT_YET;
+	return way;
+}
+
+bool GTutorialWay::isRequestLost(const GTutorialHint& hint) const
+{
+	if (isPageBuildingLost())
+		return true;
+	const IGBuildingSite* site = m_screen.getSite();
+	if (!site)
+		return false;
+	const fw::core::array<fw::s32> types = hint.getBuildingTypes();
+	const std::vector<std::pair<fw::s32, fw::s32>> targets = hint.getTargets();
+	// Nothing left of what the hint asks to click: every place it takes is built on, no building of
+	// its types stands.
+	if (!types.empty())
+	{
+		bool any = false;
+		for (const GBuildingNode* building : levelservices::items(site->getBuildings()))
+			if (building->isVisible() && building->getType() && types.linear_search(building->getType()->Name) != -1)
+				any = true;
+		if (!any)
+			return true;
+	}
+	// A building the hint names, sold, demolished or built on since the tutorial started: the hint is
+	// about it as it stood.
+	for (const auto& target : targets)
+		for (const GBuildingNode* building : levelservices::items(site->getBuildings()))
+			if (building->getNameId() == target.first)
+				if (const STutorialStartLook* look = m_screen.startLookOf(building))
+					if (look->owned != building->isOwnedByThePlayer() || look->emptyPlace != isEmptyPlace(building) ||
+						building->getWorkCode() == GBuildingNode::WORK_DESTROY)
+						return true;
+	// A target on a building's page with no page that leads to it: the hint that chose the building
+	// went on without one, and the player shows no such page.
+	if (m_screen.isAfterLost() && !m_screen.getPage().building && hint.waitsForPress() && !targets.empty() &&
+		m_screen.getRoot())
+	{
+		bool onPages = true, shown = false, any = false;
+		findNode(m_screen.getRoot(),
+			[&](fw::BaseNode* node)
+			{
+				for (const auto& target : targets)
+					if (node->getNameId() == target.first)
+					{
+						any = true;
+						onPages = onPages && m_screen.isOnBuildingPage(node);
+						shown = shown || node->isShownInTree();
+					}
+				return false;
+			});
+		if (any && onPages && !shown)
+			return true;
+	}
+	// A build list's item that nothing the player does makes buildable.
+	if (targetLack(hint) == IGBuildingSite::LACKS_ROOM)
+		return true;
+	// It waits for a work to finish, and none of the kind it waits for is under way, nor has one brought
+	// its building since: another construction of the player's is not the one the box speaks of.
+	if (hint.waitsForConstruction())
+	{
+		const fw::core::array<fw::s32> awaited = hint.getAwaitedTypes();
+		for (const GBuildingNode* building : levelservices::items(site->getBuildings()))
+			if (building->isOwnedByThePlayer() && building->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION &&
+				(awaited.empty() || isOfTypes(building, awaited)))
+				return false;
+		return !isAwaitedWorkDone(hint);
+	}
+	return false;
+}
+
+bool GTutorialWay::isSubjectGone(const GTutorialHint& hint) const
+{
+	if (hint.FollowsPrevious && m_screen.isAfterLost())
+		return true;
+	// The tip tells of what the wait before it found: the dirt cleaned, the letter collected, it is gone.
+	if (hint.Tip && m_screen.getSubject() && !m_screen.getSubject()->subjectShows())
+		return true;
+	const IGBuildingSite* site = m_screen.getSite();
+	if (hint.About.empty() || !site)
+		return false;
+	for (const GBuildingNode* building : levelservices::items(site->getBuildings()))
+		if (building->isOwnedByThePlayer() && isOfTypes(building, hint.About) &&
+			building->getWorkCode() != GBuildingNode::WORK_DESTROY)
+			return false;
+	return true;
+}
+
+bool GTutorialWay::isPageBuildingLost() const
+{
+	const STutorialPage& page = m_screen.getPage();
+	const GBuildingNode* building = fw::nodeCast<GBuildingNode>(page.building.get());
+	if (!building)
+		return false;
+	// A place whose building is being demolished becomes an empty place, which it was when the way led
+	// to it; a building is lost once its demolition begins.
+	return (page.owned && !building->isOwnedByThePlayer()) ||
+		(!page.wasPlace && (building->getWorkCode() == GBuildingNode::WORK_DESTROY || isPlace(building)));
+}
+
+bool GTutorialWay::canChooseAgain() const
+{
+	const IGBuildingSite* site = m_screen.getSite();
+	const STutorialPage& page = m_screen.getPage();
+	if (!site || page.chooserTypes.empty())
+		return false;
+	for (const GBuildingNode* building : levelservices::items(site->getBuildings()))
+		if (building != page.building.get() && building->isVisible() && building->isOwnedByThePlayer() &&
+			isOfTypes(building, page.chooserTypes) &&
+			(isPlace(building) ? isEmptyPlace(building) : building->getWorkCode() != GBuildingNode::WORK_DESTROY))
+			return true;
+	return false;
+}
+
+bool GTutorialWay::isAwaitedWorkDone(const GTutorialHint& hint) const
+{
+	const IGBuildingSite* site = m_screen.getSite();
+	if (!site || !hint.waitsForConstruction())
+		return false;
+	const fw::core::array<fw::s32> awaited = hint.getAwaitedTypes();
+	if (awaited.empty())
+		return false;
+	for (const GBuildingNode* building : levelservices::items(site->getBuildings()))
+		if (building->isOwnedByThePlayer() && building->getWorkCode() == GBuildingNode::WORK_NONE &&
+			isOfTypes(building, awaited))
+		{
+			const STutorialStartLook* look = m_screen.startLookOf(building);
+			if (!look || !look->owned || look->type != building->getType()->Name)
+				return true;
+		}
+	return false;
+}
+
+fw::BaseNode* GTutorialWay::findDoneTarget(const GTutorialHint& hint) const
+{
+	fw::BaseNode* root = m_screen.getRoot();
+	if (!root || !hint.waitsForPress())
+		return nullptr;
+	const std::vector<std::pair<fw::s32, fw::s32>> targets = hint.getTargets();
+	const auto named = [&](fw::s32 nameId)
+	{ return std::any_of(targets.begin(), targets.end(), [&](const auto& target) { return target.first == nameId; }); };
+	GBuildingNode* selected = m_screen.getSelectedBuilding();
+	// The building the hint asks to click is the one whose page shows: one of the player's (a place
+	// sold to a bidder is no place of theirs to build on).
+	if (selected)
+	{
+		const fw::core::array<fw::s32> types = hint.getBuildingTypes();
+		// As the press would count it: a place whose building is being demolished is a place.
+		if (isOfTypes(selected, types) && selected->isOwnedByThePlayer())
+			return selected;
+		if (named(selected->getNameId()))
+			return selected;
+	}
+	// What the press brings shows on the hint's page: the page its button opens, or a building of the
+	// kinds its list offers going up on the chosen place; the construction it starts on the page's
+	// building; the building of the list's item going up on the chosen place.
+	const bool pageShown = m_screen.isPageShown();
+	const bool building = pageShown && selected && selected->isOwnedByThePlayer() &&
+		selected->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION;
+	const bool builtOnPlace =
+		building && selected->getPreviousType() && isPlaceType(selected->getPreviousType()->Name);
+	const auto offers = [&](fw::ListNode* list)
+	{
+		for (fw::u32 i = 0; list && selected && i < list->getItemCount(); ++i)
+			if (const GBuildingConfiguration* type =
+					dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(i)))
+				if (selected->getType() && type->Name == selected->getType()->Name)
+					return true;
+		return false;
+	};
+	for (const STutorialPressResult& result : m_screen.getPressResults())
+	{
+		if (!named(result.nameId) || !pageShown)
+			continue;
+		fw::ListNode* list = result.page ? fw::nodeCast<fw::ListNode>(findNode(const_cast<fw::BaseNode*>(result.page),
+											   [](fw::BaseNode* node) { return fw::nodeCast<fw::ListNode>(node); }))
+										 : nullptr;
+		if ((result.page && result.page->isShownInTree()) || (builtOnPlace && offers(list)) ||
+			(result.startsConstruction && building && !builtOnPlace))
+			if (fw::BaseNode* control =
+					findNode(root, [&](fw::BaseNode* node) { return node->getNameId() == result.nameId; }))
+				return control;
+	}
+	for (const auto& target : targets)
+	{
+		if (target.second < 0 || !builtOnPlace)
+			continue;
+		fw::ListNode* list = fw::nodeCast<fw::ListNode>(findNode(root,
+			[&](fw::BaseNode* node) { return node->getNameId() == target.first && fw::nodeCast<fw::ListNode>(node); }));
+		const GBuildingConfiguration* type = list && static_cast<fw::u32>(target.second) < list->getItemCount()
+			? dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(static_cast<fw::u32>(target.second)))
+			: nullptr;
+		if (type && type->Name == selected->getType()->Name)
+			return list;
+	}
+	// A tab whose page shows already.
+	return findNode(root,
+		[&](fw::BaseNode* node)
+		{
+			if (!named(node->getNameId()))
+				return false;
+			const fw::TabSceneNode* tabs = fw::nodeCast<fw::TabSceneNode>(node->getParent());
+			if (!tabs || !tabs->isShownInTree())
+				return false;
+			const fw::s32 active = tabs->getActiveTabIndex();
+			const fw::BaseNode* page = tabs->getPage(active);
+			return tabs->getTabButton(active) == node && page && page->isShownInTree();
+		});
+}
+
+fw::BaseNode* GTutorialWay::findShownTarget(const GTutorialHint& hint, bool* found) const
+{
+	*found = false;
+	if (!m_screen.getRoot())
+		return nullptr;
+	const bool pageShown = m_screen.isPageShown();
+	fw::BaseNode* shown = nullptr;
+	for (const auto& target : hint.getTargets())
+	{
+		findNode(m_screen.getRoot(),
+			[&](fw::BaseNode* node)
+			{
+				if (node->getNameId() != target.first)
+					return false;
+				*found = true;
+				if (!m_screen.isShownFor(node, pageShown))
+					return false;
+				const fw::ListNode* list = fw::nodeCast<fw::ListNode>(node);
+				fw::BaseNode* element = target.second >= 0 && list ? elementOfItem(list, target.second) : node;
+				if (element && element->isShownInTree() && !shown)
+					shown = element;
+				return shown != nullptr;
+			});
+		if (shown)
+			return shown;
+	}
+	return nullptr;
+}
+
+bool GTutorialWay::takesPress(const GTutorialHint& hint, const fw::BaseNode* target) const
+{
+	for (const auto& item : hint.getTargets())
+	{
+		const fw::ListNode* list = target ? fw::nodeCast<fw::ListNode>(target->getParent()) : nullptr;
+		for (const fw::BaseNode* at = target; at && !list; at = at->getParent())
+			list = fw::nodeCast<fw::ListNode>(at);
+		if (item.second >= 0 && list && list->getNameId() == item.first && elementOfItem(list, item.second) == target)
+			return static_cast<fw::u32>(item.second) < list->getItemCount() &&
+				list->isItemEnabled(static_cast<fw::u32>(item.second));
+	}
+	const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(target);
+	return !control || control->isEnabled();
+}
+
+IGBuildingSite::ELack GTutorialWay::targetLack(const GTutorialHint& hint) const
+{
+	const IGBuildingSite* site = m_screen.getSite();
+	if (!site || !m_screen.getRoot())
+		return IGBuildingSite::LACKS_NOTHING;
+	for (const auto& target : hint.getTargets())
+	{
+		if (target.second < 0)
+			continue;
+		const fw::ListNode* list = fw::nodeCast<fw::ListNode>(findNode(m_screen.getRoot(),
+			[&](fw::BaseNode* node) { return node->getNameId() == target.first && fw::nodeCast<fw::ListNode>(node); }));
+		const GBuildingConfiguration* type = list && static_cast<fw::u32>(target.second) < list->getItemCount()
+			? dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(static_cast<fw::u32>(target.second)))
+			: nullptr;
+		if (type)
+			return site->getBuildLack(type);
+	}
+	return IGBuildingSite::LACKS_NOTHING;
+}
+
+bool GTutorialWay::wayToLack(IGBuildingSite::ELack lack, bool forAnswer, SWay& way) const
+{
+	const char* listName = nullptr;
+	switch (lack)
+	{
+	case IGBuildingSite::LACKS_MATERIALS:
+		way.line = forAnswer ? LINE_LACKS_MATERIALS : LINE_TARGET_LACKS_MATERIALS;
+		listName = "BuyMaterialsList";
+		break;
+	case IGBuildingSite::AWAITS_MATERIALS:
+		way.line = forAnswer ? LINE_MATERIALS_COMING : LINE_TARGET_MATERIALS_COMING;
+		break;
+	case IGBuildingSite::LACKS_WORKERS:
+		way.line = forAnswer ? LINE_LACKS_WORKERS : LINE_TARGET_LACKS_WORKERS;
+		listName = "TrainWorkersList";
+		break;
+	case IGBuildingSite::LACKS_SERVER:
+		if (!forAnswer)
+			return false;
+		way.line = LINE_LACKS_SERVER;
+		break;
+	default:
+		return false;
+	}
+	way.levelPagesPass = true;
+	// The tab of the list's page until the page shows, then the list's first item that takes a press.
+	const fw::s32 listId = listName ? fw::nameId(listName) : -1;
+	const fw::ListNode* list = fw::nodeCast<fw::ListNode>(
+		listName ? findNode(m_screen.getRoot(), [&](fw::BaseNode* node) { return node->getNameId() == listId; })
+				 : nullptr);
+	const fw::BaseNode* page = tabPageOf(list);
+	if (page && !page->isShownInTree())
+	{
+		fw::BaseNode* tab = tabButtonOf(page);
+		if (tab && tab->isShownInTree())
+			way.arrows.push_back(arrowAt(tab));
+	}
+	else if (list && list->isShownInTree())
+		for (fw::u32 i = 0; i < list->getElementCount(); ++i)
+		{
+			fw::BaseNode* element = list->getElement(i);
+			const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(element);
+			if (element && element->isShownInTree() && (!control || control->isEnabled()))
+			{
+				way.arrows.push_back(arrowAt(element));
+				break;
+			}
+		}
+	return true;
+}
+
+fw::BaseNode* GTutorialWay::findShownAnswer() const
+{
+	// A buyer's bid for the building the hint is about: Decline keeps it.
+	static const fw::s32 declineName = fw::nameId("DeclineSellOfferButton");
+	if (fw::BaseNode* decline = m_screen.findShown(declineName))
+		if (const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(decline))
+			if (control->isEnabled() && m_screen.isOnBuildingPage(decline))
+				return decline;
+	return findNode(m_screen.getRoot(),
+		[&](fw::BaseNode* node)
+		{
+			const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(node);
+			return control && isPageAnswerButtonNode(node) && control->isEnabled() && node->isShownInTree() &&
+				m_screen.isOnBuildingPage(node);
+		});
+}
