@@ -253,8 +253,8 @@ void GTutorialArrows::findAnchorNode(fw::u32 index, const GTutorialHint& hint, b
 	// button takes a press there: not over another page, not once its show started.
 	const fw::ButtonNode* button = fw::nodeCast<fw::ButtonNode>(placed.node);
 	if (placed.shows && hint.getTargets().empty() && m_screen.isOnBuildingPage(placed.node))
-		placed.shows = button && button->isEnabled() && m_screen.getPage().building && pageShown &&
-			!m_screen.isLevelPageShown();
+		placed.shows =
+			button && button->isEnabled() && m_screen.getPage().building && pageShown && !m_screen.isLevelPageShown();
 }
 
 void GTutorialArrows::show(const SWay& way, const GTutorialHint& hint)

@@ -2,7 +2,6 @@
 
 #include "core/BaseNode.h"
 #include "core/CEventNode.h"
-#include "core/CNameTable.h"
 #include "core/NodeCasts.h"
 #include "gameplay/GTutorialAction.h"
 #include "gameplay/GTutorialHint.h"
@@ -38,22 +37,18 @@ bool GTutorialPressGate::offer(GTutorialHint& hint, fw::CEvent* event, const SWa
 	fw::CRefHolder<fw::BaseNode>& completing)
 {
 	const IGBuildingSite* site = m_screen.getSite();
-	// While the clock runs, a hint never stands between the player and the answer to a building's
-	// alert, request or offer, nor between the player and the way to its own target: the press goes on
-	// to the level, and counts for the hint only when it is the hint's own target.
-	const bool running = hint.leavesLevelRunning();
-	const bool answer = running && isAnswerToAlert(event, site);
 	// A hint that waits for a press on one building's page counts nothing pressed on another's; one
 	// that waits for no press holds back only what its own actions do.
 	if (hint.waitsForPress() && isPressOffPage(event))
-		return answer ? false : holdBack(event);
-	const bool passed = answer || wayPasses(event, way);
+		return way.answersPass && isAnswerToAlert(event, site) ? false : holdBack(event);
+	const bool passed = wayPasses(event, way);
 	bool wasComplete = false;
 	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
 		wasComplete = wasComplete || hint.Actions[i]->isComplete();
 	bool consumed = false;
 	bool heldBack = false;
 	bool complete = false;
+	// The actions see what goes through too, and count it where it is their target.
 	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
 	{
 		const fw::CRefHolder<GTutorialAction> action = hint.Actions[i];
@@ -68,15 +63,15 @@ bool GTutorialPressGate::offer(GTutorialHint& hint, fw::CEvent* event, const SWa
 	if (consumed || event->getTypeId() != fw::EVENT_TYPE_NODE_PRESSED)
 		return consumed;
 	fw::BaseNode* pressed = static_cast<fw::CEventNodePressed*>(event)->getNode();
+	const bool completes = complete && !wasComplete;
 	// The press that ends the hint leads the way to the next one's page.
-	if (complete && !wasComplete)
+	if (completes)
 		completing = fw::CRefHolder<fw::BaseNode>(pressed);
 	// A press of a building that holds a letter only collects the letter. Where the tutorial asked for
-	// it (the hint's building, or the one it just counted) the press is given again, so that its page
+	// it (the hint's target, or the building the way leads to) the press is given again, so that its page
 	// opens as the arrow promised.
 	GBuildingNode* building = fw::nodeCast<GBuildingNode>(pressed);
-	if (building && site && site->hasMoneyLetter(building) &&
-		((complete && !wasComplete) || building == m_screen.getPage().building.get()))
+	if (building && site && site->hasMoneyLetter(building) && (completes || isListed(way, building)))
 	{
 		const fw::CRefHolder<fw::CEvent> again = fw::adoptRef<fw::CEvent>(new fw::CEventNodePressed(building));
 		building->postEvent(building, fw::ROUTE_SELF_UP, again.get());
@@ -84,43 +79,30 @@ bool GTutorialPressGate::offer(GTutorialHint& hint, fw::CEvent* event, const SWa
 	return false;
 }
 
+bool GTutorialPressGate::isListed(const SWay& way, const fw::BaseNode* node)
+{
+	return std::find(way.passes.begin(), way.passes.end(), node) != way.passes.end();
+}
+
 bool GTutorialPressGate::passesBy(const SWay& way, const fw::BaseNode* node) const
 {
-	return (way.levelPagesPass && m_screen.isOnLevelPage(node)) ||
-		std::find(way.passes.begin(), way.passes.end(), node) != way.passes.end();
+	return (way.levelPagesPass && m_screen.isOnLevelPage(node)) || isListed(way, node);
 }
 
 bool GTutorialPressGate::wayPasses(fw::CEvent* event, const SWay& way) const
 {
-	static const fw::s32 sellName = fw::nameId("SellButton");
-	// Back on a build list leads back along the way, to the kinds an earlier hint had pressed.
-	static const fw::s32 backName = fw::nameId("BackToBuildButton");
 	const fw::BaseNode* node = pressedNode(event);
 	if (!node)
 		return false;
+	if (way.answersPass && isAnswerToAlert(event, m_screen.getSite()))
+		return true;
 	if (way.levelPagesPass && m_screen.isOnLevelPage(node))
 		return true;
 	for (const fw::CRefHolder<fw::BaseNode>& begun : m_pressesLetThrough)
 		for (const fw::BaseNode* at = begun.get(); at; at = at->getParent())
 			if (at == node)
 				return true;
-	if (event->getTypeId() != fw::EVENT_TYPE_NODE_PRESSED)
-		return false;
-	// The way back to the hint's page: its building, and the controls earlier hints had pressed there.
-	const STutorialPage& page = m_screen.getPage();
-	if (node == page.building.get())
-		return true;
-	for (const STutorialWayStep& step : page.wayBack)
-		if (step.nameId == node->getNameId())
-			return true;
-	if (passesBy(way, node))
-		return true;
-	if (node->getNameId() == backName && m_screen.isOnBuildingPage(node))
-		return true;
-	// Sell on a building of the player's up for sale keeps it: nothing the hint asks for is lost by it.
-	const GBuildingNode* selected = m_screen.getSelectedBuilding();
-	return node->getNameId() == sellName && selected && selected->isOwnedByThePlayer() && selected->isForSale() &&
-		m_screen.isOnBuildingPage(node);
+	return event->getTypeId() == fw::EVENT_TYPE_NODE_PRESSED && isListed(way, node);
 }
 
 bool GTutorialPressGate::isPressOffPage(fw::CEvent* event) const

@@ -1,9 +1,9 @@
 #pragma once
 
-// What a press does under the shown hint: it goes through where the way lets it, or it is offered to
-// the hint's actions, which count their target and hold the others back with the miss sound. A press
-// already on its way when the way changes (its button went down before) is judged by the way it began
-// under.
+// What a press does under the shown hint: one the way's value lets through goes through, whatever the
+// hint's actions make of it; any other is the actions' to count as their target or to hold back with
+// the miss sound. A press already on its way when the way changes (its button went down before) is
+// judged by the way it began under.
 
 #include "core/CRefHolder.h"
 #include "gameplay/GTutorialWay.h"
@@ -39,11 +39,12 @@ public:
 	void forgetHeldBack() { m_lastHeldBack = fw::CRefHolder<fw::CEvent>(); }
 
 private:
-	// Whether the way lets the press through though the hint's actions would hold it back: the way as
-	// it is, or as it was when the press began.
+	// Whether the way lets the press through whatever the hint's actions make of it: the way as it is,
+	// or as it was when the press began.
 	bool wayPasses(fw::CEvent* event, const SWay& way) const;
 	// Whether the way lets a press of the node through by its passes or the level's pages.
 	bool passesBy(const SWay& way, const fw::BaseNode* node) const;
+	static bool isListed(const SWay& way, const fw::BaseNode* node);
 	// A press of a control or a list on a building's page of the panel while another building's page
 	// shows.
 	bool isPressOffPage(fw::CEvent* event) const;

@@ -41,6 +41,25 @@ const wchar_t* const LINE_TARGET_LACKS_MATERIALS = L"%Tutorial_TargetLacksMateri
 const wchar_t* const LINE_TARGET_MATERIALS_COMING = L"%Tutorial_TargetMaterialsComing%";
 const wchar_t* const LINE_TARGET_LACKS_WORKERS = L"%Tutorial_TargetLacksWorkers%";
 
+// The line for what an answer (or the hint's target) lacks; null for a lack the level's pages do not
+// give.
+const wchar_t* lackLine(IGBuildingSite::ELack lack, bool forAnswer)
+{
+	switch (lack)
+	{
+	case IGBuildingSite::LACKS_MATERIALS:
+		return forAnswer ? LINE_LACKS_MATERIALS : LINE_TARGET_LACKS_MATERIALS;
+	case IGBuildingSite::AWAITS_MATERIALS:
+		return forAnswer ? LINE_MATERIALS_COMING : LINE_TARGET_MATERIALS_COMING;
+	case IGBuildingSite::LACKS_WORKERS:
+		return forAnswer ? LINE_LACKS_WORKERS : LINE_TARGET_LACKS_WORKERS;
+	case IGBuildingSite::LACKS_SERVER:
+		return forAnswer ? LINE_LACKS_SERVER : nullptr;
+	default:
+		return nullptr;
+	}
+}
+
 SWayArrow arrowAt(fw::BaseNode* node)
 {
 	SWayArrow arrow;
@@ -76,142 +95,138 @@ const std::vector<const wchar_t*>& GTutorialWay::getLines()
 
 SWay GTutorialWay::compute(const GTutorialHint& hint) const
 {
-	SWay way;
 	const bool running = hint.leavesLevelRunning();
+	const auto make = [&](EWayState state, const wchar_t* line, bool hintArrowsShow)
+	{
+		SWay way;
+		way.state = state;
+		way.line = line;
+		way.hintArrowsShow = hintArrowsShow;
+		// The street goes on while the clock runs: its alerts, requests and offers are answered whatever
+		// the hint asks for.
+		way.answersPass = running;
+		return way;
+	};
 	if (running && !hint.MessageBox && isPageBuildingLost() && canChooseAgain())
-	{
-		way.state = WAY_CHOOSE_AGAIN;
-		way.hintArrowsShow = false;
-		return way;
-	}
+		return make(WAY_CHOOSE_AGAIN, nullptr, false);
 	if (isSubjectGone(hint) || (running && !hint.MessageBox && isRequestLost(hint)))
-	{
-		way.state = WAY_LOST;
-		way.hintArrowsShow = false;
-		return way;
-	}
+		return make(WAY_LOST, nullptr, false);
 	fw::BaseNode* done = findDoneTarget(hint);
 	if (done || isAwaitedWorkDone(hint))
 	{
-		way.state = WAY_DONE;
+		SWay way = make(WAY_DONE, nullptr, false);
 		way.done = fw::CRefHolder<fw::BaseNode>(done);
-		way.hintArrowsShow = false;
 		return way;
 	}
 	const IGBuildingSite* site = m_screen.getSite();
 	const STutorialPage& page = m_screen.getPage();
 	const bool pageShown = m_screen.isPageShown();
+	const bool levelPageShown = m_screen.isLevelPageShown();
+	GBuildingNode* selected = m_screen.getSelectedBuilding();
+	const bool hasTargets = !hint.getTargets().empty();
 	bool found = false;
 	fw::BaseNode* target = findShownTarget(hint, &found);
+	// Only a hint that lets the clock run loses its target off screen; one that holds the clock keeps
+	// the player on its page. A target the scene does not hold cannot be judged.
+	const bool heldBack = running && hasTargets && m_screen.getRoot() && found && !(target && takesPress(hint, target));
+
+	// The page's building waits for an answer that cannot start: whatever page shows, the way goes where
+	// the player gets what it lacks.
+	const IGBuildingSite::ELack answerLack =
+		heldBack && pageShown && site && selected ? site->getAnswerLack(selected) : IGBuildingSite::LACKS_NOTHING;
+	if (const wchar_t* line = lackLine(answerLack, true))
+	{
+		SWay way = make(WAY_ANSWER_LACKS, line, false);
+		way.arrows = arrowsToLack(answerLack);
+		way.levelPagesPass = true;
+		return way;
+	}
+	// The target takes materials or workers the player lacks: whether it shows or the player has gone to
+	// get them, the way leads where they are got.
+	const IGBuildingSite::ELack lack = heldBack && pageShown ? targetLack(hint) : IGBuildingSite::LACKS_NOTHING;
+	if (const wchar_t* line = lackLine(lack, false))
+	{
+		SWay way = make(WAY_TARGET_LACKS, line, target != nullptr);
+		way.arrows = arrowsToLack(lack);
+		way.levelPagesPass = true;
+		return way;
+	}
+	// Another building's page shows, or one of the level's own: the way starts at the hint's building,
+	// wherever the player chose it.
+	if (heldBack && !target && page.building && (!pageShown || levelPageShown))
+	{
+		SWay way = make(WAY_BACK_TO_BUILDING, LINE_WAY_BACK, false);
+		way.arrows = arrowsAt(page.building.get(), page.spots);
+		way.passes.push_back(page.building.get());
+		return way;
+	}
+	const std::vector<SWayArrow> step =
+		heldBack && !target ? arrowsAtWayBack(pageShown, levelPageShown) : std::vector<SWayArrow>();
+	if (!step.empty())
+	{
+		SWay way = make(WAY_BACK_STEP, LINE_WAY_BACK, false);
+		way.arrows = step;
+		way.passes.push_back(step.front().node.get());
+		return way;
+	}
+	// The page asks for its building's answer first (Serve where Upgrade stands, Repair, a bid's
+	// Accept): the target shows disabled, or not at all, until it is answered.
+	fw::BaseNode* answer = heldBack && pageShown && awaitsPlayersAnswer(selected) ? findShownAnswer() : nullptr;
+	if (answer)
+	{
+		SWay way = make(WAY_ANSWER, LINE_ANSWER_FIRST, false);
+		way.arrows.push_back(arrowAt(answer));
+		way.passes.push_back(answer);
+		return way;
+	}
+	// The answer's work runs on the page's building (a repair, guests being served): the target comes
+	// back when it ends.
+	if (heldBack && pageShown && selected && selected->getWorkCode() != GBuildingNode::WORK_NONE)
+	{
+		const fw::s32 work = selected->getWorkCode();
+		const bool serving = work == GBuildingNode::WORK_SERVE || work == GBuildingNode::WORK_FEATURE ||
+			dynamic_cast<const GServeProgressWork*>(selected->getWork());
+		return make(WAY_WORK, serving ? LINE_SERVE_FIRST : LINE_WORK_FIRST, false);
+	}
+	if (heldBack && (!target || !pageShown))
+		return make(WAY_NONE, nullptr, false);
+	// The target shows but takes no press while the page's building waits for nothing: the building is
+	// up for sale (Sell again keeps it), or the target takes more than the player has.
+	fw::BaseNode* keep = heldBack ? findShownKeep() : nullptr;
+	if (keep)
+	{
+		SWay way = make(WAY_ON_SALE, LINE_ON_SALE, false);
+		way.arrows.push_back(arrowAt(keep));
+		way.passes.push_back(keep);
+		return way;
+	}
+	if (heldBack)
+	{
+		SWay way = make(WAY_CANNOT_PRESS, LINE_CANNOT_YET, true);
+		way.passes.push_back(target);
+		return way;
+	}
+
+	// Arrows without a target to press point at what the page shows; a target the scene does not hold
+	// cannot be judged, and its arrows stay.
+	SWay way =
+		make(WAY_TARGET, nullptr, hasTargets && m_screen.getRoot() && found ? target != nullptr : pageShown || !found);
+	if (target)
+		way.passes.push_back(target);
+	static const fw::s32 backName = fw::nameId("BackToBuildButton");
+	if (fw::BaseNode* back = m_screen.findShown(backName))
+		if (m_screen.isOnBuildingPage(back))
+			way.passes.push_back(back);
+	if (fw::BaseNode* sell = findShownKeep())
+		way.passes.push_back(sell);
 	// A hint that asks to click a building of its kinds and has no arrow of its own points at the
 	// player's building of those kinds.
 	const fw::core::array<fw::s32> types = hint.getBuildingTypes();
 	if (hint.Arrows.empty() && !types.empty() && site && hint.waitsForPress())
 		for (GBuildingNode* building : levelservices::items(site->getBuildings()))
 			if (way.arrows.empty() && building->isShownInTree() && building->isOwnedByThePlayer() &&
-				building->getType() && types.linear_search(building->getType()->Name) != -1 &&
-				(!isPlaceType(building->getType()->Name) || isEmptyPlace(building)))
+				isOfTypes(building, types) && (!isPlace(building) || isEmptyPlace(building)))
 				way.arrows.push_back(arrowAt(building));
-	// Arrows without a target to press point at what the page shows; a target the scene does not hold
-	// cannot be judged, and its arrows stay.
-	if (hint.getTargets().empty() || !m_screen.getRoot() || !found)
-	{
-		way.hintArrowsShow = pageShown || !found;
-		return way;
-	}
-	if (target && takesPress(hint, target))
-		return way;
-	way.hintArrowsShow = target != nullptr;
-	// Only a hint that lets the clock run loses its target off screen; one that holds the clock keeps
-	// the player on its page.
-	if (!running)
-		return way;
-	way.hintArrowsShow = false;
-	GBuildingNode* selected = m_screen.getSelectedBuilding();
-	// The page's building waits for an answer that cannot start: whatever page shows, the way goes
-	// where the player gets what it lacks.
-	if (pageShown && site && selected && wayToLack(site->getAnswerLack(selected), true, way))
-	{
-		way.state = WAY_ANSWER_LACKS;
-		return way;
-	}
-	// The target takes materials or workers the player lacks: whether it shows or the player has gone to
-	// get them, the way leads where they are got.
-	if (pageShown && wayToLack(targetLack(hint), false, way))
-	{
-		way.state = WAY_TARGET_LACKS;
-		way.hintArrowsShow = target != nullptr;
-		return way;
-	}
-	// Another building's page shows, or one of the level's own: the way starts at the hint's building,
-	// wherever the player chose it.
-	if (!target && page.building && (!pageShown || m_screen.isLevelPageShown()))
-	{
-		way.state = WAY_BACK_TO_BUILDING;
-		way.line = LINE_WAY_BACK;
-		way.arrows = arrowsAt(page.building.get(), page.spots);
-		return way;
-	}
-	// The furthest step of the way that shows: the earlier ones led to it.
-	for (fw::s32 k = static_cast<fw::s32>(page.wayBack.size()) - 1; !target && k >= 0; --k)
-		if (fw::BaseNode* control = m_screen.findShown(page.wayBack[static_cast<fw::u32>(k)].nameId))
-		{
-			way.state = WAY_BACK_STEP;
-			way.line = LINE_WAY_BACK;
-			way.arrows = arrowsAt(control, page.wayBack[static_cast<fw::u32>(k)].spots);
-			return way;
-		}
-	// The page shows a view of its own over the target (a build list over the kinds): its Back leads there.
-	static const fw::s32 backName = fw::nameId("BackToBuildButton");
-	if (!target && pageShown && !m_screen.isLevelPageShown())
-		if (fw::BaseNode* back = m_screen.findShown(backName))
-			if (m_screen.isOnBuildingPage(back))
-			{
-				way.state = WAY_BACK_STEP;
-				way.line = LINE_WAY_BACK;
-				way.arrows.push_back(arrowAt(back));
-				return way;
-			}
-	// The page asks for its building's answer first (Serve where Upgrade stands, Repair, a bid's
-	// Accept): the target shows disabled, or not at all, until it is answered.
-	if (pageShown && awaitsPlayersAnswer(selected))
-		if (fw::BaseNode* answer = findShownAnswer())
-		{
-			way.state = WAY_ANSWER;
-			way.line = LINE_ANSWER_FIRST;
-			way.arrows.push_back(arrowAt(answer));
-			return way;
-		}
-	// The answer's work runs on the page's building (a repair, guests being served): the target comes
-	// back when it ends.
-	if (pageShown && selected && selected->getWorkCode() != GBuildingNode::WORK_NONE)
-	{
-		const fw::s32 work = selected->getWorkCode();
-		const bool serving = work == GBuildingNode::WORK_SERVE || work == GBuildingNode::WORK_FEATURE ||
-			dynamic_cast<const GServeProgressWork*>(selected->getWork());
-		way.state = WAY_WORK;
-		way.line = serving ? LINE_SERVE_FIRST : LINE_WORK_FIRST;
-		return way;
-	}
-	if (!target || !pageShown)
-		return way;
-	// The target shows but takes no press while the page's building waits for nothing: the building is
-	// up for sale (Sell again keeps it), or the target takes more than the player has.
-	fw::BaseNode* sell = selected && selected->isOwnedByThePlayer() && selected->isForSale()
-		? m_screen.findShown(fw::nameId("SellButton"))
-		: nullptr;
-	const fw::ControlNode* sellControl = fw::nodeCast<fw::ControlNode>(sell);
-	if (sellControl && sellControl->isEnabled())
-	{
-		way.state = WAY_ON_SALE;
-		way.line = LINE_ON_SALE;
-		way.arrows.push_back(arrowAt(sell));
-		way.passes.push_back(sell);
-		return way;
-	}
-	way.state = WAY_CANNOT_PRESS;
-	way.hintArrowsShow = true;
-	way.line = LINE_CANNOT_YET;
 	return way;
 }
 
@@ -370,8 +385,7 @@ fw::BaseNode* GTutorialWay::findDoneTarget(const GTutorialHint& hint) const
 	const bool pageShown = m_screen.isPageShown();
 	const bool building = pageShown && selected && selected->isOwnedByThePlayer() &&
 		selected->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION;
-	const bool builtOnPlace =
-		building && selected->getPreviousType() && isPlaceType(selected->getPreviousType()->Name);
+	const bool builtOnPlace = building && selected->getPreviousType() && isPlaceType(selected->getPreviousType()->Name);
 	const auto offers = [&](fw::ListNode* list)
 	{
 		for (fw::u32 i = 0; list && selected && i < list->getItemCount(); ++i)
@@ -485,42 +499,23 @@ IGBuildingSite::ELack GTutorialWay::targetLack(const GTutorialHint& hint) const
 	return IGBuildingSite::LACKS_NOTHING;
 }
 
-bool GTutorialWay::wayToLack(IGBuildingSite::ELack lack, bool forAnswer, SWay& way) const
+std::vector<SWayArrow> GTutorialWay::arrowsToLack(IGBuildingSite::ELack lack) const
 {
-	const char* listName = nullptr;
-	switch (lack)
-	{
-	case IGBuildingSite::LACKS_MATERIALS:
-		way.line = forAnswer ? LINE_LACKS_MATERIALS : LINE_TARGET_LACKS_MATERIALS;
-		listName = "BuyMaterialsList";
-		break;
-	case IGBuildingSite::AWAITS_MATERIALS:
-		way.line = forAnswer ? LINE_MATERIALS_COMING : LINE_TARGET_MATERIALS_COMING;
-		break;
-	case IGBuildingSite::LACKS_WORKERS:
-		way.line = forAnswer ? LINE_LACKS_WORKERS : LINE_TARGET_LACKS_WORKERS;
-		listName = "TrainWorkersList";
-		break;
-	case IGBuildingSite::LACKS_SERVER:
-		if (!forAnswer)
-			return false;
-		way.line = LINE_LACKS_SERVER;
-		break;
-	default:
-		return false;
-	}
-	way.levelPagesPass = true;
-	// The tab of the list's page until the page shows, then the list's first item that takes a press.
-	const fw::s32 listId = listName ? fw::nameId(listName) : -1;
+	std::vector<SWayArrow> arrows;
+	const char* listName = lack == IGBuildingSite::LACKS_MATERIALS ? "BuyMaterialsList"
+		: lack == IGBuildingSite::LACKS_WORKERS                    ? "TrainWorkersList"
+																   : nullptr;
+	if (!listName)
+		return arrows;
+	const fw::s32 listId = fw::nameId(listName);
 	const fw::ListNode* list = fw::nodeCast<fw::ListNode>(
-		listName ? findNode(m_screen.getRoot(), [&](fw::BaseNode* node) { return node->getNameId() == listId; })
-				 : nullptr);
+		findNode(m_screen.getRoot(), [&](fw::BaseNode* node) { return node->getNameId() == listId; }));
 	const fw::BaseNode* page = tabPageOf(list);
 	if (page && !page->isShownInTree())
 	{
 		fw::BaseNode* tab = tabButtonOf(page);
 		if (tab && tab->isShownInTree())
-			way.arrows.push_back(arrowAt(tab));
+			arrows.push_back(arrowAt(tab));
 	}
 	else if (list && list->isShownInTree())
 		for (fw::u32 i = 0; i < list->getElementCount(); ++i)
@@ -529,11 +524,26 @@ bool GTutorialWay::wayToLack(IGBuildingSite::ELack lack, bool forAnswer, SWay& w
 			const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(element);
 			if (element && element->isShownInTree() && (!control || control->isEnabled()))
 			{
-				way.arrows.push_back(arrowAt(element));
+				arrows.push_back(arrowAt(element));
 				break;
 			}
 		}
-	return true;
+	return arrows;
+}
+
+std::vector<SWayArrow> GTutorialWay::arrowsAtWayBack(bool pageShown, bool levelPageShown) const
+{
+	// The furthest step of the way that shows: the earlier ones led to it.
+	const std::vector<STutorialWayStep>& wayBack = m_screen.getPage().wayBack;
+	for (auto step = wayBack.rbegin(); step != wayBack.rend(); ++step)
+		if (fw::BaseNode* control = m_screen.findShown(step->nameId))
+			return arrowsAt(control, step->spots);
+	// The page shows a view of its own over the target (a build list over the kinds): its Back leads there.
+	static const fw::s32 backName = fw::nameId("BackToBuildButton");
+	fw::BaseNode* back = pageShown && !levelPageShown ? m_screen.findShown(backName) : nullptr;
+	if (back && m_screen.isOnBuildingPage(back))
+		return {arrowAt(back)};
+	return {};
 }
 
 fw::BaseNode* GTutorialWay::findShownAnswer() const
@@ -551,4 +561,15 @@ fw::BaseNode* GTutorialWay::findShownAnswer() const
 			return control && isPageAnswerButtonNode(node) && control->isEnabled() && node->isShownInTree() &&
 				m_screen.isOnBuildingPage(node);
 		});
+}
+
+fw::BaseNode* GTutorialWay::findShownKeep() const
+{
+	const GBuildingNode* selected = m_screen.getSelectedBuilding();
+	if (!selected || !selected->isOwnedByThePlayer() || !selected->isForSale())
+		return nullptr;
+	static const fw::s32 sellName = fw::nameId("SellButton");
+	fw::BaseNode* sell = m_screen.findShown(sellName);
+	const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(sell);
+	return control && control->isEnabled() && m_screen.isOnBuildingPage(sell) ? sell : nullptr;
 }

@@ -19,7 +19,9 @@ class BaseNode;
 class GTutorialHint;
 
 // The states in order of priority, the first that holds wins, each with the line the box shows in
-// place of the hint's text:
+// place of the hint's text, where the arrows point and what goes through. Whatever state holds, a
+// hint that lets the level's clock run lets the answers to the street's alerts, requests and offers
+// through; anything else that goes through is the hint's actions' to count, or to hold back.
 enum EWayState
 {
 	// The building the hint's page belongs to was sold or demolished, and the hint that chose it can
@@ -35,38 +37,50 @@ enum EWayState
 	// the building it asks to click is the one selected, the work its press starts or the one it
 	// waits for runs or has brought its building. The hint goes on. No line.
 	WAY_DONE,
+	// The rest hold while the page holds the target of a hint that lets the clock run back: none of
+	// its targets shows and takes a press.
+	//
 	// The page's building waits for an answer that cannot start: "%Tutorial_AnswerLacksMaterials%"
 	// (arrows at the Materials tab, then a load), "%Tutorial_MaterialsComing%",
 	// "%Tutorial_AnswerLacksWorkers%" (arrows at the Workers tab, then a training) or
-	// "%Tutorial_AnswerLacksServer%". The level's own pages go through.
+	// "%Tutorial_AnswerLacksServer%". The level's own pages and their tabs go through.
 	WAY_ANSWER_LACKS,
 	// The build list's item the hint waits for takes materials or workers the player lacks, whether
 	// it shows or the player went to get them: "%Tutorial_TargetLacksMaterials%" (arrows at the
 	// Materials tab, then a load), "%Tutorial_TargetMaterialsComing%" or
 	// "%Tutorial_TargetLacksWorkers%" (arrows at the Workers tab, then a training). The hint's arrows
-	// stay on the item while it shows; the level's own pages go through.
+	// stay on the item while it shows; the level's own pages and their tabs go through.
 	WAY_TARGET_LACKS,
 	// Another building's page shows, or one of the level's own: "%Tutorial_WayBack%", the arrow at
 	// the hint's building, whose press goes through.
 	WAY_BACK_TO_BUILDING,
 	// The hint's page shows, but not the target: "%Tutorial_WayBack%", the arrow at the furthest
 	// control of the way back that shows (a tab an earlier hint had pressed), else at the page's
-	// Back, where a view of its own (a build list) stands over the target.
+	// Back, where a view of its own (a build list) stands over the target. Its press goes through.
 	WAY_BACK_STEP,
 	// The page's building waits for its answer first (a breakdown's Repair, guests' Serve, a
-	// bid's Accept or Decline): "%Tutorial_AnswerFirst%", the arrow at the answer.
+	// bid's Accept or Decline): "%Tutorial_AnswerFirst%", the arrow at the answer, whose press goes
+	// through.
 	WAY_ANSWER,
 	// The answer's work runs on the page's building: "%Tutorial_WorkFirst%", or
-	// "%Tutorial_ServeFirst%" while guests are served. No arrow.
+	// "%Tutorial_ServeFirst%" while guests are served. No arrow; nothing goes through.
 	WAY_WORK,
+	// Nothing the way knows leads to the target: it does not show and no page an earlier hint led to
+	// holds it, or it shows, taking no press, while another building's page shows. No line, no arrow;
+	// nothing goes through.
+	WAY_NONE,
 	// The target shows but takes no press while the building is up for sale:
-	// "%Tutorial_TargetOnSale%", the arrow at Sell, whose press goes through.
+	// "%Tutorial_TargetOnSale%", the arrow at Sell, whose press goes through and keeps the building.
 	WAY_ON_SALE,
 	// The target shows but takes no press: it takes more money than the player has (or more of what
 	// the page does not tell). The hint's arrows stay on it: "%Tutorial_TargetCannotYet%". Money long
-	// in coming does not hold the tutorial: after a while in this state the hint goes on.
+	// in coming does not hold the tutorial: after a while in this state the hint goes on. The target
+	// goes through once it takes a press.
 	WAY_CANNOT_PRESS,
-	// The hint's own arrows at what they point at. No line.
+	// The hint's own arrows at what they point at: its target shows and takes a press, or the hint
+	// holds the clock and keeps the player on its page, or it waits for no press the page holds back.
+	// No line. The target goes through; so do the page's Back, which the way leads back from, and Sell
+	// on a building of the player's up for sale, which keeps it.
 	WAY_TARGET
 };
 
@@ -88,10 +102,11 @@ struct SWay
 	bool hintArrowsShow = true;
 	// The node whose press the hint counts as done (WAY_DONE).
 	fw::CRefHolder<fw::BaseNode> done;
-	// Besides the hint's target and the answers to the street: presses of these nodes, and presses
-	// on the level's own pages and their tabs, go through.
+	// What goes through, whatever the hint's actions would make of it: presses of these nodes, presses
+	// on the level's own pages and their tabs, and the answers to the street (isAnswerToAlert).
 	std::vector<const fw::BaseNode*> passes;
 	bool levelPagesPass = false;
+	bool answersPass = false;
 };
 
 // Works the way out; holds nothing of its own, so that the way is what the hint and the screen say.
@@ -129,11 +144,16 @@ private:
 	// What the build list's item the hint waits for lacks, asked of the level whether it shows or not;
 	// LACKS_NOTHING for any other target.
 	IGBuildingSite::ELack targetLack(const GTutorialHint& hint) const;
-	// The way to what the player lacks: the line, and arrows at the tab and then the list where it is
-	// got. False for a lack the level's pages do not give.
-	bool wayToLack(IGBuildingSite::ELack lack, bool forAnswer, SWay& way) const;
+	// The arrows to where the player gets what the answer or the target lacks: the tab of its list's
+	// page until the page shows, then the list's first item that takes a press.
+	std::vector<SWayArrow> arrowsToLack(IGBuildingSite::ELack lack) const;
+	// The arrows at the step of the way back that shows; none while none does.
+	std::vector<SWayArrow> arrowsAtWayBack(bool pageShown, bool levelPageShown) const;
 	// The answer the page's building waits for, shown and enabled on its page; null when none is.
 	fw::BaseNode* findShownAnswer() const;
+	// Sell on the page of the selected building, while it is the player's and up for sale; null
+	// otherwise.
+	fw::BaseNode* findShownKeep() const;
 
 	const IGTutorialScreen& m_screen;
 };
