@@ -202,62 +202,7 @@ fw::BaseNode* GTutorialArrows::nodeAtTip(const GTutorialArrow& arrow) const
 	return nearest.get();
 }
 
-void GTutorialArrows::findAnchorNode(fw::u32 index, const GTutorialHint& hint, bool pageShown)
-{
-	STutorialAnchor& anchor = m_anchors[index];
-	SPlaced& placed = m_placed[index];
-	placed.node = nullptr;
-	placed.shows = false;
-	if (GBuildingNode* building = fw::nodeCast<GBuildingNode>(anchor.building.get()))
-	{
-		const STutorialStartLook* look = m_screen.startLookOf(building);
-		// Someone else's building it showed to buy is the player's since.
-		if (look && !look->owned && !look->emptyPlace && building->isOwnedByThePlayer())
-			return;
-		// An empty place it showed is built on or sold since: it points at a place of the player's still
-		// empty, the same spot of it; one empty from the start first, then one a demolition emptied.
-		if (look && look->emptyPlace && !(isEmptyPlace(building) && building->isOwnedByThePlayer() == look->owned))
-		{
-			GBuildingNode* moved = nullptr;
-			for (const bool fromStart : {true, false})
-				for (const STutorialStartLook& other : m_screen.getStartLooks())
-				{
-					GBuildingNode* place = fw::nodeCast<GBuildingNode>(other.building.get());
-					const bool taken = std::any_of(m_anchors.begin(), m_anchors.end(),
-						[&](const STutorialAnchor& at) { return at.building.get() == place; });
-					if (!moved && other.emptyPlace == fromStart && isEmptyPlace(place) && place->isVisible() &&
-						place->isOwnedByThePlayer() == look->owned && !taken)
-						moved = place;
-				}
-			if (!moved)
-				return;
-			anchor.building = fw::CRefHolder<fw::BaseNode>(moved);
-			building = moved;
-		}
-		placed.node = building;
-		placed.shows = building->isShownInTree();
-		return;
-	}
-	if (anchor.listId != -1)
-	{
-		const fw::ListNode* list = fw::nodeCast<fw::ListNode>(m_screen.findShown(anchor.listId));
-		placed.node = elementOfItem(list, anchor.item);
-		placed.shows = placed.node && placed.node->isShownInTree();
-		return;
-	}
-	if (anchor.nameId == -1)
-		return;
-	placed.node = m_screen.findShown(anchor.nameId);
-	placed.shows = placed.node != nullptr;
-	// A box about a building's page that points at one of its buttons shows the arrow only while the
-	// button takes a press there: not over another page, not once its show started.
-	const fw::ButtonNode* button = fw::nodeCast<fw::ButtonNode>(placed.node);
-	if (placed.shows && hint.getTargets().empty() && m_screen.isOnBuildingPage(placed.node))
-		placed.shows =
-			button && button->isEnabled() && m_screen.getPage().building && pageShown && !m_screen.isLevelPageShown();
-}
-
-void GTutorialArrows::show(const SWay& way, const GTutorialHint& hint)
+void GTutorialArrows::show(const SWay& way)
 {
 	if (!m_layer)
 		return;
@@ -270,44 +215,33 @@ void GTutorialArrows::show(const SWay& way, const GTutorialHint& hint)
 		const bool placed = place(arrow, at);
 		places.emplace_back(placed, at);
 	}
-	showHintArrows(way, hint);
+	showHintArrows(way);
 	showWayArrows(places);
 }
 
-void GTutorialArrows::showHintArrows(const SWay& way, const GTutorialHint& hint)
+void GTutorialArrows::showHintArrows(const SWay& way)
 {
-	resolve(hint);
-	const bool pageShown = m_screen.isPageShown();
-	const bool aboutPage = m_screen.getPage().building && hint.getTargets().empty();
-	for (fw::u32 i = 0; i < m_anchors.size(); ++i)
+	for (fw::u32 i = 0; i < m_anchors.size() && i < way.hintArrows.size(); ++i)
 	{
-		const STutorialAnchor& anchor = m_anchors[i];
+		STutorialAnchor& anchor = m_anchors[i];
 		SPlaced& placed = m_placed[i];
+		const SHintArrow& row = way.hintArrows[i];
+		placed.node = row.node.get();
+		// An arrow moved off a place built on keeps to the place it moved to.
+		if (fw::nodeCast<GBuildingNode>(anchor.building.get()) && fw::nodeCast<GBuildingNode>(placed.node))
+			anchor.building = row.node;
 		if (!placed.arrow)
 			continue;
-		if (!anchor.isResolved())
-		{
-			// An arrow of the file at nothing the controller knows stands where the file put it; one of a
-			// box about its building's page only once it is found there.
-			placed.node = nullptr;
-			// On a level's street a box's arrow that found nothing where the file put it points at nothing
-			// there: a page whose building went, or another page than the one it is about.
-			placed.arrow->setVisible(
-				way.hintArrowsShow && !aboutPage && !(m_screen.getSite() && hint.getTargets().empty()));
-			continue;
-		}
-		findAnchorNode(i, hint, pageShown);
-		// A list that shows with no element for the item: the arrow stands where the file put it.
-		if (anchor.listId != -1 && !placed.node && m_screen.findShown(anchor.listId))
+		if (row.atFile)
 		{
 			placed.arrow->setPosition(anchor.file.Position);
 			placed.arrow->setRotation(anchor.file.Rotation);
-			placed.arrow->setVisible(way.hintArrowsShow);
+			placed.arrow->setVisible(way.hintArrowsShow && row.shows);
 			continue;
 		}
 		const fw::core::rect<fw::f32> area =
 			placed.node ? drawnArea(placed.node) : fw::core::rect<fw::f32>(0.f, 0.f, 0.f, 0.f);
-		if (placed.shows && !placed.placed && area.getWidth() > 0.f && area.getHeight() > 0.f)
+		if (row.shows && !placed.placed && area.getWidth() > 0.f && area.getHeight() > 0.f)
 		{
 			// The spot of the node where the file put the tip (one beside it on its edge), kept on the node.
 			const fw::core::vector2df tip = tipInWindow(anchor.file.Position);
@@ -315,7 +249,7 @@ void GTutorialArrows::showHintArrows(const SWay& way, const GTutorialHint& hint)
 			placed.spot.Y = fw::core::clamp((tip.Y - area.UpperLeftCorner.Y) / area.getHeight(), 0.f, 1.f);
 			placed.placed = true;
 		}
-		const bool shows = way.hintArrowsShow && placed.shows && placed.placed;
+		const bool shows = way.hintArrowsShow && row.shows && placed.placed;
 		placed.arrow->setVisible(shows);
 		if (!shows)
 			continue;
@@ -371,9 +305,9 @@ std::vector<STutorialSpot> GTutorialArrows::spotsOn(const fw::BaseNode* node) co
 std::vector<std::pair<const fw::BaseNode*, fw::BaseNode*>> GTutorialArrows::getPointed(const SWay& way) const
 {
 	std::vector<std::pair<const fw::BaseNode*, fw::BaseNode*>> pointed;
-	for (const SPlaced& placed : m_placed)
-		if (placed.arrow && placed.arrow->isShownInTree())
-			pointed.emplace_back(placed.arrow, placed.node);
+	for (fw::u32 i = 0; i < m_placed.size() && i < way.hintArrows.size(); ++i)
+		if (m_placed[i].arrow && m_placed[i].arrow->isShownInTree())
+			pointed.emplace_back(m_placed[i].arrow, way.hintArrows[i].node.get());
 	for (fw::u32 i = 0; i < m_wayArrows.size() && i < way.arrows.size(); ++i)
 		if (m_wayArrows[i]->isShownInTree())
 			pointed.emplace_back(m_wayArrows[i], way.arrows[i].node.get());
@@ -525,36 +459,4 @@ bool GTutorialArrows::arrowAt(const fw::BaseNode* node, GTutorialArrow& arrow) c
 	arrow.Position = fw::core::vector3df(tip.X, tip.Y, 0.f);
 	arrow.Rotation = fw::core::vector3df(0.f, 0.f, chosen->degrees);
 	return true;
-}
-
-fw::BaseNode* GTutorialArrows::controlNearTip(const fw::BaseNode* arrow) const
-{
-	// An arrow of the file at no node resolved: the building or control that shows nearest its tip, within
-	// an arrow's reach. A control that holds others (a scene, a panel, a list, a row of buttons) is no
-	// target of its own.
-	fw::BaseNode* root = m_screen.getRoot();
-	if (!m_layer || !root || !arrow)
-		return nullptr;
-	std::vector<fw::BaseNode*> candidates;
-	if (const IGBuildingSite* site = m_screen.getSite())
-		for (GBuildingNode* building : levelservices::items(site->getBuildings()))
-			candidates.push_back(building);
-	std::function<bool(fw::BaseNode*)> visit = [&](fw::BaseNode* node)
-	{
-		if (node == m_window || node == m_layer.get())
-			return false;
-		bool holdsControl = false;
-		for (fw::BaseNode* child : levelservices::items(node->getChildren()))
-			holdsControl = visit(child) || holdsControl;
-		const bool control = fw::nodeCast<fw::ControlNode>(node) != nullptr;
-		if (control && !holdsControl && node != root && !fw::nodeCast<GBuildingNode>(node))
-			candidates.push_back(node);
-		return control || holdsControl;
-	};
-	visit(root);
-	CNearestToTip nearest(tipInWindow(arrow->getPosition()));
-	for (fw::BaseNode* node : candidates)
-		if (node->isShownInTree())
-			nearest.consider(node);
-	return nearest.get();
 }

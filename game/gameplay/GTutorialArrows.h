@@ -1,8 +1,10 @@
 #pragma once
 
-// The tutorial's arrows in their layer over the scene: the shown hint's own, resolved to the nodes
-// they point at, and the way's. Each stands at the spot of its node where it was placed, or at the
-// side of the node where its picture hides the least.
+// The tutorial's arrows in their layer over the scene: the shown hint's own and the way's. The hint's
+// arrows are resolved here to what they point at when the hint begins, or when the page it is about
+// first shows; what they point at now and whether they show is the way's to say. Each arrow stands at
+// the spot of its node where it was placed, or at the side of the node where its picture hides the
+// least.
 
 #include "core/CRefHolder.h"
 #include "gameplay/GTutorialWay.h"
@@ -39,37 +41,33 @@ public:
 
 	// Makes the hint's arrows, hidden, and resolves them.
 	void begin(const GTutorialHint& hint);
+	// Resolves the hint's arrows to the nodes they point at, those not resolved yet: when the hint
+	// begins, or once the page it is about shows. The list's item the hint waits for, or the control,
+	// where it names one; else the building or named control at the arrow's tip.
+	void resolve(const GTutorialHint& hint);
 	const std::vector<STutorialAnchor>& getAnchors() const { return m_anchors; }
-	// Shows the hint's arrows where the way lets them show, and the way's own.
-	void show(const SWay& way, const GTutorialHint& hint);
+	// Shows the hint's arrows as the way says, and the way's own.
+	void show(const SWay& way);
 	// The spots of the shown hint's arrows that point at the node.
 	std::vector<STutorialSpot> spotsOn(const fw::BaseNode* node) const;
-	// Each shown arrow, the hint's and the way's, with the node it points at (null for an arrow of the
-	// file that points at no node resolved).
+	// Each shown arrow, the hint's and the way's, with the node the way says it points at (null for
+	// none).
 	std::vector<std::pair<const fw::BaseNode*, fw::BaseNode*>> getPointed(const SWay& way) const;
-	// For a shown arrow at no node resolved: the building or control that shows nearest its tip now.
-	fw::BaseNode* controlNearTip(const fw::BaseNode* arrow) const;
 
 private:
-	// Where a hint's arrow stands: the node it points at now and whether it shows, and the tip's place
-	// in the node's drawn area, as fractions of its size, once the node has shown.
+	// Where a hint's arrow stands: the node the way last said it points at, and the tip's place in the
+	// node's drawn area, as fractions of its size, once the node has shown.
 	struct SPlaced
 	{
 		fw::BaseNode* arrow = nullptr;
 		fw::BaseNode* node = nullptr;
-		bool shows = false;
 		bool placed = false;
 		fw::core::vector2df spot;
 	};
 
-	// Resolves the hint's arrows to the nodes they point at (those not found yet).
-	void resolve(const GTutorialHint& hint);
 	// The building or named control nearest the tip of a file's arrow, within the arrow's reach.
 	fw::BaseNode* nodeAtTip(const GTutorialArrow& arrow) const;
-	// Finds the node the anchor points at now and whether it shows; moves an arrow at an empty place
-	// built on since to one still empty.
-	void findAnchorNode(fw::u32 index, const GTutorialHint& hint, bool pageShown);
-	void showHintArrows(const SWay& way, const GTutorialHint& hint);
+	void showHintArrows(const SWay& way);
 	// The way's arrows, each where it is placed; hidden where it has no place.
 	void showWayArrows(const std::vector<std::pair<bool, GTutorialArrow>>& places);
 	// Where an arrow of the way stands: at its spot, or where arrowAt puts it.

@@ -169,6 +169,7 @@ bool GTutorialController::update(fw::u32 ms)
 			complete = (hint->MessageBox && m_confirmed) || (m_skipTutorial && !hint->Tip) || (m_skipTips && hint->Tip);
 		if (!complete)
 		{
+			m_arrows.resolve(*hint);
 			m_way = GTutorialWay(*this).compute(*hint);
 			if (m_way.state == WAY_CHOOSE_AGAIN)
 			{
@@ -365,8 +366,8 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 			{
 				std::vector<SArrowTarget> pairs;
 				for (const auto& pointed : getPointedArrows())
-					if (fw::BaseNode* target = pointed.second ? pointed.second : m_arrows.controlNearTip(pointed.first))
-						pairs.push_back(SArrowTarget{pointed.first, target});
+					if (pointed.second)
+						pairs.push_back(SArrowTarget{pointed.first, pointed.second});
 				return pairs;
 			},
 			m_owner->getSceneManager()->getActiveScene());
@@ -427,7 +428,7 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 
 void GTutorialController::applyWay(const GTutorialHint& hint)
 {
-	m_arrows.show(m_way, hint);
+	m_arrows.show(m_way);
 	showWayLine(hint, m_way.line);
 }
 

@@ -11,6 +11,7 @@
 #include "level/data/GBuildingsConfiguration.h"
 #include "level/scene/LevelServices.h"
 #include "level/works/GServeWork.h"
+#include "widgets/ButtonNode.h"
 #include "widgets/ListNode.h"
 #include "widgets/TabSceneNode.h"
 
@@ -102,6 +103,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		way.state = state;
 		way.line = line;
 		way.hintArrowsShow = hintArrowsShow;
+		way.hintArrows = hintArrowsOf(hint);
 		// The street goes on while the clock runs: its alerts, requests and offers are answered whatever
 		// the hint asks for.
 		way.answersPass = running;
@@ -497,6 +499,83 @@ IGBuildingSite::ELack GTutorialWay::targetLack(const GTutorialHint& hint) const
 			return site->getBuildLack(type);
 	}
 	return IGBuildingSite::LACKS_NOTHING;
+}
+
+std::vector<SHintArrow> GTutorialWay::hintArrowsOf(const GTutorialHint& hint) const
+{
+	const std::vector<STutorialAnchor>& anchors = m_screen.getAnchors();
+	const bool pageShown = m_screen.isPageShown();
+	const bool pressesNothing = hint.getTargets().empty();
+	const bool aboutPage = m_screen.getPage().building && pressesNothing;
+	// The buildings the arrows point at, as those before have moved off places built on.
+	std::vector<const fw::BaseNode*> buildings;
+	for (const STutorialAnchor& anchor : anchors)
+		buildings.push_back(anchor.building.get());
+	std::vector<SHintArrow> arrows(anchors.size());
+	for (fw::u32 i = 0; i < anchors.size(); ++i)
+	{
+		const STutorialAnchor& anchor = anchors[i];
+		SHintArrow& arrow = arrows[i];
+		if (!anchor.isResolved())
+		{
+			// An arrow of the file at nothing the tutorial knows stands where the file put it; one of a box
+			// about its building's page only once it is found there. On a level's street one of a box that
+			// waits for no press points at nothing there: a page whose building went, or another page than
+			// the one it is about.
+			arrow.atFile = true;
+			arrow.shows = !aboutPage && !(m_screen.getSite() && pressesNothing);
+			continue;
+		}
+		if (GBuildingNode* building = fw::nodeCast<GBuildingNode>(anchor.building.get()))
+		{
+			const STutorialStartLook* look = m_screen.startLookOf(building);
+			// Someone else's building it showed to buy is the player's since.
+			if (look && !look->owned && !look->emptyPlace && building->isOwnedByThePlayer())
+				continue;
+			// An empty place it showed is built on or sold since: it points at a place of the player's still
+			// empty, the same spot of it; one empty from the start first, then one a demolition emptied.
+			if (look && look->emptyPlace && !(isEmptyPlace(building) && building->isOwnedByThePlayer() == look->owned))
+			{
+				GBuildingNode* moved = nullptr;
+				for (const bool fromStart : {true, false})
+					for (const STutorialStartLook& other : m_screen.getStartLooks())
+					{
+						GBuildingNode* place = fw::nodeCast<GBuildingNode>(other.building.get());
+						const bool taken = std::find(buildings.begin(), buildings.end(), place) != buildings.end();
+						if (!moved && other.emptyPlace == fromStart && isEmptyPlace(place) && place->isVisible() &&
+							place->isOwnedByThePlayer() == look->owned && !taken)
+							moved = place;
+					}
+				if (!moved)
+					continue;
+				buildings[i] = moved;
+				building = moved;
+			}
+			arrow.node = fw::CRefHolder<fw::BaseNode>(building);
+			arrow.shows = building->isShownInTree();
+			continue;
+		}
+		if (anchor.listId != -1)
+		{
+			const fw::ListNode* list = fw::nodeCast<fw::ListNode>(m_screen.findShown(anchor.listId));
+			arrow.node = fw::CRefHolder<fw::BaseNode>(elementOfItem(list, anchor.item));
+			arrow.shows = arrow.node && arrow.node->isShownInTree();
+			// A list that shows with no element for the item: the arrow stands where the file put it.
+			arrow.atFile = list && !arrow.node;
+			arrow.shows = arrow.shows || arrow.atFile;
+			continue;
+		}
+		fw::BaseNode* control = m_screen.findShown(anchor.nameId);
+		arrow.node = fw::CRefHolder<fw::BaseNode>(control);
+		arrow.shows = control != nullptr;
+		// A box about a building's page that points at one of its buttons shows the arrow only while the
+		// button takes a press there: not over another page, not once its show started.
+		const fw::ButtonNode* button = fw::nodeCast<fw::ButtonNode>(control);
+		if (arrow.shows && pressesNothing && m_screen.isOnBuildingPage(control))
+			arrow.shows = button && button->isEnabled() && m_screen.getPage().building && pageShown &&
+				!m_screen.isLevelPageShown();
+	}
+	return arrows;
 }
 
 std::vector<SWayArrow> GTutorialWay::arrowsToLack(IGBuildingSite::ELack lack) const

@@ -93,12 +93,25 @@ struct SWayArrow
 	STutorialSpot spot;
 };
 
+// One of the hint's own arrows: the node it points at now, null for none (an arrow of the file at
+// nothing the tutorial knows, a list with no element for the item); whether that shows for the hint,
+// or, for an arrow where the file put it, whether it stands there; and whether it stands where the file
+// put it rather than at its spot of the node.
+struct SHintArrow
+{
+	fw::CRefHolder<fw::BaseNode> node;
+	bool shows = false;
+	bool atFile = false;
+};
+
 struct SWay
 {
 	EWayState state = WAY_TARGET;
 	const wchar_t* line = nullptr;
-	// The way's own arrows; the hint's show only where hintArrowsShow says.
+	// The way's own arrows.
 	std::vector<SWayArrow> arrows;
+	// The hint's arrows, in the file's order; they show where hintArrowsShow and their own row say.
+	std::vector<SHintArrow> hintArrows;
 	bool hintArrowsShow = true;
 	// The node whose press the hint counts as done (WAY_DONE).
 	fw::CRefHolder<fw::BaseNode> done;
@@ -141,6 +154,10 @@ private:
 	fw::BaseNode* findShownTarget(const GTutorialHint& hint, bool* found) const;
 	// Whether the shown target takes a press: a control enabled, a list's item enabled in its list.
 	bool takesPress(const GTutorialHint& hint, const fw::BaseNode* target) const;
+	// Where the hint's arrows point now. An arrow at a building someone else had at the start and the
+	// player has since points at nothing; one at an empty place built on or sold since points at a place
+	// still empty.
+	std::vector<SHintArrow> hintArrowsOf(const GTutorialHint& hint) const;
 	// What the build list's item the hint waits for lacks, asked of the level whether it shows or not;
 	// LACKS_NOTHING for any other target.
 	IGBuildingSite::ELack targetLack(const GTutorialHint& hint) const;

@@ -6,6 +6,7 @@
 
 #include "core/CEventControl.h"
 #include "core/CEventInput.h"
+#include "core/ControlNode.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/buildings/IGBuildingSite.h"
 #include "level/data/GBuildingsConfiguration.h"
@@ -391,6 +392,40 @@ T* child(fw::BaseNode* parent, const char* name)
 	node->setName(name);
 	node->drop();
 	return node;
+}
+
+// An arrow of the file whose tip stands beside a control that is no button resolves to nothing, and
+// points at nothing: a press on its picture stays where it went down, not moved to the control that
+// lies nearest the tip when it comes.
+TEST_F(TutorialController, AnArrowThatResolvesToNothingSteersNoPress)
+{
+	// The owner passes the mouse on to its controls, as a scene's panels do.
+	rig.owner->setEventMask(rig.owner->getEventMask() | fw::EVENT_CATEGORY_MOUSE);
+	fw::ControlNode* sign = child<fw::ControlNode>(rig.owner.get(), "Sign");
+	sign->setPosition(fw::core::vector3df(100.f, 100.f, 0.f));
+	child<fw::TextNode>(sign, "Face")->setBounds(fw::core::vector3df(40.f, 20.f, 0.f));
+	// The tip 4 pixels above the sign; the picture hangs above the tip.
+	GTutorialController* controller = rig.load(tutorial(R"(<Hint><Text Value="a"/>)"
+														R"(<Actions><Action Type="Timed" Time="100000"/></Actions>)"
+														R"(<Arrows><Arrow Position="120;96;0"/></Arrows></Hint>)"),
+		false);
+	controller->start();
+	fw::RenderList frame;
+	rig.scene->collectRenderables(frame);
+	controller->update(0);
+	rig.scene->collectRenderables(frame);
+	const auto pointed = controller->getPointedArrows();
+	ASSERT_EQ(1u, pointed.size()) << "the arrow does not show";
+	EXPECT_EQ(nullptr, pointed[0].second);
+	for (const bool release : {false, true})
+	{
+		const fw::CRefHolder<fw::CEventInputMouse> press = release
+			? fw::adoptRef<fw::CEventInputMouse>(new fw::CEventInputMouseLeftUp(120, 60))
+			: fw::adoptRef<fw::CEventInputMouse>(new fw::CEventInputMouseLeftDown(120, 60));
+		controller->onEvent(press.get());
+		EXPECT_TRUE(press->X == 120 && press->Y == 60)
+			<< "the press at 120;60 was moved to " << press->X << ";" << press->Y << ", the sign beside the tip";
+	}
 }
 
 // The panel's tab scene beside the map: a building's page (its Upgrade and its build list) and a
