@@ -87,6 +87,7 @@ bool GTutorialController::load(fw::IXMLReader* reader, fw::CEventReceiver* level
 void GTutorialController::start()
 {
 	m_currentHint = 0;
+	m_lastEnding = WAY_TARGET;
 	m_afterLost = false;
 	forgetPage();
 	m_subject = fw::CRefHolder<GTutorialAction>();
@@ -157,7 +158,8 @@ bool GTutorialController::update(fw::u32 ms)
 		// The hint's actions may send requests whose answers come back here; the hint stays alive.
 		const fw::CRefHolder<GTutorialHint> hint(currentHint());
 		const fw::CRefHolder<GTutorialHintList> hints = m_hints;
-		bool complete = false, lost = false;
+		bool complete = false;
+		EWayState ending = WAY_TARGET;
 		for (fw::u32 i = 0; i < hint->Actions.size(); ++i)
 		{
 			const fw::CRefHolder<GTutorialAction> action = hint->Actions[i];
@@ -173,33 +175,38 @@ bool GTutorialController::update(fw::u32 ms)
 			m_way = GTutorialWay(*this).compute(*hint);
 			if (m_way.state == WAY_CHOOSE_AGAIN)
 			{
+				m_lastEnding = WAY_CHOOSE_AGAIN;
 				chooseAgain();
 				ms = 0;
 				continue;
 			}
 			// A request that can no longer be met, or is met already, lets the tutorial go on.
-			if (m_way.state == WAY_LOST)
-				complete = lost = true;
-			else if (m_way.state == WAY_DONE)
+			if (m_way.state == WAY_LOST || m_way.state == WAY_DONE)
 			{
 				complete = true;
-				m_completingPress = m_way.done;
+				ending = m_way.state;
 			}
+			if (m_way.state == WAY_DONE)
+				m_completingPress = m_way.done;
 			// The money a target waits for may be long in coming: the tutorial does not hold the player for it,
 			// however often the way leads elsewhere meanwhile.
 			if (m_way.state == WAY_CANNOT_PRESS)
 				m_cannotPressMs += ms;
 			if (m_cannotPressMs > GTutorialWay::CANNOT_PRESS_WAIT_MS)
-				complete = lost = true;
+			{
+				complete = true;
+				ending = WAY_LOST;
+			}
 		}
 		if (complete)
 		{
+			m_lastEnding = ending;
 			for (fw::u32 i = 0; i < hint->Actions.size(); ++i)
 			{
 				const fw::CRefHolder<GTutorialAction> action = hint->Actions[i];
 				action->end();
 			}
-			m_afterLost = lost;
+			m_afterLost = ending == WAY_LOST;
 			m_subject = fw::CRefHolder<GTutorialAction>();
 			for (fw::u32 i = 0; i < hint->Actions.size(); ++i)
 				if (hint->Actions[i]->waitsForSubject())

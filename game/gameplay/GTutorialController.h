@@ -68,6 +68,10 @@ public:
 
 	// The way to the shown hint's target as the last update worked it out.
 	const SWay& getWay() const { return m_way; }
+	// The state of the way under which the last hint went on, which no update leaves as the way: WAY_LOST
+	// or WAY_DONE where the way ended it, WAY_CHOOSE_AGAIN where it led back to an earlier hint, and
+	// WAY_TARGET where its actions, its box's OK or a skip ended it (and before any hint went on).
+	EWayState getLastEnding() const { return m_lastEnding; }
 	// Each shown arrow, the hint's and the way's, with the node it points at (null for an arrow of the
 	// file that points at no node the controller knows).
 	std::vector<std::pair<const fw::BaseNode*, fw::BaseNode*>> getPointedArrows() const
@@ -148,6 +152,7 @@ private:
 	fw::CRefHolder<fw::BaseNode> m_completingPress;
 	fw::core::array<const fw::BaseNode*> m_levelPages;
 	SWay m_way;
+	EWayState m_lastEnding = WAY_TARGET;
 	const wchar_t* m_wayLine = nullptr;
 	// The level's buildings as they stood when the tutorial started: an arrow of the file at a place
 	// empty then asks for an empty place, one at someone else's building shows one to buy.
