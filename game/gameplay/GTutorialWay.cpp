@@ -128,8 +128,9 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	const bool hasTargets = !hint.getTargets().empty();
 	bool found = false;
 	fw::BaseNode* target = findShownTarget(hint, &found);
-	// Only a hint that lets the clock run loses its target off screen; one that holds the clock keeps
-	// the player on its page. A target the scene does not hold cannot be judged.
+	// The page holds the target back: none of the hint's targets shows and takes a press. Only a hint
+	// that lets the clock run loses its target so; one that holds the clock keeps the player on its
+	// page. A target the scene does not hold cannot be judged.
 	const bool heldBack = running && hasTargets && m_screen.getRoot() && found && !(target && takesPress(hint, target));
 
 	// The page's building waits for an answer that cannot start: whatever page shows, the way goes where
@@ -162,6 +163,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		way.passes.push_back(page.building.get());
 		return way;
 	}
+	// The hint's page shows but not the target: the way back from where the page stands goes through.
 	const std::vector<SWayArrow> step =
 		heldBack && !target ? arrowsAtWayBack(pageShown, levelPageShown) : std::vector<SWayArrow>();
 	if (!step.empty())
@@ -190,6 +192,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 			dynamic_cast<const GServeProgressWork*>(selected->getWork());
 		return make(WAY_WORK, serving ? LINE_SERVE_FIRST : LINE_WORK_FIRST, false);
 	}
+	// Nothing the way knows leads to the target.
 	if (heldBack && (!target || !pageShown))
 		return make(WAY_NONE, nullptr, false);
 	// The target shows but takes no press while the page's building waits for nothing: the building is
@@ -204,6 +207,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	}
 	if (heldBack)
 	{
+		// The target goes through once the money has come, before the next update finds it so.
 		SWay way = make(WAY_CANNOT_PRESS, LINE_CANNOT_YET, true);
 		way.passes.push_back(target);
 		return way;
@@ -215,6 +219,8 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		make(WAY_TARGET, nullptr, hasTargets && m_screen.getRoot() && found ? target != nullptr : pageShown || !found);
 	if (target)
 		way.passes.push_back(target);
+	// Neither loses what the hint asks for: Back on a build list leads away from the target, and the way
+	// leads back along its steps; Sell on a building of the player's up for sale keeps it.
 	static const fw::s32 backName = fw::nameId("BackToBuildButton");
 	if (fw::BaseNode* back = m_screen.findShown(backName))
 		if (m_screen.isOnBuildingPage(back))
