@@ -35,16 +35,20 @@ public:
 	{
 	}
 	void forgetGuard() { m_guard = nullptr; }
+	// A frame has placed the scene's nodes where they show: what lies by an arrow's tip can be told.
+	bool wasDrawn() const { return m_drawn; }
 
 protected:
 	void onCollected() override
 	{
+		m_drawn = true;
 		if (m_guard)
 			m_guard->frameDrawn();
 	}
 
 private:
 	SPressGuard* m_guard;
+	bool m_drawn = false;
 };
 
 // How far the point lies outside the area; 0 inside it.
@@ -164,6 +168,8 @@ void GTutorialArrows::resolve(const GTutorialHint& hint)
 			anchor.building = fw::CRefHolder<fw::BaseNode>(node);
 		else if (node)
 			anchor.nameId = node->getNameId();
+		else if (!anchor.nearTip && static_cast<CArrowLayer*>(m_layer.get())->wasDrawn())
+			anchor.nearTip = fw::CRefHolder<fw::BaseNode>(controlNearTip(anchor.file));
 	}
 }
 
@@ -459,4 +465,34 @@ bool GTutorialArrows::arrowAt(const fw::BaseNode* node, GTutorialArrow& arrow) c
 	arrow.Position = fw::core::vector3df(tip.X, tip.Y, 0.f);
 	arrow.Rotation = fw::core::vector3df(0.f, 0.f, chosen->degrees);
 	return true;
+}
+
+fw::BaseNode* GTutorialArrows::controlNearTip(const GTutorialArrow& arrow) const
+{
+	// A control that holds others (a scene, a panel, a list, a row of buttons) is no target of its own.
+	fw::BaseNode* root = m_screen.getRoot();
+	if (!m_layer || !root)
+		return nullptr;
+	std::vector<fw::BaseNode*> candidates;
+	if (const IGBuildingSite* site = m_screen.getSite())
+		for (GBuildingNode* building : levelservices::items(site->getBuildings()))
+			candidates.push_back(building);
+	std::function<bool(fw::BaseNode*)> visit = [&](fw::BaseNode* node)
+	{
+		if (node == m_window || node == m_layer.get())
+			return false;
+		bool holdsControl = false;
+		for (fw::BaseNode* child : levelservices::items(node->getChildren()))
+			holdsControl = visit(child) || holdsControl;
+		const bool control = fw::nodeCast<fw::ControlNode>(node) != nullptr;
+		if (control && !holdsControl && node != root && !fw::nodeCast<GBuildingNode>(node))
+			candidates.push_back(node);
+		return control || holdsControl;
+	};
+	visit(root);
+	CNearestToTip nearest(tipInWindow(arrow.Position));
+	for (fw::BaseNode* node : candidates)
+		if (node->isShownInTree())
+			nearest.consider(node);
+	return nearest.get();
 }

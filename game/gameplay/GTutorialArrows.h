@@ -43,7 +43,8 @@ public:
 	void begin(const GTutorialHint& hint);
 	// Resolves the hint's arrows to the nodes they point at, those not resolved yet: when the hint
 	// begins, or once the page it is about shows. The list's item the hint waits for, or the control,
-	// where it names one; else the building or named control at the arrow's tip.
+	// where it names one; else the building or named control at the arrow's tip; else, for a press on
+	// the arrow, the control nearest its tip.
 	void resolve(const GTutorialHint& hint);
 	const std::vector<STutorialAnchor>& getAnchors() const { return m_anchors; }
 	// Shows the hint's arrows as the way says, and the way's own.
@@ -67,6 +68,9 @@ private:
 
 	// The building or named control nearest the tip of a file's arrow, within the arrow's reach.
 	fw::BaseNode* nodeAtTip(const GTutorialArrow& arrow) const;
+	// The building or control that shows nearest the tip of a file's arrow, within the arrow's reach;
+	// one that holds other controls is none.
+	fw::BaseNode* controlNearTip(const GTutorialArrow& arrow) const;
 	void showHintArrows(const SWay& way);
 	// The way's arrows, each where it is placed; hidden where it has no place.
 	void showWayArrows(const std::vector<std::pair<bool, GTutorialArrow>>& places);

@@ -530,6 +530,7 @@ std::vector<SHintArrow> GTutorialWay::hintArrowsOf(const GTutorialHint& hint) co
 			// the one it is about.
 			arrow.atFile = true;
 			arrow.shows = !aboutPage && !(m_screen.getSite() && pressesNothing);
+			arrow.node = anchor.nearTip;
 			continue;
 		}
 		if (GBuildingNode* building = fw::nodeCast<GBuildingNode>(anchor.building.get()))

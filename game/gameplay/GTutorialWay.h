@@ -94,7 +94,8 @@ struct SWayArrow
 };
 
 // One of the hint's own arrows: the node it points at now, null for none (an arrow of the file at
-// nothing the tutorial knows, a list with no element for the item); whether that shows for the hint,
+// nothing the tutorial knows and no control by its tip, a list with no element for the item), which a
+// press on the arrow is steered to; whether that shows for the hint,
 // or, for an arrow where the file put it, whether it stands there; and whether it stands where the file
 // put it rather than at its spot of the node.
 struct SHintArrow

@@ -81,6 +81,10 @@ struct STutorialAnchor
 	fw::s32 nameId = -1;
 	fw::s32 listId = -1;
 	fw::s32 item = -1;
+	// For an arrow resolved to none of those: the control that lay nearest its tip then, within its
+	// reach, which a press on the arrow means (a map's stop, a button beside the tip). The arrow stands
+	// where the file put it all the same.
+	fw::CRefHolder<fw::BaseNode> nearTip;
 
 	bool isResolved() const { return building || nameId != -1 || listId != -1; }
 };

@@ -394,29 +394,43 @@ T* child(fw::BaseNode* parent, const char* name)
 	return node;
 }
 
-// An arrow of the file whose tip stands beside a control that is no button resolves to nothing, and
-// points at nothing: a press on its picture stays where it went down, not moved to the control that
-// lies nearest the tip when it comes.
-TEST_F(TutorialController, AnArrowThatResolvesToNothingSteersNoPress)
+// An arrow of the file whose tip stands beside a control that is no button resolves to no building and
+// no button; it points at the control that lay nearest its tip when the hint began, and a press on its
+// picture is steered there, or nowhere once that control is gone: not to another control that has come
+// to lie by the tip since.
+TEST_F(TutorialController, AnArrowAtNoButtonPointsAtTheControlByItsTipWhenTheHintBegan)
 {
 	// The owner passes the mouse on to its controls, as a scene's panels do.
 	rig.owner->setEventMask(rig.owner->getEventMask() | fw::EVENT_CATEGORY_MOUSE);
-	fw::ControlNode* sign = child<fw::ControlNode>(rig.owner.get(), "Sign");
-	sign->setPosition(fw::core::vector3df(100.f, 100.f, 0.f));
-	child<fw::TextNode>(sign, "Face")->setBounds(fw::core::vector3df(40.f, 20.f, 0.f));
+	const auto sign = [&](const char* name)
+	{
+		fw::ControlNode* made = child<fw::ControlNode>(rig.owner.get(), name);
+		made->setPosition(fw::core::vector3df(100.f, 100.f, 0.f));
+		child<fw::TextNode>(made, "Face")->setBounds(fw::core::vector3df(40.f, 20.f, 0.f));
+		return made;
+	};
+	fw::ControlNode* first = sign("First");
 	// The tip 4 pixels above the sign; the picture hangs above the tip.
 	GTutorialController* controller = rig.load(tutorial(R"(<Hint><Text Value="a"/>)"
 														R"(<Actions><Action Type="Timed" Time="100000"/></Actions>)"
 														R"(<Arrows><Arrow Position="120;96;0"/></Arrows></Hint>)"),
 		false);
-	controller->start();
 	fw::RenderList frame;
 	rig.scene->collectRenderables(frame);
+	controller->start();
 	controller->update(0);
 	rig.scene->collectRenderables(frame);
-	const auto pointed = controller->getPointedArrows();
+	auto pointed = controller->getPointedArrows();
 	ASSERT_EQ(1u, pointed.size()) << "the arrow does not show";
-	EXPECT_EQ(nullptr, pointed[0].second);
+	EXPECT_EQ(first, pointed[0].second);
+
+	first->setVisible(false);
+	sign("Second");
+	controller->update(0);
+	rig.scene->collectRenderables(frame);
+	pointed = controller->getPointedArrows();
+	ASSERT_EQ(1u, pointed.size()) << "the arrow does not show";
+	EXPECT_EQ(first, pointed[0].second);
 	for (const bool release : {false, true})
 	{
 		const fw::CRefHolder<fw::CEventInputMouse> press = release
@@ -424,7 +438,7 @@ TEST_F(TutorialController, AnArrowThatResolvesToNothingSteersNoPress)
 			: fw::adoptRef<fw::CEventInputMouse>(new fw::CEventInputMouseLeftDown(120, 60));
 		controller->onEvent(press.get());
 		EXPECT_TRUE(press->X == 120 && press->Y == 60)
-			<< "the press at 120;60 was moved to " << press->X << ";" << press->Y << ", the sign beside the tip";
+			<< "the press at 120;60 was moved to " << press->X << ";" << press->Y << ", the second sign";
 	}
 }
 
