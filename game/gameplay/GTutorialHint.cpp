@@ -87,6 +87,51 @@ bool GTutorialHint::leavesLevelRunning() const
 	return true;
 }
 
+bool GTutorialHint::waitsForPress() const
+{
+	for (fw::u32 i = 0; i < Actions.size(); ++i)
+		if (Actions[i]->waitsForPress())
+			return true;
+	return false;
+}
+
+bool GTutorialHint::waitsForConstruction() const
+{
+	for (fw::u32 i = 0; i < Actions.size(); ++i)
+		if (Actions[i]->waitsForConstruction())
+			return true;
+	return false;
+}
+
+std::vector<std::pair<fw::s32, fw::s32>> GTutorialHint::getTargets() const
+{
+	std::vector<std::pair<fw::s32, fw::s32>> targets;
+	for (fw::u32 i = 0; i < Actions.size(); ++i)
+	{
+		fw::core::array<fw::s32> names;
+		Actions[i]->collectTargets(names);
+		for (fw::u32 k = 0; k < names.size(); ++k)
+			targets.emplace_back(names[k], Actions[i]->getTargetItem());
+	}
+	return targets;
+}
+
+fw::core::array<fw::s32> GTutorialHint::getBuildingTypes() const
+{
+	fw::core::array<fw::s32> types;
+	for (fw::u32 i = 0; i < Actions.size(); ++i)
+		Actions[i]->collectBuildingTypes(types);
+	return types;
+}
+
+fw::core::array<fw::s32> GTutorialHint::getAwaitedTypes() const
+{
+	fw::core::array<fw::s32> types;
+	for (fw::u32 i = 0; i < Actions.size(); ++i)
+		Actions[i]->collectAwaitedTypes(types);
+	return types;
+}
+
 void GTutorialHint::begin(fw::CEventReceiver* levelReceiver)
 {
 	for (fw::u32 i = 0; i < Actions.size(); ++i)

@@ -6,7 +6,9 @@
 #include "core/CRefHolder.h"
 #include "gameplay/GTutorialAction.h"
 
+#include <utility>
 #include <vector3d.h>
+#include <vector>
 
 namespace fw
 {
@@ -27,6 +29,17 @@ public:
 	void begin(fw::CEventReceiver* levelReceiver);
 	// No action of the hint holds the level still: its clock runs while the hint shows.
 	bool leavesLevelRunning() const;
+	// An action waits for a press and holds back the presses that are not it.
+	bool waitsForPress() const;
+	// An action waits for a work on a building of the player's to finish.
+	bool waitsForConstruction() const;
+	// The names of the nodes a press of which the hint waits for, each with the item of a list's (-1
+	// for other nodes).
+	std::vector<std::pair<fw::s32, fw::s32>> getTargets() const;
+	// The building types a press of which the hint waits for.
+	fw::core::array<fw::s32> getBuildingTypes() const;
+	// The building types a work of which the hint waits to finish.
+	fw::core::array<fw::s32> getAwaitedTypes() const;
 
 	bool Tip = false;
 	bool MessageBox = false;

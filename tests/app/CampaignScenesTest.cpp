@@ -1734,6 +1734,10 @@ TEST_F(CampaignGame, AClickAtTheTipOfTheMapsOrTheShopsTutorialArrowReachesWhatIt
 	{
 		ControlNode* control = nodeCast<ControlNode>(target);
 		ASSERT_NE(nullptr, control);
+		// The tutorial finds what an arrow points at on the screen as a frame drew it, at its next update,
+		// as the game's loop draws between its updates; this test's updates have drawn none yet.
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		advance(10);
 		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
 		std::vector<BaseNode*> shown;
 		const core::array<BaseNode*>& arrows = tutorial->getArrowNode()->getChildren();

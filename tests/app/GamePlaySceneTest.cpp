@@ -1492,11 +1492,11 @@ struct SDetour
 class TutorialWalk : public TutorialScreen
 {
 protected:
-	// The level as shipped, its tutorial as shipped, without the level's own random events: the walk
-	// raises every event itself.
-	void loadShipped(const std::string& levelName, s32 levelIndex)
+	// The level as shipped, its tutorial as shipped (or the hints given), without the level's own random
+	// events: the walk raises every event itself.
+	void loadShipped(const std::string& levelName, s32 levelIndex, const std::string& ownHints = std::string())
 	{
-		ASSERT_NO_FATAL_FAILURE(loadShippedTutorial(levelName, levelIndex, "walk", hints, controller));
+		ASSERT_NO_FATAL_FAILURE(loadShippedTutorial(levelName, levelIndex, "walk", hints, controller, false, ownHints));
 		// The answers cost what a street's first minutes bring in many times over.
 		level->getEconomy().setMoney(1000000.f);
 		level->getEconomy().setMaterials(100000.f);
@@ -2798,7 +2798,7 @@ TEST_F(TutorialOffPath, SellItOnABidForTheChosenPlaceSellsIt)
 	ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_Services%"; }, 3000));
 	ASSERT_TRUE(advanceUntil([&] { return place->isBuyRequestActive(); }, 300000)) << "no bid came";
 	advance(300);
-	ASSERT_EQ(GTutorialController::WAY_ANSWER, controller->getWay().state);
+	ASSERT_EQ(WAY_ANSWER, controller->getWay().state);
 	BaseNode* accept = shownNode("AcceptSellOfferButton");
 	ASSERT_TRUE(accept && nodeCast<ControlNode>(accept)->isEnabled());
 	const int missed = plays("ButtonMissed");
@@ -2922,11 +2922,16 @@ TEST_F(TutorialOffPath, TheBuyBoxPointsOnlyAtWhatIsStillSomeoneElses)
 	EXPECT_EQ(1u, tips.size()) << "the arrow at the inn by the road went too";
 }
 
-// The way's states, one row each, in the order the controller weighs them: a set-up on the shipped
-// level under a hint, then what the way says: its state, the box's line, the node the arrows point at,
-// a press that goes through (the miss sound does not play and the hint is still the one shown, or the
-// tutorial went on), and for the states that end the hint the hint that shows next.
-TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheirPressThrough)
+// The way's states, one row each in the order the controller weighs them, and a row for each line the
+// box may show in place of a hint's text: a set-up on a shipped level (or under hints of the row's own)
+// under a hint, then what the way says. The states that end the hint (choose again, lost, done) meet
+// no press, as the hint goes on in the update that finds them: the row says which hint shows next. The
+// others say their line, the node the arrows point at, a press of a shown control the state does not
+// let through (held back with the miss sound, the hint still the one shown) and a press it lets through
+// (no miss sound, and the hint still the one shown or the tutorial went on). A node is named as a
+// building's place, a control of the screen, "item 0 of" a list, or one of: "the selected building";
+// "someone else's building", one not for sale; "a building broken down", other than the selected.
+TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyTheirPressThrough)
 {
 	using F = std::remove_reference_t<decltype(*this)>;
 	struct SRow
@@ -2934,15 +2939,19 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 		const char* name;
 		const char* level;
 		s32 index;
+		// The tutorial's hints in place of the level's; null for the level's own.
+		const char* hints;
 		const char* under;
 		std::function<void(F&)> setUp;
-		GTutorialController::EWayState state;
+		EWayState state;
 		const wchar_t* line;
-		// The node the arrows point at: by its name, on the screen or among the buildings; null for none.
+		// The node the arrows point at; null for none.
 		const char* arrowAt;
-		// A node whose press goes through; null for none.
+		// A node whose press is held back; a node whose press goes through.
+		const char* held;
 		const char* passes;
-		// The hint that shows once the way ended the hint; null where it does not.
+		// The hint that shows once the way ended the hint, or once the press that goes through ended it;
+		// null where neither does.
 		const char* next;
 	};
 	const auto refresh = [](F& f)
@@ -2956,16 +2965,48 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 		ASSERT_NO_FATAL_FAILURE(f.clickBuilding(f.building(name)));
 		ASSERT_EQ(f.building(name), f.level->getSelectedBuilding());
 	};
+	const auto breakDownElsewhere = [](F& f)
+	{
+		GBuildingNode* broken = nullptr;
+		for (GBuildingNode* b : levelservices::items(f.level->getBuildings()))
+			if (!broken && b != f.level->getSelectedBuilding() && b->isVisible() && b->isOwnedByThePlayer() &&
+				b->getWorkCode() == GBuildingNode::WORK_NONE && f.raiseBreakdown(b))
+				broken = b;
+		ASSERT_NE(nullptr, broken) << "no building of the player's broke down";
+	};
+	const auto orderALoad = [](F& f)
+	{
+		BaseNode* tab = f.shownNode("Tab4Button");
+		ASSERT_NE(nullptr, tab);
+		f.clickNode(tab);
+		BaseNode* load = elementOf(nodeCast<ListNode>(f.shownOnScreen("BuyMaterialsList")), 0);
+		ASSERT_TRUE(load && load->isShownInTree()) << "the Materials tab was held back";
+		f.clickNode(load);
+		ASSERT_TRUE(f.level->isMaterialsDeliveryPending()) << "the order was held back";
+	};
+	// A hint that asks for Upgrade, which shows on no page yet: no building is selected.
+	const char* const upgradeOnly =
+		R"(<Hint><Position Value="628;440;0"/><Text Value="%Tutorial2_Upgrade%"/>)"
+		R"(<Actions><Action Type="ControlPress" Controls="UpgradeButton"/></Actions></Hint>)";
 	const SRow rows[] = {
-		{"lost: the inn demolished before its hint", "level2", 1, "%Tutorial2_Welcome%",
+		{"choose again: the place chosen for the hall sold", "level3", 2, nullptr, "%Tutorial3_BuildHall%",
+			[&](F& f)
+			{
+				GBuildingNode* sold = f.level->getSelectedBuilding();
+				ASSERT_TRUE(sold && typeNameOf(sold) == "BuildingPlace");
+				sold->setOwned(false);
+				f.level->recalculate();
+			},
+			WAY_CHOOSE_AGAIN, L"", nullptr, nullptr, nullptr, "%Tutorial3_SelectPlace%"},
+		{"lost: the inn demolished before its hint", "level2", 1, nullptr, "%Tutorial2_Welcome%",
 			[&](F& f)
 			{
 				// The greeting holds the clock: the demolition runs once it is confirmed.
 				ASSERT_TRUE(f.level->startDestroy(f.building("Place1")));
 				f.completeHint(f.currentHint());
 			},
-			GTutorialController::WAY_LOST, L"", nullptr, nullptr, "%Tutorial2_Fountain%"},
-		{"lost: both empty places built on", "level1", 0, "%Tutorial1_Welcome%",
+			WAY_LOST, L"", nullptr, nullptr, nullptr, "%Tutorial2_Fountain%"},
+		{"lost: both empty places built on", "level1", 0, nullptr, "%Tutorial1_Welcome%",
 			[&](F& f)
 			{
 				// Built while the greeting holds the clock, as its box leaves every press through.
@@ -2981,77 +3022,19 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				}
 				f.completeHint(f.currentHint());
 			},
-			GTutorialController::WAY_LOST, L"", nullptr, nullptr, "%Tutorial1_Wait%"},
-		{"lost: the inn sold under its upgrade", "level2", 1, "%Tutorial2_Upgrade%",
+			WAY_LOST, L"", nullptr, nullptr, nullptr, "%Tutorial1_Wait%"},
+		{"lost: the inn sold under its upgrade", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
 				f.building("Place1")->setOwned(false);
 				refresh(f);
 			},
-			GTutorialController::WAY_LOST, L"", nullptr, nullptr, "%Tutorial2_Fountain%"},
-		{"done: the hall selected as its hint begins", "level3", 2, "%Tutorial3_Wait%",
+			WAY_LOST, L"", nullptr, nullptr, nullptr, "%Tutorial2_Fountain%"},
+		{"done: the hall selected as its hint begins", "level3", 2, nullptr, "%Tutorial3_Wait%",
 			[&](F& f)
 			{ ASSERT_TRUE(f.advanceUntil([&] { return f.currentHint().text != "%Tutorial3_Wait%"; }, 130000)); },
-			GTutorialController::WAY_DONE, L"", nullptr, nullptr, "%Tutorial3_Shows%"},
-		{"the repair lacks materials", "level2", 1, "%Tutorial2_Upgrade%",
-			[&](F& f)
-			{
-				ASSERT_TRUE(f.raiseBreakdown(f.building("Place1")));
-				f.level->getEconomy().setMaterials(0.f);
-				refresh(f);
-			},
-			GTutorialController::WAY_ANSWER_LACKS, L"%Tutorial_AnswerLacksMaterials%", "Tab4Button", "Tab4Button",
-			nullptr},
-		{"the repair lacks workers", "level2", 1, "%Tutorial2_Upgrade%",
-			[&](F& f)
-			{
-				ASSERT_TRUE(f.raiseBreakdown(f.building("Place1")));
-				f.level->getEconomy().setMaterials(100000.f);
-				f.level->getEconomy().setWorkers(0, 0);
-				refresh(f);
-			},
-			GTutorialController::WAY_ANSWER_LACKS, L"%Tutorial_AnswerLacksWorkers%", "Tab5Button", "Tab5Button",
-			nullptr},
-		{"the tile lacks materials", "level1", 0, "%Tutorial1_BuildInn%",
-			[&](F& f)
-			{
-				f.level->getEconomy().setMaterials(0.f);
-				refresh(f);
-			},
-			GTutorialController::WAY_TARGET_LACKS, L"%Tutorial_TargetLacksMaterials%", "Tab4Button", "Tab4Button",
-			nullptr},
-		{"the tile lacks workers", "level1", 0, "%Tutorial1_BuildInn%",
-			[&](F& f)
-			{
-				f.level->getEconomy().setWorkers(0, 0);
-				refresh(f);
-			},
-			GTutorialController::WAY_TARGET_LACKS, L"%Tutorial_TargetLacksWorkers%", "Tab5Button", "Tab5Button",
-			nullptr},
-		{"another building's page", "level2", 1, "%Tutorial2_Upgrade%",
-			[&](F& f)
-			{
-				// A breakdown elsewhere, which the player answers first.
-				GBuildingNode* other = nullptr;
-				for (GBuildingNode* b : levelservices::items(f.level->getBuildings()))
-					if (!other && b != f.building("Place1") && b->isOwnedByThePlayer() && f.raiseBreakdown(b))
-						other = b;
-				ASSERT_NE(nullptr, other);
-				ASSERT_NO_FATAL_FAILURE(clickOther(f, other->getName().c_str()));
-			},
-			GTutorialController::WAY_BACK_TO_BUILDING, L"%Tutorial_WayBack%", "Place1", "Place1", nullptr},
-		{"back from the build list to the kinds", "level1", 0, "%Tutorial1_BuildInn%",
-			[&](F& f)
-			{
-				BaseNode* back = f.shownNode("BackToBuildButton");
-				ASSERT_NE(nullptr, back);
-				const int missed = f.plays("ButtonMissed");
-				f.clickNode(back);
-				EXPECT_EQ(missed, f.plays("ButtonMissed")) << "Back was held back";
-				refresh(f);
-			},
-			GTutorialController::WAY_BACK_STEP, L"%Tutorial_WayBack%", "HotelsButton", "HotelsButton", nullptr},
-		{"done: the build list opened before its hint", "level1", 0, "%Tutorial1_Welcome%",
+			WAY_DONE, L"", nullptr, nullptr, nullptr, "%Tutorial3_Shows%"},
+		{"done: the build list opened before its hint", "level1", 0, nullptr, "%Tutorial1_Welcome%",
 			[&](F& f)
 			{
 				ASSERT_NO_FATAL_FAILURE(clickOther(f, "Place2"));
@@ -3061,16 +3044,120 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				ASSERT_NE(nullptr, f.shownOnScreen("HotelsBuildList"));
 				f.completeHint(f.currentHint());
 			},
-			GTutorialController::WAY_DONE, L"", nullptr, nullptr, "%Tutorial1_BuildInn%"},
-		{"a breakdown on the page's building", "level2", 1, "%Tutorial2_Upgrade%",
+			WAY_DONE, L"", nullptr, nullptr, nullptr, "%Tutorial1_BuildInn%"},
+		{"the repair lacks materials", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				ASSERT_TRUE(f.raiseBreakdown(f.building("Place1")));
+				f.level->getEconomy().setMaterials(0.f);
+				refresh(f);
+			},
+			WAY_ANSWER_LACKS, L"%Tutorial_AnswerLacksMaterials%", "Tab4Button", "someone else's building", "Tab4Button",
+			nullptr},
+		{"the repair waits for materials on their way", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				ASSERT_TRUE(f.raiseBreakdown(f.building("Place1")));
+				f.level->getEconomy().setMaterials(0.f);
+				refresh(f);
+				ASSERT_NO_FATAL_FAILURE(orderALoad(f));
+				refresh(f);
+			},
+			WAY_ANSWER_LACKS, L"%Tutorial_MaterialsComing%", nullptr, "someone else's building", "Tab5Button", nullptr},
+		{"the repair lacks workers", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				ASSERT_TRUE(f.raiseBreakdown(f.building("Place1")));
+				f.level->getEconomy().setMaterials(100000.f);
+				f.level->getEconomy().setWorkers(0, 0);
+				refresh(f);
+			},
+			WAY_ANSWER_LACKS, L"%Tutorial_AnswerLacksWorkers%", "Tab5Button", "someone else's building", "Tab5Button",
+			nullptr},
+		{"guests wait for a service no building of the player's gives", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				// Guests at both inns, and the one building that serves them serves the other first.
+				ASSERT_TRUE(f.raiseGuestsWaiting(f.building("Place1")));
+				ASSERT_TRUE(f.raiseGuestsWaiting(f.building("Place2")));
+				ASSERT_TRUE(f.level->startCustomServe(f.building("Place2")));
+				refresh(f);
+			},
+			WAY_ANSWER_LACKS, L"%Tutorial_AnswerLacksServer%", nullptr, "someone else's building", "Tab4Button",
+			nullptr},
+		{"the tile lacks materials", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setMaterials(0.f);
+				refresh(f);
+			},
+			WAY_TARGET_LACKS, L"%Tutorial_TargetLacksMaterials%", "Tab4Button", "the selected building", "Tab4Button",
+			nullptr},
+		{"the tile waits for materials on their way", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setMaterials(0.f);
+				refresh(f);
+				ASSERT_NO_FATAL_FAILURE(orderALoad(f));
+				refresh(f);
+			},
+			WAY_TARGET_LACKS, L"%Tutorial_TargetMaterialsComing%", nullptr, "the selected building", "Tab5Button",
+			nullptr},
+		{"the tile lacks workers", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setWorkers(0, 0);
+				refresh(f);
+			},
+			WAY_TARGET_LACKS, L"%Tutorial_TargetLacksWorkers%", "Tab5Button", "the selected building", "Tab5Button",
+			nullptr},
+		{"another building's page", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				// A breakdown elsewhere, which the player answers first.
+				ASSERT_NO_FATAL_FAILURE(breakDownElsewhere(f));
+				GBuildingNode* other = nullptr;
+				for (GBuildingNode* b : levelservices::items(f.level->getBuildings()))
+					if (b->getAlert() == GBuildingNode::ALERT_BROKEN)
+						other = b;
+				ASSERT_NO_FATAL_FAILURE(clickOther(f, other->getName().c_str()));
+			},
+			WAY_BACK_TO_BUILDING, L"%Tutorial_WayBack%", "Place1", "Tab4Button", "Place1", nullptr},
+		{"back from the build list to the kinds", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
+			[&](F& f)
+			{
+				BaseNode* back = f.shownNode("BackToBuildButton");
+				ASSERT_NE(nullptr, back);
+				const int missed = f.plays("ButtonMissed");
+				f.clickNode(back);
+				EXPECT_EQ(missed, f.plays("ButtonMissed")) << "Back was held back";
+				refresh(f);
+			},
+			WAY_BACK_STEP, L"%Tutorial_WayBack%", "HotelsButton", "FactoriesButton", "HotelsButton", nullptr},
+		{"another kind's build list over the kinds", "level3", 2, nullptr, "%Tutorial3_Welcome%",
+			[&](F& f)
+			{
+				// Opened while the greeting holds the clock, as its box leaves every press through; the place
+				// is the one the next hint asks for, chosen already.
+				ASSERT_NO_FATAL_FAILURE(clickOther(f, "Place3"));
+				BaseNode* hotels = f.shownNode("HotelsButton");
+				ASSERT_NE(nullptr, hotels);
+				f.clickNode(hotels);
+				ASSERT_NE(nullptr, f.shownOnScreen("HotelsBuildList"));
+				f.completeHint(f.currentHint());
+				ASSERT_TRUE(f.advanceUntil([&] { return f.currentHint().text == "%Tutorial3_Services%"; }, 2000))
+					<< "the tutorial went on to " << f.currentHint().text;
+			},
+			WAY_BACK_STEP, L"%Tutorial_WayBack%", "BackToBuildButton", "Tab4Button", "BackToBuildButton", nullptr},
+		{"a breakdown on the page's building", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
 				ASSERT_TRUE(f.raiseBreakdown(f.building("Place1")));
 				f.level->getEconomy().setMaterials(100000.f);
 				refresh(f);
 			},
-			GTutorialController::WAY_ANSWER, L"%Tutorial_AnswerFirst%", "RepairButton", "RepairButton", nullptr},
-		{"a buyer's bid for the page's building", "level2", 1, "%Tutorial2_Upgrade%",
+			WAY_ANSWER, L"%Tutorial_AnswerFirst%", "RepairButton", "Tab4Button", "RepairButton", nullptr},
+		{"a buyer's bid for the page's building", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
 				f.building("Place1")->setForSale(true);
@@ -3079,9 +3166,9 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				ASSERT_NO_FATAL_FAILURE(clickOther(f, "Place1"));
 				refresh(f);
 			},
-			GTutorialController::WAY_ANSWER, L"%Tutorial_AnswerFirst%", "DeclineSellOfferButton",
-			"DeclineSellOfferButton", nullptr},
-		{"a buyer's bid for the chosen place, at the panel's right end", "level3", 2, "%Tutorial3_Services%",
+			WAY_ANSWER, L"%Tutorial_AnswerFirst%", "DeclineSellOfferButton", "Tab4Button", "DeclineSellOfferButton",
+			nullptr},
+		{"a buyer's bid for the chosen place, at the panel's right end", "level3", 2, nullptr, "%Tutorial3_Services%",
 			[&](F& f)
 			{
 				GBuildingNode* place = f.level->getSelectedBuilding();
@@ -3091,25 +3178,61 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				ASSERT_NO_FATAL_FAILURE(clickOther(f, place->getName().c_str()));
 				refresh(f);
 			},
-			GTutorialController::WAY_ANSWER, L"%Tutorial_AnswerFirst%", "DeclineSellOfferButton",
-			"DeclineSellOfferButton", nullptr},
-		{"the repair at work", "level2", 1, "%Tutorial2_Upgrade%",
+			WAY_ANSWER, L"%Tutorial_AnswerFirst%", "DeclineSellOfferButton", "Tab4Button", "DeclineSellOfferButton",
+			nullptr},
+		{"the repair at work", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
 				ASSERT_TRUE(f.raiseBreakdown(f.building("Place1")));
 				f.level->getEconomy().setMaterials(100000.f);
 				ASSERT_TRUE(f.level->startRepair(f.building("Place1")));
+				ASSERT_NO_FATAL_FAILURE(breakDownElsewhere(f));
 				refresh(f);
 			},
-			GTutorialController::WAY_WORK, L"%Tutorial_WorkFirst%", nullptr, nullptr, nullptr},
-		{"the inn up for sale", "level2", 1, "%Tutorial2_Upgrade%",
+			WAY_WORK, L"%Tutorial_WorkFirst%", nullptr, "Tab4Button", "a building broken down", nullptr},
+		{"guests served at the inn", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				ASSERT_TRUE(f.raiseGuestsWaiting(f.building("Place1")));
+				ASSERT_TRUE(f.level->startCustomServe(f.building("Place1")));
+				ASSERT_NO_FATAL_FAILURE(breakDownElsewhere(f));
+				refresh(f);
+			},
+			WAY_WORK, L"%Tutorial_ServeFirst%", nullptr, "Tab4Button", "a building broken down", nullptr},
+		{"the target on no page a hint led to", "level1", 0, upgradeOnly, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				ASSERT_EQ(nullptr, f.level->getSelectedBuilding());
+				ASSERT_NO_FATAL_FAILURE(breakDownElsewhere(f));
+				refresh(f);
+			},
+			WAY_NONE, L"", nullptr, "someone else's building", "a building broken down", nullptr},
+		{"the inn up for sale", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
 				f.building("Place1")->setForSale(true);
 				refresh(f);
 			},
-			GTutorialController::WAY_ON_SALE, L"%Tutorial_TargetOnSale%", "SellButton", "SellButton", nullptr},
-		{"the chosen place put up for sale", "level3", 2, "%Tutorial3_Services%",
+			WAY_ON_SALE, L"%Tutorial_TargetOnSale%", "SellButton", "the selected building", "SellButton", nullptr},
+		{"the upgrade costs more money than the player has", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setMoney(0.f);
+				ASSERT_NO_FATAL_FAILURE(breakDownElsewhere(f));
+				refresh(f);
+			},
+			WAY_CANNOT_PRESS, L"%Tutorial_TargetCannotYet%", "UpgradeButton", "the selected building",
+			"a building broken down", nullptr},
+		{"the tile costs more money than the player has", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setMoney(0.f);
+				ASSERT_NO_FATAL_FAILURE(breakDownElsewhere(f));
+				refresh(f);
+			},
+			WAY_CANNOT_PRESS, L"%Tutorial_TargetCannotYet%", "item 0 of HotelsBuildList", "BackToBuildButton",
+			"a building broken down", nullptr},
+		{"the chosen place put up for sale", "level3", 2, nullptr, "%Tutorial3_Services%",
 			[&](F& f)
 			{
 				GBuildingNode* place = f.level->getSelectedBuilding();
@@ -3117,24 +3240,46 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				place->setForSale(true);
 				refresh(f);
 			},
-			GTutorialController::WAY_TARGET, L"", "FactoriesButton", "SellButton", nullptr},
-		{"the upgrade costs more money than the player has", "level2", 1, "%Tutorial2_Upgrade%",
-			[&](F& f)
-			{
-				f.level->getEconomy().setMoney(0.f);
-				refresh(f);
-			},
-			GTutorialController::WAY_CANNOT_PRESS, L"%Tutorial_TargetCannotYet%", "UpgradeButton", nullptr, nullptr},
-		{"the tile costs more money than the player has", "level1", 0, "%Tutorial1_BuildInn%",
-			[&](F& f)
-			{
-				f.level->getEconomy().setMoney(0.f);
-				refresh(f);
-			},
-			GTutorialController::WAY_CANNOT_PRESS, L"%Tutorial_TargetCannotYet%", "item 0 of HotelsBuildList", nullptr,
-			nullptr},
-		{"the target under its arrow", "level2", 1, "%Tutorial2_Upgrade%", [&](F&) {}, GTutorialController::WAY_TARGET,
-			L"", "UpgradeButton", "UpgradeButton", "%Tutorial2_Wait%"},
+			WAY_TARGET, L"", "FactoriesButton", "HotelsButton", "SellButton", nullptr},
+		{"the target under its arrow", "level2", 1, nullptr, "%Tutorial2_Upgrade%", [&](F&) {}, WAY_TARGET, L"",
+			"UpgradeButton", "the selected building", "UpgradeButton", "%Tutorial2_Wait%"},
+	};
+	// Every state has a row, and every line.
+	std::set<EWayState> states;
+	std::set<std::wstring> lines;
+	for (const SRow& row : rows)
+	{
+		states.insert(row.state);
+		lines.insert(row.line);
+	}
+	EXPECT_EQ(static_cast<size_t>(WAY_TARGET) + 1, states.size());
+	for (const wchar_t* line : GTutorialController::getWayLines())
+		EXPECT_TRUE(lines.count(line) != 0) << "no row shows " << fw::core::stringc(line).c_str();
+
+	// The node of the name: see the test's comment.
+	const auto nodeOf = [&](const std::string& name) -> BaseNode*
+	{
+		GBuildingNode* selected = level->getSelectedBuilding();
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+			if (b->isVisible() &&
+				((name == "the selected building" && b == selected) ||
+					(name == "someone else's building" && !b->isOwnedByThePlayer() && !b->isForSale()) ||
+					(name == "a building broken down" && b != selected &&
+						b->getAlert() == GBuildingNode::ALERT_BROKEN)))
+				return b;
+		const std::string item = "item 0 of ";
+		if (name.rfind(item, 0) == 0)
+			return elementOf(nodeCast<ListNode>(shownOnScreen(name.substr(item.size()))), 0);
+		return shownNode(name);
+	};
+	const auto press = [&](BaseNode* node)
+	{
+		if (GBuildingNode* b = nodeCast<GBuildingNode>(node))
+		{
+			ASSERT_NO_FATAL_FAILURE(clickBuilding(b));
+		}
+		else
+			clickNode(node);
 	};
 	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
 	for (const SRow& row : rows)
@@ -3144,32 +3289,29 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 		{
 			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 		}
-		ASSERT_NO_FATAL_FAILURE(loadShipped(row.level, row.index));
+		ASSERT_NO_FATAL_FAILURE(loadShipped(row.level, row.index, row.hints ? row.hints : ""));
 		ASSERT_NO_FATAL_FAILURE(walkTo(row.under));
-		const s32 index = controller->getCurrentHint();
+		s32 index = controller->getCurrentHint();
 		ASSERT_NO_FATAL_FAILURE(row.setUp(*this));
-		if (row.next && (row.state == GTutorialController::WAY_LOST || row.state == GTutorialController::WAY_DONE))
+		if (row.state == WAY_CHOOSE_AGAIN || row.state == WAY_LOST || row.state == WAY_DONE)
 		{
-			{
-				// The hint goes on by itself, through every hint that can no longer be met, to the next
-				// one the player can follow.
-				EXPECT_TRUE(
-					advanceUntil([&] { return controller->getCurrentHint() > index && currentHint().text == row.next; },
-						10000))
-					<< "the tutorial did not go on to " << row.next;
-				continue;
-			}
+			// The hint goes on by itself (or back to the one that chose the building), through every hint
+			// that can no longer be met, to the next one the player can follow.
+			EXPECT_TRUE(
+				advanceUntil([&] { return controller->getCurrentHint() != index && currentHint().text == row.next; },
+					10000))
+				<< "the tutorial did not go on to " << row.next;
+			EXPECT_EQ(row.state, controller->getLastEnding());
+			continue;
 		}
+		// The hint the set-up leaves, which the presses leave as it is.
+		index = controller->getCurrentHint();
 		EXPECT_EQ(row.state, controller->getWay().state);
 		EXPECT_EQ(std::wstring(row.line), line());
-		BaseNode* at = nullptr;
-		if (row.arrowAt && std::string(row.arrowAt).rfind("item 0 of ", 0) == 0)
-			at = elementOf(nodeCast<ListNode>(shownOnScreen(row.arrowAt + std::strlen("item 0 of "))), 0);
-		else if (row.arrowAt)
-			at = building(row.arrowAt) ? static_cast<BaseNode*>(building(row.arrowAt)) : shownNode(row.arrowAt);
 		if (row.arrowAt)
 		{
-			ASSERT_NE(nullptr, at) << row.arrowAt << " does not show";
+			BaseNode* at = nodeOf(row.arrowAt);
+			ASSERT_TRUE(at && at->isShownInTree()) << row.arrowAt << " does not show";
 			ASSERT_NO_FATAL_FAILURE(expectArrowOver(at, row.name));
 		}
 		else
@@ -3183,23 +3325,26 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetTheir
 				<< "an arrow reaches past the screen's edge: (" << picture.UpperLeftCorner.X << ","
 				<< picture.UpperLeftCorner.Y << ")-(" << picture.LowerRightCorner.X << "," << picture.LowerRightCorner.Y
 				<< ")";
-		if (!row.passes)
-			continue;
-		BaseNode* pressed = building(row.passes) ? static_cast<BaseNode*>(building(row.passes)) : shownNode(row.passes);
-		ASSERT_NE(nullptr, pressed) << row.passes << " does not show";
-		const int missed = plays("ButtonMissed");
-		if (GBuildingNode* b = nodeCast<GBuildingNode>(pressed))
-		{
-			ASSERT_NO_FATAL_FAILURE(clickBuilding(b));
-		}
-		else
-			clickNode(pressed);
+
+		BaseNode* held = nodeOf(row.held);
+		ASSERT_TRUE(held && held->isShownInTree()) << row.held << " does not show";
+		int missed = plays("ButtonMissed");
+		ASSERT_NO_FATAL_FAILURE(press(held));
+		EXPECT_EQ(missed + 1, plays("ButtonMissed")) << "the press of " << row.held << " was not held back";
+		EXPECT_EQ(index, controller->getCurrentHint());
+
+		BaseNode* passed = nodeOf(row.passes);
+		ASSERT_TRUE(passed && passed->isShownInTree()) << row.passes << " does not show";
+		missed = plays("ButtonMissed");
+		ASSERT_NO_FATAL_FAILURE(press(passed));
 		EXPECT_EQ(missed, plays("ButtonMissed")) << "the press of " << row.passes << " was held back";
 		if (row.next)
 		{
 			EXPECT_TRUE(advanceUntil([&] { return currentHint().text == row.next; }, 10000))
 				<< "the press did not lead on to " << row.next;
 		}
+		else
+			EXPECT_EQ(index, controller->getCurrentHint());
 	}
 }
 
@@ -3215,7 +3360,7 @@ TEST_F(TutorialOffPath, APressBegunWhileTheWayLetItThroughGoesThroughAfterTheWay
 	level->recalculate();
 	screen->update(0);
 	advance(100);
-	ASSERT_EQ(GTutorialController::WAY_TARGET_LACKS, controller->getWay().state);
+	ASSERT_EQ(WAY_TARGET_LACKS, controller->getWay().state);
 	BaseNode* tab = shownNode("Tab5Button");
 	ASSERT_NE(nullptr, tab);
 	ASSERT_NO_FATAL_FAILURE(expectArrowOver(tab, "to the workers the tile lacks"));
@@ -3229,7 +3374,7 @@ TEST_F(TutorialOffPath, APressBegunWhileTheWayLetItThroughGoesThroughAfterTheWay
 	level->recalculate();
 	screen->update(0);
 	advance(20);
-	ASSERT_NE(GTutorialController::WAY_TARGET_LACKS, controller->getWay().state);
+	ASSERT_NE(WAY_TARGET_LACKS, controller->getWay().state);
 	device->postEvent(adoptRef(new CEventInputMouseLeftUp(x, y)).get());
 	advance(600);
 	EXPECT_EQ(missed, plays("ButtonMissed")) << "the press begun under the way's arrow was held back";

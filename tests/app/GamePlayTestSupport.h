@@ -326,9 +326,11 @@ protected:
 
 	// A shipped level with its tutorial and tips on, less its random events (the test raises what it
 	// needs) unless asked to keep them, copied into the folder under the name given: the hints as the
-	// file holds them, and the screen's tutorial, past the objectives panel.
+	// file holds them, and the screen's tutorial, past the objectives panel. Hints of the test's own,
+	// where given, stand in the tutorial file in place of the level's.
 	void loadShippedTutorial(const std::string& levelName, s32 levelIndex, const std::string& folderName,
-		std::vector<SWalkedHint>& hints, CRefHolder<GTutorialController>& controller, bool keepEvents = false)
+		std::vector<SWalkedHint>& hints, CRefHolder<GTutorialController>& controller, bool keepEvents = false,
+		const std::string& ownHints = std::string())
 	{
 		const std::string shipped = std::string(QB_STAGE_DIR) + "/assets/levels/" + levelName + "/";
 		std::ifstream configuration(shipped + "LevelConfiguration.xml");
@@ -340,7 +342,9 @@ protected:
 		std::ofstream(folder.path + "/" + own + "LevelConfiguration.xml")
 			<< (keepEvents ? levelText
 						   : std::regex_replace(levelText, std::regex("<RandomEvents>[\\s\\S]*?</RandomEvents>"), ""));
-		const std::string hintsText(std::istreambuf_iterator<char>(tutorial), {});
+		const std::string hintsText = ownHints.empty()
+			? std::string(std::istreambuf_iterator<char>(tutorial), {})
+			: "<?xml version=\"1.0\"?>\n<Tutorial>" + ownHints + "</Tutorial>\n";
 		std::ofstream(folder.path + "/" + own + "Tutorial.xml") << hintsText;
 		hints = walkedHints(hintsText);
 		player->setBool("ShowTutorialOn", true);

@@ -6,6 +6,7 @@
 
 #include "core/CEventControl.h"
 #include "core/CEventInput.h"
+#include "core/ControlNode.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/buildings/IGBuildingSite.h"
 #include "level/data/GBuildingsConfiguration.h"
@@ -391,6 +392,54 @@ T* child(fw::BaseNode* parent, const char* name)
 	node->setName(name);
 	node->drop();
 	return node;
+}
+
+// An arrow of the file whose tip stands beside a control that is no button resolves to no building and
+// no button; it points at the control that lay nearest its tip when the hint began, and a press on its
+// picture is steered there, or nowhere once that control is gone: not to another control that has come
+// to lie by the tip since.
+TEST_F(TutorialController, AnArrowAtNoButtonPointsAtTheControlByItsTipWhenTheHintBegan)
+{
+	// The owner passes the mouse on to its controls, as a scene's panels do.
+	rig.owner->setEventMask(rig.owner->getEventMask() | fw::EVENT_CATEGORY_MOUSE);
+	const auto sign = [&](const char* name)
+	{
+		fw::ControlNode* made = child<fw::ControlNode>(rig.owner.get(), name);
+		made->setPosition(fw::core::vector3df(100.f, 100.f, 0.f));
+		child<fw::TextNode>(made, "Face")->setBounds(fw::core::vector3df(40.f, 20.f, 0.f));
+		return made;
+	};
+	fw::ControlNode* first = sign("First");
+	// The tip 4 pixels above the sign; the picture hangs above the tip.
+	GTutorialController* controller = rig.load(tutorial(R"(<Hint><Text Value="a"/>)"
+														R"(<Actions><Action Type="Timed" Time="100000"/></Actions>)"
+														R"(<Arrows><Arrow Position="120;96;0"/></Arrows></Hint>)"),
+		false);
+	fw::RenderList frame;
+	rig.scene->collectRenderables(frame);
+	controller->start();
+	controller->update(0);
+	rig.scene->collectRenderables(frame);
+	auto pointed = controller->getPointedArrows();
+	ASSERT_EQ(1u, pointed.size()) << "the arrow does not show";
+	EXPECT_EQ(first, pointed[0].second);
+
+	first->setVisible(false);
+	sign("Second");
+	controller->update(0);
+	rig.scene->collectRenderables(frame);
+	pointed = controller->getPointedArrows();
+	ASSERT_EQ(1u, pointed.size()) << "the arrow does not show";
+	EXPECT_EQ(first, pointed[0].second);
+	for (const bool release : {false, true})
+	{
+		const fw::CRefHolder<fw::CEventInputMouse> press = release
+			? fw::adoptRef<fw::CEventInputMouse>(new fw::CEventInputMouseLeftUp(120, 60))
+			: fw::adoptRef<fw::CEventInputMouse>(new fw::CEventInputMouseLeftDown(120, 60));
+		controller->onEvent(press.get());
+		EXPECT_TRUE(press->X == 120 && press->Y == 60)
+			<< "the press at 120;60 was moved to " << press->X << ";" << press->Y << ", the second sign";
+	}
 }
 
 // The panel's tab scene beside the map: a building's page (its Upgrade and its build list) and a

@@ -1,0 +1,498 @@
+#include "gameplay/GTutorialArrows.h"
+
+#include "core/BaseNode.h"
+#include "core/ControlNode.h"
+#include "core/NodeCasts.h"
+#include "gameplay/GTutorialArrowClicks.h"
+#include "gameplay/GTutorialHint.h"
+#include "gameplay/SPressGuard.h"
+#include "gameplay/TutorialNodes.h"
+#include "level/buildings/GBuildingNode.h"
+#include "level/buildings/IGBuildingSite.h"
+#include "level/scene/LevelServices.h"
+#include "widgets/ButtonNode.h"
+#include "widgets/ListNode.h"
+
+#include <algorithm>
+#include <functional>
+
+using tutorialnodes::drawnArea;
+using tutorialnodes::elementOfItem;
+using tutorialnodes::findNode;
+using tutorialnodes::isEmptyPlace;
+
+namespace
+{
+const fw::f32 ARROWS_Z = 2000.f;
+
+// The arrows' layer, which also tells the guard when a frame draws the tutorial's nodes: the owner
+// collects it for drawing every frame it draws, visible or not.
+class CArrowLayer : public fw::BaseNode
+{
+public:
+	CArrowLayer(fw::BaseNode* owner, SPressGuard* guard) :
+		fw::BaseNode(fw::ContentReference(nullptr, ""), owner, owner->getSceneManager()), m_guard(guard)
+	{
+	}
+	void forgetGuard() { m_guard = nullptr; }
+	// A frame has placed the scene's nodes where they show: what lies by an arrow's tip can be told.
+	bool wasDrawn() const { return m_drawn; }
+
+protected:
+	void onCollected() override
+	{
+		m_drawn = true;
+		if (m_guard)
+			m_guard->frameDrawn();
+	}
+
+private:
+	SPressGuard* m_guard;
+	bool m_drawn = false;
+};
+
+// How far the point lies outside the area; 0 inside it.
+fw::f32 distanceTo(const fw::core::rect<fw::f32>& area, const fw::core::vector2df& point)
+{
+	const fw::f32 dx = fw::core::max_(area.UpperLeftCorner.X - point.X, 0.f, point.X - area.LowerRightCorner.X);
+	const fw::f32 dy = fw::core::max_(area.UpperLeftCorner.Y - point.Y, 0.f, point.Y - area.LowerRightCorner.Y);
+	return fw::core::vector2df(dx, dy).getLength();
+}
+
+// The node nearest an arrow's tip within its reach, which is as far as a press by the tip is still one
+// where the arrow points; among nodes the tip lies in, the smallest, which is the one it points at.
+class CNearestToTip
+{
+public:
+	explicit CNearestToTip(const fw::core::vector2df& tip) : m_tip(tip) {}
+	void consider(fw::BaseNode* node)
+	{
+		const fw::core::rect<fw::f32> area = drawnArea(node);
+		const fw::f32 distance = distanceTo(area, m_tip);
+		if (distance > GTutorialArrowClicks::TIP_REACH)
+			return;
+		if (!m_nearest || distance < m_distance || (distance == m_distance && area.getArea() < m_area))
+		{
+			m_nearest = node;
+			m_distance = distance;
+			m_area = area.getArea();
+		}
+	}
+	fw::BaseNode* get() const { return m_nearest; }
+
+private:
+	fw::core::vector2df m_tip;
+	fw::BaseNode* m_nearest = nullptr;
+	fw::f32 m_distance = 0.f;
+	fw::f32 m_area = 0.f;
+};
+} // namespace
+
+void GTutorialArrows::create(fw::BaseNode* owner, fw::BaseNode* arrowTemplate, SPressGuard* guard)
+{
+	m_layer = fw::adoptRef<fw::BaseNode>(new CArrowLayer(owner, guard));
+	m_layer->setPosition(fw::core::vector3df(0.f, 0.f, ARROWS_Z));
+	m_template = fw::CRefHolder<fw::BaseNode>(arrowTemplate);
+}
+
+void GTutorialArrows::remove()
+{
+	m_anchors.clear();
+	m_placed.clear();
+	m_wayArrows.clear();
+	m_window = nullptr;
+	if (!m_layer)
+		return;
+	// Whatever may still hold the layer, it no longer reaches the guard.
+	static_cast<CArrowLayer*>(m_layer.get())->forgetGuard();
+	if (fw::BaseNode* parent = m_layer->getParent())
+		parent->removeChild(m_layer.get());
+	m_layer = fw::CRefHolder<fw::BaseNode>();
+}
+
+void GTutorialArrows::begin(const GTutorialHint& hint)
+{
+	m_anchors.clear();
+	m_placed.clear();
+	if (!m_layer)
+		return;
+	m_layer->removeAllChildren();
+	m_wayArrows.clear();
+	for (fw::u32 i = 0; i < hint.Arrows.size(); ++i)
+	{
+		STutorialAnchor anchor;
+		anchor.file = hint.Arrows[i];
+		SPlaced placed;
+		if (m_template)
+			placed.arrow = m_template->clone(m_layer.get(), m_layer->getSceneManager());
+		if (placed.arrow)
+		{
+			placed.arrow->setVisible(false);
+			placed.arrow->setPosition(anchor.file.Position);
+			placed.arrow->setRotation(anchor.file.Rotation);
+		}
+		m_anchors.push_back(anchor);
+		m_placed.push_back(placed);
+	}
+	resolve(hint);
+}
+
+void GTutorialArrows::resolve(const GTutorialHint& hint)
+{
+	// A box about its building's page finds the controls it points at only while that page shows.
+	if (m_screen.getPage().building && (!m_screen.isPageShown() || m_screen.isLevelPageShown()))
+		return;
+	const std::vector<std::pair<fw::s32, fw::s32>> targets = hint.getTargets();
+	for (STutorialAnchor& anchor : m_anchors)
+	{
+		if (anchor.isResolved())
+			continue;
+		// The list's item or the control the hint waits for, where it names one; else what stands at the
+		// tip: a building, or a named control.
+		// A target the scene does not hold cannot be found: the arrow stays where the file put it.
+		const bool held = targets.size() == 1 &&
+			findNode(m_screen.getRoot(), [&](fw::BaseNode* node) { return node->getNameId() == targets[0].first; });
+		if (held)
+		{
+			if (targets[0].second >= 0)
+			{
+				anchor.listId = targets[0].first;
+				anchor.item = targets[0].second;
+			}
+			else
+				anchor.nameId = targets[0].first;
+			continue;
+		}
+		fw::BaseNode* node = targets.size() == 1 ? nullptr : nodeAtTip(anchor.file);
+		if (fw::nodeCast<GBuildingNode>(node))
+			anchor.building = fw::CRefHolder<fw::BaseNode>(node);
+		else if (node)
+			anchor.nameId = node->getNameId();
+		else if (!anchor.nearTip && static_cast<CArrowLayer*>(m_layer.get())->wasDrawn())
+			anchor.nearTip = fw::CRefHolder<fw::BaseNode>(controlNearTip(anchor.file));
+	}
+}
+
+fw::BaseNode* GTutorialArrows::nodeAtTip(const GTutorialArrow& arrow) const
+{
+	fw::BaseNode* root = m_screen.getRoot();
+	if (!root || !m_layer)
+		return nullptr;
+	const fw::core::vector2df tip = tipInWindow(arrow.Position);
+	CNearestToTip nearest(tip);
+	if (const IGBuildingSite* site = m_screen.getSite())
+		for (GBuildingNode* building : levelservices::items(site->getBuildings()))
+			if (building->isVisible())
+				nearest.consider(building);
+	const bool aboutPage = m_screen.getPage().building.get() != nullptr;
+	findNode(root,
+		[&](fw::BaseNode* node)
+		{
+			// A named button that shows, the arrows and the box aside; none that holds other controls. A
+			// button only where the tip lies on it: one beside it may be the part of what the arrow points at.
+			// One on a building's page only where the hint is about that page; no list's element, whose name
+			// each list repeats.
+			if (node == m_window || node == m_layer.get())
+				return false;
+			if (fw::nodeCast<fw::ListNode>(node->getParent()) ||
+				(node->getParent() && fw::nodeCast<fw::ListNode>(node->getParent()->getParent())))
+				return false;
+			if (fw::nodeCast<fw::ButtonNode>(node) && node->getNameId() != -1 && node->isShownInTree() &&
+				!fw::nodeCast<fw::ListNode>(node) && node != root && (aboutPage || !m_screen.isOnBuildingPage(node)) &&
+				drawnArea(node).isPointInside(tip) &&
+				!findNode(node,
+					[&](fw::BaseNode* inner) { return inner != node && fw::nodeCast<fw::ControlNode>(inner); }))
+				nearest.consider(node);
+			return false;
+		});
+	return nearest.get();
+}
+
+void GTutorialArrows::show(const SWay& way)
+{
+	if (!m_layer)
+		return;
+	// Where the way's arrows stand is judged before the box's line changes with the way: the box is what
+	// they keep clear of.
+	std::vector<std::pair<bool, GTutorialArrow>> places;
+	for (const SWayArrow& arrow : way.arrows)
+	{
+		GTutorialArrow at;
+		const bool placed = place(arrow, at);
+		places.emplace_back(placed, at);
+	}
+	showHintArrows(way);
+	showWayArrows(places);
+}
+
+void GTutorialArrows::showHintArrows(const SWay& way)
+{
+	for (fw::u32 i = 0; i < m_anchors.size() && i < way.hintArrows.size(); ++i)
+	{
+		STutorialAnchor& anchor = m_anchors[i];
+		SPlaced& placed = m_placed[i];
+		const SHintArrow& row = way.hintArrows[i];
+		placed.node = row.node.get();
+		// An arrow moved off a place built on keeps to the place it moved to.
+		if (fw::nodeCast<GBuildingNode>(anchor.building.get()) && fw::nodeCast<GBuildingNode>(placed.node))
+			anchor.building = row.node;
+		if (!placed.arrow)
+			continue;
+		if (row.atFile)
+		{
+			placed.arrow->setPosition(anchor.file.Position);
+			placed.arrow->setRotation(anchor.file.Rotation);
+			placed.arrow->setVisible(way.hintArrowsShow && row.shows);
+			continue;
+		}
+		const fw::core::rect<fw::f32> area =
+			placed.node ? drawnArea(placed.node) : fw::core::rect<fw::f32>(0.f, 0.f, 0.f, 0.f);
+		if (row.shows && !placed.placed && area.getWidth() > 0.f && area.getHeight() > 0.f)
+		{
+			// The spot of the node where the file put the tip (one beside it on its edge), kept on the node.
+			const fw::core::vector2df tip = tipInWindow(anchor.file.Position);
+			placed.spot.X = fw::core::clamp((tip.X - area.UpperLeftCorner.X) / area.getWidth(), 0.f, 1.f);
+			placed.spot.Y = fw::core::clamp((tip.Y - area.UpperLeftCorner.Y) / area.getHeight(), 0.f, 1.f);
+			placed.placed = true;
+		}
+		const bool shows = way.hintArrowsShow && row.shows && placed.placed;
+		placed.arrow->setVisible(shows);
+		if (!shows)
+			continue;
+		placed.arrow->setPosition(
+			layerPointOf(fw::core::vector2df(area.UpperLeftCorner.X + placed.spot.X * area.getWidth(),
+				area.UpperLeftCorner.Y + placed.spot.Y * area.getHeight())));
+		placed.arrow->setRotation(anchor.file.Rotation);
+	}
+}
+
+void GTutorialArrows::showWayArrows(const std::vector<std::pair<bool, GTutorialArrow>>& places)
+{
+	if (places.size() != m_wayArrows.size())
+	{
+		for (fw::BaseNode* arrow : m_wayArrows)
+			m_layer->removeChild(arrow);
+		m_wayArrows.clear();
+		for (fw::u32 i = 0; m_template && i < places.size(); ++i)
+			if (fw::BaseNode* arrow = m_template->clone(m_layer.get(), m_layer->getSceneManager()))
+				m_wayArrows.push_back(arrow);
+	}
+	// Placed again every update: a page's button is placed by the frame that first draws it.
+	for (fw::u32 i = 0; i < m_wayArrows.size() && i < places.size(); ++i)
+	{
+		m_wayArrows[i]->setVisible(places[i].first);
+		m_wayArrows[i]->setPosition(places[i].second.Position);
+		m_wayArrows[i]->setRotation(places[i].second.Rotation);
+	}
+}
+
+bool GTutorialArrows::place(const SWayArrow& way, GTutorialArrow& arrow) const
+{
+	if (!way.node)
+		return false;
+	if (!way.hasSpot)
+		return arrowAt(way.node.get(), arrow);
+	const fw::core::rect<fw::f32> area = drawnArea(way.node.get());
+	arrow.Position = layerPointOf(fw::core::vector2df(area.UpperLeftCorner.X + way.spot.spot.X * area.getWidth(),
+		area.UpperLeftCorner.Y + way.spot.spot.Y * area.getHeight()));
+	arrow.Rotation = way.spot.rotation;
+	return true;
+}
+
+std::vector<STutorialSpot> GTutorialArrows::spotsOn(const fw::BaseNode* node) const
+{
+	std::vector<STutorialSpot> spots;
+	for (fw::u32 i = 0; i < m_placed.size(); ++i)
+		if (node && m_placed[i].node == node && m_placed[i].placed)
+			spots.push_back(STutorialSpot{m_placed[i].spot, m_anchors[i].file.Rotation});
+	return spots;
+}
+
+std::vector<std::pair<const fw::BaseNode*, fw::BaseNode*>> GTutorialArrows::getPointed(const SWay& way) const
+{
+	std::vector<std::pair<const fw::BaseNode*, fw::BaseNode*>> pointed;
+	for (fw::u32 i = 0; i < m_placed.size() && i < way.hintArrows.size(); ++i)
+		if (m_placed[i].arrow && m_placed[i].arrow->isShownInTree())
+			pointed.emplace_back(m_placed[i].arrow, way.hintArrows[i].node.get());
+	for (fw::u32 i = 0; i < m_wayArrows.size() && i < way.arrows.size(); ++i)
+		if (m_wayArrows[i]->isShownInTree())
+			pointed.emplace_back(m_wayArrows[i], way.arrows[i].node.get());
+	return pointed;
+}
+
+fw::core::vector3df GTutorialArrows::layerPointOf(const fw::core::vector2df& point) const
+{
+	fw::core::matrix4 toLayer;
+	fw::core::vector3df at(point.X, point.Y, 0.f);
+	if (m_layer && m_layer->getAbsoluteTransformation().getInverse(toLayer))
+		toLayer.transformVect(at);
+	return fw::core::vector3df(at.X, at.Y, 0.f);
+}
+
+fw::core::vector2df GTutorialArrows::tipInWindow(const fw::core::vector3df& position) const
+{
+	fw::core::vector3df tip = position;
+	m_layer->getAbsoluteTransformation().transformVect(tip);
+	return fw::core::vector2df(tip.X, tip.Y);
+}
+
+fw::core::rect<fw::f32> GTutorialArrows::windowArea() const
+{
+	fw::core::rect<fw::f32> area(0.f, 0.f, 0.f, 0.f);
+	bool any = false;
+	if (!m_window || !m_window->isShownInTree())
+		return area;
+	// What the box draws: its parts, not the window's own bounds, which reach past them.
+	std::vector<const fw::BaseNode*> walk;
+	for (const fw::BaseNode* part : levelservices::items(m_window->getChildren()))
+		walk.push_back(part);
+	while (!walk.empty())
+	{
+		const fw::BaseNode* node = walk.back();
+		walk.pop_back();
+		if (!node->isVisible())
+			continue;
+		if (node->getBounds().X > 0.f && node->getBounds().Y > 0.f)
+		{
+			const fw::core::rect<fw::f32> drawn = drawnArea(node);
+			if (any)
+			{
+				area.addInternalPoint(drawn.UpperLeftCorner);
+				area.addInternalPoint(drawn.LowerRightCorner);
+			}
+			else
+				area = drawn;
+			any = true;
+		}
+		for (const fw::BaseNode* child : levelservices::items(node->getChildren()))
+			walk.push_back(child);
+	}
+	return area;
+}
+
+bool GTutorialArrows::arrowAt(const fw::BaseNode* node, GTutorialArrow& arrow) const
+{
+	fw::core::matrix4 toLayer;
+	if (!node || !m_layer || !m_layer->getAbsoluteTransformation().getInverse(toLayer))
+		return false;
+	const fw::core::rect<fw::f32> target = drawnArea(node);
+	const fw::core::vector3df scale = m_layer->getAbsoluteTransformation().getScale();
+	// The arrow's picture hangs from its tip: ARROW_LENGTH along its way in, ARROW_WIDTH across.
+	const fw::f32 length = GTutorialArrowClicks::ARROW_LENGTH * scale.Y;
+	const fw::f32 half = GTutorialArrowClicks::ARROW_WIDTH / 2.f * scale.X;
+	const fw::core::vector2df middle = target.getCenter();
+	struct SSide
+	{
+		fw::core::vector2df tip;
+		fw::core::rect<fw::f32> area;
+		fw::f32 degrees;
+	};
+	// From above first, as the tutorial files point at buttons; then from the left, the right and below.
+	const SSide sides[] = {
+		{fw::core::vector2df(middle.X, target.UpperLeftCorner.Y),
+			fw::core::rect<fw::f32>(middle.X - half, target.UpperLeftCorner.Y - length, middle.X + half,
+				target.UpperLeftCorner.Y),
+			0.f},
+		{fw::core::vector2df(target.UpperLeftCorner.X, middle.Y),
+			fw::core::rect<fw::f32>(target.UpperLeftCorner.X - length, middle.Y - half, target.UpperLeftCorner.X,
+				middle.Y + half),
+			270.f},
+		{fw::core::vector2df(target.LowerRightCorner.X, middle.Y),
+			fw::core::rect<fw::f32>(target.LowerRightCorner.X, middle.Y - half, target.LowerRightCorner.X + length,
+				middle.Y + half),
+			90.f},
+		{fw::core::vector2df(middle.X, target.LowerRightCorner.Y),
+			fw::core::rect<fw::f32>(middle.X - half, target.LowerRightCorner.Y, middle.X + half,
+				target.LowerRightCorner.Y + length),
+			180.f},
+	};
+	// The first side whose picture hides no other button that shows, nor lies under the box: an arrow
+	// over a button reads as pointing at it, and one under the box is not seen, which is the worse.
+	const fw::core::rect<fw::f32> box = windowArea();
+	// A side a quarter of whose picture or more lies under the box.
+	const auto underBox = [&](const SSide& side)
+	{
+		if (box.getArea() <= 0.f || !box.isRectCollided(side.area))
+			return false;
+		fw::core::rect<fw::f32> covered = side.area;
+		covered.clipAgainst(box);
+		return covered.getArea() * 4.f >= side.area.getArea();
+	};
+	fw::BaseNode* root = m_screen.getRoot();
+	const auto hidesButton = [&](const SSide& side)
+	{
+		return findNode(root,
+				   [&](fw::BaseNode* other)
+				   {
+					   if (!fw::nodeCast<fw::ButtonNode>(other) || other == node || !other->isShownInTree())
+						   return false;
+					   for (const fw::BaseNode* at = node; at; at = at->getParent())
+						   if (at == other)
+							   return false;
+					   for (const fw::BaseNode* at = other; at; at = at->getParent())
+						   if (at == node || at == m_window || at == m_layer.get())
+							   return false;
+					   return drawnArea(other).isRectCollided(side.area);
+				   }) != nullptr;
+	};
+	// A side whose picture reaches past the scene's edge: only its tip would show. The scene is the first
+	// node up from the owner that has an area.
+	fw::core::rect<fw::f32> screen(0.f, 0.f, 0.f, 0.f);
+	for (const fw::BaseNode* at = root; at && screen.getArea() <= 0.f; at = at->getParent())
+		if (at->getBounds().X > 0.f && at->getBounds().Y > 0.f)
+			screen = drawnArea(at);
+	const auto offScreen = [&](const SSide& side)
+	{
+		return screen.getArea() > 0.f &&
+			!(screen.isPointInside(side.area.UpperLeftCorner) && screen.isPointInside(side.area.LowerRightCorner));
+	};
+	// The first side clear of all three; else the first on the screen the box leaves in sight; else the
+	// first the box leaves in sight; else the first.
+	const SSide* chosen = nullptr;
+	for (const SSide& side : sides)
+		if (!chosen && !underBox(side) && !offScreen(side) && !hidesButton(side))
+			chosen = &side;
+	for (const SSide& side : sides)
+		if (!chosen && !underBox(side) && !offScreen(side))
+			chosen = &side;
+	for (const SSide& side : sides)
+		if (!chosen && !underBox(side))
+			chosen = &side;
+	if (!chosen)
+		chosen = &sides[0];
+	fw::core::vector3df tip(chosen->tip.X, chosen->tip.Y, 0.f);
+	toLayer.transformVect(tip);
+	arrow.Position = fw::core::vector3df(tip.X, tip.Y, 0.f);
+	arrow.Rotation = fw::core::vector3df(0.f, 0.f, chosen->degrees);
+	return true;
+}
+
+fw::BaseNode* GTutorialArrows::controlNearTip(const GTutorialArrow& arrow) const
+{
+	// A control that holds others (a scene, a panel, a list, a row of buttons) is no target of its own.
+	fw::BaseNode* root = m_screen.getRoot();
+	if (!m_layer || !root)
+		return nullptr;
+	std::vector<fw::BaseNode*> candidates;
+	if (const IGBuildingSite* site = m_screen.getSite())
+		for (GBuildingNode* building : levelservices::items(site->getBuildings()))
+			candidates.push_back(building);
+	std::function<bool(fw::BaseNode*)> visit = [&](fw::BaseNode* node)
+	{
+		if (node == m_window || node == m_layer.get())
+			return false;
+		bool holdsControl = false;
+		for (fw::BaseNode* child : levelservices::items(node->getChildren()))
+			holdsControl = visit(child) || holdsControl;
+		const bool control = fw::nodeCast<fw::ControlNode>(node) != nullptr;
+		if (control && !holdsControl && node != root && !fw::nodeCast<GBuildingNode>(node))
+			candidates.push_back(node);
+		return control || holdsControl;
+	};
+	visit(root);
+	CNearestToTip nearest(tipInWindow(arrow.Position));
+	for (fw::BaseNode* node : candidates)
+		if (node->isShownInTree())
+			nearest.consider(node);
+	return nearest.get();
+}

@@ -1,0 +1,122 @@
+#include "gameplay/GTutorialPressGate.h"
+
+#include "core/BaseNode.h"
+#include "core/CEventNode.h"
+#include "core/NodeCasts.h"
+#include "gameplay/GTutorialAction.h"
+#include "gameplay/GTutorialHint.h"
+#include "gameplay/IGTutorialScreen.h"
+#include "gameplay/TutorialNodes.h"
+#include "level/buildings/GBuildingNode.h"
+#include "level/buildings/IGBuildingSite.h"
+#include "level/scene/LevelServices.h"
+
+#include <algorithm>
+
+using tutorialnodes::pressedNode;
+
+void GTutorialPressGate::buttonDown(const SWay& way)
+{
+	m_wayAtDown = way;
+	m_pressesLetThrough.clear();
+}
+
+void GTutorialPressGate::pressBegun(fw::CEvent* event, const SWay& way)
+{
+	fw::BaseNode* node = static_cast<fw::CEventNodePressedPreview*>(event)->getNode();
+	// A list's item lands as a press of its list.
+	for (const fw::BaseNode* at = node; at; at = at->getParent())
+		if (passesBy(way, at) || passesBy(m_wayAtDown, at))
+		{
+			m_pressesLetThrough.emplace_back(node);
+			return;
+		}
+}
+
+bool GTutorialPressGate::offer(GTutorialHint& hint, fw::CEvent* event, const SWay& way,
+	fw::CRefHolder<fw::BaseNode>& completing)
+{
+	const IGBuildingSite* site = m_screen.getSite();
+	// A hint that waits for a press on one building's page counts nothing pressed on another's; one
+	// that waits for no press holds back only what its own actions do.
+	if (hint.waitsForPress() && isPressOffPage(event))
+		return way.answersPass && isAnswerToAlert(event, site) ? false : holdBack(event);
+	const bool passed = wayPasses(event, way);
+	bool wasComplete = false;
+	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
+		wasComplete = wasComplete || hint.Actions[i]->isComplete();
+	bool consumed = false;
+	bool heldBack = false;
+	bool complete = false;
+	// The actions see what goes through too, and count it where it is their target.
+	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
+	{
+		const fw::CRefHolder<GTutorialAction> action = hint.Actions[i];
+		if (action->onEvent(event) && !passed)
+			consumed = true;
+		if (action->takeHeldBack() && !passed)
+			heldBack = true;
+		complete = complete || action->isComplete();
+	}
+	if (heldBack)
+		holdBack(event);
+	if (consumed || event->getTypeId() != fw::EVENT_TYPE_NODE_PRESSED)
+		return consumed;
+	fw::BaseNode* pressed = static_cast<fw::CEventNodePressed*>(event)->getNode();
+	const bool completes = complete && !wasComplete;
+	// The press that ends the hint leads the way to the next one's page.
+	if (completes)
+		completing = fw::CRefHolder<fw::BaseNode>(pressed);
+	// A press of a building that holds a letter only collects the letter. Where the tutorial asked for
+	// it (the hint's target, or the building the way leads to) the press is given again, so that its page
+	// opens as the arrow promised.
+	GBuildingNode* building = fw::nodeCast<GBuildingNode>(pressed);
+	if (building && site && site->hasMoneyLetter(building) && (completes || isListed(way, building)))
+	{
+		const fw::CRefHolder<fw::CEvent> again = fw::adoptRef<fw::CEvent>(new fw::CEventNodePressed(building));
+		building->postEvent(building, fw::ROUTE_SELF_UP, again.get());
+	}
+	return false;
+}
+
+bool GTutorialPressGate::isListed(const SWay& way, const fw::BaseNode* node)
+{
+	return std::find(way.passes.begin(), way.passes.end(), node) != way.passes.end();
+}
+
+bool GTutorialPressGate::passesBy(const SWay& way, const fw::BaseNode* node) const
+{
+	return (way.levelPagesPass && m_screen.isOnLevelPage(node)) || isListed(way, node);
+}
+
+bool GTutorialPressGate::wayPasses(fw::CEvent* event, const SWay& way) const
+{
+	const fw::BaseNode* node = pressedNode(event);
+	if (!node)
+		return false;
+	if (way.answersPass && isAnswerToAlert(event, m_screen.getSite()))
+		return true;
+	if (way.levelPagesPass && m_screen.isOnLevelPage(node))
+		return true;
+	for (const fw::CRefHolder<fw::BaseNode>& begun : m_pressesLetThrough)
+		for (const fw::BaseNode* at = begun.get(); at; at = at->getParent())
+			if (at == node)
+				return true;
+	return event->getTypeId() == fw::EVENT_TYPE_NODE_PRESSED && isListed(way, node);
+}
+
+bool GTutorialPressGate::isPressOffPage(fw::CEvent* event) const
+{
+	const fw::BaseNode* node = pressedNode(event);
+	return node && !m_screen.isPageShown() && m_screen.isOnBuildingPage(node);
+}
+
+bool GTutorialPressGate::holdBack(fw::CEvent* event)
+{
+	if (m_lastHeldBack.get() != event)
+	{
+		m_lastHeldBack = fw::CRefHolder<fw::CEvent>(event);
+		levelservices::playCue(m_screen.getRoot(), "ButtonMissed");
+	}
+	return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// What a press does under the shown hint: one the way's value lets through goes through, whatever the
+// hint's actions make of it; any other is the actions' to count as their target or to hold back with
+// the miss sound. A press already on its way when the way changes (its button went down before) is
+// judged by the way it began under.
+
+#include "core/CRefHolder.h"
+#include "gameplay/GTutorialWay.h"
+
+#include <vector>
+
+namespace fw
+{
+class BaseNode;
+class CEvent;
+} // namespace fw
+
+class GTutorialHint;
+class IGTutorialScreen;
+
+class GTutorialPressGate
+{
+public:
+	explicit GTutorialPressGate(const IGTutorialScreen& screen) : m_screen(screen) {}
+
+	// The left button went down under the way.
+	void buttonDown(const SWay& way);
+	// A press's look starts (its preview): one the way lets through, as it is or as it was when the
+	// button went down, goes through when it lands, however the way changed meanwhile.
+	void pressBegun(fw::CEvent* event, const SWay& way);
+	// Lets the event through where the way does, and offers it to the hint's actions, which count it
+	// and may hold it back otherwise. True when the scene is not to see it. The node whose press
+	// completed the hint is kept in completing.
+	bool offer(GTutorialHint& hint, fw::CEvent* event, const SWay& way, fw::CRefHolder<fw::BaseNode>& completing);
+	// Consumes the press with the miss sound, once for a press that climbs through several receivers.
+	bool holdBack(fw::CEvent* event);
+	// A new box: no press is held back under it yet.
+	void forgetHeldBack() { m_lastHeldBack = fw::CRefHolder<fw::CEvent>(); }
+
+private:
+	// Whether the way lets the press through whatever the hint's actions make of it: the way as it is,
+	// or as it was when the press began.
+	bool wayPasses(fw::CEvent* event, const SWay& way) const;
+	// Whether the way lets a press of the node through by its passes or the level's pages.
+	bool passesBy(const SWay& way, const fw::BaseNode* node) const;
+	static bool isListed(const SWay& way, const fw::BaseNode* node);
+	// A press of a control or a list on a building's page of the panel while another building's page
+	// shows.
+	bool isPressOffPage(fw::CEvent* event) const;
+
+	const IGTutorialScreen& m_screen;
+	// The way as it was when the left button last went down, and the presses begun under it or the way
+	// since that it let through.
+	SWay m_wayAtDown;
+	std::vector<fw::CRefHolder<fw::BaseNode>> m_pressesLetThrough;
+	// The last press held back; held so that its address is not reused meanwhile.
+	fw::CRefHolder<fw::CEvent> m_lastHeldBack;
+};

@@ -1,0 +1,670 @@
+#include "gameplay/GTutorialWay.h"
+
+#include "core/BaseNode.h"
+#include "core/CNameTable.h"
+#include "core/ControlNode.h"
+#include "core/NodeCasts.h"
+#include "gameplay/GTutorialAction.h"
+#include "gameplay/GTutorialHint.h"
+#include "gameplay/TutorialNodes.h"
+#include "level/buildings/GBuildingNode.h"
+#include "level/data/GBuildingsConfiguration.h"
+#include "level/scene/LevelServices.h"
+#include "level/works/GServeWork.h"
+#include "widgets/ButtonNode.h"
+#include "widgets/ListNode.h"
+#include "widgets/TabSceneNode.h"
+
+#include <algorithm>
+
+using tutorialnodes::elementOfItem;
+using tutorialnodes::findNode;
+using tutorialnodes::isEmptyPlace;
+using tutorialnodes::isOfTypes;
+using tutorialnodes::isPlace;
+using tutorialnodes::isPlaceType;
+using tutorialnodes::tabButtonOf;
+using tutorialnodes::tabPageOf;
+
+namespace
+{
+const wchar_t* const LINE_ANSWER_FIRST = L"%Tutorial_AnswerFirst%";
+const wchar_t* const LINE_WORK_FIRST = L"%Tutorial_WorkFirst%";
+const wchar_t* const LINE_SERVE_FIRST = L"%Tutorial_ServeFirst%";
+const wchar_t* const LINE_LACKS_MATERIALS = L"%Tutorial_AnswerLacksMaterials%";
+const wchar_t* const LINE_MATERIALS_COMING = L"%Tutorial_MaterialsComing%";
+const wchar_t* const LINE_LACKS_WORKERS = L"%Tutorial_AnswerLacksWorkers%";
+const wchar_t* const LINE_LACKS_SERVER = L"%Tutorial_AnswerLacksServer%";
+const wchar_t* const LINE_ON_SALE = L"%Tutorial_TargetOnSale%";
+const wchar_t* const LINE_CANNOT_YET = L"%Tutorial_TargetCannotYet%";
+const wchar_t* const LINE_WAY_BACK = L"%Tutorial_WayBack%";
+const wchar_t* const LINE_TARGET_LACKS_MATERIALS = L"%Tutorial_TargetLacksMaterials%";
+const wchar_t* const LINE_TARGET_MATERIALS_COMING = L"%Tutorial_TargetMaterialsComing%";
+const wchar_t* const LINE_TARGET_LACKS_WORKERS = L"%Tutorial_TargetLacksWorkers%";
+
+// The line for what an answer (or the hint's target) lacks; null for a lack the level's pages do not
+// give.
+const wchar_t* lackLine(IGBuildingSite::ELack lack, bool forAnswer)
+{
+	switch (lack)
+	{
+	case IGBuildingSite::LACKS_MATERIALS:
+		return forAnswer ? LINE_LACKS_MATERIALS : LINE_TARGET_LACKS_MATERIALS;
+	case IGBuildingSite::AWAITS_MATERIALS:
+		return forAnswer ? LINE_MATERIALS_COMING : LINE_TARGET_MATERIALS_COMING;
+	case IGBuildingSite::LACKS_WORKERS:
+		return forAnswer ? LINE_LACKS_WORKERS : LINE_TARGET_LACKS_WORKERS;
+	case IGBuildingSite::LACKS_SERVER:
+		return forAnswer ? LINE_LACKS_SERVER : nullptr;
+	default:
+		return nullptr;
+	}
+}
+
+SWayArrow arrowAt(fw::BaseNode* node)
+{
+	SWayArrow arrow;
+	arrow.node = fw::CRefHolder<fw::BaseNode>(node);
+	return arrow;
+}
+
+// The arrows that stood at the spots on the node; one of its own where there are none.
+std::vector<SWayArrow> arrowsAt(fw::BaseNode* node, const std::vector<STutorialSpot>& spots)
+{
+	std::vector<SWayArrow> arrows;
+	for (const STutorialSpot& spot : spots)
+	{
+		SWayArrow arrow = arrowAt(node);
+		arrow.hasSpot = true;
+		arrow.spot = spot;
+		arrows.push_back(arrow);
+	}
+	if (arrows.empty())
+		arrows.push_back(arrowAt(node));
+	return arrows;
+}
+} // namespace
+
+const std::vector<const wchar_t*>& GTutorialWay::getLines()
+{
+	static const std::vector<const wchar_t*> lines = {LINE_ANSWER_FIRST, LINE_WORK_FIRST, LINE_SERVE_FIRST,
+		LINE_LACKS_MATERIALS, LINE_MATERIALS_COMING, LINE_LACKS_WORKERS, LINE_LACKS_SERVER, LINE_ON_SALE,
+		LINE_CANNOT_YET, LINE_WAY_BACK, LINE_TARGET_LACKS_MATERIALS, LINE_TARGET_MATERIALS_COMING,
+		LINE_TARGET_LACKS_WORKERS};
+	return lines;
+}
+
+SWay GTutorialWay::compute(const GTutorialHint& hint) const
+{
+	const bool running = hint.leavesLevelRunning();
+	const auto make = [&](EWayState state, const wchar_t* line, bool hintArrowsShow)
+	{
+		SWay way;
+		way.state = state;
+		way.line = line;
+		way.hintArrowsShow = hintArrowsShow;
+		way.hintArrows = hintArrowsOf(hint);
+		// The street goes on while the clock runs: its alerts, requests and offers are answered whatever
+		// the hint asks for.
+		way.answersPass = running;
+		return way;
+	};
+	if (running && !hint.MessageBox && isPageBuildingLost() && canChooseAgain())
+		return make(WAY_CHOOSE_AGAIN, nullptr, false);
+	if (isSubjectGone(hint) || (running && !hint.MessageBox && isRequestLost(hint)))
+		return make(WAY_LOST, nullptr, false);
+	fw::BaseNode* done = findDoneTarget(hint);
+	if (done || isAwaitedWorkDone(hint))
+	{
+		SWay way = make(WAY_DONE, nullptr, false);
+		way.done = fw::CRefHolder<fw::BaseNode>(done);
+		return way;
+	}
+	const IGBuildingSite* site = m_screen.getSite();
+	const STutorialPage& page = m_screen.getPage();
+	const bool pageShown = m_screen.isPageShown();
+	const bool levelPageShown = m_screen.isLevelPageShown();
+	GBuildingNode* selected = m_screen.getSelectedBuilding();
+	const bool hasTargets = !hint.getTargets().empty();
+	bool found = false;
+	fw::BaseNode* target = findShownTarget(hint, &found);
+	// The page holds the target back: none of the hint's targets shows and takes a press. Only a hint
+	// that lets the clock run loses its target so; one that holds the clock keeps the player on its
+	// page. A target the scene does not hold cannot be judged.
+	const bool heldBack = running && hasTargets && m_screen.getRoot() && found && !(target && takesPress(hint, target));
+
+	// The page's building waits for an answer that cannot start: whatever page shows, the way goes where
+	// the player gets what it lacks.
+	const IGBuildingSite::ELack answerLack =
+		heldBack && pageShown && site && selected ? site->getAnswerLack(selected) : IGBuildingSite::LACKS_NOTHING;
+	if (const wchar_t* line = lackLine(answerLack, true))
+	{
+		SWay way = make(WAY_ANSWER_LACKS, line, false);
+		way.arrows = arrowsToLack(answerLack);
+		way.levelPagesPass = true;
+		return way;
+	}
+	// The target takes materials or workers the player lacks: whether it shows or the player has gone to
+	// get them, the way leads where they are got.
+	const IGBuildingSite::ELack lack = heldBack && pageShown ? targetLack(hint) : IGBuildingSite::LACKS_NOTHING;
+	if (const wchar_t* line = lackLine(lack, false))
+	{
+		SWay way = make(WAY_TARGET_LACKS, line, target != nullptr);
+		way.arrows = arrowsToLack(lack);
+		way.levelPagesPass = true;
+		return way;
+	}
+	// Another building's page shows, or one of the level's own: the way starts at the hint's building,
+	// wherever the player chose it.
+	if (heldBack && !target && page.building && (!pageShown || levelPageShown))
+	{
+		SWay way = make(WAY_BACK_TO_BUILDING, LINE_WAY_BACK, false);
+		way.arrows = arrowsAt(page.building.get(), page.spots);
+		way.passes.push_back(page.building.get());
+		return way;
+	}
+	// The hint's page shows but not the target: the way back from where the page stands goes through.
+	const std::vector<SWayArrow> step =
+		heldBack && !target ? arrowsAtWayBack(pageShown, levelPageShown) : std::vector<SWayArrow>();
+	if (!step.empty())
+	{
+		SWay way = make(WAY_BACK_STEP, LINE_WAY_BACK, false);
+		way.arrows = step;
+		way.passes.push_back(step.front().node.get());
+		return way;
+	}
+	// The page asks for its building's answer first (Serve where Upgrade stands, Repair, a bid's
+	// Accept): the target shows disabled, or not at all, until it is answered.
+	fw::BaseNode* answer = heldBack && pageShown && awaitsPlayersAnswer(selected) ? findShownAnswer() : nullptr;
+	if (answer)
+	{
+		SWay way = make(WAY_ANSWER, LINE_ANSWER_FIRST, false);
+		way.arrows.push_back(arrowAt(answer));
+		way.passes.push_back(answer);
+		return way;
+	}
+	// The answer's work runs on the page's building (a repair, guests being served): the target comes
+	// back when it ends.
+	if (heldBack && pageShown && selected && selected->getWorkCode() != GBuildingNode::WORK_NONE)
+	{
+		const fw::s32 work = selected->getWorkCode();
+		const bool serving = work == GBuildingNode::WORK_SERVE || work == GBuildingNode::WORK_FEATURE ||
+			dynamic_cast<const GServeProgressWork*>(selected->getWork());
+		return make(WAY_WORK, serving ? LINE_SERVE_FIRST : LINE_WORK_FIRST, false);
+	}
+	// Nothing the way knows leads to the target.
+	if (heldBack && (!target || !pageShown))
+		return make(WAY_NONE, nullptr, false);
+	// The target shows but takes no press while the page's building waits for nothing: the building is
+	// up for sale (Sell again keeps it), or the target takes more than the player has.
+	fw::BaseNode* keep = heldBack ? findShownKeep() : nullptr;
+	if (keep)
+	{
+		SWay way = make(WAY_ON_SALE, LINE_ON_SALE, false);
+		way.arrows.push_back(arrowAt(keep));
+		way.passes.push_back(keep);
+		return way;
+	}
+	if (heldBack)
+	{
+		// The target goes through once the money has come, before the next update finds it so.
+		SWay way = make(WAY_CANNOT_PRESS, LINE_CANNOT_YET, true);
+		way.passes.push_back(target);
+		return way;
+	}
+
+	// Arrows without a target to press point at what the page shows; a target the scene does not hold
+	// cannot be judged, and its arrows stay.
+	SWay way =
+		make(WAY_TARGET, nullptr, hasTargets && m_screen.getRoot() && found ? target != nullptr : pageShown || !found);
+	if (target)
+		way.passes.push_back(target);
+	// Neither loses what the hint asks for: Back on a build list leads away from the target, and the way
+	// leads back along its steps; Sell on a building of the player's up for sale keeps it.
+	static const fw::s32 backName = fw::nameId("BackToBuildButton");
+	if (fw::BaseNode* back = m_screen.findShown(backName))
+		if (m_screen.isOnBuildingPage(back))
+			way.passes.push_back(back);
+	if (fw::BaseNode* sell = findShownKeep())
+		way.passes.push_back(sell);
+	// A hint that asks to click a building of its kinds and has no arrow of its own points at the
+	// player's building of those kinds.
+	const fw::core::array<fw::s32> types = hint.getBuildingTypes();
+	if (hint.Arrows.empty() && !types.empty() && site && hint.waitsForPress())
+		for (GBuildingNode* building : levelservices::items(site->getBuildings()))
+			if (way.arrows.empty() && building->isShownInTree() && building->isOwnedByThePlayer() &&
+				isOfTypes(building, types) && (!isPlace(building) || isEmptyPlace(building)))
+				way.arrows.push_back(arrowAt(building));
+	return way;
+}
+
+bool GTutorialWay::isRequestLost(const GTutorialHint& hint) const
+{
+	if (isPageBuildingLost())
+		return true;
+	const IGBuildingSite* site = m_screen.getSite();
+	if (!site)
+		return false;
+	const fw::core::array<fw::s32> types = hint.getBuildingTypes();
+	const std::vector<std::pair<fw::s32, fw::s32>> targets = hint.getTargets();
+	// Nothing left of what the hint asks to click: every place it takes is built on, no building of
+	// its types stands.
+	if (!types.empty())
+	{
+		bool any = false;
+		for (const GBuildingNode* building : levelservices::items(site->getBuildings()))
+			if (building->isVisible() && building->getType() && types.linear_search(building->getType()->Name) != -1)
+				any = true;
+		if (!any)
+			return true;
+	}
+	// A building the hint names, sold, demolished or built on since the tutorial started: the hint is
+	// about it as it stood.
+	for (const auto& target : targets)
+		for (const GBuildingNode* building : levelservices::items(site->getBuildings()))
+			if (building->getNameId() == target.first)
+				if (const STutorialStartLook* look = m_screen.startLookOf(building))
+					if (look->owned != building->isOwnedByThePlayer() || look->emptyPlace != isEmptyPlace(building) ||
+						building->getWorkCode() == GBuildingNode::WORK_DESTROY)
+						return true;
+	// A target on a building's page with no page that leads to it: the hint that chose the building
+	// went on without one, and the player shows no such page.
+	if (m_screen.isAfterLost() && !m_screen.getPage().building && hint.waitsForPress() && !targets.empty() &&
+		m_screen.getRoot())
+	{
+		bool onPages = true, shown = false, any = false;
+		findNode(m_screen.getRoot(),
+			[&](fw::BaseNode* node)
+			{
+				for (const auto& target : targets)
+					if (node->getNameId() == target.first)
+					{
+						any = true;
+						onPages = onPages && m_screen.isOnBuildingPage(node);
+						shown = shown || node->isShownInTree();
+					}
+				return false;
+			});
+		if (any && onPages && !shown)
+			return true;
+	}
+	// A build list's item that nothing the player does makes buildable.
+	if (targetLack(hint) == IGBuildingSite::LACKS_ROOM)
+		return true;
+	// It waits for a work to finish, and none of the kind it waits for is under way, nor has one brought
+	// its building since: another construction of the player's is not the one the box speaks of.
+	if (hint.waitsForConstruction())
+	{
+		const fw::core::array<fw::s32> awaited = hint.getAwaitedTypes();
+		for (const GBuildingNode* building : levelservices::items(site->getBuildings()))
+			if (building->isOwnedByThePlayer() && building->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION &&
+				(awaited.empty() || isOfTypes(building, awaited)))
+				return false;
+		return !isAwaitedWorkDone(hint);
+	}
+	return false;
+}
+
+bool GTutorialWay::isSubjectGone(const GTutorialHint& hint) const
+{
+	if (hint.FollowsPrevious && m_screen.isAfterLost())
+		return true;
+	// The tip tells of what the wait before it found: the dirt cleaned, the letter collected, it is gone.
+	if (hint.Tip && m_screen.getSubject() && !m_screen.getSubject()->subjectShows())
+		return true;
+	const IGBuildingSite* site = m_screen.getSite();
+	if (hint.About.empty() || !site)
+		return false;
+	for (const GBuildingNode* building : levelservices::items(site->getBuildings()))
+		if (building->isOwnedByThePlayer() && isOfTypes(building, hint.About) &&
+			building->getWorkCode() != GBuildingNode::WORK_DESTROY)
+			return false;
+	return true;
+}
+
+bool GTutorialWay::isPageBuildingLost() const
+{
+	const STutorialPage& page = m_screen.getPage();
+	const GBuildingNode* building = fw::nodeCast<GBuildingNode>(page.building.get());
+	if (!building)
+		return false;
+	// A place whose building is being demolished becomes an empty place, which it was when the way led
+	// to it; a building is lost once its demolition begins.
+	return (page.owned && !building->isOwnedByThePlayer()) ||
+		(!page.wasPlace && (building->getWorkCode() == GBuildingNode::WORK_DESTROY || isPlace(building)));
+}
+
+bool GTutorialWay::canChooseAgain() const
+{
+	const IGBuildingSite* site = m_screen.getSite();
+	const STutorialPage& page = m_screen.getPage();
+	if (!site || page.chooserTypes.empty())
+		return false;
+	for (const GBuildingNode* building : levelservices::items(site->getBuildings()))
+		if (building != page.building.get() && building->isVisible() && building->isOwnedByThePlayer() &&
+			isOfTypes(building, page.chooserTypes) &&
+			(isPlace(building) ? isEmptyPlace(building) : building->getWorkCode() != GBuildingNode::WORK_DESTROY))
+			return true;
+	return false;
+}
+
+bool GTutorialWay::isAwaitedWorkDone(const GTutorialHint& hint) const
+{
+	const IGBuildingSite* site = m_screen.getSite();
+	if (!site || !hint.waitsForConstruction())
+		return false;
+	const fw::core::array<fw::s32> awaited = hint.getAwaitedTypes();
+	if (awaited.empty())
+		return false;
+	for (const GBuildingNode* building : levelservices::items(site->getBuildings()))
+		if (building->isOwnedByThePlayer() && building->getWorkCode() == GBuildingNode::WORK_NONE &&
+			isOfTypes(building, awaited))
+		{
+			const STutorialStartLook* look = m_screen.startLookOf(building);
+			if (!look || !look->owned || look->type != building->getType()->Name)
+				return true;
+		}
+	return false;
+}
+
+fw::BaseNode* GTutorialWay::findDoneTarget(const GTutorialHint& hint) const
+{
+	fw::BaseNode* root = m_screen.getRoot();
+	if (!root || !hint.waitsForPress())
+		return nullptr;
+	const std::vector<std::pair<fw::s32, fw::s32>> targets = hint.getTargets();
+	const auto named = [&](fw::s32 nameId)
+	{ return std::any_of(targets.begin(), targets.end(), [&](const auto& target) { return target.first == nameId; }); };
+	GBuildingNode* selected = m_screen.getSelectedBuilding();
+	// The building the hint asks to click is the one whose page shows: one of the player's (a place
+	// sold to a bidder is no place of theirs to build on).
+	if (selected)
+	{
+		const fw::core::array<fw::s32> types = hint.getBuildingTypes();
+		// As the press would count it: a place whose building is being demolished is a place.
+		if (isOfTypes(selected, types) && selected->isOwnedByThePlayer())
+			return selected;
+		if (named(selected->getNameId()))
+			return selected;
+	}
+	// What the press brings shows on the hint's page: the page its button opens, or a building of the
+	// kinds its list offers going up on the chosen place; the construction it starts on the page's
+	// building; the building of the list's item going up on the chosen place.
+	const bool pageShown = m_screen.isPageShown();
+	const bool building = pageShown && selected && selected->isOwnedByThePlayer() &&
+		selected->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION;
+	const bool builtOnPlace = building && selected->getPreviousType() && isPlaceType(selected->getPreviousType()->Name);
+	// The page's building stands upgraded since the tutorial started: what an upgrade brings is there.
+	const STutorialStartLook* look = selected ? m_screen.startLookOf(selected) : nullptr;
+	const bool upgradedSinceStart = pageShown && look && look->owned && !look->emptyPlace &&
+		selected->isOwnedByThePlayer() && selected->getWorkCode() == GBuildingNode::WORK_NONE && selected->getType() &&
+		!isPlace(selected) && selected->getType()->Name != look->type;
+	const auto offers = [&](fw::ListNode* list)
+	{
+		for (fw::u32 i = 0; list && selected && i < list->getItemCount(); ++i)
+			if (const GBuildingConfiguration* type =
+					dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(i)))
+				if (selected->getType() && type->Name == selected->getType()->Name)
+					return true;
+		return false;
+	};
+	for (const STutorialPressResult& result : m_screen.getPressResults())
+	{
+		if (!named(result.nameId) || !pageShown)
+			continue;
+		fw::ListNode* list = result.page ? fw::nodeCast<fw::ListNode>(findNode(const_cast<fw::BaseNode*>(result.page),
+											   [](fw::BaseNode* node) { return fw::nodeCast<fw::ListNode>(node); }))
+										 : nullptr;
+		if ((result.page && result.page->isShownInTree()) || (builtOnPlace && offers(list)) ||
+			(result.startsConstruction && ((building && !builtOnPlace) || upgradedSinceStart)))
+			if (fw::BaseNode* control =
+					findNode(root, [&](fw::BaseNode* node) { return node->getNameId() == result.nameId; }))
+				return control;
+	}
+	for (const auto& target : targets)
+	{
+		if (target.second < 0 || !builtOnPlace)
+			continue;
+		fw::ListNode* list = fw::nodeCast<fw::ListNode>(findNode(root,
+			[&](fw::BaseNode* node) { return node->getNameId() == target.first && fw::nodeCast<fw::ListNode>(node); }));
+		const GBuildingConfiguration* type = list && static_cast<fw::u32>(target.second) < list->getItemCount()
+			? dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(static_cast<fw::u32>(target.second)))
+			: nullptr;
+		if (type && type->Name == selected->getType()->Name)
+			return list;
+	}
+	// A tab whose page shows already.
+	return findNode(root,
+		[&](fw::BaseNode* node)
+		{
+			if (!named(node->getNameId()))
+				return false;
+			const fw::TabSceneNode* tabs = fw::nodeCast<fw::TabSceneNode>(node->getParent());
+			if (!tabs || !tabs->isShownInTree())
+				return false;
+			const fw::s32 active = tabs->getActiveTabIndex();
+			const fw::BaseNode* page = tabs->getPage(active);
+			return tabs->getTabButton(active) == node && page && page->isShownInTree();
+		});
+}
+
+fw::BaseNode* GTutorialWay::findShownTarget(const GTutorialHint& hint, bool* found) const
+{
+	*found = false;
+	if (!m_screen.getRoot())
+		return nullptr;
+	const bool pageShown = m_screen.isPageShown();
+	fw::BaseNode* shown = nullptr;
+	for (const auto& target : hint.getTargets())
+	{
+		findNode(m_screen.getRoot(),
+			[&](fw::BaseNode* node)
+			{
+				if (node->getNameId() != target.first)
+					return false;
+				*found = true;
+				if (!m_screen.isShownFor(node, pageShown))
+					return false;
+				const fw::ListNode* list = fw::nodeCast<fw::ListNode>(node);
+				fw::BaseNode* element = target.second >= 0 && list ? elementOfItem(list, target.second) : node;
+				if (element && element->isShownInTree() && !shown)
+					shown = element;
+				return shown != nullptr;
+			});
+		if (shown)
+			return shown;
+	}
+	return nullptr;
+}
+
+bool GTutorialWay::takesPress(const GTutorialHint& hint, const fw::BaseNode* target) const
+{
+	for (const auto& item : hint.getTargets())
+	{
+		const fw::ListNode* list = target ? fw::nodeCast<fw::ListNode>(target->getParent()) : nullptr;
+		for (const fw::BaseNode* at = target; at && !list; at = at->getParent())
+			list = fw::nodeCast<fw::ListNode>(at);
+		if (item.second >= 0 && list && list->getNameId() == item.first && elementOfItem(list, item.second) == target)
+			return static_cast<fw::u32>(item.second) < list->getItemCount() &&
+				list->isItemEnabled(static_cast<fw::u32>(item.second));
+	}
+	const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(target);
+	return !control || control->isEnabled();
+}
+
+IGBuildingSite::ELack GTutorialWay::targetLack(const GTutorialHint& hint) const
+{
+	const IGBuildingSite* site = m_screen.getSite();
+	if (!site || !m_screen.getRoot())
+		return IGBuildingSite::LACKS_NOTHING;
+	for (const auto& target : hint.getTargets())
+	{
+		if (target.second < 0)
+			continue;
+		const fw::ListNode* list = fw::nodeCast<fw::ListNode>(findNode(m_screen.getRoot(),
+			[&](fw::BaseNode* node) { return node->getNameId() == target.first && fw::nodeCast<fw::ListNode>(node); }));
+		const GBuildingConfiguration* type = list && static_cast<fw::u32>(target.second) < list->getItemCount()
+			? dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(static_cast<fw::u32>(target.second)))
+			: nullptr;
+		if (type)
+			return site->getBuildLack(type);
+	}
+	return IGBuildingSite::LACKS_NOTHING;
+}
+
+std::vector<SHintArrow> GTutorialWay::hintArrowsOf(const GTutorialHint& hint) const
+{
+	const std::vector<STutorialAnchor>& anchors = m_screen.getAnchors();
+	const bool pageShown = m_screen.isPageShown();
+	const bool pressesNothing = hint.getTargets().empty();
+	const bool aboutPage = m_screen.getPage().building && pressesNothing;
+	// The buildings the arrows point at, as those before have moved off places built on.
+	std::vector<const fw::BaseNode*> buildings;
+	for (const STutorialAnchor& anchor : anchors)
+		buildings.push_back(anchor.building.get());
+	std::vector<SHintArrow> arrows(anchors.size());
+	for (fw::u32 i = 0; i < anchors.size(); ++i)
+	{
+		const STutorialAnchor& anchor = anchors[i];
+		SHintArrow& arrow = arrows[i];
+		if (!anchor.isResolved())
+		{
+			// An arrow of the file at nothing the tutorial knows stands where the file put it; one of a box
+			// about its building's page only once it is found there. On a level's street one of a box that
+			// waits for no press points at nothing there: a page whose building went, or another page than
+			// the one it is about.
+			arrow.atFile = true;
+			arrow.shows = !aboutPage && !(m_screen.getSite() && pressesNothing);
+			arrow.node = anchor.nearTip;
+			continue;
+		}
+		if (GBuildingNode* building = fw::nodeCast<GBuildingNode>(anchor.building.get()))
+		{
+			const STutorialStartLook* look = m_screen.startLookOf(building);
+			// Someone else's building it showed to buy is the player's since.
+			if (look && !look->owned && !look->emptyPlace && building->isOwnedByThePlayer())
+				continue;
+			// An empty place it showed is built on or sold since: it points at a place of the player's still
+			// empty, the same spot of it; one empty from the start first, then one a demolition emptied, then
+			// one a demolition is clearing (a press of which counts as one of a place).
+			if (look && look->emptyPlace && !(isEmptyPlace(building) && building->isOwnedByThePlayer() == look->owned))
+			{
+				GBuildingNode* moved = nullptr;
+				for (const fw::s32 rank : {0, 1, 2})
+					for (const STutorialStartLook& other : m_screen.getStartLooks())
+					{
+						GBuildingNode* place = fw::nodeCast<GBuildingNode>(other.building.get());
+						const bool taken = std::find(buildings.begin(), buildings.end(), place) != buildings.end();
+						const bool fits = rank == 2
+							? isPlace(place) && place->getWorkCode() == GBuildingNode::WORK_DESTROY
+							: isEmptyPlace(place) && other.emptyPlace == (rank == 0);
+						if (!moved && fits && place->isVisible() && place->isOwnedByThePlayer() == look->owned &&
+							!taken)
+							moved = place;
+					}
+				if (!moved)
+					continue;
+				buildings[i] = moved;
+				building = moved;
+			}
+			arrow.node = fw::CRefHolder<fw::BaseNode>(building);
+			arrow.shows = building->isShownInTree();
+			continue;
+		}
+		if (anchor.listId != -1)
+		{
+			const fw::ListNode* list = fw::nodeCast<fw::ListNode>(m_screen.findShown(anchor.listId));
+			arrow.node = fw::CRefHolder<fw::BaseNode>(elementOfItem(list, anchor.item));
+			arrow.shows = arrow.node && arrow.node->isShownInTree();
+			// A list that shows with no element for the item: the arrow stands where the file put it.
+			arrow.atFile = list && !arrow.node;
+			arrow.shows = arrow.shows || arrow.atFile;
+			continue;
+		}
+		fw::BaseNode* control = m_screen.findShown(anchor.nameId);
+		arrow.node = fw::CRefHolder<fw::BaseNode>(control);
+		arrow.shows = control != nullptr;
+		// A box about a building's page that points at one of its buttons shows the arrow only while the
+		// button takes a press there: not over another page, not once its show started.
+		const fw::ButtonNode* button = fw::nodeCast<fw::ButtonNode>(control);
+		if (arrow.shows && pressesNothing && m_screen.isOnBuildingPage(control))
+			arrow.shows = button && button->isEnabled() && m_screen.getPage().building && pageShown &&
+				!m_screen.isLevelPageShown();
+	}
+	return arrows;
+}
+
+std::vector<SWayArrow> GTutorialWay::arrowsToLack(IGBuildingSite::ELack lack) const
+{
+	std::vector<SWayArrow> arrows;
+	const char* listName = lack == IGBuildingSite::LACKS_MATERIALS ? "BuyMaterialsList"
+		: lack == IGBuildingSite::LACKS_WORKERS                    ? "TrainWorkersList"
+																   : nullptr;
+	if (!listName)
+		return arrows;
+	const fw::s32 listId = fw::nameId(listName);
+	const fw::ListNode* list = fw::nodeCast<fw::ListNode>(
+		findNode(m_screen.getRoot(), [&](fw::BaseNode* node) { return node->getNameId() == listId; }));
+	const fw::BaseNode* page = tabPageOf(list);
+	if (page && !page->isShownInTree())
+	{
+		fw::BaseNode* tab = tabButtonOf(page);
+		if (tab && tab->isShownInTree())
+			arrows.push_back(arrowAt(tab));
+	}
+	else if (list && list->isShownInTree())
+		for (fw::u32 i = 0; i < list->getElementCount(); ++i)
+		{
+			fw::BaseNode* element = list->getElement(i);
+			const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(element);
+			if (element && element->isShownInTree() && (!control || control->isEnabled()))
+			{
+				arrows.push_back(arrowAt(element));
+				break;
+			}
+		}
+	return arrows;
+}
+
+std::vector<SWayArrow> GTutorialWay::arrowsAtWayBack(bool pageShown, bool levelPageShown) const
+{
+	// The furthest step of the way that shows: the earlier ones led to it.
+	const std::vector<STutorialWayStep>& wayBack = m_screen.getPage().wayBack;
+	for (auto step = wayBack.rbegin(); step != wayBack.rend(); ++step)
+		if (fw::BaseNode* control = m_screen.findShown(step->nameId))
+			return arrowsAt(control, step->spots);
+	// The page shows a view of its own over the target (a build list over the kinds): its Back leads there.
+	static const fw::s32 backName = fw::nameId("BackToBuildButton");
+	fw::BaseNode* back = pageShown && !levelPageShown ? m_screen.findShown(backName) : nullptr;
+	if (back && m_screen.isOnBuildingPage(back))
+		return {arrowAt(back)};
+	return {};
+}
+
+fw::BaseNode* GTutorialWay::findShownAnswer() const
+{
+	// A buyer's bid for the building the hint is about: Decline keeps it.
+	static const fw::s32 declineName = fw::nameId("DeclineSellOfferButton");
+	if (fw::BaseNode* decline = m_screen.findShown(declineName))
+		if (const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(decline))
+			if (control->isEnabled() && m_screen.isOnBuildingPage(decline))
+				return decline;
+	return findNode(m_screen.getRoot(),
+		[&](fw::BaseNode* node)
+		{
+			const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(node);
+			return control && isPageAnswerButtonNode(node) && control->isEnabled() && node->isShownInTree() &&
+				m_screen.isOnBuildingPage(node);
+		});
+}
+
+fw::BaseNode* GTutorialWay::findShownKeep() const
+{
+	const GBuildingNode* selected = m_screen.getSelectedBuilding();
+	if (!selected || !selected->isOwnedByThePlayer() || !selected->isForSale())
+		return nullptr;
+	static const fw::s32 sellName = fw::nameId("SellButton");
+	fw::BaseNode* sell = m_screen.findShown(sellName);
+	const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(sell);
+	return control && control->isEnabled() && m_screen.isOnBuildingPage(sell) ? sell : nullptr;
+}

@@ -1,0 +1,177 @@
+#pragma once
+
+// The way to the shown hint's target, worked out afresh at every update from the hint's request and
+// the screen: which state holds, the line the box shows in place of the hint's text, where the arrows
+// point and what a press goes through to.
+
+#include "core/CRefHolder.h"
+#include "gameplay/IGTutorialScreen.h"
+#include "level/buildings/IGBuildingSite.h"
+
+#include <utility>
+#include <vector>
+
+namespace fw
+{
+class BaseNode;
+}
+
+class GTutorialHint;
+
+// The states in order of priority, the first that holds wins, each with the line the box shows in
+// place of the hint's text, where the arrows point and what goes through. Whatever state holds, a
+// hint that lets the level's clock run lets the answers to the street's alerts, requests and offers
+// through; anything else that goes through is the hint's actions' to count, or to hold back.
+enum EWayState
+{
+	// The building the hint's page belongs to was sold or demolished, and the hint that chose it can
+	// choose another: the tutorial goes back to that hint. No line.
+	WAY_CHOOSE_AGAIN = 0,
+	// The request can no longer be met: its building was sold or demolished, nothing it accepts is
+	// left, its target stands on a page none leads to any more, the work it waits for is not under
+	// way, the money its target takes has been long in coming, the player has no building of those it
+	// tells of, the tip's subject (dirt, a letter) is gone, or the hint it follows up was passed over.
+	// The hint goes on. No line.
+	WAY_LOST,
+	// What the hint asks for is done already: its tab's page shows, the page its button opens shows,
+	// the building it asks to click is the one selected, the work its press starts or the one it
+	// waits for runs or has brought its building. The hint goes on. No line.
+	WAY_DONE,
+	// The rest hold while the page holds the target of a hint that lets the clock run back: none of
+	// its targets shows and takes a press.
+	//
+	// The page's building waits for an answer that cannot start: "%Tutorial_AnswerLacksMaterials%"
+	// (arrows at the Materials tab, then a load), "%Tutorial_MaterialsComing%",
+	// "%Tutorial_AnswerLacksWorkers%" (arrows at the Workers tab, then a training) or
+	// "%Tutorial_AnswerLacksServer%". The level's own pages and their tabs go through.
+	WAY_ANSWER_LACKS,
+	// The build list's item the hint waits for takes materials or workers the player lacks, whether
+	// it shows or the player went to get them: "%Tutorial_TargetLacksMaterials%" (arrows at the
+	// Materials tab, then a load), "%Tutorial_TargetMaterialsComing%" or
+	// "%Tutorial_TargetLacksWorkers%" (arrows at the Workers tab, then a training). The hint's arrows
+	// stay on the item while it shows; the level's own pages and their tabs go through.
+	WAY_TARGET_LACKS,
+	// Another building's page shows, or one of the level's own: "%Tutorial_WayBack%", the arrow at
+	// the hint's building, whose press goes through.
+	WAY_BACK_TO_BUILDING,
+	// The hint's page shows, but not the target: "%Tutorial_WayBack%", the arrow at the furthest
+	// control of the way back that shows (a tab an earlier hint had pressed), else at the page's
+	// Back, where a view of its own (a build list) stands over the target. Its press goes through.
+	WAY_BACK_STEP,
+	// The page's building waits for its answer first (a breakdown's Repair, guests' Serve, a
+	// bid's Accept or Decline): "%Tutorial_AnswerFirst%", the arrow at the answer, whose press goes
+	// through.
+	WAY_ANSWER,
+	// The answer's work runs on the page's building: "%Tutorial_WorkFirst%", or
+	// "%Tutorial_ServeFirst%" while guests are served. No arrow; nothing goes through.
+	WAY_WORK,
+	// Nothing the way knows leads to the target: it does not show and no page an earlier hint led to
+	// holds it, or it shows, taking no press, while another building's page shows. No line, no arrow;
+	// nothing goes through.
+	WAY_NONE,
+	// The target shows but takes no press while the building is up for sale:
+	// "%Tutorial_TargetOnSale%", the arrow at Sell, whose press goes through and keeps the building.
+	WAY_ON_SALE,
+	// The target shows but takes no press: it takes more money than the player has (or more of what
+	// the page does not tell). The hint's arrows stay on it: "%Tutorial_TargetCannotYet%". Money long
+	// in coming does not hold the tutorial: after a while in this state the hint goes on. The target
+	// goes through once it takes a press.
+	WAY_CANNOT_PRESS,
+	// The hint's own arrows at what they point at: its target shows and takes a press, or the hint
+	// holds the clock and keeps the player on its page, or it waits for no press the page holds back.
+	// No line. The target goes through; so do the page's Back, which the way leads back from, and Sell
+	// on a building of the player's up for sale, which keeps it.
+	WAY_TARGET
+};
+
+// One arrow of the way: the node it points at, and where on it an earlier hint's arrow stood, turned
+// as that one was; without a spot it stands at the node's side where it hides the least.
+struct SWayArrow
+{
+	fw::CRefHolder<fw::BaseNode> node;
+	bool hasSpot = false;
+	STutorialSpot spot;
+};
+
+// One of the hint's own arrows: the node it points at now, null for none (an arrow of the file at
+// nothing the tutorial knows and no control by its tip, a list with no element for the item), which a
+// press on the arrow is steered to; whether that shows for the hint,
+// or, for an arrow where the file put it, whether it stands there; and whether it stands where the file
+// put it rather than at its spot of the node.
+struct SHintArrow
+{
+	fw::CRefHolder<fw::BaseNode> node;
+	bool shows = false;
+	bool atFile = false;
+};
+
+struct SWay
+{
+	EWayState state = WAY_TARGET;
+	const wchar_t* line = nullptr;
+	// The way's own arrows.
+	std::vector<SWayArrow> arrows;
+	// The hint's arrows, in the file's order; they show where hintArrowsShow and their own row say.
+	std::vector<SHintArrow> hintArrows;
+	bool hintArrowsShow = true;
+	// The node whose press the hint counts as done (WAY_DONE).
+	fw::CRefHolder<fw::BaseNode> done;
+	// What goes through, whatever the hint's actions would make of it: presses of these nodes, presses
+	// on the level's own pages and their tabs, and the answers to the street (isAnswerToAlert).
+	std::vector<const fw::BaseNode*> passes;
+	bool levelPagesPass = false;
+	bool answersPass = false;
+};
+
+// Works the way out; holds nothing of its own, so that the way is what the hint and the screen say.
+class GTutorialWay
+{
+public:
+	// How long a target that takes more money than the player has holds its hint, in all.
+	static constexpr fw::u32 CANNOT_PRESS_WAIT_MS = 90000;
+
+	explicit GTutorialWay(const IGTutorialScreen& screen) : m_screen(screen) {}
+
+	SWay compute(const GTutorialHint& hint) const;
+	// Every line the box may show in place of a hint's text.
+	static const std::vector<const wchar_t*>& getLines();
+
+private:
+	// The request can no longer be met (WAY_LOST).
+	bool isRequestLost(const GTutorialHint& hint) const;
+	// The hint speaks of what is gone: a building of the kinds it tells of, the tip's subject, the
+	// request of the hint it follows up (WAY_LOST whether the clock runs or not).
+	bool isSubjectGone(const GTutorialHint& hint) const;
+	// The hint's building was the player's when the way led to it and is sold or demolished since.
+	bool isPageBuildingLost() const;
+	// The building the page belongs to is lost, and the hint that chose it finds another to choose.
+	bool canChooseAgain() const;
+	// The work the hint waits for has brought a building of the player's that was not so at the start.
+	bool isAwaitedWorkDone(const GTutorialHint& hint) const;
+	// The node whose press the hint waits for, done already (WAY_DONE); null otherwise.
+	fw::BaseNode* findDoneTarget(const GTutorialHint& hint) const;
+	// The hint's target that shows, on the hint's page: a control, or the list's item the hint waits
+	// for; null while none does. Found tells whether the scene holds a target at all.
+	fw::BaseNode* findShownTarget(const GTutorialHint& hint, bool* found) const;
+	// Whether the shown target takes a press: a control enabled, a list's item enabled in its list.
+	bool takesPress(const GTutorialHint& hint, const fw::BaseNode* target) const;
+	// Where the hint's arrows point now. An arrow at a building someone else had at the start and the
+	// player has since points at nothing; one at an empty place built on or sold since points at a place
+	// still empty.
+	std::vector<SHintArrow> hintArrowsOf(const GTutorialHint& hint) const;
+	// What the build list's item the hint waits for lacks, asked of the level whether it shows or not;
+	// LACKS_NOTHING for any other target.
+	IGBuildingSite::ELack targetLack(const GTutorialHint& hint) const;
+	// The arrows to where the player gets what the answer or the target lacks: the tab of its list's
+	// page until the page shows, then the list's first item that takes a press.
+	std::vector<SWayArrow> arrowsToLack(IGBuildingSite::ELack lack) const;
+	// The arrows at the step of the way back that shows; none while none does.
+	std::vector<SWayArrow> arrowsAtWayBack(bool pageShown, bool levelPageShown) const;
+	// The answer the page's building waits for, shown and enabled on its page; null when none is.
+	fw::BaseNode* findShownAnswer() const;
+	// Sell on the page of the selected building, while it is the player's and up for sale; null
+	// otherwise.
+	fw::BaseNode* findShownKeep() const;
+
+	const IGTutorialScreen& m_screen;
+};
