@@ -209,7 +209,8 @@ bool GTutorialController::update(fw::u32 ms)
 			m_afterLost = ending == WAY_LOST;
 			m_subject = fw::CRefHolder<GTutorialAction>();
 			for (fw::u32 i = 0; i < hint->Actions.size(); ++i)
-				if (hint->Actions[i]->waitsForSubject())
+				// Only a wait that found what it waited for: one its countdown ended found nothing to tell of.
+				if (hint->Actions[i]->waitsForSubject() && hint->Actions[i]->isComplete())
 					m_subject = hint->Actions[i];
 			followCompletingPress();
 			++m_currentHint;
