@@ -79,28 +79,27 @@ const SHintField HINT_FIELDS[] = {
 };
 } // namespace
 
-bool GTutorialHint::leavesLevelRunning() const
+bool GTutorialHint::anyAction(bool (GTutorialAction::*question)() const) const
 {
 	for (fw::u32 i = 0; i < Actions.size(); ++i)
-		if (Actions[i]->pausesLevel())
-			return false;
-	return true;
+		if ((Actions[i].get()->*question)())
+			return true;
+	return false;
+}
+
+bool GTutorialHint::leavesLevelRunning() const
+{
+	return !anyAction(&GTutorialAction::pausesLevel);
 }
 
 bool GTutorialHint::waitsForPress() const
 {
-	for (fw::u32 i = 0; i < Actions.size(); ++i)
-		if (Actions[i]->waitsForPress())
-			return true;
-	return false;
+	return anyAction(&GTutorialAction::waitsForPress);
 }
 
 bool GTutorialHint::waitsForConstruction() const
 {
-	for (fw::u32 i = 0; i < Actions.size(); ++i)
-		if (Actions[i]->waitsForConstruction())
-			return true;
-	return false;
+	return anyAction(&GTutorialAction::waitsForConstruction);
 }
 
 std::vector<std::pair<fw::s32, fw::s32>> GTutorialHint::getTargets() const
@@ -116,20 +115,23 @@ std::vector<std::pair<fw::s32, fw::s32>> GTutorialHint::getTargets() const
 	return targets;
 }
 
+fw::core::array<fw::s32> GTutorialHint::collectFromActions(
+	void (GTutorialAction::*collect)(fw::core::array<fw::s32>&) const) const
+{
+	fw::core::array<fw::s32> names;
+	for (fw::u32 i = 0; i < Actions.size(); ++i)
+		(Actions[i].get()->*collect)(names);
+	return names;
+}
+
 fw::core::array<fw::s32> GTutorialHint::getBuildingTypes() const
 {
-	fw::core::array<fw::s32> types;
-	for (fw::u32 i = 0; i < Actions.size(); ++i)
-		Actions[i]->collectBuildingTypes(types);
-	return types;
+	return collectFromActions(&GTutorialAction::collectBuildingTypes);
 }
 
 fw::core::array<fw::s32> GTutorialHint::getAwaitedTypes() const
 {
-	fw::core::array<fw::s32> types;
-	for (fw::u32 i = 0; i < Actions.size(); ++i)
-		Actions[i]->collectAwaitedTypes(types);
-	return types;
+	return collectFromActions(&GTutorialAction::collectAwaitedTypes);
 }
 
 void GTutorialHint::begin(fw::CEventReceiver* levelReceiver)

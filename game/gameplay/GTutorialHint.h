@@ -57,6 +57,11 @@ public:
 	fw::core::vector3df TextPosition = fw::core::vector3df(-35.f, -11.f, 1.f);
 	fw::core::array<GTutorialArrow> Arrows;
 	fw::core::array<fw::CRefHolder<GTutorialAction>> Actions;
+
+private:
+	bool anyAction(bool (GTutorialAction::*question)() const) const;
+	fw::core::array<fw::s32> collectFromActions(
+		void (GTutorialAction::*collect)(fw::core::array<fw::s32>&) const) const;
 };
 
 class GTutorialHintList : public virtual fw::IReferenceCounted

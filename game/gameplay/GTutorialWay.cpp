@@ -253,7 +253,7 @@ bool GTutorialWay::isRequestLost(const GTutorialHint& hint) const
 	{
 		bool any = false;
 		for (const GBuildingNode* building : levelservices::items(site->getBuildings()))
-			if (building->isVisible() && building->getType() && types.linear_search(building->getType()->Name) != -1)
+			if (building->isVisible() && isOfTypes(building, types))
 				any = true;
 		if (!any)
 			return true;
@@ -423,15 +423,11 @@ fw::BaseNode* GTutorialWay::findDoneTarget(const GTutorialHint& hint) const
 	}
 	for (const auto& target : targets)
 	{
-		if (target.second < 0 || !builtOnPlace)
-			continue;
-		fw::ListNode* list = fw::nodeCast<fw::ListNode>(findNode(root,
-			[&](fw::BaseNode* node) { return node->getNameId() == target.first && fw::nodeCast<fw::ListNode>(node); }));
-		const GBuildingConfiguration* type = list && static_cast<fw::u32>(target.second) < list->getItemCount()
-			? dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(static_cast<fw::u32>(target.second)))
-			: nullptr;
+		const GBuildingConfiguration* type = builtOnPlace ? listedType(target) : nullptr;
 		if (type && type->Name == selected->getType()->Name)
-			return list;
+			return findNode(root,
+				[&](fw::BaseNode* node)
+				{ return node->getNameId() == target.first && fw::nodeCast<fw::ListNode>(node); });
 	}
 	// A tab whose page shows already.
 	return findNode(root,
@@ -498,18 +494,20 @@ IGBuildingSite::ELack GTutorialWay::targetLack(const GTutorialHint& hint) const
 	if (!site || !m_screen.getRoot())
 		return IGBuildingSite::LACKS_NOTHING;
 	for (const auto& target : hint.getTargets())
-	{
-		if (target.second < 0)
-			continue;
-		const fw::ListNode* list = fw::nodeCast<fw::ListNode>(findNode(m_screen.getRoot(),
-			[&](fw::BaseNode* node) { return node->getNameId() == target.first && fw::nodeCast<fw::ListNode>(node); }));
-		const GBuildingConfiguration* type = list && static_cast<fw::u32>(target.second) < list->getItemCount()
-			? dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(static_cast<fw::u32>(target.second)))
-			: nullptr;
-		if (type)
+		if (const GBuildingConfiguration* type = listedType(target))
 			return site->getBuildLack(type);
-	}
 	return IGBuildingSite::LACKS_NOTHING;
+}
+
+const GBuildingConfiguration* GTutorialWay::listedType(const std::pair<fw::s32, fw::s32>& target) const
+{
+	if (target.second < 0 || !m_screen.getRoot())
+		return nullptr;
+	const fw::ListNode* list = fw::nodeCast<fw::ListNode>(findNode(m_screen.getRoot(),
+		[&](fw::BaseNode* node) { return node->getNameId() == target.first && fw::nodeCast<fw::ListNode>(node); }));
+	return list && static_cast<fw::u32>(target.second) < list->getItemCount()
+		? dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(static_cast<fw::u32>(target.second)))
+		: nullptr;
 }
 
 std::vector<SHintArrow> GTutorialWay::hintArrowsOf(const GTutorialHint& hint) const

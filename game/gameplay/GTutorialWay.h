@@ -162,6 +162,9 @@ private:
 	// What the build list's item the hint waits for lacks, asked of the level whether it shows or not;
 	// LACKS_NOTHING for any other target.
 	IGBuildingSite::ELack targetLack(const GTutorialHint& hint) const;
+	// The building type the build list's item of the target offers; null for a target that is no
+	// list's item, or no type's.
+	const GBuildingConfiguration* listedType(const std::pair<fw::s32, fw::s32>& target) const;
 	// The arrows to where the player gets what the answer or the target lacks: the tab of its list's
 	// page until the page shows, then the list's first item that takes a press.
 	std::vector<SWayArrow> arrowsToLack(IGBuildingSite::ELack lack) const;

@@ -2643,9 +2643,6 @@ TEST_F(TutorialOffPath, NoBoxSpeaksOfABuildingThePlayerDoesNotHave)
 		}
 		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
 		ASSERT_NO_FATAL_FAILURE(walkTo(std::string("%Tutorial") + c.level[5] + "_Welcome%"));
-		level->getEconomy().setMoney(1000000.f);
-		level->getEconomy().setMaterials(100000.f);
-		level->getEconomy().setWorkers(100, 100);
 		GBuildingNode* inn = nullptr;
 		u32 built = 0;
 		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
@@ -2816,9 +2813,6 @@ TEST_F(TutorialOffPath, WithEveryPlaceTakenTheArrowPointsAtThePlaceADemolitionCl
 {
 	ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
 	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_Welcome%"));
-	level->getEconomy().setMoney(1000000.f);
-	level->getEconomy().setMaterials(100000.f);
-	level->getEconomy().setWorkers(100, 100);
 	GBuildingNode* cleared = nullptr;
 	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
 		if (b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) == "BuildingPlace")
