@@ -277,7 +277,9 @@ void GGamePlayScene::showButtonHints(BaseNode* node)
 	}
 	if (name == n.sell)
 	{
-		if (known)
+		// A Sell that takes no press (selling off on the street, an alert first) offers no price: its line
+		// says why.
+		if (known && control->isEnabled())
 			showMoneyTooltip(at, L"%Hint_SaleBuildingTitle%", false, nearest(selected->getPrice(nullptr)));
 		updateBuildingPlaceHint(control);
 		updateBuildingTabHint(control);

@@ -1044,10 +1044,14 @@ void BuildingPanelGame::checkSellButtons(const char* folder, bool sellOn)
 	ASSERT_NO_FATAL_FAILURE(open(folder));
 	ASSERT_EQ(sellOn, level->getLevelConfiguration()->isSellOn());
 	const std::string sellOff = "%Hint_SellOff%";
+	// The line, and whether the sale price shows beside the button: only where its press puts the
+	// building up for sale.
 	auto hoveredLine = [this](ControlNode* button, u32 tab)
 	{
 		screen->onEvent(adoptRef(new CEventNodeHovered(nullptr, button)).get());
 		const std::string line = textOf(page(tab), "HintText");
+		EXPECT_EQ(button->isEnabled(), visible(screen->getTooltip("MoneyInfoNode")))
+			<< "the sale price beside " << line;
 		screen->onEvent(adoptRef(new CEventNodeUnhovered(button, nullptr)).get());
 		return line;
 	};
