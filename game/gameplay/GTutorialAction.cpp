@@ -279,21 +279,11 @@ void GControlPressAction::collectTargets(fw::core::array<fw::s32>& names) const
 		names.push_back(m_controls[i]);
 }
 
-void GControlPressAction::begin(fw::CEventReceiver* levelReceiver)
-{
-	m_site = dynamic_cast<const IGBuildingSite*>(levelReceiver);
-}
-
 bool GControlPressAction::onNodePressed(fw::CEventNodePressed* event)
 {
-	// The answer to a request or a breakdown stays in reach, or a hint waiting for one of the buttons
-	// it hides or disables waits for ever; the same button on a building that waits for nothing (a
-	// hall's show, a feature's switch) is no answer.
-	const fw::s32 pressed = nodeNameId(event->getNode());
-	if (listed(m_controls, pressed))
-		m_complete = true;
-	else if (!isAnswerButton(pressed) || !selectedAwaitsAnswer(m_site))
+	if (!listed(m_controls, nodeNameId(event->getNode())))
 		return holdBack();
+	m_complete = true;
 	return false;
 }
 

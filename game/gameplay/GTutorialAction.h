@@ -43,6 +43,9 @@ public:
 	virtual void collectTargets(fw::core::array<fw::s32>&) const {}
 	// Whether the action waits for a press and holds back the presses that are not it.
 	virtual bool waitsForPress() const { return false; }
+	// Whether the presses the action waits for are of a page's controls: a request or a breakdown
+	// hides or disables those until it is answered, so the answer stays in reach.
+	virtual bool waitsForControl() const { return false; }
 	// The item of the target list a press of which the action waits for; -1 for no list's.
 	virtual fw::s32 getTargetItem() const { return -1; }
 	// Adds the building types a press of which the action waits for.
@@ -144,15 +147,12 @@ public:
 	void read(fw::IXMLReader* reader) override;
 	void collectTargets(fw::core::array<fw::s32>& names) const override;
 	bool waitsForPress() const override { return true; }
-	// Keeps the level as its buildings see it, where the receiver is one: an answer on a page passes
-	// only while the page's building waits for it.
-	void begin(fw::CEventReceiver* levelReceiver) override;
+	bool waitsForControl() const override { return true; }
 
 private:
 	bool onNodePressed(fw::CEventNodePressed* event);
 	bool onListItemPressed(fw::CEventListItemPressed* event);
 	fw::core::array<fw::s32> m_controls;
-	const IGBuildingSite* m_site = nullptr;
 };
 
 // The base of the two list actions: List and Indices.

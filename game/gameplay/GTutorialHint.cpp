@@ -97,6 +97,11 @@ bool GTutorialHint::waitsForPress() const
 	return anyAction(&GTutorialAction::waitsForPress);
 }
 
+bool GTutorialHint::waitsForControl() const
+{
+	return anyAction(&GTutorialAction::waitsForControl);
+}
+
 bool GTutorialHint::waitsForConstruction() const
 {
 	return anyAction(&GTutorialAction::waitsForConstruction);

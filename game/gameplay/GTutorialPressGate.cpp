@@ -37,9 +37,9 @@ bool GTutorialPressGate::offer(GTutorialHint& hint, fw::CEvent* event, const SWa
 	fw::CRefHolder<fw::BaseNode>& completing)
 {
 	const IGBuildingSite* site = m_screen.getSite();
-	// A hint that waits for a press on one building's page counts nothing pressed on another's; one
-	// that waits for no press holds back only what its own actions do.
-	if (hint.waitsForPress() && isPressOffPage(event))
+	// A hint that waits for a press on its building's page counts nothing pressed on another's, where
+	// only the answers to the street go on.
+	if (way.otherPageHeld && isOnBuildingPage(event))
 		return way.answersPass && isAnswerToAlert(event, site) ? false : holdBack(event);
 	const bool passed = wayPasses(event, way);
 	bool wasComplete = false;
@@ -96,6 +96,8 @@ bool GTutorialPressGate::wayPasses(fw::CEvent* event, const SWay& way) const
 		return false;
 	if (way.answersPass && isAnswerToAlert(event, m_screen.getSite()))
 		return true;
+	if (way.alertAnswersPass && event->getTypeId() == fw::EVENT_TYPE_NODE_PRESSED && isAlertAnswerButton(node))
+		return true;
 	if (way.levelPagesPass && m_screen.isOnLevelPage(node))
 		return true;
 	for (const fw::CRefHolder<fw::BaseNode>& begun : m_pressesLetThrough)
@@ -105,10 +107,10 @@ bool GTutorialPressGate::wayPasses(fw::CEvent* event, const SWay& way) const
 	return event->getTypeId() == fw::EVENT_TYPE_NODE_PRESSED && isListed(way, node);
 }
 
-bool GTutorialPressGate::isPressOffPage(fw::CEvent* event) const
+bool GTutorialPressGate::isOnBuildingPage(fw::CEvent* event) const
 {
 	const fw::BaseNode* node = pressedNode(event);
-	return node && !m_screen.isPageShown() && m_screen.isOnBuildingPage(node);
+	return node && m_screen.isOnBuildingPage(node);
 }
 
 bool GTutorialPressGate::holdBack(fw::CEvent* event)

@@ -45,9 +45,8 @@ private:
 	// Whether the way lets a press of the node through by its passes or the level's pages.
 	bool passesBy(const SWay& way, const fw::BaseNode* node) const;
 	static bool isListed(const SWay& way, const fw::BaseNode* node);
-	// A press of a control or a list on a building's page of the panel while another building's page
-	// shows.
-	bool isPressOffPage(fw::CEvent* event) const;
+	// A press of a control or a list on a building's page of the panel.
+	bool isOnBuildingPage(fw::CEvent* event) const;
 
 	const IGTutorialScreen& m_screen;
 	// The way as it was when the left button last went down, and the presses begun under it or the way

@@ -107,6 +107,10 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		// The street goes on while the clock runs: its alerts, requests and offers are answered whatever
 		// the hint asks for.
 		way.answersPass = running;
+		// Without a level the answer is known by its name alone.
+		const IGBuildingSite* level = m_screen.getSite();
+		way.alertAnswersPass = hint.waitsForControl() && (!level || awaitsPlayersAnswer(level->getSelectedBuilding()));
+		way.otherPageHeld = hint.waitsForPress() && !m_screen.isPageShown();
 		return way;
 	};
 	if (running && !hint.MessageBox && isPageBuildingLost() && canChooseAgain())

@@ -21,7 +21,10 @@ class GTutorialHint;
 // The states in order of priority, the first that holds wins, each with the line the box shows in
 // place of the hint's text, where the arrows point and what goes through. Whatever state holds, a
 // hint that lets the level's clock run lets the answers to the street's alerts, requests and offers
-// through; anything else that goes through is the hint's actions' to count, or to hold back.
+// through; a hint that waits for a press of a page's control lets the answer to the selected
+// building's alert or request through (it hides or disables the page's other controls until it is
+// answered); a hint that waits for a press holds back the presses on another building's page than its
+// own. Anything else is the hint's actions' to count, or to hold back.
 enum EWayState
 {
 	// The building the hint's page belongs to was sold or demolished, and the hint that chose it can
@@ -117,10 +120,15 @@ struct SWay
 	// The node whose press the hint counts as done (WAY_DONE).
 	fw::CRefHolder<fw::BaseNode> done;
 	// What goes through, whatever the hint's actions would make of it: presses of these nodes, presses
-	// on the level's own pages and their tabs, and the answers to the street (isAnswerToAlert).
+	// on the level's own pages and their tabs, the answers to the street (isAnswerToAlert), and the
+	// answers to the selected building's alert (isAlertAnswerButton).
 	std::vector<const fw::BaseNode*> passes;
 	bool levelPagesPass = false;
 	bool answersPass = false;
+	bool alertAnswersPass = false;
+	// What is held back, whatever the hint's actions would make of it: the presses on a building's page
+	// while another building's page than the hint's shows (answers aside, where they go through).
+	bool otherPageHeld = false;
 };
 
 // Works the way out; holds nothing of its own, so that the way is what the hint and the screen say.
