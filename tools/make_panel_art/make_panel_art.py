@@ -379,18 +379,26 @@ def re_agency(p):
 
 
 def pr_agency(p):
-    out = p.rect(8, 26, 34, GROUND - 26, '#efe2c4', '#8a6d3b', 1.4)
-    out += p.windows(12, 30, 3, 2, 9, 8, 6, 5)
-    out += p.rect(21, GROUND - 9, 8, 9, '#5b3a1e')
-    # The billboard on the roof, with a star.
-    out += p.path('M14 26 L14 24 M36 26 L36 24', 'none', '#6b4a2b', 1.4)
-    out += p.rect(8, 10, 34, 14.5, '#e76f51', '#8c3b2e', 1.2, 2)
-    out += p.path('M25 11.8 l1.7 3.4 l3.7 0.3 l-2.8 2.3 l0.9 3.6 l-3.5 -2 l-3.5 2 l0.9 -3.6 l-2.8 -2.3 l3.7 -0.3 Z',
-                  GOLD, GOLD_EDGE, 0.7)
-    # A spotlight beam.
-    out += p.path('M50 %g L47 36 L53 36 Z' % GROUND, '#5b6f7a')
-    out += p.path('M47 36 L38 11 L46 9.5 L53 36 Z', '#fff4b0', extra=' fill-opacity="0.7"')
-    out += p.cap([(8.5, 10), (41.5, 10)], 2.4) + p.cap([(8, 26), (42, 26)], 2)
+    # A music hall: a dome over a row of columns on steps, arched doors between them, and a marquee
+    # with two notes on the dome, so that it reads as no hotel (no rows of windows, no roof sign).
+    out = p.path('M10 30 A22 19 0 0 1 54 30 Z', '#6fa8bd', '#2f5b6b', 1.4)
+    for k in range(1, 4):
+        out += p.path('M32 11 Q%g 20 %g 30' % (32 + (k - 2) * 9, 32 + (k - 2) * 16), 'none', '#4d8599', 0.8)
+    out += p.circle(32, 10, 1.8, GOLD, GOLD_EDGE, 0.6)
+    out += p.rect(6, 29, 52, 5, '#efe2c4', '#8a6d3b', 1.2)
+    out += p.rect(8, 34, 48, GROUND - 37, '#f6ecd6', '#8a6d3b', 1.2)
+    for x in (15, 24, 33, 42, 51):
+        out += p.path('M%g %g a3 3 0 0 1 6 0 L%g %g L%g %g Z' % (x - 5.5, GROUND - 5, x + 0.5, GROUND - 3, x - 5.5,
+                      GROUND - 3), '#5b3a1e')
+    for x in (10, 19, 28, 37, 46, 55):
+        out += p.rect(x - 1.4, 34, 2.8, GROUND - 37, '#fffaf0', '#a08a68', 0.7)
+    out += p.rect(5, GROUND - 3, 54, 3, '#d9cfb8', '#8a6d3b', 1)
+    # The marquee with its notes.
+    out += p.rect(20, 19, 24, 9, '#e76f51', '#8c3b2e', 1.1, 2)
+    for x in (26, 35):
+        out += p.ellipse(x, 25.2, 1.9, 1.4, GOLD, GOLD_EDGE, 0.5)
+        out += p.path('M%g 25 L%g 20.5 L%g 22' % (x + 1.7, x + 1.7, x + 4.2), 'none', GOLD, 1.1)
+    out += p.cap([(10, 30), (20, 15), (32, 11), (44, 15), (54, 30)], 2.2) + p.cap([(6, 29), (58, 29)], 2)
     return out
 
 
