@@ -11,7 +11,7 @@ packages=(
   libx11-dev libxcursor-dev libxrandr-dev libxtst-dev libxfixes-dev libxkbcommon-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev
-  xvfb xauth x11-apps libgl1-mesa-dri xdotool
+  xvfb xauth x11-apps libgl1-mesa-dri xdotool x11-xkb-utils xkb-data
   librsvg2-dev libcairo2-dev libfreetype-dev fonts-dejavu-core
   zip
   sox vorbis-tools

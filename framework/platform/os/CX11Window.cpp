@@ -12,7 +12,9 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstring>
+#include <langinfo.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,6 +76,40 @@ std::string utf8Of(const wchar_t* text)
 			out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
 			out += static_cast<char>(0x80 | (c & 0x3F));
 		}
+	}
+	return out;
+}
+
+// UTF-8 to code points; a malformed sequence, an overlong form or a surrogate becomes U+FFFD.
+std::u32string codePointsOf(const std::string& text)
+{
+	static const u32 SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+	std::u32string out;
+	size_t i = 0;
+	while (i < text.size())
+	{
+		const u32 lead = static_cast<u8>(text[i]);
+		const size_t length = lead < 0x80 ? 1
+			: (lead & 0xE0) == 0xC0       ? 2
+			: (lead & 0xF0) == 0xE0       ? 3
+			: (lead & 0xF8) == 0xF0       ? 4
+										  : 0;
+		u32 c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+		bool valid = length != 0 && i + length <= text.size();
+		for (size_t k = 1; valid && k < length; ++k)
+		{
+			const u32 next = static_cast<u8>(text[i + k]);
+			valid = (next & 0xC0) == 0x80;
+			c = (c << 6) | (next & 0x3F);
+		}
+		if (!valid || c < SMALLEST[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+		{
+			out += U'\uFFFD';
+			++i;
+			continue;
+		}
+		out += static_cast<char32_t>(c);
+		i += length;
 	}
 	return out;
 }
@@ -208,6 +244,7 @@ CX11Window* CX11Window::create(const SWindowDescription& description, WindowProc
 		window->drop();
 		return nullptr;
 	}
+	window->openInputMethod();
 	return window;
 }
 
@@ -229,6 +266,10 @@ CX11Window::CX11Window(Display* display, WindowProcedure procedure) : m_display(
 
 CX11Window::~CX11Window()
 {
+	if (m_inputContext)
+		XDestroyIC(m_inputContext);
+	if (m_inputMethod)
+		XCloseIM(m_inputMethod);
 	releaseCapture();
 	destroySurface();
 	if (m_window && !m_external)
@@ -313,6 +354,36 @@ bool CX11Window::attach(WindowId window)
 	return true;
 }
 
+void CX11Window::openInputMethod()
+{
+	// The method takes its character set and its table of sequences from the locale of LC_CTYPE
+	// when it opens, and gives UTF-8 whatever the locale later. The program keeps its own locale:
+	// the user's (a UTF-8 one, else C.UTF-8) holds only while the method opens.
+	const char* current = setlocale(LC_CTYPE, nullptr);
+	const std::string previous = current ? current : "C";
+	if (!setlocale(LC_CTYPE, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+		setlocale(LC_CTYPE, "C.UTF-8");
+	// Xlib's own method rather than a server named by XMODIFIERS: it gives a sequence's text while
+	// the sequence's last key is handled, never later.
+	if (XSupportsLocale() && XSetLocaleModifiers("@im=none"))
+		m_inputMethod = XOpenIM(m_display, nullptr, nullptr, nullptr);
+	if (m_inputMethod)
+		m_inputContext = XCreateIC(m_inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+			m_window, XNFocusWindow, m_window, nullptr);
+	setlocale(LC_CTYPE, previous.c_str());
+	if (!m_inputContext)
+	{
+		if (m_inputMethod)
+			XCloseIM(m_inputMethod);
+		m_inputMethod = nullptr;
+		logInfo("No input method: keys type what their symbols give, without dead keys or Compose.");
+		return;
+	}
+	// The method filters keys only while its context has the focus; the window hears keys only
+	// while it has the keyboard.
+	XSetICFocus(m_inputContext);
+}
+
 void CX11Window::findModifierMasks()
 {
 	m_numLockMask = XkbKeysymToModifiers(m_display, XK_Num_Lock);
@@ -391,25 +462,26 @@ void CX11Window::translateMessage(const SWindowMessage& message)
 {
 	if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)
 		return;
-	const u32 keycode = (static_cast<u32>(message.lParam) >> 16) & 0xFF;
-	const u32 character = characterOf(keycode, m_keyState);
-	if (character == 0)
-		return;
-	// The characters come next, before anything already waiting, as the key's own messages.
-	const u32 charMessage = message.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+	const std::u32string text = textOf(message.lParam, m_keyState);
 	SWindowMessage entry;
-	entry.message = charMessage;
+	entry.message = message.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
 	entry.lParam = message.lParam;
-	if (character >= 0x10000)
+	std::vector<SWindowMessage> characters;
+	for (const char32_t character : text)
 	{
-		const u32 offset = character - 0x10000;
-		entry.wParam = 0xDC00 + (offset & 0x3FF);
-		m_queue.push_front(entry);
-		entry.wParam = 0xD800 + (offset >> 10);
+		if (character >= 0x10000)
+		{
+			const u32 offset = static_cast<u32>(character) - 0x10000;
+			entry.wParam = 0xD800 + (offset >> 10);
+			characters.push_back(entry);
+			entry.wParam = 0xDC00 + (offset & 0x3FF);
+		}
+		else
+			entry.wParam = character;
+		characters.push_back(entry);
 	}
-	else
-		entry.wParam = character;
-	m_queue.push_front(entry);
+	// The characters come next, before anything already waiting, as the key's own messages.
+	m_queue.insert(m_queue.begin(), characters.begin(), characters.end());
 }
 
 LResult CX11Window::dispatchMessage(const SWindowMessage& message)
@@ -470,7 +542,9 @@ void CX11Window::convertEvent(XEvent& event)
 	{
 	case KeyPress:
 	case KeyRelease:
-		convertKey(event.xkey, event.type == KeyPress);
+		// Key code 0 carries an input method's text, taken with the key it belongs to.
+		if (event.xkey.keycode != 0)
+			convertKey(event.xkey, event.type == KeyPress);
 		break;
 	case ButtonPress:
 	case ButtonRelease:
@@ -571,6 +645,8 @@ void CX11Window::convertKey(XKeyEvent& event, bool press)
 	const u32 key = virtualKeyOf(static_cast<u32>(keysym), event.keycode);
 	const u32 generic = genericVirtualKey(key);
 	const bool wasDown = (m_keyState[generic] & KEY_STATE_DOWN) != 0;
+	if (press)
+		composeKey(event, wasDown);
 
 	// The lock keys' toggles as the server had them before this key; a lock key itself flips its own.
 	auto setToggle = [this](u32 vk, bool on)
@@ -620,6 +696,43 @@ void CX11Window::convertKey(XKeyEvent& event, bool press)
 	}
 	else
 		queue(system ? WM_SYSKEYUP : WM_KEYUP, generic, lParam | KEY_WAS_DOWN | KEY_RELEASED);
+}
+
+void CX11Window::composeKey(const XKeyEvent& event, bool repeat)
+{
+	m_composedKeycode = 0;
+	m_composedText.clear();
+	// A repeat goes past the method: a held key repeats what it types alone, and a held dead key
+	// does not compose with itself.
+	if (!m_inputContext || repeat)
+		return;
+	// The method may change the event it filters.
+	XEvent filtered = {};
+	filtered.xkey = event;
+	if (!XFilterEvent(&filtered, None))
+		return;
+	// Taken into a sequence: the key types nothing, unless it ends the sequence. Then the method
+	// has put a press of key code 0 at the head of the queue, whose text is the sequence's.
+	m_composedKeycode = event.keycode;
+	XEvent next;
+	if (XEventsQueued(m_display, QueuedAlready) == 0)
+		return;
+	XPeekEvent(m_display, &next);
+	if (next.type != KeyPress || next.xkey.keycode != 0 || next.xkey.window != event.window)
+		return;
+	XNextEvent(m_display, &next);
+	std::string text(64, '\0');
+	KeySym keysym = NoSymbol;
+	Status status = 0;
+	int length =
+		Xutf8LookupString(m_inputContext, &next.xkey, &text[0], static_cast<int>(text.size()), &keysym, &status);
+	if (status == XBufferOverflow && length > 0)
+	{
+		text.assign(static_cast<size_t>(length), '\0');
+		length = Xutf8LookupString(m_inputContext, &next.xkey, &text[0], length, &keysym, &status);
+	}
+	if ((status == XLookupChars || status == XLookupBoth) && length > 0)
+		m_composedText = codePointsOf(text.substr(0, static_cast<size_t>(length)));
 }
 
 void CX11Window::convertButton(XButtonEvent& event, bool press)
@@ -728,10 +841,27 @@ u32 CX11Window::characterOf(u32 keycode, const u8 state[256]) const
 	return characterOfKeysym(static_cast<u32>(keysym), (state[VK_CONTROL] & KEY_STATE_DOWN) != 0);
 }
 
+std::u32string CX11Window::textOf(LParam lParam, const u8 state[256]) const
+{
+	const u32 keycode = (static_cast<u32>(lParam) >> 16) & 0xFF;
+	const u32 character = characterOf(keycode, state);
+	// The press the input method took part in types what the method gave (a dead key nothing, the
+	// letter after it the accented one); the control characters of Backspace, Tab, Return, Escape
+	// and Control with a letter stay the key's own.
+	const bool controlCharacter = (character != 0 && character < 0x20) || character == 0x7F;
+	if (m_composedKeycode != 0 && keycode == m_composedKeycode && !(lParam & KEY_RELEASED) && !controlCharacter)
+		return m_composedText;
+	return character ? std::u32string(1, static_cast<char32_t>(character)) : std::u32string();
+}
+
 u16 CX11Window::translateKey(u32, LParam lParam, const u8 state[256])
 {
-	const u32 character = characterOf((static_cast<u32>(lParam) >> 16) & 0xFF, state);
-	// One unit only: a character beyond the first plane comes as a pair of character messages.
+	const std::u32string text = textOf(lParam, state);
+	if (text.size() != 1)
+		return 0;
+	// One unit only: a character beyond the first plane, or a text of several characters, comes
+	// as character messages alone.
+	const u32 character = static_cast<u32>(text[0]);
 	return character < 0x10000 && (character < 0xD800 || character > 0xDFFF) ? static_cast<u16>(character) : 0;
 }
 

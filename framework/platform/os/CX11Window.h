@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <deque>
+#include <string>
 
 namespace fw
 {
@@ -95,10 +96,12 @@ private:
 	CX11Window(Display* display, WindowProcedure procedure);
 	bool make(const SWindowDescription& description);
 	bool attach(WindowId window);
+	void openInputMethod();
 
 	// Turns one X event into the messages it stands for, appended to the queue.
 	void convertEvent(XEvent& event);
 	void convertKey(XKeyEvent& event, bool press);
+	void composeKey(const XKeyEvent& event, bool repeat);
 	void convertButton(XButtonEvent& event, bool press);
 	void convertFocus(bool focused);
 	void queue(u32 message, WParam wParam, LParam lParam);
@@ -108,6 +111,7 @@ private:
 
 	u32 modifierMaskOf(const u8 state[256]) const;
 	u32 characterOf(u32 keycode, const u8 state[256]) const;
+	std::u32string textOf(LParam lParam, const u8 state[256]) const;
 	void findModifierMasks();
 	void updateSizeHints();
 	void defineCursor();
@@ -126,6 +130,13 @@ private:
 	u32 m_numLockMask = 0;
 	u32 m_altMask = 0;
 	u32 m_level3Mask = 0;
+
+	// Xlib's own input method, which composes dead keys and Compose sequences; none when it could
+	// not be opened. The latest key press it took (its key code, 0 for none) and the text it gave.
+	XIM m_inputMethod = nullptr;
+	XIC m_inputContext = nullptr;
+	u32 m_composedKeycode = 0;
+	std::u32string m_composedText;
 
 	core::dimension2d<s32> m_clientSize;
 	bool m_fullScreen = false;

@@ -67,7 +67,8 @@ public:
 
 	// Messages. peekMessage takes one waiting message without blocking; waitMessage blocks for
 	// one and answers false when it is WM_QUIT. translateMessage queues the character messages of
-	// a key; dispatchMessage calls the window procedure.
+	// a key (of the key that ends a dead-key or Compose sequence, the sequence's text; of the keys
+	// before it, none); dispatchMessage calls the window procedure.
 	virtual bool peekMessage(SWindowMessage& message) = 0;
 	virtual bool waitMessage(SWindowMessage& message) = 0;
 	virtual void translateMessage(const SWindowMessage& message) = 0;
@@ -93,7 +94,8 @@ public:
 
 	// The state of every virtual key as of the message being handled.
 	virtual void readKeyboardState(u8 state[256]) = 0;
-	// The UTF-16 unit a key types with the given state; 0 when none.
+	// The UTF-16 unit a key types with the given state, composed as for translateMessage; 0 when
+	// it types none, or more than one unit.
 	virtual u16 translateKey(u32 virtualKey, LParam lParam, const u8 state[256]) = 0;
 
 	// Geometry in screen pixels. The outer rectangle is the window's own; the frame the desktop
