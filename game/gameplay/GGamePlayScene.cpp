@@ -1034,7 +1034,13 @@ bool GGamePlayScene::onSceneSwitchStarted(CEventSceneTransitionStart* event)
 		return true;
 	}
 	if (event->getFrom() == this)
+	{
 		stopLevel();
+		// The scene laid over the screen (the menu) takes the pointer and sends the screen no move: the
+		// button under the pointer would keep its hover, and its tooltip would stay beside that scene.
+		if (m_hintedButton && m_hintedButton->isHovered())
+			dropHintedButton();
+	}
 	return false;
 }
 
@@ -1061,7 +1067,13 @@ bool GGamePlayScene::onSceneSwitchCompleted(CEventSceneTransitionEnd* event)
 		return true;
 	}
 	if (event->getFrom() == this)
+	{
 		stopLevel();
+		// The scene laid over the screen (the menu) takes the pointer and sends the screen no move: the
+		// button under the pointer would keep its hover, and its tooltip would stay beside that scene.
+		if (m_hintedButton && m_hintedButton->isHovered())
+			dropHintedButton();
+	}
 	return false;
 }
 

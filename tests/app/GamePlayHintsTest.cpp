@@ -3,7 +3,9 @@
 // category buttons of an empty place.
 #include "GamePlayTestSupport.h"
 
+#include "core/CEventInput.h"
 #include "core/IXMLReader.h"
+#include "core/KeyCodes.h"
 #include "core/TextFormat.h"
 #include "gameplay/GBuildLists.h"
 #include "gameplay/GLevelUpgradeEffects.h"
@@ -14,6 +16,7 @@
 #include "widgets/CEventList.h"
 #include "widgets/SpriteNode.h"
 
+#include <functional>
 #include <set>
 
 namespace
@@ -1620,6 +1623,54 @@ TEST_F(PointerHintsGame, APageButtonLeftForATutorialBoxTakesItsTooltipAway)
 		box->stop();
 		offerGameMessage(level.get(), new GPauseRequestMessage(false));
 		step(10);
+	}
+}
+
+// The menu laid over the screen, by Escape or by the window losing the focus, takes the pointer: the
+// page's button under it loses its hover and its tooltip, which would stay as an empty dark box beside
+// the menu. Back on the screen, the button under the pointer takes them again.
+TEST_F(PointerHintsGame, APageButtonUnderTheMenuTakesItsTooltipAway)
+{
+	economy().setMoney(1e6f);
+	economy().setMaterials(1000.f);
+	economy().setWorkers(20, 20);
+	level->onEvent(adoptRef(new CEventNodePressed(hotel)).get());
+	step(10);
+	ButtonNode* upgrade = button("Tab6/HotelButtonsNode/UpgradeButton");
+	BaseNode* costs = tooltip("MaterialsWorkersTooltipNode");
+	ASSERT_TRUE(upgrade && costs);
+	const struct
+	{
+		const char* what;
+		std::function<void()> open;
+	} cases[] = {
+		{"Escape",
+			[&]
+			{
+				device->postEvent(adoptRef(new CEventInputKeyDown(0, fw::KEY_ESCAPE, false, false)).get());
+				device->postEvent(adoptRef(new CEventInputKeyUp(0, fw::KEY_ESCAPE, false, false)).get());
+			}},
+		{"the focus lost", [&] { device->postEvent(adoptRef(new CEventSystemFlowActivate(false)).get()); }},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		pointAt(upgrade);
+		ASSERT_TRUE(upgrade->isHovered());
+		ASSERT_TRUE(costs->isVisible());
+		c.open();
+		advance(1000);
+		ASSERT_TRUE(activeScene());
+		ASSERT_EQ("InGameMenu", std::string(activeScene()->getName().c_str()));
+		EXPECT_FALSE(costs->isVisible()) << "the costs tooltip stays under the menu";
+		EXPECT_FALSE(upgrade->isHovered());
+		activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		advance(1000);
+		ASSERT_EQ(screen.get(), activeScene());
+		device->postEvent(adoptRef(new CEventSystemFlowActivate(true)).get());
+		pointAt(upgrade);
+		EXPECT_TRUE(upgrade->isHovered());
+		EXPECT_TRUE(costs->isVisible()) << "back on the screen";
 	}
 }
 
