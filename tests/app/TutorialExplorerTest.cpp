@@ -926,6 +926,36 @@ protected:
 		}
 	}
 
+	// Whether the hints from the one at the index to the last are passed over for what the player has: a
+	// tip that waits for the street's dirt or letter, and the box after it that tells of what came, with
+	// no building of the player's the street brings it to.
+	bool passedOverForTheStreet(s32 from) const
+	{
+		for (s32 k = from; k < static_cast<s32>(hints.size()); ++k)
+		{
+			const SWalkedHint& passed = hints[static_cast<u32>(k)];
+			const SHintFacts* facts = factsOf(passed);
+			const bool tellsOfTheStreet = facts && (facts->about.kind == DIRT || facts->about.kind == LETTER);
+			if (!(passed.text.empty() && (passed.has("WaitDirty") || passed.has("WaitLetter"))) && !tellsOfTheStreet)
+				return false;
+			if (passed.text.empty() && ownsWhatTheStreetComesTo(passed))
+				return false;
+		}
+		return true;
+	}
+	// A building of the player's of the kind the street brings what the tip waits for to, not being
+	// demolished.
+	bool ownsWhatTheStreetComesTo(const SWalkedHint& tip) const
+	{
+		const s32 kind = kindTheStreetComesTo(tip);
+		return anyBuilding(
+			[&](const GBuildingNode* b)
+			{
+				return b->isOwnedByThePlayer() && !isPlace(b) && b->getType() && b->getType()->Type == kind &&
+					b->getWorkCode() != GBuildingNode::WORK_DESTROY;
+			});
+	}
+
 	void watch()
 	{
 		const s32 now = current();
@@ -954,8 +984,10 @@ protected:
 		selectedWhenShown = nullptr;
 		if (!tutorialOn())
 		{
-			// The tutorial ends by its last hint, or by a won level; the explorer never presses Skip.
-			if (before >= 0 && before + 1 < static_cast<s32>(hints.size()) && !levelOver())
+			// The tutorial ends by its last hint, by a won level, or by passing over the tip that waits for the
+			// street with no building it comes to; the explorer never presses Skip.
+			if (before >= 0 && before + 1 < static_cast<s32>(hints.size()) && !levelOver() &&
+				!passedOverForTheStreet(before + 1))
 				fail("ended early", shortText(hints[static_cast<u32>(before)].text),
 					"the tutorial ended under hint " + std::to_string(before) + " " +
 						shortText(hints[static_cast<u32>(before)].text));
@@ -2603,7 +2635,10 @@ TEST(TutorialExplorerLines, KnowsEveryLineTheBoxMayShow)
 // no box over a building or place of theirs, one the street offers or one the box names; no press where
 // an arrow points that gives up a building of theirs, or that leaves the building it points at closed;
 // no building put up on a place for sale that stays for sale; and a tutorial that ends only by its last
-// hint. A seed plays the same alone and after others.
+// hint, by a won level that takes it along, or by passing over a tip that waits for the street's dirt or
+// letter where the player has no building the street brings it to; where the player has something that
+// brings it, an obedient player gets there, and where nothing earns, the level ends in its time. A seed
+// plays the same alone and after others.
 TEST_F(TutorialExplorer, APlayerWhoTakesAnyChoiceIsNeverLeftWithoutAWayOrHiddenBuildings)
 {
 	// The seeds by what they found: what failed, under which hint, about what.
