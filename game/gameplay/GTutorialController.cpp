@@ -301,10 +301,12 @@ void GTutorialController::showHintWindow()
 	m_gate.forgetHeldBack();
 	m_completingPress = fw::CRefHolder<fw::BaseNode>();
 	hint->begin(m_level);
-	if (m_window)
-		showWindowFor(*hint);
 	m_arrows.begin(*hint);
 	m_way = GTutorialWay(*this).compute(*hint);
+	// A hint passed over as it comes, its request lost or met already, is neither seen nor heard: the
+	// update that brings it goes on past it. The arrows find their places once the box stands.
+	if (m_window && m_way.state != WAY_LOST && m_way.state != WAY_DONE)
+		showWindowFor(*hint);
 	applyWay(*hint);
 }
 

@@ -2602,6 +2602,74 @@ TEST_F(TutorialOffPath, ATipWhoseSubjectIsGoneCloses)
 	}
 }
 
+// The tip that waits for the street's dirt or letter waits while the player has a building the street
+// brings it to (an attraction, a hotel): with every such building demolished under the box before it, the
+// tip and the box after it, which tells of what came, are passed over and the tutorial is over, with no
+// box showing on the way; with one kept, the tip waits for the street.
+TEST_F(TutorialOffPath, ATipForTheStreetsDirtOrLetterWaitsOnlyWithABuildingItComesTo)
+{
+	struct SCase
+	{
+		const char* name;
+		const char* level;
+		s32 index;
+		const char* before;
+		std::vector<std::string> comesTo;
+		bool keepOne;
+	};
+	const std::vector<std::string> hotels = {"Camping1", "Camping2", "Camping3"};
+	const SCase cases[] = {
+		{"level 1: the attraction demolished", "level1", 0, "%Tutorial1_Supplies%", {"Cafe"}, false},
+		{"level 1: the attraction kept", "level1", 0, "%Tutorial1_Supplies%", {"Cafe"}, true},
+		{"level 2: every hotel demolished", "level2", 1, "%Tutorial2_Breakdown%", hotels, false},
+		{"level 2: one hotel kept", "level2", 1, "%Tutorial2_Breakdown%", hotels, true},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		if (&c != cases)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
+		ASSERT_NO_FATAL_FAILURE(walkTo(c.before));
+		u32 demolished = 0, kept = 0;
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		{
+			if (!b->isOwnedByThePlayer() ||
+				std::find(c.comesTo.begin(), c.comesTo.end(), typeNameOf(b)) == c.comesTo.end())
+				continue;
+			if (c.keepOne && kept == 0)
+				++kept;
+			else
+			{
+				ASSERT_TRUE(level->startDestroy(b)) << b->getName().c_str();
+				++demolished;
+			}
+		}
+		ASSERT_EQ(c.keepOne ? 1u : 0u, kept);
+		ASSERT_GE(demolished + kept, 1u);
+		const s32 tip = controller->getCurrentHint() + 1;
+		ASSERT_TRUE(hints[static_cast<u32>(tip)].has("WaitDirty") || hints[static_cast<u32>(tip)].has("WaitLetter"));
+		trace.clear();
+		ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+		bool boxShown = false;
+		for (u32 t = 0; t < 5000; t += 10)
+		{
+			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+			advance(10);
+			const BaseNode* window = controller->getWindow();
+			boxShown = boxShown || (window && window->isShownInTree());
+		}
+		EXPECT_FALSE(boxShown) << "a box showed after the one before the tip";
+		EXPECT_EQ(0, plays("TutorialWindow")) << "a box was heard coming up after the one before the tip";
+		if (c.keepOne)
+			EXPECT_EQ(tip, controller->getCurrentHint()) << "the tip did not wait for the street";
+		else
+			EXPECT_EQ(static_cast<s32>(hints.size()), controller->getCurrentHint()) << "the tutorial is not over";
+	}
+}
+
 // Under the greeting the player demolishes an inn and builds on every empty place with what is no hotel,
 // or starts a Fountain where the inn stood; then plays as the boxes ask. No box speaks of what the player
 // does not have: no wait for an inn or an upgrade no worker is on, no praise of an inn never built, no

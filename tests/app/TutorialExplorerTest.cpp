@@ -926,6 +926,36 @@ protected:
 		}
 	}
 
+	// Whether the hints from the one at the index to the last are passed over for what the player has: a
+	// tip that waits for the street's dirt or letter, and the box after it that tells of what came, with
+	// no building of the player's the street brings it to.
+	bool passedOverForTheStreet(s32 from) const
+	{
+		for (s32 k = from; k < static_cast<s32>(hints.size()); ++k)
+		{
+			const SWalkedHint& passed = hints[static_cast<u32>(k)];
+			const SHintFacts* facts = factsOf(passed);
+			const bool tellsOfTheStreet = facts && (facts->about.kind == DIRT || facts->about.kind == LETTER);
+			if (!(passed.text.empty() && (passed.has("WaitDirty") || passed.has("WaitLetter"))) && !tellsOfTheStreet)
+				return false;
+			if (passed.text.empty() && ownsWhatTheStreetComesTo(passed))
+				return false;
+		}
+		return true;
+	}
+	// A building of the player's of the kind the street brings what the tip waits for to, not being
+	// demolished.
+	bool ownsWhatTheStreetComesTo(const SWalkedHint& tip) const
+	{
+		const s32 kind = kindTheStreetComesTo(tip);
+		return anyBuilding(
+			[&](const GBuildingNode* b)
+			{
+				return b->isOwnedByThePlayer() && !isPlace(b) && b->getType() && b->getType()->Type == kind &&
+					b->getWorkCode() != GBuildingNode::WORK_DESTROY;
+			});
+	}
+
 	void watch()
 	{
 		const s32 now = current();
@@ -954,8 +984,10 @@ protected:
 		selectedWhenShown = nullptr;
 		if (!tutorialOn())
 		{
-			// The tutorial ends by its last hint, or by a won level; the explorer never presses Skip.
-			if (before >= 0 && before + 1 < static_cast<s32>(hints.size()) && !levelOver())
+			// The tutorial ends by its last hint, by a won level, or by passing over the tip that waits for the
+			// street with no building it comes to; the explorer never presses Skip.
+			if (before >= 0 && before + 1 < static_cast<s32>(hints.size()) && !levelOver() &&
+				!passedOverForTheStreet(before + 1))
 				fail("ended early", shortText(hints[static_cast<u32>(before)].text),
 					"the tutorial ended under hint " + std::to_string(before) + " " +
 						shortText(hints[static_cast<u32>(before)].text));
@@ -1692,16 +1724,18 @@ protected:
 	// ---------------------------------------------------------------------------------------------
 	// Under a tip that shows nothing, what it waits for comes from the street: dirt to a working attraction
 	// of the player's, a letter to a working hotel. Where the player has none, the obedient player makes
-	// one work (keeps it off the market, answers what it waits for) or builds the cheapest of its kind;
-	// short of money, it takes a bid for what it has for sale and answers what its other buildings wait
-	// for, so that they earn; short of room, it demolishes one. False where nothing was done.
+	// one work (keeps it off the market, declines a bid for it, answers what it waits for) or builds the
+	// cheapest of its kind; short of money, it takes a bid for what it has for sale, answers what its other
+	// buildings wait for, so that they earn, and, where nothing earns, puts one up for sale for what a
+	// buyer brings; short of room, it demolishes one. False where nothing was done: then every page is
+	// tried again at the next try, as what it offers changes with the money, the bids and the alerts.
 	bool bringWhatTheTipWaitsFor(const SWalkedHint& shown)
 	{
 		withoutMeans = false;
 		const bool dirt = shown.has("WaitDirty");
 		if (!dirt && !shown.has("WaitLetter"))
 			return false;
-		const s32 kind = dirt ? 2 : 0;
+		const s32 kind = kindTheStreetComesTo(shown);
 		std::vector<GBuildingNode*> working, idle, places, placesForSale, spares, bids;
 		for (GBuildingNode* b : buildings())
 		{
@@ -1729,7 +1763,7 @@ protected:
 			raise(SStreetEvent{dirt ? "Dirty" : "Letter", {}, {}}, pick(working));
 			return true;
 		}
-		// A building whose page does not offer the button is not tried again this run.
+		// A building whose page does not offer the button is not tried again this try.
 		const auto pressOn = [&](GBuildingNode* b, const char* button, const char* why)
 		{
 			if (!click(b, std::string("obey: ") + why + ", click") || !onTop())
@@ -1745,12 +1779,13 @@ protected:
 		bool coming = false;
 		for (GBuildingNode* b : idle)
 		{
-			const char* answer = b->isForSale()                    ? "SellButton"
-				: b->getAlert() == GBuildingNode::ALERT_BROKEN     ? "RepairButton"
-				: b->getAlert() == GBuildingNode::ALERT_DIRTY      ? "CleanButton"
-				: b->getAlert() == GBuildingNode::ALERT_UNFINISHED ? "CustomServeButton"
-				: GBuildingNode::isRequest(b->getAlert())          ? "CustomServeButton"
-																   : nullptr;
+			const char* answer = b->isForSale() && b->isBuyRequestActive() ? "DeclineSellOfferButton"
+				: b->isForSale()                                           ? "SellButton"
+				: b->getAlert() == GBuildingNode::ALERT_BROKEN             ? "RepairButton"
+				: b->getAlert() == GBuildingNode::ALERT_DIRTY              ? "CleanButton"
+				: b->getAlert() == GBuildingNode::ALERT_UNFINISHED         ? "CustomServeButton"
+				: GBuildingNode::isRequest(b->getAlert())                  ? "CustomServeButton"
+																		   : nullptr;
 			if (fruitless.count(b))
 				continue;
 			if (!answer)
@@ -1763,11 +1798,12 @@ protected:
 		}
 		if (coming)
 			return false;
-		if (!bids.empty())
-		{
-			pressOn(bids.front(), "AcceptSellOfferButton", "for the money it brings");
-			return true;
-		}
+		for (GBuildingNode* b : bids)
+			if (!fruitless.count(b))
+			{
+				pressOn(b, "AcceptSellOfferButton", "for the money it brings");
+				return true;
+			}
 		// A place up for sale is built on once it is off the market.
 		if (places.empty() && !placesForSale.empty())
 		{
@@ -1777,29 +1813,78 @@ protected:
 		if (!places.empty() && buildTheCheapest(places.front(), false, kind))
 			return true;
 		// Buildings that wait for an answer earn nothing meanwhile.
+		spares.erase(std::remove_if(spares.begin(), spares.end(),
+						 [&](const GBuildingNode* b) { return fruitless.count(b) != 0; }),
+			spares.end());
 		for (GBuildingNode* b : spares)
 		{
 			const char* answer = b->getAlert() == GBuildingNode::ALERT_BROKEN ? "RepairButton"
 				: b->getAlert() == GBuildingNode::ALERT_DIRTY                 ? "CleanButton"
+				: b->getAlert() == GBuildingNode::ALERT_UNFINISHED            ? "CustomServeButton"
 				: GBuildingNode::isRequest(b->getAlert())                     ? "CustomServeButton"
 																			  : nullptr;
-			if (answer && !fruitless.count(b))
+			if (answer)
 			{
 				pressOn(b, answer, "for the money it earns");
 				return true;
 			}
 		}
+		// Where no money comes in, a buyer's for what the player can spare.
+		if (level->getEconomy().getIncome() <= 0.f)
+			for (GBuildingNode* b : spares)
+				if (b->getPrice() > 0.f)
+				{
+					pressOn(b, "SellButton", "for the money a buyer brings, to sell it");
+					return true;
+				}
 		// Short of room the player demolishes what it can spare.
-		spares.erase(std::remove_if(spares.begin(), spares.end(),
-						 [&](const GBuildingNode* b) { return fruitless.count(b) != 0; }),
-			spares.end());
 		if (places.empty() && !spares.empty())
 		{
 			pressOn(spares.front(), "DestroyButton", "to make room");
 			return true;
 		}
 		withoutMeans = true;
+		fruitless.clear();
 		return false;
+	}
+
+	// The kind of building the street brings what the tip waits for to: dirt to attractions, letters to
+	// hotels.
+	static s32 kindTheStreetComesTo(const SWalkedHint& shown) { return shown.has("WaitDirty") ? 2 : 0; }
+
+	// Whether money will come in, as the screen shows it: a daily income, or a building of the player's
+	// up for sale at a price, for which a buyer comes.
+	bool somethingEarns() const
+	{
+		if (level->getEconomy().getIncome() > 0.f)
+			return true;
+		return anyBuilding([](const GBuildingNode* b)
+			{ return b->isOwnedByThePlayer() && !isPlace(b) && b->isForSale() && b->getPrice() > 0.f; });
+	}
+
+	// Nothing the player has earns or brings what the tip waits for, and nothing will: the level is played
+	// on to its end, won or over in its time, which ends the tutorial. A level whose clock has run its
+	// time with the tutorial still waiting never ends.
+	template <typename FWait>
+	void playTheLevelOut(const SWalkedHint& shown, const FWait& waitASecond)
+	{
+		const s32 from = current();
+		const std::string subject = shown.has("WaitDirty") ? "dirt" : "a letter";
+		note("obey: nothing the player has earns or brings " + subject + ": " + owned() +
+			"; the player plays the level on to its end");
+		const u64 levelMs = static_cast<u64>(std::max(0, level->getLevelConfiguration()->getLevelTime())) * 1000u;
+		for (u64 played = 0;
+			 playing() && current() == from && level->getEconomy().getElapsedMs() < levelMs && played <= levelMs;
+			 played += 1000)
+			waitASecond("the player plays the level on to its end");
+		if (!playing() || current() != from)
+			return;
+		stuck = true;
+		fail("the level never ends", subject,
+			"nothing the player has earns money or can bring " + subject +
+				" for the tip that waits for it, and the level did not end in its time of " +
+				std::to_string(levelMs / 1000) + " s: it can never end, and the tutorial waits on; the player has " +
+				owned());
 	}
 
 	// The obedient player: from the state the random play left, presses the box's OK, clicks at the tip
@@ -1834,13 +1919,6 @@ protected:
 		while (playing() && current() == from)
 		{
 			const SWalkedHint& shown = *hint();
-			// The player's play may have left nothing that can bring what a tip waits for (no money, nothing to
-			// sell or build on): the tutorial has nothing more to say, and the seed says so in the report.
-			if (spent >= OBEDIENT_STREET_MS && shown.text.empty() && withoutMeans)
-			{
-				stranded = true;
-				return note("obey: nothing the player has can bring what the tip waits for: " + owned());
-			}
 			// A seed whose obedient player is stuck plays no more: every later one would wait as long.
 			if (spent >= (shown.text.empty() ? OBEDIENT_STREET_MS : OBEDIENT_MS) || presses >= OBEDIENT_PRESSES)
 			{
@@ -1903,8 +1981,19 @@ protected:
 				if (shown.text.empty())
 				{
 					streetWait += 1000;
-					if (streetWait >= STREET_PATIENCE_MS && streetWait % 5000 == 0 && bringWhatTheTipWaitsFor(shown))
-						continue;
+					if (streetWait >= STREET_PATIENCE_MS && streetWait % 5000 == 0)
+					{
+						if (bringWhatTheTipWaitsFor(shown))
+							continue;
+						// Short of what brings it, the player plays on while money comes in, and tries again.
+						if (withoutMeans && !playedOn)
+						{
+							playedOn = true;
+							note("obey: nothing the player has brings what the tip waits for yet: " + owned());
+						}
+						if (withoutMeans && !somethingEarns())
+							return playTheLevelOut(shown, waitASecond);
+					}
 				}
 				waitASecond("the hint waits for the street or the clock");
 				continue;
@@ -2308,9 +2397,9 @@ protected:
 		builtForSale.clear();
 		exploring = explored.name;
 		wanderedUnder = -1;
-		withoutMeans = stranded = stuck = false;
+		withoutMeans = playedOn = stuck = false;
 		checkScreen();
-		for (u32 n = 0; n < STEPS_PER_SEED && tutorialOn() && !levelOver() && !stranded && !stuck; ++n)
+		for (u32 n = 0; n < STEPS_PER_SEED && tutorialOn() && !levelOver() && !stuck; ++n)
 		{
 			const s32 before = current();
 			const u32 obeyedBefore = obeyed;
@@ -2324,7 +2413,7 @@ protected:
 			checkScreen();
 		}
 		// From wherever the play left it, the obedient player takes the tutorial to its end.
-		for (s32 before = -1; playing() && current() != before && !stranded && !stuck;)
+		for (s32 before = -1; playing() && current() != before && !stuck;)
 		{
 			if (!onTop())
 				closeTheScene();
@@ -2335,9 +2424,19 @@ protected:
 											 : "  -> the tutorial is over";
 			checkScreen();
 		}
+		// A won level takes the tutorial with it, once the screen has heard of the win.
+		if (levelOver())
+		{
+			for (u32 t = 0; t < 20 && tutorialOn(); ++t)
+				tick();
+			if (tutorialOn())
+				fail("the tutorial outlives the level", shortText(hint()->text),
+					"the level is won, and the tutorial still shows hint " + std::to_string(current()) + " " +
+						shortText(hint()->text));
+		}
 		++reached[explored.name][tutorialOn() ? current() : static_cast<s32>(hints.size())];
-		if (stranded)
-			strandedSeeds[explored.name].push_back(seed);
+		if (playedOn)
+			playedOnSeeds[explored.name].push_back(seed);
 		SPlayed played;
 		played.steps = steps;
 		for (const SFault& fault : faults)
@@ -2486,15 +2585,15 @@ protected:
 	// The level played, the obedient players run, and the hint the random play last left the path under.
 	std::string exploring;
 	u32 obeyed = 0;
-	// Buildings an obedient player found no use for under a tip that shows nothing; whether its last
-	// try found nothing to do; whether the seed has left the player nothing that brings what the tip
-	// waits for.
+	// Buildings an obedient player found no use for in this try under a tip that shows nothing; whether
+	// its last try found nothing to do; whether the seed has had the player play on so, short of what
+	// brings what the tip waits for; whether an obedient player met a fault that ends the seed.
 	std::set<const GBuildingNode*> fruitless;
 	bool withoutMeans = false;
-	bool stranded = false;
+	bool playedOn = false;
 	bool stuck = false;
-	// By level, the seeds that left the player so.
-	std::map<std::string, std::vector<u32>> strandedSeeds;
+	// By level, the seeds that had the player play on so.
+	std::map<std::string, std::vector<u32>> playedOnSeeds;
 	s32 wanderedUnder = -1;
 	// By level, how many obedient players started under each hint after the random play had left the
 	// tutorial's path there.
@@ -2536,7 +2635,10 @@ TEST(TutorialExplorerLines, KnowsEveryLineTheBoxMayShow)
 // no box over a building or place of theirs, one the street offers or one the box names; no press where
 // an arrow points that gives up a building of theirs, or that leaves the building it points at closed;
 // no building put up on a place for sale that stays for sale; and a tutorial that ends only by its last
-// hint. A seed plays the same alone and after others.
+// hint, by a won level that takes it along, or by passing over a tip that waits for the street's dirt or
+// letter where the player has no building the street brings it to; where the player has something that
+// brings it, an obedient player gets there, and where nothing earns, the level ends in its time. A seed
+// plays the same alone and after others.
 TEST_F(TutorialExplorer, APlayerWhoTakesAnyChoiceIsNeverLeftWithoutAWayOrHiddenBuildings)
 {
 	// The seeds by what they found: what failed, under which hint, about what.
@@ -2589,11 +2691,11 @@ TEST_F(TutorialExplorer, APlayerWhoTakesAnyChoiceIsNeverLeftWithoutAWayOrHiddenB
 		std::printf("\n%s, obedient players by the hint they took on from off the path:", level.first.c_str());
 		for (const auto& at : offPath[level.first])
 			std::printf(" %d:%u", at.first, at.second);
-		if (!strandedSeeds[level.first].empty())
+		if (!playedOnSeeds[level.first].empty())
 		{
-			std::printf("\n%s, seeds whose player has nothing left that brings what a tip waits for:",
+			std::printf("\n%s, seeds whose player played on, short of what brings what a tip waits for:",
 				level.first.c_str());
-			for (const u32 seed : strandedSeeds[level.first])
+			for (const u32 seed : playedOnSeeds[level.first])
 				std::printf(" %u", seed);
 		}
 		std::printf("\n");
