@@ -6,11 +6,13 @@
 #include "core/CEventControl.h"
 #include "level/nodes/GWeatherParticlesNode.h"
 #include "level/scene/IGTrafficManager.h"
+#include "level/works/GServeWork.h"
 #include "support/LogCapture.h"
 #include "widgets/TextNode.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace leveltest;
@@ -322,6 +324,41 @@ TEST(LevelCompletion, HintsAndTheOneCompletionMessage)
 	// A completed level's tick stands still.
 	rig.step(20, 5);
 	EXPECT_EQ(0.f, rig.level->getEconomy().getElapsed());
+}
+
+// A hotel whose guests are being served (a bus on its way with what they asked for) holds a level
+// whose goals are met no more than a hotel at rest: only a breakdown or a repair is a broken hotel.
+TEST(LevelCompletion, GuestsBeingServedAreNoBrokenHotel)
+{
+	const std::string objectives = "<Objectives><Objective Type=\"Money\" Value=\"1000000\"/></Objectives>";
+	const struct
+	{
+		const char* what;
+		bool serving;
+		const wchar_t* hint;
+	} cases[] = {
+		{"a repair", false, L"%GamePlay_CompleteBlocked2Hint%"},
+		{"guests served", true, L""},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		CLevelRig rig(scene({building("H1", "Hotel1", 0, 0, true)}), levelXml("", objectives));
+		GBuildingNode* hotel = rig.building("H1");
+		ASSERT_NE(nullptr, hotel);
+		const fw::CRefHolder<GServeProgressWork> serving =
+			fw::adoptRef(new GServeProgressWork(rig.level.get(), hotel, nullptr, nullptr, nullptr));
+		hotel->setWork(GBuildingNode::WORK_REPAIR, c.serving ? serving.get() : nullptr);
+		ASSERT_FALSE(rig.level->isLevelCompleted());
+		rig.level->getEconomy().setMoney(2000000.f);
+		rig.messages();
+		rig.level->checkLevelCompleted();
+		EXPECT_EQ(fw::core::stringw(c.hint), rig.level->getCompletionHint())
+			<< fw::core::stringc(rig.level->getCompletionHint()).c_str();
+		const std::vector<std::string> messages = rig.messages();
+		EXPECT_EQ(*c.hint == 0, std::find(messages.begin(), messages.end(), "4096") != messages.end());
+		hotel->setWork(GBuildingNode::WORK_NONE, nullptr);
+	}
 }
 
 TEST(LevelCompletion, ALevelCompleteAtItsSetUpPostsOnceItIsEntered)

@@ -18,6 +18,7 @@
 #include "level/scene/GTrafficManager.h"
 #include "level/scene/IGTrafficManager.h"
 #include "level/scene/LevelServices.h"
+#include "level/works/GServeWork.h"
 #include "platform/CSoundManager.h"
 #include "platform/CTimerManager.h"
 #include "widgets/CEventScene.h"
@@ -464,7 +465,10 @@ void GGameLevelScene::checkLevelCompleted()
 		{
 			if (!building->isOwnedByThePlayer())
 				continue;
-			const bool repairing = building->getWorkCode() == GBuildingNode::WORK_REPAIR;
+			// A hotel whose guests are being served runs its bus under the repair's work code: it is no
+			// repair, and nothing of the player's is broken.
+			const bool repairing = building->getWorkCode() == GBuildingNode::WORK_REPAIR &&
+				!dynamic_cast<const GServeProgressWork*>(building->getWork());
 			if (building->getType()->Type == 0 && (building->getAlert() == GBuildingNode::ALERT_BROKEN || repairing))
 				broken = true;
 			else if (building->getAlert() == GBuildingNode::ALERT_DIRTY || repairing)
