@@ -43,6 +43,8 @@ public:
 	virtual void collectTargets(fw::core::array<fw::s32>&) const {}
 	// Whether the action waits for a press and holds back the presses that are not it.
 	virtual bool waitsForPress() const { return false; }
+	// Whether a press of the node, landing now, is one the action holds back; it counts nothing.
+	virtual bool holdsBackPressOf(const fw::BaseNode*) const { return false; }
 	// The item of the target list a press of which the action waits for; -1 for no list's.
 	virtual fw::s32 getTargetItem() const { return -1; }
 	// Adds the building types a press of which the action waits for.
@@ -117,6 +119,7 @@ class GMouseClickAction : public GFlagAction
 public:
 	FW_RECEIVER_EVENT_MAP
 	bool waitsForPress() const override { return true; }
+	bool holdsBackPressOf(const fw::BaseNode* node) const override;
 
 private:
 	bool onNodePressed(fw::CEventNodePressed* event);
@@ -129,6 +132,7 @@ public:
 	FW_RECEIVER_EVENT_MAP
 	void read(fw::IXMLReader* reader) override;
 	bool waitsForPress() const override { return true; }
+	bool holdsBackPressOf(const fw::BaseNode* node) const override;
 	void collectBuildingTypes(fw::core::array<fw::s32>& types) const override;
 
 private:
@@ -144,6 +148,7 @@ public:
 	void read(fw::IXMLReader* reader) override;
 	void collectTargets(fw::core::array<fw::s32>& names) const override;
 	bool waitsForPress() const override { return true; }
+	bool holdsBackPressOf(const fw::BaseNode* node) const override;
 	// Keeps the level as its buildings see it, where the receiver is one: an answer on a page passes
 	// only while the page's building waits for it.
 	void begin(fw::CEventReceiver* levelReceiver) override;
@@ -176,6 +181,7 @@ class GListItemPressAction : public GListItemAction
 public:
 	FW_RECEIVER_EVENT_MAP
 	bool waitsForPress() const override { return true; }
+	bool holdsBackPressOf(const fw::BaseNode* node) const override;
 
 private:
 	bool onListItemPressed(fw::CEventListItemPressed* event);
@@ -206,6 +212,7 @@ public:
 	void read(fw::IXMLReader* reader) override;
 	bool waitsForConstruction() const override { return true; }
 	void collectAwaitedTypes(fw::core::array<fw::s32>& types) const override;
+	bool holdsBackPressOf(const fw::BaseNode* node) const override;
 
 private:
 	bool onNodePressed(fw::CEventNodePressed* event);

@@ -3400,6 +3400,60 @@ TEST_F(TutorialOffPath, AClickOnTheWaysBuildingThatHoldsALetterOpensItsPageToo)
 	EXPECT_EQ(L"", line());
 }
 
+// A press the hint holds back sounds only as held back: the miss, not the button's click first; one
+// that goes through clicks as ever, and no press sounds twice. The level's tabs, Help and the pause
+// menu, the page's buttons and each hint's own answer, under hints that wait for a press and under
+// ones that wait for a building.
+TEST_F(TutorialOffPath, AHeldBackPressSoundsOnlyAsHeldBack)
+{
+	struct SCase
+	{
+		const char* level;
+		s32 index;
+		const char* under;
+		std::vector<const char*> controls;
+	};
+	const SCase cases[] = {
+		{"level1", 0, "%Tutorial1_Hotels%",
+			{"Tab4Button", "Tab5Button", "Tab8Button", "HelpButton", "MenuButton", "JoysButton", "HotelsButton"}},
+		{"level1", 0, "%Tutorial1_BuildInn%", {"Tab4Button", "Tab8Button", "BackToBuildButton", "JoysButton"}},
+		{"level2", 1, "%Tutorial2_Upgrade%", {"Tab5Button", "HelpButton", "UpgradeButton"}},
+		{"level2", 1, "%Tutorial2_Wait%", {"AbortButton", "Tab4Button", "HelpButton"}},
+	};
+	u32 heldBack = 0, through = 0;
+	for (const SCase& c : cases)
+	{
+		if (&c != cases)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
+		ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+		ASSERT_NO_FATAL_FAILURE(walkTo(c.under));
+		for (const char* name : c.controls)
+		{
+			SCOPED_TRACE(std::string(name) + " under " + c.under);
+			const ControlNode* control = nodeCast<ControlNode>(shownNode(name));
+			ASSERT_TRUE(control && control->isEnabled());
+			const int missed = plays("ButtonMissed"), clicked = plays("ButtonClick");
+			clickNode(control);
+			const int misses = plays("ButtonMissed") - missed, clicks = plays("ButtonClick") - clicked;
+			EXPECT_EQ(1, misses + clicks) << misses << " misses and " << clicks << " clicks";
+			heldBack += misses > 0 ? 1 : 0;
+			through += clicks > 0 ? 1 : 0;
+			// Back to the screen from the menu or the help the press opened.
+			for (u32 guard = 0; activeScene() != screen.get() && guard < 3; ++guard)
+			{
+				activeScene()->goBack(0, -1, -1);
+				advance(1000);
+			}
+			ASSERT_EQ(screen.get(), activeScene());
+		}
+	}
+	EXPECT_GE(heldBack, 6u);
+	EXPECT_GE(through, 6u);
+}
+
 // The pointer goes from a build page's tile straight onto what lies in front of the list, the tutorial's
 // box or the page's Back button, which takes that move: the tile lets the hover go all the same, and
 // the page no longer tells of it, for a tile the player cannot pay for as for a locked one.
