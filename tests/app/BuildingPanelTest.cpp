@@ -265,7 +265,7 @@ TEST_F(BuildingPanelGame, AnEmptyPlaceShowsOnlyItsNamePriceAndIcon)
 
 	place->setForSale(true);
 	screen->updateBuildingInfo(block, place->getType(), place, true);
-	EXPECT_EQ("Building place: worth $0", textOf(block, "NameText"));
+	EXPECT_EQ("Building place: worth $2,000", textOf(block, "NameText"));
 	for (const char* hidden : {"StatsText", "AfterUpgradeNode", "BrokenNode", "DescriptionNode"})
 		EXPECT_FALSE(visible(child(block, hidden))) << hidden;
 	SpriteNode* preview = child<SpriteNode>(block, "Preview");
@@ -1082,7 +1082,7 @@ void BuildingPanelGame::checkSellButtons(const char* folder, bool sellOn)
 	EXPECT_EQ(id("Game_UnSellButton"), placeSell->getTemplateName());
 	EXPECT_TRUE(placeSell->isEnabled());
 	EXPECT_EQ("%Hint_BuildingPlaceUnSellButton%", hoveredLine(placeSell, GGamePlayScene::TAB_EMPTY_PLACE));
-	EXPECT_EQ("Building place: worth $0", textOf(info(GGamePlayScene::TAB_EMPTY_PLACE), "NameText"));
+	EXPECT_EQ("Building place: worth $2,000", textOf(info(GGamePlayScene::TAB_EMPTY_PLACE), "NameText"));
 	place->setForSale(false);
 }
 
