@@ -734,8 +734,8 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 		const s32 name = hovered->getNameId();
 		const bool enabled = hovered->isEnabled();
 		auto either = [enabled](const wchar_t* on, const wchar_t* off) { return core::stringw(enabled ? on : off); };
-		// A building up for sale runs no upgrade and no show: what the button lacks is the end of the
-		// sale, whatever else it may take.
+		// A building up for sale runs no upgrade, no show and no feature: what the button lacks is the end
+		// of the sale, whatever else it may take.
 		const bool onSale = known && selected->isOwnedByThePlayer() && selected->isForSale();
 		auto lacking = [onSale](const wchar_t* otherwise) { return onSale ? L"%Hint_BuildingTabForSale%" : otherwise; };
 		// A feature's word by its state: running, recharging, or what a press on it does.
@@ -765,7 +765,9 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 				if (!selected->isFeatureUnlocked(index) || static_cast<u32>(index) >= type->ActiveFeatures.size())
 					hint->setText(L"%Hint_BuildingTabFeatureUnavailable%");
 				else
-					hint->setText(featureHint(index, type->ActiveFeatures[static_cast<u32>(index)].ButtonInfoText));
+					hint->setText(featureHint(index,
+						onSale ? core::stringw(L"%Hint_BuildingTabForSale%")
+							   : type->ActiveFeatures[static_cast<u32>(index)].ButtonInfoText));
 			}
 		}
 		else if (known)
