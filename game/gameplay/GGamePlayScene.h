@@ -249,6 +249,10 @@ public:
 	void followPointer();
 	// The button the pointer has left loses its hover, its tooltip and its hints.
 	void dropHintedButton();
+	// A move taken by what lies in front of the panel (the tutorial's box, a page button) never
+	// reaches a list the pointer left: its tile would keep the hover, and the page the tile's line. The
+	// shown page's lists and their tiles that are not under the pointer let the hover go.
+	void leaveListsAwayFrom(const fw::core::position2di& pointer);
 	const fw::core::stringw& getTooltipTitle() const { return m_tooltipTitle; }
 	fw::s32 getTooltipValue(fw::u32 index) const { return index < 3 ? m_tooltipValues[index] : 0; }
 	fw::s32 getShownFeatureIndex() const { return m_shownFeatureIndex; }

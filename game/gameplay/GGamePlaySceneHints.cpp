@@ -18,6 +18,7 @@
 #include "widgets/TextNode.h"
 
 #include <cmath>
+#include <vector>
 
 using namespace fw;
 using namespace gameplaypanels;
@@ -493,6 +494,9 @@ bool GGamePlayScene::routeDown(s32 mode, CEvent* event)
 			m_noticeGuard.pressBegan();
 	}
 	const CRefHolder<GGamePlayScene> self(this);
+	// Before the move is offered: the leave is told before what the pointer went on to says its own.
+	if (event && event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_MOVE)
+		leaveListsAwayFrom(m_pointer);
 	const bool handled = GBaseSceneNode::routeDown(mode, event);
 	// A move taken by a box drawn over the panel (a tutorial hint, paused or not) never reaches the
 	// panel's button the pointer left: its hover, tooltip and hint would stay up beside the box.
@@ -501,6 +505,44 @@ bool GGamePlayScene::routeDown(s32 mode, CEvent* event)
 			core::vector3df(static_cast<f32>(m_pointer.X), static_cast<f32>(m_pointer.Y), 0.f)))
 		dropHintedButton();
 	return handled;
+}
+
+void GGamePlayScene::leaveListsAwayFrom(const core::position2di& pointer)
+{
+	if (!m_actionsTabScene)
+		return;
+	BaseNode* page = m_actionsTabScene->getPage(m_actionsTabScene->getActiveTabIndex());
+	if (!page || !isShownOnPanel(page))
+		return;
+	std::vector<CRefHolder<ListNode>> lists;
+	std::vector<BaseNode*> walk{page};
+	while (!walk.empty())
+	{
+		BaseNode* node = walk.back();
+		walk.pop_back();
+		if (!node->isVisible())
+			continue;
+		if (ListNode* list = nodeCast<ListNode>(node); list && list->isHovered())
+			lists.emplace_back(list);
+		for (u32 i = 0; i < node->getChildren().size(); ++i)
+			walk.push_back(node->getChildren()[i]);
+	}
+	const core::vector3df at(static_cast<f32>(pointer.X), static_cast<f32>(pointer.Y), 0.f);
+	const auto under = [&at](ControlNode* control)
+	{ return control->isShownInTree() && control->hitTestSubtree(at) != nullptr; };
+	for (const CRefHolder<ListNode>& list : lists)
+	{
+		// What each would do with the move itself, had it come to them.
+		std::vector<CRefHolder<ControlNode>> left;
+		for (u32 e = 0; e < list->getElementCount(); ++e)
+			if (ControlNode* tile = nodeCast<ControlNode>(list->getElement(e));
+				tile && tile->isHovered() && !under(tile))
+				left.emplace_back(tile);
+		for (const CRefHolder<ControlNode>& tile : left)
+			tile->setHovered(false);
+		if (list->isHovered() && !under(list.get()))
+			list->setHovered(false);
+	}
 }
 
 void GGamePlayScene::dropHintedButton()
@@ -692,8 +734,8 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 		const s32 name = hovered->getNameId();
 		const bool enabled = hovered->isEnabled();
 		auto either = [enabled](const wchar_t* on, const wchar_t* off) { return core::stringw(enabled ? on : off); };
-		// A building up for sale runs no upgrade and no show: what the button lacks is the end of the
-		// sale, whatever else it may take.
+		// A building up for sale runs no upgrade, no show and no feature: what the button lacks is the end
+		// of the sale, whatever else it may take.
 		const bool onSale = known && selected->isOwnedByThePlayer() && selected->isForSale();
 		auto lacking = [onSale](const wchar_t* otherwise) { return onSale ? L"%Hint_BuildingTabForSale%" : otherwise; };
 		// A feature's word by its state: running, recharging, or what a press on it does.
@@ -723,7 +765,9 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 				if (!selected->isFeatureUnlocked(index) || static_cast<u32>(index) >= type->ActiveFeatures.size())
 					hint->setText(L"%Hint_BuildingTabFeatureUnavailable%");
 				else
-					hint->setText(featureHint(index, type->ActiveFeatures[static_cast<u32>(index)].ButtonInfoText));
+					hint->setText(featureHint(index,
+						onSale ? core::stringw(L"%Hint_BuildingTabForSale%")
+							   : type->ActiveFeatures[static_cast<u32>(index)].ButtonInfoText));
 			}
 		}
 		else if (known)

@@ -28,7 +28,7 @@ fw::s32 nodeNameId(const fw::BaseNode* node)
 }
 
 // The Name id of the building's configuration; -1 for anything else.
-fw::s32 buildingTypeId(fw::BaseNode* node)
+fw::s32 buildingTypeId(const fw::BaseNode* node)
 {
 	const GBuildingNode* building = fw::nodeCast<GBuildingNode>(node);
 	const GBuildingConfiguration* type = building ? building->getType() : nullptr;
@@ -212,6 +212,11 @@ const fw::EventMap& GMouseClickAction::getClassEventMap()
 	return map;
 }
 
+bool GMouseClickAction::holdsBackPressOf(const fw::BaseNode*) const
+{
+	return true;
+}
+
 bool GMouseClickAction::onNodePressed(fw::CEventNodePressed*)
 {
 	m_complete = true;
@@ -245,9 +250,14 @@ void GBuildingPressAction::collectBuildingTypes(fw::core::array<fw::s32>& types)
 		types.push_back(m_buildingTypes[i]);
 }
 
+bool GBuildingPressAction::holdsBackPressOf(const fw::BaseNode* node) const
+{
+	return !listed(m_buildingTypes, buildingTypeId(node));
+}
+
 bool GBuildingPressAction::onNodePressed(fw::CEventNodePressed* event)
 {
-	if (!listed(m_buildingTypes, buildingTypeId(event->getNode())))
+	if (holdsBackPressOf(event->getNode()))
 		return holdBack();
 	m_complete = true;
 	return false;
@@ -279,9 +289,14 @@ void GControlPressAction::collectTargets(fw::core::array<fw::s32>& names) const
 		names.push_back(m_controls[i]);
 }
 
+bool GControlPressAction::holdsBackPressOf(const fw::BaseNode* node) const
+{
+	return !listed(m_controls, nodeNameId(node));
+}
+
 bool GControlPressAction::onNodePressed(fw::CEventNodePressed* event)
 {
-	if (!listed(m_controls, nodeNameId(event->getNode())))
+	if (holdsBackPressOf(event->getNode()))
 		return holdBack();
 	m_complete = true;
 	return false;
@@ -326,6 +341,11 @@ bool GListItemPressAction::onListItemPressed(fw::CEventListItemPressed* event)
 		return holdBack();
 	m_complete = true;
 	return false;
+}
+
+bool GListItemPressAction::holdsBackPressOf(const fw::BaseNode*) const
+{
+	return true;
 }
 
 bool GListItemPressAction::onNodePressed(fw::CEventNodePressed*)
@@ -377,12 +397,15 @@ void GBuildingCompletedAction::collectAwaitedTypes(fw::core::array<fw::s32>& typ
 		types.push_back(m_buildingTypes[i]);
 }
 
-bool GBuildingCompletedAction::onNodePressed(fw::CEventNodePressed* event)
+bool GBuildingCompletedAction::holdsBackPressOf(const fw::BaseNode* node) const
 {
 	static const fw::s32 abort = fw::nameId("AbortButton");
-	if (nodeNameId(event->getNode()) == abort)
-		return holdBack();
-	return false;
+	return nodeNameId(node) == abort;
+}
+
+bool GBuildingCompletedAction::onNodePressed(fw::CEventNodePressed* event)
+{
+	return holdsBackPressOf(event->getNode()) ? holdBack() : false;
 }
 
 const fw::EventMap& GBuildingCompletedOrExistAction::getClassEventMap()

@@ -46,6 +46,8 @@ public:
 	// Whether the presses the action waits for are of a page's controls: a request or a breakdown
 	// hides or disables those until it is answered, so the answer stays in reach.
 	virtual bool waitsForControl() const { return false; }
+	// Whether a press of the node, landing now, is one the action holds back; it counts nothing.
+	virtual bool holdsBackPressOf(const fw::BaseNode*) const { return false; }
 	// The item of the target list a press of which the action waits for; -1 for no list's.
 	virtual fw::s32 getTargetItem() const { return -1; }
 	// Adds the building types a press of which the action waits for.
@@ -120,6 +122,7 @@ class GMouseClickAction : public GFlagAction
 public:
 	FW_RECEIVER_EVENT_MAP
 	bool waitsForPress() const override { return true; }
+	bool holdsBackPressOf(const fw::BaseNode* node) const override;
 
 private:
 	bool onNodePressed(fw::CEventNodePressed* event);
@@ -132,6 +135,7 @@ public:
 	FW_RECEIVER_EVENT_MAP
 	void read(fw::IXMLReader* reader) override;
 	bool waitsForPress() const override { return true; }
+	bool holdsBackPressOf(const fw::BaseNode* node) const override;
 	void collectBuildingTypes(fw::core::array<fw::s32>& types) const override;
 
 private:
@@ -148,6 +152,7 @@ public:
 	void collectTargets(fw::core::array<fw::s32>& names) const override;
 	bool waitsForPress() const override { return true; }
 	bool waitsForControl() const override { return true; }
+	bool holdsBackPressOf(const fw::BaseNode* node) const override;
 
 private:
 	bool onNodePressed(fw::CEventNodePressed* event);
@@ -176,6 +181,7 @@ class GListItemPressAction : public GListItemAction
 public:
 	FW_RECEIVER_EVENT_MAP
 	bool waitsForPress() const override { return true; }
+	bool holdsBackPressOf(const fw::BaseNode* node) const override;
 
 private:
 	bool onListItemPressed(fw::CEventListItemPressed* event);
@@ -206,6 +212,7 @@ public:
 	void read(fw::IXMLReader* reader) override;
 	bool waitsForConstruction() const override { return true; }
 	void collectAwaitedTypes(fw::core::array<fw::s32>& types) const override;
+	bool holdsBackPressOf(const fw::BaseNode* node) const override;
 
 private:
 	bool onNodePressed(fw::CEventNodePressed* event);

@@ -390,7 +390,13 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 		m_gate.buttonDown(m_way);
 	}
 	if (event->getTypeId() == fw::EVENT_TYPE_NODE_PRESSED_PREVIEW)
+	{
 		m_gate.pressBegun(event, m_way);
+		// A press that will be held back sounds only so when it lands: the screen's click at the start
+		// of its look is kept from it.
+		if (holdsBackPressOf(static_cast<fw::CEventNodePressedPreview*>(event)->getNode()))
+			return true;
+	}
 	// Held back from the scene and from the hint alike: it is no answer to this box.
 	if (isEarlyPressOfWindow(event))
 		return true;
@@ -472,6 +478,23 @@ bool GTutorialController::isSceneOnTop() const
 		if (at == active)
 			return true;
 	return false;
+}
+
+bool GTutorialController::holdsBackPressOf(fw::BaseNode* node) const
+{
+	const GTutorialHint* hint = currentHint();
+	if (!node || !hint)
+		return false;
+	const fw::CRefHolder<fw::CEvent> press = fw::adoptRef<fw::CEvent>(new fw::CEventNodePressed(node));
+	// As onEvent takes the press: the box's own buttons and the pause menu go through, or are kept
+	// without a sound.
+	static const fw::s32 skipName = fw::nameId("SkipTutorialButton");
+	static const fw::s32 buttonName = fw::nameId("Button");
+	static const fw::s32 menuName = fw::nameId("MenuButton");
+	if (isEarlyPressOfWindow(press.get()) || isPressOf(press.get(), skipName) || isPressOf(press.get(), menuName) ||
+		(hint->MessageBox && isPressOf(press.get(), buttonName)))
+		return false;
+	return m_gate.holdsBack(*hint, press.get(), m_way);
 }
 
 bool GTutorialController::isEarlyPressOfWindow(fw::CEvent* event) const

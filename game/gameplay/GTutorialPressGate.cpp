@@ -79,6 +79,19 @@ bool GTutorialPressGate::offer(GTutorialHint& hint, fw::CEvent* event, const SWa
 	return false;
 }
 
+bool GTutorialPressGate::holdsBack(const GTutorialHint& hint, fw::CEvent* press, const SWay& way) const
+{
+	if (way.otherPageHeld && isOnBuildingPage(press))
+		return !(way.answersPass && isAnswerToAlert(press, m_screen.getSite()));
+	if (wayPasses(press, way))
+		return false;
+	const fw::BaseNode* node = pressedNode(press);
+	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
+		if (hint.Actions[i]->holdsBackPressOf(node))
+			return true;
+	return false;
+}
+
 bool GTutorialPressGate::isListed(const SWay& way, const fw::BaseNode* node)
 {
 	return std::find(way.passes.begin(), way.passes.end(), node) != way.passes.end();

@@ -33,6 +33,8 @@ public:
 	// and may hold it back otherwise. True when the scene is not to see it. The node whose press
 	// completed the hint is kept in completing.
 	bool offer(GTutorialHint& hint, fw::CEvent* event, const SWay& way, fw::CRefHolder<fw::BaseNode>& completing);
+	// Whether offer would hold the press back, were it to land now; it counts nothing.
+	bool holdsBack(const GTutorialHint& hint, fw::CEvent* press, const SWay& way) const;
 	// Consumes the press with the miss sound, once for a press that climbs through several receivers.
 	bool holdBack(fw::CEvent* event);
 	// A new box: no press is held back under it yet.

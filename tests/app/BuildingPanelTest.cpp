@@ -265,7 +265,7 @@ TEST_F(BuildingPanelGame, AnEmptyPlaceShowsOnlyItsNamePriceAndIcon)
 
 	place->setForSale(true);
 	screen->updateBuildingInfo(block, place->getType(), place, true);
-	EXPECT_EQ("Building place: worth $0", textOf(block, "NameText"));
+	EXPECT_EQ("Building place: worth $2,000", textOf(block, "NameText"));
 	for (const char* hidden : {"StatsText", "AfterUpgradeNode", "BrokenNode", "DescriptionNode"})
 		EXPECT_FALSE(visible(child(block, hidden))) << hidden;
 	SpriteNode* preview = child<SpriteNode>(block, "Preview");
@@ -1036,6 +1036,57 @@ TEST_F(BuildingPanelGame, AFeatureButtonIsEnabledExactlyWhenAPressStartsTheFeatu
 	hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
 }
 
+// A building of the player's up for sale runs no feature, as it runs no upgrade: an attraction's feature
+// buttons are disabled like the hall's show, each says the sale holds it back, and a press starts
+// nothing and takes nothing.
+TEST_F(BuildingPanelGame, ABuildingUpForSaleRunsNoFeatureAndItsButtonsSaySo)
+{
+	ASSERT_NO_FATAL_FAILURE(open());
+	GBuildingConfiguration* wheel = variant("PRAgency", [](GBuildingConfiguration& t) { t.Type = 1; });
+	GBuildingConfiguration* garden = variant("PRAgency", [](GBuildingConfiguration& t) { t.Type = 2; });
+	GBuildingConfiguration* hall = variant("PRAgency", [](GBuildingConfiguration& t) { t.Type = 3; });
+	ASSERT_TRUE(wheel && garden && hall);
+	struct SCase
+	{
+		const char* name;
+		GBuildingConfiguration* type;
+		const char* panel;
+		const char* button;
+	};
+	const SCase cases[] = {
+		{"attraction", wheel, "JoyButtonsNode", "ActiveFeature1Button"},
+		{"decoration", garden, "JoyButtonsNode", "ActiveFeature1Button"},
+		{"hall's show", hall, "CustomServiceButtonsNode", "CustomServeButton"},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		hotel->setType(c.type, false);
+		hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+		ASSERT_TRUE(hotel->isFeatureUnlocked(0));
+		hotel->setForSale(true);
+		economy().setMoney(1e6f);
+		ASSERT_NO_FATAL_FAILURE(select(hotel));
+		offerGameMessage(screen.get(), new GBuildingSelectionChangedMessage(hotel, hotel));
+		ASSERT_EQ(GGamePlayScene::TAB_OWNED_BUILDING, screen->getActionsTabScene()->getActiveTabIndex());
+		ControlNode* button = child<ControlNode>(child(page(GGamePlayScene::TAB_OWNED_BUILDING), c.panel), c.button);
+		ASSERT_TRUE(visible(button));
+		EXPECT_FALSE(button->isEnabled());
+		screen->onEvent(adoptRef(new CEventNodeHovered(nullptr, button)).get());
+		EXPECT_EQ("%Hint_BuildingTabForSale%", textOf(page(GGamePlayScene::TAB_OWNED_BUILDING), "HintText"));
+		screen->onEvent(adoptRef(new CEventNodeUnhovered(button, nullptr)).get());
+		press(c.button);
+		EXPECT_EQ(GFeatureState::READY, hotel->getFeatureState(0)) << "the press started the feature";
+		EXPECT_EQ(1e6f, economy().getMoney());
+		// Off the market, the same button starts the feature.
+		hotel->setForSale(false);
+		offerGameMessage(screen.get(), new GBuildingSelectionChangedMessage(hotel, hotel));
+		EXPECT_TRUE(button->isEnabled());
+	}
+	hotel->setType(type("Camping1"), false);
+	hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+}
+
 // The sell buttons of the hotel's page and of the empty place's page in the level of the folder, and
 // the line each page shows while the pointer rests on them: where the street takes no sale, that
 // line says so instead of inviting one.
@@ -1082,7 +1133,7 @@ void BuildingPanelGame::checkSellButtons(const char* folder, bool sellOn)
 	EXPECT_EQ(id("Game_UnSellButton"), placeSell->getTemplateName());
 	EXPECT_TRUE(placeSell->isEnabled());
 	EXPECT_EQ("%Hint_BuildingPlaceUnSellButton%", hoveredLine(placeSell, GGamePlayScene::TAB_EMPTY_PLACE));
-	EXPECT_EQ("Building place: worth $0", textOf(info(GGamePlayScene::TAB_EMPTY_PLACE), "NameText"));
+	EXPECT_EQ("Building place: worth $2,000", textOf(info(GGamePlayScene::TAB_EMPTY_PLACE), "NameText"));
 	place->setForSale(false);
 }
 

@@ -3468,6 +3468,131 @@ TEST_F(TutorialOffPath, AClickOnTheWaysBuildingThatHoldsALetterOpensItsPageToo)
 	EXPECT_EQ(L"", line());
 }
 
+// A press the hint holds back sounds only as held back: the miss, not the button's click first; one
+// that goes through clicks as ever, and no press sounds twice. The level's tabs, Help and the pause
+// menu, the page's buttons and each hint's own answer, under hints that wait for a press and under
+// ones that wait for a building.
+TEST_F(TutorialOffPath, AHeldBackPressSoundsOnlyAsHeldBack)
+{
+	struct SCase
+	{
+		const char* level;
+		s32 index;
+		const char* under;
+		std::vector<const char*> controls;
+	};
+	const SCase cases[] = {
+		{"level1", 0, "%Tutorial1_Hotels%",
+			{"Tab4Button", "Tab5Button", "Tab8Button", "HelpButton", "MenuButton", "JoysButton", "HotelsButton"}},
+		{"level1", 0, "%Tutorial1_BuildInn%", {"Tab4Button", "Tab8Button", "BackToBuildButton", "JoysButton"}},
+		{"level2", 1, "%Tutorial2_Upgrade%", {"Tab5Button", "HelpButton", "UpgradeButton"}},
+		{"level2", 1, "%Tutorial2_Wait%", {"AbortButton", "Tab4Button", "HelpButton"}},
+	};
+	u32 heldBack = 0, through = 0;
+	for (const SCase& c : cases)
+	{
+		if (&c != cases)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
+		ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+		ASSERT_NO_FATAL_FAILURE(walkTo(c.under));
+		for (const char* name : c.controls)
+		{
+			SCOPED_TRACE(std::string(name) + " under " + c.under);
+			const ControlNode* control = nodeCast<ControlNode>(shownNode(name));
+			ASSERT_TRUE(control && control->isEnabled());
+			const int missed = plays("ButtonMissed"), clicked = plays("ButtonClick");
+			clickNode(control);
+			const int misses = plays("ButtonMissed") - missed, clicks = plays("ButtonClick") - clicked;
+			EXPECT_EQ(1, misses + clicks) << misses << " misses and " << clicks << " clicks";
+			heldBack += misses > 0 ? 1 : 0;
+			through += clicks > 0 ? 1 : 0;
+			// Back to the screen from the menu or the help the press opened.
+			for (u32 guard = 0; activeScene() != screen.get() && guard < 3; ++guard)
+			{
+				activeScene()->goBack(0, -1, -1);
+				advance(1000);
+			}
+			ASSERT_EQ(screen.get(), activeScene());
+		}
+	}
+	EXPECT_GE(heldBack, 6u);
+	EXPECT_GE(through, 6u);
+}
+
+// The pointer goes from a build page's tile straight onto what lies in front of the list, the tutorial's
+// box or the page's Back button, which takes that move: the tile lets the hover go all the same, and
+// the page no longer tells of it, for a tile the player cannot pay for as for a locked one.
+TEST_F(TutorialOffPath, ATileLeftForTheBoxOrBackTakesItsLineAway)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level1", 0));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_BuildInn%"));
+	ListNode* list = screen->getHotelsBuildList();
+	ASSERT_TRUE(list && list->isShownInTree());
+	level->getEconomy().setMoney(0.f);
+	screen->onLevelStateChanged(nullptr);
+	TextNode* line =
+		nodeCast<TextNode>(screen->getTab(GGamePlayScene::TAB_HOTELS)->findChildByNameId(id("HintText"), 1));
+	BaseNode* back = shownNode("BackToBuildButton");
+	BaseNode* box = controller->getWindow();
+	ASSERT_TRUE(line && back && box && box->isShownInTree());
+	const auto moveTo = [&](const core::vector2df& at)
+	{
+		device->postEvent(adoptRef(new CEventInputMouseMove(static_cast<s32>(at.X), static_cast<s32>(at.Y))).get());
+		advance(10);
+	};
+	// What takes the pointer at a point, by the scene's own hit test.
+	const auto under = [&](const core::vector2df& at) -> BaseNode*
+	{ return GTutorialArrowClicks::pressTaker(game->getSceneManager()->getActiveScene(), at); };
+	const auto within = [](const BaseNode* node, const BaseNode* root)
+	{ return node && (node == root || root->isAncestorOf(node)); };
+	const core::vector2df off = drawnMiddleOf(device, line);
+	ASSERT_FALSE(within(under(off), list)) << "the page's line lies on the list";
+	const core::vector2df onBack = drawnMiddleOf(device, back);
+	const core::vector2df onBox = drawnMiddleOf(device, box);
+	ASSERT_TRUE(within(under(onBack), back));
+	ASSERT_TRUE(within(under(onBox), box));
+	moveTo(off);
+	ASSERT_EQ("%Hint_BuildTab_Hotels%", text(line->getText()));
+	// Back's own line, as it shows for a pointer that comes to it from off the list.
+	moveTo(onBack);
+	const std::string backLine = text(line->getText());
+	moveTo(off);
+	BaseNode* costs = screen->getTooltip("MaterialsWorkersTooltipNode");
+	BaseNode* lockTip = screen->getTooltip("FeatureInfoNode");
+	ASSERT_TRUE(costs && lockTip);
+	struct SCase
+	{
+		const char* tile;
+		s32 item;
+		bool enabled;
+	};
+	const SCase tiles[] = {{"the inn the player cannot pay for", 0, false}, {"a locked tile", 1, true}};
+	for (const SCase& c : tiles)
+		for (const bool toBack : {false, true})
+		{
+			SCOPED_TRACE(std::string(c.tile) + (toBack ? " left for Back" : " left for the box"));
+			ControlNode* tile = nodeCast<ControlNode>(elementOf(list, c.item));
+			ASSERT_NE(nullptr, tile);
+			ASSERT_EQ(c.enabled, tile->isEnabled());
+			const core::vector2df onTile = drawnMiddleOf(device, tile);
+			// A tile that takes no press still takes the pointer where it is drawn.
+			ASSERT_NE(nullptr, tile->hitTestSubtree(core::vector3df(onTile.X, onTile.Y, 0.f)));
+			ASSERT_TRUE(!c.enabled || within(under(onTile), list));
+			moveTo(onTile);
+			ASSERT_TRUE(tile->isHovered());
+			ASSERT_NE("%Hint_BuildTab_Hotels%", text(line->getText())) << "the tile tells nothing of itself";
+			moveTo(toBack ? onBack : onBox);
+			EXPECT_FALSE(tile->isHovered());
+			EXPECT_EQ(toBack ? backLine : "%Hint_BuildTab_Hotels%", text(line->getText()));
+			EXPECT_FALSE(costs->isVisible());
+			EXPECT_FALSE(lockTip->isVisible());
+			moveTo(off);
+		}
+}
+
 // ---------------------------------------------------------------------------------------------
 // Clock.
 

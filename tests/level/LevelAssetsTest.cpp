@@ -118,6 +118,45 @@ TEST(LevelAssets, EveryLevelRunsTenMinutesCleanly)
 	}
 }
 
+// Everything of the player's in the first levels, an empty place as much as a hotel, put up for sale
+// draws bids worth something, and the sale pays the bid.
+TEST(LevelAssets, EverythingOfThePlayersUpForSaleDrawsBidsWorthSomething)
+{
+	for (const char* name : {"level1", "level2", "level3"})
+	{
+		SCOPED_TRACE(name);
+		const fs::path folder = fs::path("levels") / name;
+		CLevelRig rig(readAsset(folder / "Level.oscn"), readAsset(folder / "LevelConfiguration.xml"), false);
+		ASSERT_NE(nullptr, rig.level.get());
+		dressWithTheGamesTypesAndLooks(rig);
+		ASSERT_FALSE(::testing::Test::HasFatalFailure());
+		rig.setUpAndEnter();
+		std::vector<GBuildingNode*> offered;
+		bool place = false;
+		for (GBuildingNode* building : rig.buildingList())
+			if (building->isVisible() && building->isOwnedByThePlayer() && building->getAlert() == 0)
+			{
+				building->setForSale(true);
+				offered.push_back(building);
+				place = place || building->getType()->Level == 0;
+			}
+		ASSERT_TRUE(place) << "the level gives the player an empty place";
+		for (GBuildingNode* building : offered)
+		{
+			SCOPED_TRACE(building->getName().c_str());
+			fw::u32 ms = 0;
+			for (; ms < 600000 && !building->isBuyRequestActive(); ms += GGameLevelScene::INTERVAL)
+				rig.step(GGameLevelScene::INTERVAL);
+			ASSERT_TRUE(building->isBuyRequestActive()) << "no bid came";
+			const fw::s32 bid = building->getSellPrice();
+			EXPECT_GT(bid, 0) << fw::CNameTableSingleton::Instance().lookup(building->getType()->Name).c_str();
+			const fw::f32 money = rig.level->getEconomy().getMoney();
+			ASSERT_TRUE(rig.level->sellBuilding(building));
+			EXPECT_EQ(money + static_cast<fw::f32>(bid), rig.level->getEconomy().getMoney());
+		}
+	}
+}
+
 // The levels' balloons and gulls: a hand-made level and a written one, with the common collection.
 // Their templates resolve, they start on the drawn frames, and a balloon over a building place,
 // large enough to be hit were it allowed, lets the press through to the place.

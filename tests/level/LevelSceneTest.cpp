@@ -584,6 +584,53 @@ TEST(LevelRequests, MoneyLettersAreWorthTheirShareAndGoWhenCollectedOrExpired)
 	EXPECT_EQ(nullptr, rig.building("H1")->findChildByNameId(id("MoneyLetter"), 1));
 }
 
+// A hotel the player upgrades works no more until its next level stands, yet its letter stays with it: a
+// click on the site collects it, and left alone it goes only when its time runs out, having paid
+// nothing.
+TEST(LevelRequests, AnUpgradeKeepsTheHotelsLetter)
+{
+	for (const bool collected : {true, false})
+	{
+		SCOPED_TRACE(collected ? "collected on the site" : "left to run out");
+		CLevelRig rig(scene({building("H1", "Hotel1", 0, 0, true)}), levelXml(""), false);
+		const fw::CRefHolder<GLevelModifierList> letters =
+			modifiers("<Modifier Type=\"CanReceiveMoneyLetters\" Value=\"1\"/>");
+		rig.effects->blocks.push_back(letters.get());
+		rig.setUpAndEnter();
+		GBuildingNode* hotel = rig.building("H1");
+		fw::core::array<fw::s32> places;
+		places.push_back(id("H1"));
+		GLetterRequestMessage* message = new GLetterRequestMessage(fw::core::array<fw::s32>(), places);
+		message->moneyMin = message->moneyMax = 0.5f;
+		message->waitMin = message->waitMax = 1000.f;
+		ASSERT_TRUE(offer(rig.level.get(), message));
+		ASSERT_TRUE(rig.level->hasMoneyLetter(hotel));
+		rig.level->getEconomy().setMoney(100000.f);
+		rig.level->getEconomy().setMaterials(1000.f);
+		rig.level->getEconomy().setWorkers(10, 10);
+		ASSERT_TRUE(rig.level->startUpgrade(hotel));
+		ASSERT_FALSE(hotel->isWorking());
+		const fw::f32 money = rig.level->getEconomy().getMoney();
+		rig.step(20, 10);
+		EXPECT_TRUE(rig.level->hasMoneyLetter(hotel));
+		EXPECT_NE(nullptr, hotel->findChildByNameId(id("MoneyLetter"), 1));
+		EXPECT_FALSE(hotel->getWantFocus()) << "a click takes the letter";
+		if (collected)
+		{
+			press(rig, hotel);
+			EXPECT_EQ(money + 600.f, rig.level->getEconomy().getMoney());
+			EXPECT_FALSE(rig.level->hasMoneyLetter(hotel));
+			EXPECT_EQ(GBuildingNode::WORK_CONSTRUCTION, hotel->getWorkCode()) << "the upgrade goes on";
+			continue;
+		}
+		rig.step(20, 39);
+		EXPECT_TRUE(rig.level->hasMoneyLetter(hotel)) << "20 ms before its time";
+		rig.step(20);
+		EXPECT_FALSE(rig.level->hasMoneyLetter(hotel));
+		EXPECT_EQ(money, rig.level->getEconomy().getMoney());
+	}
+}
+
 TEST(LevelRequests, WeatherRequestsAddUpAndTheRainStopsWhenTheTimeIsOut)
 {
 	CLevelRig rig(scene({}));

@@ -285,6 +285,10 @@ bool GLevelWorks::canActivateFeature(const GBuildingNode* building, fw::s32 feat
 	// or dirty would hold its feature work, and so refuse every repair, for the rest of the level.
 	if (type->Type >= 3 && !building->isWorking())
 		return false;
+	// Nor does it run while the building is up for sale: the feature would be paid for and stand still,
+	// and go to the buyer. A building for sale runs no feature, as it runs no upgrade.
+	if (building->isForSale())
+		return false;
 	// A building that runs its features itself runs one at a time; a factory's works may overlap.
 	if (type->Type < 3)
 		for (fw::u32 i = 0; i < type->ActiveFeatures.size(); ++i)

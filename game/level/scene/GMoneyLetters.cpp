@@ -30,6 +30,16 @@ fw::f32 drawInRange(fw::CRandomGenerator* random, fw::f32 minimum, fw::f32 maxim
 		return minimum;
 	return minimum + random->nextFloat() * (maximum - minimum);
 }
+
+// A building that stops working loses its letter, but not one the player upgrades: the letter waits
+// on the site, to be collected there, until its time runs out.
+bool keepsLetter(const GBuildingNode* building)
+{
+	return building->isWorking() ||
+		(building->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION && building->isVisible() &&
+			building->isOwnedByThePlayer() && !building->isForSale() &&
+			building->getAlert() == GBuildingNode::ALERT_NONE);
+}
 } // namespace
 
 GMoneyLetter* GMoneyLetters::letterOf(const GBuildingNode* building, fw::u32* index) const
@@ -118,7 +128,7 @@ void GMoneyLetters::update(fw::u32 stepMs)
 			continue;
 		}
 		letter->elapsed = letter->elapsed > INT32_MAX - step ? INT32_MAX : letter->elapsed + step;
-		if (letter->elapsed < letter->duration && letter->building->isWorking())
+		if (letter->elapsed < letter->duration && keepsLetter(letter->building))
 		{
 			if (fw::BaseNode* progress = node->findChildByNameId(progressName, 1))
 				GBuildingNode::setTimerDial(progress,

@@ -22,7 +22,8 @@ public:
 	// A letter on one working, built building of Type 0 that passes the request's filters and has
 	// had none for 5 s; nothing when the modifiers forbid letters.
 	bool onLetterRequest(GLetterRequestMessage* message);
-	// Letters whose time has run out, or whose building stopped working, disappear.
+	// Letters whose time has run out, or whose building stopped working other than for an upgrade,
+	// disappear.
 	void update(fw::u32 stepMs);
 	// Pays the building's letter and takes it away; false when the building shows none.
 	bool collect(GBuildingNode* building);
