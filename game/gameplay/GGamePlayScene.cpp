@@ -1040,6 +1040,18 @@ bool GGamePlayScene::onSceneSwitchStarted(CEventSceneTransitionStart* event)
 		// button under the pointer would keep its hover, and its tooltip would stay beside that scene.
 		if (m_hintedButton && m_hintedButton->isHovered())
 			dropHintedButton();
+		// So would the building under it keep its card and its glow.
+		if (GBuildingNode* hovered = m_hoveredBuilding)
+		{
+			hovered->setHovered(false);
+			hideNode(m_incomeGuestsInfo);
+			hideNode(m_guestsInfo);
+			m_hoveredBuilding = nullptr;
+			m_hoveredType = nullptr;
+			highlightBuilding(nullptr, nullptr);
+			if (hovered != selectedBuilding())
+				hovered->previewServeAreaTint(nullptr);
+		}
 	}
 	return false;
 }
@@ -1073,6 +1085,18 @@ bool GGamePlayScene::onSceneSwitchCompleted(CEventSceneTransitionEnd* event)
 		// button under the pointer would keep its hover, and its tooltip would stay beside that scene.
 		if (m_hintedButton && m_hintedButton->isHovered())
 			dropHintedButton();
+		// So would the building under it keep its card and its glow.
+		if (GBuildingNode* hovered = m_hoveredBuilding)
+		{
+			hovered->setHovered(false);
+			hideNode(m_incomeGuestsInfo);
+			hideNode(m_guestsInfo);
+			m_hoveredBuilding = nullptr;
+			m_hoveredType = nullptr;
+			highlightBuilding(nullptr, nullptr);
+			if (hovered != selectedBuilding())
+				hovered->previewServeAreaTint(nullptr);
+		}
 	}
 	return false;
 }

@@ -1672,6 +1672,27 @@ TEST_F(PointerHintsGame, APageButtonUnderTheMenuTakesItsTooltipAway)
 		EXPECT_TRUE(upgrade->isHovered());
 		EXPECT_TRUE(costs->isVisible()) << "back on the screen";
 	}
+	// The same for a building under the pointer: its card and its glow.
+	BaseNode* card = tooltip("IncomeGuestsInfoNode");
+	ASSERT_NE(nullptr, card);
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		pointAt(hotel);
+		ASSERT_EQ(hotel, screen->getHoveredBuilding());
+		ASSERT_TRUE(card->isVisible());
+		c.open();
+		advance(1000);
+		ASSERT_EQ("InGameMenu", std::string(activeScene()->getName().c_str()));
+		EXPECT_FALSE(card->isVisible()) << "the building's card stays under the menu";
+		EXPECT_EQ(nullptr, screen->getHoveredBuilding());
+		activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		advance(1000);
+		device->postEvent(adoptRef(new CEventSystemFlowActivate(true)).get());
+		pointAt(hotel);
+		EXPECT_EQ(hotel, screen->getHoveredBuilding()) << "back on the screen";
+		EXPECT_TRUE(card->isVisible()) << "back on the screen";
+	}
 }
 
 // A move that the scene manager sends from its queue (to where the pointer is when the screen takes
