@@ -54,6 +54,12 @@ GUpgrade* upgradeOf(const GShopButton* button)
 	return configuration && button->getUpgradeName() >= 0 ? configuration->getUpgrade(button->getUpgradeName())
 														  : nullptr;
 }
+
+// An achievement's pop-up, which the shop pushes over itself.
+bool isPopUp(const SceneNode* scene)
+{
+	return scene && scene->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE);
+}
 } // namespace
 
 GShopScene::GShopScene(const ContentReference& reference, BaseNode* parent, ISceneManager* sceneManager) :
@@ -159,6 +165,9 @@ bool GShopScene::onSceneSwitchStarted(CEventSceneTransitionStart* event)
 	updateScoreAndGroups(false);
 	if (getServices().dictionary && m_infoHint)
 		m_infoHint->setVisible(false);
+	// Back from a pop-up pushed over the shop is no new visit: its tutorial goes on at the box it showed.
+	if (isPopUp(event->getFrom()))
+		return true;
 	releaseTutorial();
 	CProfile* profile = player();
 	if (profile && profile->getBool(PROFILE_SHOW_TUTORIAL_ON))
@@ -211,7 +220,7 @@ bool GShopScene::onSceneSwitchCompleted(CEventSceneTransitionEnd* event)
 		return true;
 	if (event->getTo() == this)
 	{
-		if (m_tutorial)
+		if (m_tutorial && !isPopUp(event->getFrom()))
 			m_tutorial->start();
 		showWaitingPopUp();
 		return true;
@@ -219,7 +228,7 @@ bool GShopScene::onSceneSwitchCompleted(CEventSceneTransitionEnd* event)
 	if (event->getFrom() == this)
 	{
 		// A pop-up pushed over the shop is no leaving.
-		if (event->getTo() && event->getTo()->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE))
+		if (isPopUp(event->getTo()))
 			return true;
 		if (!m_tutorialKey.empty())
 		{

@@ -1604,7 +1604,8 @@ f32 deepestOf(const BaseNode* node)
 }
 
 // An achievement earned while the shop's tutorial shows: its pop-up is drawn over all of the shop,
-// the tutorial's window, its buttons and its arrows included.
+// the tutorial's window, its buttons and its arrows included; closed, it gives the shop back with the
+// box it covered, not the tutorial begun anew.
 TEST_F(CampaignGame, AnAchievementPopUpOverTheShopCoversItsTutorial)
 {
 	for (const c8* key : {PROFILE_SHOW_TUTORIAL_ON, PROFILE_SHOW_TUTORIAL_SHOP1})
@@ -1616,9 +1617,21 @@ TEST_F(CampaignGame, AnAchievementPopUpOverTheShopCoversItsTutorial)
 	ASSERT_TRUE(press(map, "ShopButton"));
 	GShopScene* shop = nodeCast<GShopScene>(activeScene());
 	ASSERT_NE(nullptr, shop);
+	// The line of the box that shows.
+	const auto shownLine = [&]
+	{
+		const BaseNode* shown = shop->getTutorial() ? shop->getTutorial()->getWindow() : nullptr;
+		const TextNode* line =
+			shown && shown->isShownInTree() ? nodeCast<TextNode>(shown->findChildByNameId(id("Text"), 0)) : nullptr;
+		return line ? text(line->getDisplayText()) : std::string("no box");
+	};
 	ASSERT_NE(nullptr, shop->getTutorial());
+	// The second box, read past the first one's guard.
+	advance(600);
+	releaseKey(13);
+	const std::string covered = shownLine();
+	ASSERT_EQ(text(device->getDictionary()->getText("ShopTutorial1_2")), covered);
 	BaseNode* window = shop->getTutorial()->getWindow();
-	ASSERT_TRUE(window && window->isVisible());
 	shop->showAchievementUnlocked(2);
 	advance(1000);
 	BaseNode* popUp = activeScene();
@@ -1632,6 +1645,10 @@ TEST_F(CampaignGame, AnAchievementPopUpOverTheShopCoversItsTutorial)
 	EXPECT_LT(deepestOf(window), under) << "the tutorial's window is drawn over the pop-up";
 	ASSERT_NE(nullptr, shop->getTutorial()->getArrowNode());
 	EXPECT_LT(deepestOf(shop->getTutorial()->getArrowNode()), under) << "an arrow is drawn over the pop-up";
+
+	releaseKey(27);
+	ASSERT_EQ(shop, activeScene());
+	EXPECT_EQ(covered, shownLine()) << "the box the pop-up covered is not the one that shows";
 }
 
 // The shop's second tutorial tells of new upgrades no level needs, the Brook Hostel first: it runs
