@@ -25,6 +25,8 @@
 #include "widgets/SceneManager.h"
 #include "widgets/TextNode.h"
 
+#include <vector>
+
 using namespace fw;
 
 const c8* const GShopScene::SCENE_FILE = "scenes/ShopScene.oscn";
@@ -59,6 +61,13 @@ GUpgrade* upgradeOf(const GShopButton* button)
 bool isPopUp(const SceneNode* scene)
 {
 	return scene && scene->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE);
+}
+
+// Whether the street of the ordinary number, or one before it, needs the upgrade: its tile glows. An
+// upgrade without an obligatory level is needed by no street.
+bool isNeededBy(const GUpgrade* upgrade, s32 ordinary)
+{
+	return upgrade && upgrade->ObligatoryLevel > 0 && ordinary >= upgrade->ObligatoryLevel - 1;
 }
 } // namespace
 
@@ -211,7 +220,29 @@ void GShopScene::openTutorial(const c8* file, const c8* key)
 	SceneManager* scenes = game ? game->getSceneManager() : nullptr;
 	m_tutorial = adoptRef(new GTutorialController(m_sceneRoot, scenes ? scenes->getTemplateCollectionNode() : nullptr));
 	m_tutorial->load(reader.get(), nullptr);
+	tellTutorialOfChoices();
 	addPreListener(m_tutorial.get());
+}
+
+void GShopScene::tellTutorialOfChoices()
+{
+	CProfile* profile = player();
+	if (!m_tutorial || !profile)
+		return;
+	// The glowing tiles, which the box that tells of them asks the player to buy.
+	const s32 ordinary = GMapScene::ordinaryLevelOfLocation(profile->getInt(PROFILE_LEVEL_INDEX));
+	std::vector<STutorialChoice> choices;
+	for (u32 b = 0; b < m_shopButtons.size(); ++b)
+	{
+		GShopButton* button = m_shopButtons[b];
+		if (!isNeededBy(upgradeOf(button), ordinary))
+			continue;
+		STutorialChoice choice;
+		choice.control = button;
+		choice.open = !button->isBought();
+		choices.push_back(choice);
+	}
+	m_tutorial->setChoices(choices);
 }
 
 bool GShopScene::onSceneSwitchCompleted(CEventSceneTransitionEnd* event)
@@ -358,9 +389,7 @@ void GShopScene::updateHighlights()
 	{
 		GShopButton* button = m_shopButtons[b];
 		BaseNode* highlight = button->findChildByNameId(highlightName, 1);
-		GUpgrade* upgrade = upgradeOf(button);
-		// An upgrade without an obligatory level is needed by no level.
-		if (upgrade && upgrade->ObligatoryLevel > 0 && ordinary >= upgrade->ObligatoryLevel - 1)
+		if (isNeededBy(upgradeOf(button), ordinary))
 		{
 			if (!highlight)
 			{
@@ -449,6 +478,7 @@ bool GShopScene::buy(GShopButton* button)
 	updateHighlights();
 	updateScoreAndGroups(true);
 	refreshUpgradeInfo();
+	tellTutorialOfChoices();
 	return true;
 }
 
