@@ -25,6 +25,8 @@
 #include "widgets/SceneManager.h"
 #include "widgets/TextNode.h"
 
+#include <vector>
+
 using namespace fw;
 
 const c8* const GShopScene::SCENE_FILE = "scenes/ShopScene.oscn";
@@ -53,6 +55,19 @@ GUpgrade* upgradeOf(const GShopButton* button)
 	GUpgradesConfiguration* configuration = upgrades();
 	return configuration && button->getUpgradeName() >= 0 ? configuration->getUpgrade(button->getUpgradeName())
 														  : nullptr;
+}
+
+// An achievement's pop-up, which the shop pushes over itself.
+bool isPopUp(const SceneNode* scene)
+{
+	return scene && scene->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE);
+}
+
+// Whether the street of the ordinary number, or one before it, needs the upgrade: its tile glows. An
+// upgrade without an obligatory level is needed by no street.
+bool isNeededBy(const GUpgrade* upgrade, s32 ordinary)
+{
+	return upgrade && upgrade->ObligatoryLevel > 0 && ordinary >= upgrade->ObligatoryLevel - 1;
 }
 } // namespace
 
@@ -159,6 +174,9 @@ bool GShopScene::onSceneSwitchStarted(CEventSceneTransitionStart* event)
 	updateScoreAndGroups(false);
 	if (getServices().dictionary && m_infoHint)
 		m_infoHint->setVisible(false);
+	// Back from a pop-up pushed over the shop is no new visit: its tutorial goes on at the box it showed.
+	if (isPopUp(event->getFrom()))
+		return true;
 	releaseTutorial();
 	CProfile* profile = player();
 	if (profile && profile->getBool(PROFILE_SHOW_TUTORIAL_ON))
@@ -202,7 +220,29 @@ void GShopScene::openTutorial(const c8* file, const c8* key)
 	SceneManager* scenes = game ? game->getSceneManager() : nullptr;
 	m_tutorial = adoptRef(new GTutorialController(m_sceneRoot, scenes ? scenes->getTemplateCollectionNode() : nullptr));
 	m_tutorial->load(reader.get(), nullptr);
+	tellTutorialOfChoices();
 	addPreListener(m_tutorial.get());
+}
+
+void GShopScene::tellTutorialOfChoices()
+{
+	CProfile* profile = player();
+	if (!m_tutorial || !profile)
+		return;
+	// The glowing tiles, which the box that tells of them asks the player to buy.
+	const s32 ordinary = GMapScene::ordinaryLevelOfLocation(profile->getInt(PROFILE_LEVEL_INDEX));
+	std::vector<STutorialChoice> choices;
+	for (u32 b = 0; b < m_shopButtons.size(); ++b)
+	{
+		GShopButton* button = m_shopButtons[b];
+		if (!isNeededBy(upgradeOf(button), ordinary))
+			continue;
+		STutorialChoice choice;
+		choice.control = button;
+		choice.open = !button->isBought();
+		choices.push_back(choice);
+	}
+	m_tutorial->setChoices(choices);
 }
 
 bool GShopScene::onSceneSwitchCompleted(CEventSceneTransitionEnd* event)
@@ -211,7 +251,7 @@ bool GShopScene::onSceneSwitchCompleted(CEventSceneTransitionEnd* event)
 		return true;
 	if (event->getTo() == this)
 	{
-		if (m_tutorial)
+		if (m_tutorial && !isPopUp(event->getFrom()))
 			m_tutorial->start();
 		showWaitingPopUp();
 		return true;
@@ -219,7 +259,7 @@ bool GShopScene::onSceneSwitchCompleted(CEventSceneTransitionEnd* event)
 	if (event->getFrom() == this)
 	{
 		// A pop-up pushed over the shop is no leaving.
-		if (event->getTo() && event->getTo()->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE))
+		if (isPopUp(event->getTo()))
 			return true;
 		if (!m_tutorialKey.empty())
 		{
@@ -349,9 +389,7 @@ void GShopScene::updateHighlights()
 	{
 		GShopButton* button = m_shopButtons[b];
 		BaseNode* highlight = button->findChildByNameId(highlightName, 1);
-		GUpgrade* upgrade = upgradeOf(button);
-		// An upgrade without an obligatory level is needed by no level.
-		if (upgrade && upgrade->ObligatoryLevel > 0 && ordinary >= upgrade->ObligatoryLevel - 1)
+		if (isNeededBy(upgradeOf(button), ordinary))
 		{
 			if (!highlight)
 			{
@@ -440,6 +478,7 @@ bool GShopScene::buy(GShopButton* button)
 	updateHighlights();
 	updateScoreAndGroups(true);
 	refreshUpgradeInfo();
+	tellTutorialOfChoices();
 	return true;
 }
 

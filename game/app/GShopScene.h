@@ -78,6 +78,8 @@ private:
 	// none needs.
 	bool offersUnowned(bool neededByALevel) const;
 	void openTutorial(const fw::c8* file, const fw::c8* key);
+	// Tells the tutorial which tiles glow and which of them are still to buy.
+	void tellTutorialOfChoices();
 	void close();
 	bool buy(GShopButton* button);
 

@@ -249,10 +249,16 @@ void GTutorialArrows::showHintArrows(const SWay& way)
 			placed.node ? drawnArea(placed.node) : fw::core::rect<fw::f32>(0.f, 0.f, 0.f, 0.f);
 		if (row.shows && !placed.placed && area.getWidth() > 0.f && area.getHeight() > 0.f)
 		{
-			// The spot of the node where the file put the tip (one beside it on its edge), kept on the node.
+			// The spot of the node where the file put the tip (one beside it on its edge), kept on the node;
+			// taken on the choice the arrow moved off, where it moved before it first showed.
+			fw::core::rect<fw::f32> at = row.movedFrom && row.movedFrom->isShownInTree()
+				? drawnArea(row.movedFrom.get())
+				: fw::core::rect<fw::f32>(0.f, 0.f, 0.f, 0.f);
+			if (at.getWidth() <= 0.f || at.getHeight() <= 0.f)
+				at = area;
 			const fw::core::vector2df tip = tipInWindow(anchor.file.Position);
-			placed.spot.X = fw::core::clamp((tip.X - area.UpperLeftCorner.X) / area.getWidth(), 0.f, 1.f);
-			placed.spot.Y = fw::core::clamp((tip.Y - area.UpperLeftCorner.Y) / area.getHeight(), 0.f, 1.f);
+			placed.spot.X = fw::core::clamp((tip.X - at.UpperLeftCorner.X) / at.getWidth(), 0.f, 1.f);
+			placed.spot.Y = fw::core::clamp((tip.Y - at.UpperLeftCorner.Y) / at.getHeight(), 0.f, 1.f);
 			placed.placed = true;
 		}
 		const bool shows = way.hintArrowsShow && row.shows && placed.placed;

@@ -54,6 +54,9 @@ public:
 	// What a press of one of the screen's controls brings where the screen shows it: a hint that asks
 	// for the press goes on once that shows.
 	void setPressResults(const std::vector<STutorialPressResult>& results) { m_pressResults = results; }
+	// The controls of a kind the boxes ask the player to press any one of, as they stand now: the scene
+	// tells again whenever one is pressed.
+	void setChoices(const std::vector<STutorialChoice>& choices) { m_choices = choices; }
 
 	bool isCurrentTip() const { return m_currentIsTip; }
 	// The line the box shows in place of the hint's text while the page holds its target back: the
@@ -85,6 +88,7 @@ private:
 	const IGBuildingSite* getSite() const override { return m_site; }
 	const fw::core::array<const fw::BaseNode*>& getLevelPages() const override { return m_levelPages; }
 	const std::vector<STutorialPressResult>& getPressResults() const override { return m_pressResults; }
+	const std::vector<STutorialChoice>& getChoices() const override { return m_choices; }
 	const std::vector<STutorialStartLook>& getStartLooks() const override { return m_startLooks; }
 	const STutorialPage& getPage() const override { return m_page; }
 	bool isAfterLost() const override { return m_afterLost; }
@@ -160,6 +164,7 @@ private:
 	// empty then asks for an empty place, one at someone else's building shows one to buy.
 	std::vector<STutorialStartLook> m_startLooks;
 	std::vector<STutorialPressResult> m_pressResults;
+	std::vector<STutorialChoice> m_choices;
 	// The action of the last hint ended that waited for something on the street: the tip that follows
 	// tells of it while it shows.
 	fw::CRefHolder<GTutorialAction> m_subject;

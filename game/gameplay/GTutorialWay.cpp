@@ -524,11 +524,45 @@ std::vector<SHintArrow> GTutorialWay::hintArrowsOf(const GTutorialHint& hint) co
 	std::vector<const fw::BaseNode*> buildings;
 	for (const STutorialAnchor& anchor : anchors)
 		buildings.push_back(anchor.building.get());
+	// The choice an arrow was resolved to, by its name or as the control by its tip.
+	const std::vector<STutorialChoice>& choices = m_screen.getChoices();
+	const auto choiceOf = [&](const STutorialAnchor& anchor) -> const STutorialChoice*
+	{
+		for (const STutorialChoice& choice : choices)
+			if (choice.control &&
+				(choice.control == anchor.nearTip.get() ||
+					(anchor.nameId != -1 && choice.control->getNameId() == anchor.nameId)))
+				return &choice;
+		return nullptr;
+	};
+	// The choices still to press that arrows point at, which no other arrow moves to.
+	std::vector<const fw::BaseNode*> chosen;
+	for (const STutorialAnchor& anchor : anchors)
+		if (const STutorialChoice* choice = choiceOf(anchor))
+			if (choice->open)
+				chosen.push_back(choice->control);
 	std::vector<SHintArrow> arrows(anchors.size());
 	for (fw::u32 i = 0; i < anchors.size(); ++i)
 	{
 		const STutorialAnchor& anchor = anchors[i];
 		SHintArrow& arrow = arrows[i];
+		const STutorialChoice* choice = choiceOf(anchor);
+		if (choice && !choice->open)
+		{
+			// A choice pressed since: the arrow points at the first still to press that shows, at none once
+			// none is left.
+			fw::BaseNode* moved = nullptr;
+			for (const STutorialChoice& other : choices)
+				if (!moved && other.open && other.control && other.control->isShownInTree() &&
+					std::find(chosen.begin(), chosen.end(), other.control) == chosen.end())
+					moved = other.control;
+			if (moved)
+				chosen.push_back(moved);
+			arrow.node = fw::CRefHolder<fw::BaseNode>(moved);
+			arrow.shows = moved != nullptr;
+			arrow.movedFrom = fw::CRefHolder<fw::BaseNode>(choice->control);
+			continue;
+		}
 		if (!anchor.isResolved())
 		{
 			// An arrow of the file at nothing the tutorial knows stands where the file put it; one of a box

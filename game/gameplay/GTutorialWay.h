@@ -106,6 +106,9 @@ struct SHintArrow
 	fw::CRefHolder<fw::BaseNode> node;
 	bool shows = false;
 	bool atFile = false;
+	// The choice the arrow moved off, pressed since: it stands at the spot of its node where it stood on
+	// that one.
+	fw::CRefHolder<fw::BaseNode> movedFrom;
 };
 
 struct SWay
@@ -165,7 +168,7 @@ private:
 	bool takesPress(const GTutorialHint& hint, const fw::BaseNode* target) const;
 	// Where the hint's arrows point now. An arrow at a building someone else had at the start and the
 	// player has since points at nothing; one at an empty place built on or sold since points at a place
-	// still empty.
+	// still empty; one at a choice pressed since points at one still to press, none once none is left.
 	std::vector<SHintArrow> hintArrowsOf(const GTutorialHint& hint) const;
 	// What the build list's item the hint waits for lacks, asked of the level whether it shows or not;
 	// LACKS_NOTHING for any other target.

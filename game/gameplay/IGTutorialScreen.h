@@ -71,6 +71,15 @@ struct STutorialPressResult
 	bool startsConstruction = false;
 };
 
+// One of the screen's controls of a kind a box asks the player to press any one of (the shop's tiles the
+// chosen street needs), and whether it is still to press: an arrow at one pressed since moves to one
+// still to press.
+struct STutorialChoice
+{
+	fw::BaseNode* control = nullptr;
+	bool open = false;
+};
+
 // Where one of the hint's arrows points, resolved when the hint begins or when the page it is about
 // first shows: a building of the level, a control by its name, or a list's item (whose element is
 // found afresh, as pages come and go). None of them for an arrow at nothing the tutorial knows.
@@ -99,6 +108,7 @@ public:
 	// The tab pages that belong to the level rather than to a building (materials, workers, goals).
 	virtual const fw::core::array<const fw::BaseNode*>& getLevelPages() const = 0;
 	virtual const std::vector<STutorialPressResult>& getPressResults() const = 0;
+	virtual const std::vector<STutorialChoice>& getChoices() const = 0;
 	virtual const std::vector<STutorialStartLook>& getStartLooks() const = 0;
 	virtual const STutorialPage& getPage() const = 0;
 	// The last hint went on because its request could no longer be met.

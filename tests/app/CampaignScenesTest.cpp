@@ -35,7 +35,9 @@
 #include "widgets/SpriteNode.h"
 #include "widgets/TextNode.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -1604,7 +1606,8 @@ f32 deepestOf(const BaseNode* node)
 }
 
 // An achievement earned while the shop's tutorial shows: its pop-up is drawn over all of the shop,
-// the tutorial's window, its buttons and its arrows included.
+// the tutorial's window, its buttons and its arrows included; closed, it gives the shop back with the
+// box it covered, not the tutorial begun anew.
 TEST_F(CampaignGame, AnAchievementPopUpOverTheShopCoversItsTutorial)
 {
 	for (const c8* key : {PROFILE_SHOW_TUTORIAL_ON, PROFILE_SHOW_TUTORIAL_SHOP1})
@@ -1616,9 +1619,21 @@ TEST_F(CampaignGame, AnAchievementPopUpOverTheShopCoversItsTutorial)
 	ASSERT_TRUE(press(map, "ShopButton"));
 	GShopScene* shop = nodeCast<GShopScene>(activeScene());
 	ASSERT_NE(nullptr, shop);
+	// The line of the box that shows.
+	const auto shownLine = [&]
+	{
+		const BaseNode* shown = shop->getTutorial() ? shop->getTutorial()->getWindow() : nullptr;
+		const TextNode* line =
+			shown && shown->isShownInTree() ? nodeCast<TextNode>(shown->findChildByNameId(id("Text"), 0)) : nullptr;
+		return line ? text(line->getDisplayText()) : std::string("no box");
+	};
 	ASSERT_NE(nullptr, shop->getTutorial());
+	// The second box, read past the first one's guard.
+	advance(600);
+	releaseKey(13);
+	const std::string covered = shownLine();
+	ASSERT_EQ(text(device->getDictionary()->getText("ShopTutorial1_2")), covered);
 	BaseNode* window = shop->getTutorial()->getWindow();
-	ASSERT_TRUE(window && window->isVisible());
 	shop->showAchievementUnlocked(2);
 	advance(1000);
 	BaseNode* popUp = activeScene();
@@ -1632,6 +1647,10 @@ TEST_F(CampaignGame, AnAchievementPopUpOverTheShopCoversItsTutorial)
 	EXPECT_LT(deepestOf(window), under) << "the tutorial's window is drawn over the pop-up";
 	ASSERT_NE(nullptr, shop->getTutorial()->getArrowNode());
 	EXPECT_LT(deepestOf(shop->getTutorial()->getArrowNode()), under) << "an arrow is drawn over the pop-up";
+
+	releaseKey(27);
+	ASSERT_EQ(shop, activeScene());
+	EXPECT_EQ(covered, shownLine()) << "the box the pop-up covered is not the one that shows";
 }
 
 // The shop's second tutorial tells of new upgrades no level needs, the Brook Hostel first: it runs
@@ -1808,4 +1827,146 @@ TEST_F(CampaignGame, AClickAtTheTipOfTheMapsOrTheShopsTutorialArrowReachesWhatIt
 	EXPECT_TRUE(parade->isBought()) << "the upgrade was not bought";
 	EXPECT_EQ(4u, clicked);
 	EXPECT_GT(beside, 0u) << "every tip lies on what takes the press: the clicks show nothing";
+}
+
+// The shop's box that tells of the glowing tiles points at a tile the chosen street needs and the player
+// has still to buy: one bought, on this visit or an earlier one, gives the arrow up to another still to
+// buy, at the spot of it where it stood on the first, and with none left no arrow shows while the box
+// stays. Read as a player reads it: the tile that lies at the arrow's tip, and a click there buys that
+// tile.
+TEST_F(CampaignGame, TheShopsArrowPointsAtAGlowingTileStillToBuy)
+{
+	CRefHolder<IXMLReader> shipped =
+		adoptRef(device->getFileSystem()->createXMLReader("levels/common/UpgradesConfiguration.xml"));
+	ASSERT_TRUE(shipped);
+	ASSERT_TRUE(game->getUpgrades()->load(shipped.get()));
+	// The third street needs the Street parade and the Aqua Park, both in reach of the points. The first
+	// row shows the arrow where the file puts it.
+	const struct
+	{
+		const char* boughtBefore;
+		std::vector<const char*> clicked;
+		const char* pointed;
+	} rows[] = {
+		{"", {}, "StreetParade"},
+		{"", {"StreetParade"}, "AquaPark"},
+		{"", {"AquaPark"}, "StreetParade"},
+		{"StreetParade", {}, "AquaPark"},
+		{"", {"StreetParade", "AquaPark"}, nullptr},
+		{"StreetParade", {"AquaPark"}, nullptr},
+	};
+	// The pop-ups a purchase brings (the Aqua Park completes a group) closed, back to the shop.
+	const auto closePopUps = [&]
+	{
+		for (int i = 0; i < 4 && activeScene()->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE); ++i)
+			releaseKey(27);
+	};
+	const auto areaOf = [](const BaseNode* node)
+	{
+		core::rect<f32> area(windowPointOf(node, 0.f, 0.f),
+			windowPointOf(node, node->getBounds().X, node->getBounds().Y));
+		area.repair();
+		return area;
+	};
+	// The tile whose area lies nearest the tip, no further from it than a quarter of a tile; null for none.
+	const auto tileAt = [&](const GShopScene* shop, const core::vector2df& tip)
+	{
+		const GShopButton* atTip = nullptr;
+		f32 nearest = 0.f;
+		for (u32 i = 0; i < shop->getShopButtons().size(); ++i)
+		{
+			const GShopButton* button = shop->getShopButtons()[i];
+			if (!button->isShownInTree())
+				continue;
+			const core::rect<f32> area = areaOf(button);
+			const f32 dx = std::max({area.UpperLeftCorner.X - tip.X, 0.f, tip.X - area.LowerRightCorner.X});
+			const f32 dy = std::max({area.UpperLeftCorner.Y - tip.Y, 0.f, tip.Y - area.LowerRightCorner.Y});
+			const f32 distance = std::sqrt(dx * dx + dy * dy);
+			if (distance <= area.getWidth() / 4.f && (!atTip || distance < nearest))
+			{
+				atTip = button;
+				nearest = distance;
+			}
+		}
+		return atTip;
+	};
+	// Where the tip stands on its tile, as fractions of the tile's size, in the first row.
+	core::vector2df fileSpot(-1.f, -1.f);
+	for (const auto& row : rows)
+	{
+		std::string trace = std::string("bought before: '") + row.boughtBefore + "', clicked:";
+		for (const char* name : row.clicked)
+			trace += std::string(" ") + name;
+		SCOPED_TRACE(trace);
+		for (const c8* key : {PROFILE_SHOW_TUTORIAL_ON, PROFILE_SHOW_TUTORIAL_SHOP1})
+			player->setBool(key, true);
+		player->setBool(PROFILE_SHOW_TUTORIAL_MAP2, false);
+		script(2, 2, "1600;1500", "", row.boughtBefore);
+		GMapScene* map = openMap();
+		ASSERT_NE(nullptr, map);
+		ASSERT_TRUE(press(map, "ShopButton"));
+		closePopUps();
+		GShopScene* shop = nodeCast<GShopScene>(activeScene());
+		ASSERT_NE(nullptr, shop);
+		// Held, to tell it from one made anew.
+		const CRefHolder<GTutorialController> tutorial(shop->getTutorial());
+		ASSERT_NE(nullptr, tutorial.get());
+		const auto tile = [&](const char* name)
+		{ return nodeCast<GShopButton>(shop->findChildByNameId(id(name), -1)); };
+		// The box that tells of the glowing tiles, read past its guard.
+		for (int i = 0; i < 5 && tutorial->getCurrentHint() < 1; ++i)
+		{
+			advance(600);
+			releaseKey(13);
+		}
+		ASSERT_EQ(1, tutorial->getCurrentHint());
+		advance(600);
+		for (const char* name : row.clicked)
+		{
+			ASSERT_NE(nullptr, tile(name));
+			clickAtSpot(device, drawnMiddleOf(device, tile(name)));
+			settle();
+			closePopUps();
+			ASSERT_EQ(shop, activeScene());
+			ASSERT_TRUE(tile(name)->isBought()) << name << " was not bought by a click on it";
+		}
+		// What a frame shows, once the tutorial has updated after a frame drew the shop.
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		advance(10);
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		ASSERT_EQ(tutorial.get(), shop->getTutorial());
+		EXPECT_TRUE(tutorial->getWindow()->isShownInTree()) << "the box waits for its OK";
+		std::vector<const BaseNode*> shown;
+		const core::array<BaseNode*>& arrows = tutorial->getArrowNode()->getChildren();
+		for (u32 i = 0; i < arrows.size(); ++i)
+			if (arrows[i]->isShownInTree())
+				shown.push_back(arrows[i]);
+		if (!row.pointed)
+			EXPECT_TRUE(shown.empty()) << "an arrow shows with no glowing tile left to buy";
+		else if (shown.size() != 1)
+			ADD_FAILURE() << shown.size() << " arrows show";
+		else
+		{
+			const core::vector2df tip = windowPointOf(shown[0], 0.f, 0.f);
+			const GShopButton* atTip = tileAt(shop, tip);
+			ASSERT_NE(nullptr, atTip) << "the arrow points at no tile";
+			EXPECT_EQ(std::string(row.pointed), atTip->getName().c_str());
+			const core::rect<f32> area = areaOf(atTip);
+			const core::vector2df spot((tip.X - area.UpperLeftCorner.X) / area.getWidth(),
+				(tip.Y - area.UpperLeftCorner.Y) / area.getHeight());
+			if (fileSpot.X < 0.f)
+				fileSpot = spot;
+			EXPECT_NEAR(fileSpot.X, spot.X, 0.01f) << "the arrow stands elsewhere on the tile than on the first";
+			EXPECT_NEAR(fileSpot.Y, spot.Y, 0.01f) << "the arrow stands elsewhere on the tile than on the first";
+			clickAtSpot(device, tip);
+			settle();
+			closePopUps();
+			ASSERT_EQ(shop, activeScene());
+			EXPECT_TRUE(tile(row.pointed)->isBought()) << "a click at the arrow's tip did not buy " << row.pointed;
+		}
+		releaseKey(27);
+		ASSERT_EQ(map, activeScene());
+		releaseKey(27);
+		ASSERT_EQ(menu, activeScene());
+	}
 }
