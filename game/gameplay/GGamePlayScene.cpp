@@ -978,6 +978,13 @@ void GGamePlayScene::stopLevel()
 	pauseLevel(true);
 }
 
+const GBuildingConfiguration* GGamePlayScene::getHoveredType() const
+{
+	if (m_hoveredType)
+		return m_hoveredType;
+	return m_hoveredBuilding ? m_hoveredBuilding->getType() : nullptr;
+}
+
 bool GGamePlayScene::onSceneSwitchStarted(CEventSceneTransitionStart* event)
 {
 	if (GBaseSceneNode::onSceneSwitchStarted(event))
@@ -1647,7 +1654,7 @@ bool GGamePlayScene::onBuildingSelectionChanged(GBuildingSelectionChangedMessage
 			updateBuildingTabHint(nullptr);
 		}
 	}
-	highlightBuilding(m_hoveredType, m_hoveredBuilding);
+	highlightBuilding(getHoveredType(), m_hoveredBuilding);
 	followPointer();
 	return true;
 }
@@ -1678,8 +1685,8 @@ bool GGamePlayScene::onLevelStateChanged(GLevelStateChangedMessage*)
 	if (m_hoveredBuilding)
 	{
 		if ((m_incomeGuestsInfo && m_incomeGuestsInfo->isVisible()) || (m_guestsInfo && m_guestsInfo->isVisible()))
-			showBuildingTooltip(m_hoveredType, m_hoveredBuilding);
-		highlightBuilding(m_hoveredType, m_hoveredBuilding);
+			showBuildingTooltip(getHoveredType(), m_hoveredBuilding);
+		highlightBuilding(getHoveredType(), m_hoveredBuilding);
 	}
 	refreshVisibleTooltip();
 	return true;

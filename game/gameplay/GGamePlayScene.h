@@ -256,7 +256,9 @@ public:
 	const fw::core::stringw& getTooltipTitle() const { return m_tooltipTitle; }
 	fw::s32 getTooltipValue(fw::u32 index) const { return index < 3 ? m_tooltipValues[index] : 0; }
 	fw::s32 getShownFeatureIndex() const { return m_shownFeatureIndex; }
-	const GBuildingConfiguration* getHoveredType() const { return m_hoveredType; }
+	// The type the hovered building or build list's item shows: the hovered building's own, as it is
+	// now, or the list item's.
+	const GBuildingConfiguration* getHoveredType() const;
 
 	// --- What tests and the panels read.
 
@@ -436,6 +438,8 @@ private:
 	fw::core::position2di m_pointer;
 	bool m_pointerKnown = false;
 	GBuildingNode* m_hoveredBuilding = nullptr;
+	// A list item's type (the game's record); null where the hovered building shows its own, which it
+	// replaces when it is built, upgraded or demolished.
 	const GBuildingConfiguration* m_hoveredType = nullptr;
 	fw::s32 m_shownFeatureIndex = -1;
 	fw::CRefHolder<GGameLevelScene> m_levelScene;

@@ -207,7 +207,7 @@ bool GGamePlayScene::onNodeHovered(CEventNodeHovered* event)
 		if (!own)
 			return false;
 		m_hoveredBuilding = building;
-		m_hoveredType = own;
+		m_hoveredType = nullptr;
 		showBuildingTooltip(own, building);
 		highlightBuilding(own, building);
 	}

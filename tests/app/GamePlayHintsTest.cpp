@@ -517,6 +517,28 @@ TEST_F(HintsGame, TooltipsTintWhatThePlayerLacksAndFollowTheLevelsState)
 	}
 }
 
+// A building that the level gives another type under a still pointer (an upgrade done, a demolition)
+// shows its new type on its card: the screen keeps no type of its own for it, which the building frees
+// when it takes the next one.
+TEST_F(HintsGame, TheHoveredBuildingsCardFollowsItsTypeThroughEveryChange)
+{
+	BaseNode* ownedTip = tooltip("IncomeGuestsInfoNode");
+	ASSERT_NE(nullptr, ownedTip);
+	hover(hotel);
+	ASSERT_TRUE(ownedTip->isVisible());
+	GBuildingsConfiguration* buildings = game->getBuildings();
+	for (const char* type : {"Camping2", "Camping3", "Camping1"})
+	{
+		SCOPED_TRACE(type);
+		const GBuildingConfiguration* record = buildings->getBuilding(id(type));
+		ASSERT_NE(nullptr, record);
+		hotel->setType(record, false);
+		EXPECT_TRUE(screen->onEvent(adoptRef(new GLevelStateChangedMessage).get()));
+		EXPECT_EQ(hotel->getType(), screen->getHoveredType());
+		EXPECT_EQ(text(device->getDictionary()->getText(record->DisplayName)), textOf(ownedTip, "NameText"));
+	}
+}
+
 TEST_F(HintsGame, TheBuildingTooltipStaysInsideThePanelAndNamesWhoseItIs)
 {
 	BaseNode* ownedTip = tooltip("IncomeGuestsInfoNode");
