@@ -1051,13 +1051,7 @@ bool GGamePlayScene::onSceneSwitchStarted(CEventSceneTransitionStart* event)
 		if (GBuildingNode* hovered = m_hoveredBuilding)
 		{
 			hovered->setHovered(false);
-			hideNode(m_incomeGuestsInfo);
-			hideNode(m_guestsInfo);
-			m_hoveredBuilding = nullptr;
-			m_hoveredType = nullptr;
-			highlightBuilding(nullptr, nullptr);
-			if (hovered != selectedBuilding())
-				hovered->previewServeAreaTint(nullptr);
+			leaveBuilding(hovered);
 		}
 	}
 	return false;
@@ -1086,25 +1080,7 @@ bool GGamePlayScene::onSceneSwitchCompleted(CEventSceneTransitionEnd* event)
 		return true;
 	}
 	if (event->getFrom() == this)
-	{
 		stopLevel();
-		// The scene laid over the screen (the menu) takes the pointer and sends the screen no move: the
-		// button under the pointer would keep its hover, and its tooltip would stay beside that scene.
-		if (m_hintedButton && m_hintedButton->isHovered())
-			dropHintedButton();
-		// So would the building under it keep its card and its glow.
-		if (GBuildingNode* hovered = m_hoveredBuilding)
-		{
-			hovered->setHovered(false);
-			hideNode(m_incomeGuestsInfo);
-			hideNode(m_guestsInfo);
-			m_hoveredBuilding = nullptr;
-			m_hoveredType = nullptr;
-			highlightBuilding(nullptr, nullptr);
-			if (hovered != selectedBuilding())
-				hovered->previewServeAreaTint(nullptr);
-		}
-	}
 	return false;
 }
 

@@ -249,6 +249,8 @@ public:
 	void followPointer();
 	// The button the pointer has left loses its hover, its tooltip and its hints.
 	void dropHintedButton();
+	// The building the pointer has left loses its card, its glow and its serve area's tint.
+	void leaveBuilding(GBuildingNode* building);
 	// A move taken by what lies in front of the panel (the tutorial's box, a page button) never
 	// reaches a list the pointer left: its tile would keep the hover, and the page the tile's line. The
 	// shown page's lists and their tiles that are not under the pointer let the hover go.

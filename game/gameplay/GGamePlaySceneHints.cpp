@@ -409,16 +409,21 @@ bool GGamePlayScene::onNodeUnhovered(CEventNodeUnhovered* event)
 	}
 	if (GBuildingNode* building = nodeCast<GBuildingNode>(node))
 	{
-		hideNode(m_incomeGuestsInfo);
-		hideNode(m_guestsInfo);
-		m_hoveredBuilding = nullptr;
-		m_hoveredType = nullptr;
-		highlightBuilding(nullptr, nullptr);
-		if (building != selectedBuilding())
-			building->previewServeAreaTint(nullptr);
+		leaveBuilding(building);
 		return true;
 	}
 	return false;
+}
+
+void GGamePlayScene::leaveBuilding(GBuildingNode* building)
+{
+	hideNode(m_incomeGuestsInfo);
+	hideNode(m_guestsInfo);
+	m_hoveredBuilding = nullptr;
+	m_hoveredType = nullptr;
+	highlightBuilding(nullptr, nullptr);
+	if (building != selectedBuilding())
+		building->previewServeAreaTint(nullptr);
 }
 
 void GGamePlayScene::hideButtonTooltips()
