@@ -5,6 +5,7 @@
 #include "core/CNameTable.h"
 #include "core/IXMLReader.h"
 #include "core/NodeCasts.h"
+#include "gameplay/TutorialNodes.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/buildings/IGBuildingSite.h"
 #include "level/data/GBuildingsConfiguration.h"
@@ -252,7 +253,9 @@ void GBuildingPressAction::collectBuildingTypes(fw::core::array<fw::s32>& types)
 
 bool GBuildingPressAction::holdsBackPressOf(const fw::BaseNode* node) const
 {
-	return !listed(m_buildingTypes, buildingTypeId(node));
+	// Counted as the way and the arrows count it: someone else's building, or a place not yet empty, is
+	// none the box asks for.
+	return !tutorialnodes::countsForHint(node, m_buildingTypes);
 }
 
 bool GBuildingPressAction::onNodePressed(fw::CEventNodePressed* event)

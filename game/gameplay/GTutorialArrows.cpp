@@ -165,7 +165,10 @@ void GTutorialArrows::resolve(const GTutorialHint& hint)
 		}
 		fw::BaseNode* node = targets.size() == 1 ? nullptr : nodeAtTip(anchor.file);
 		if (fw::nodeCast<GBuildingNode>(node))
+		{
 			anchor.building = fw::CRefHolder<fw::BaseNode>(node);
+			anchor.fileBuilding = anchor.building;
+		}
 		else if (node)
 			anchor.nameId = node->getNameId();
 		else if (!anchor.nearTip && static_cast<CArrowLayer*>(m_layer.get())->wasDrawn())
@@ -250,7 +253,8 @@ void GTutorialArrows::showHintArrows(const SWay& way)
 		if (row.shows && !placed.placed && area.getWidth() > 0.f && area.getHeight() > 0.f)
 		{
 			// The spot of the node where the file put the tip (one beside it on its edge), kept on the node;
-			// taken on the choice the arrow moved off, where it moved before it first showed.
+			// taken on the node the arrow moved off, where it moved before it first showed: the file's tip
+			// clamped onto another node may stand on its edge pointing out of it.
 			fw::core::rect<fw::f32> at = row.movedFrom && row.movedFrom->isShownInTree()
 				? drawnArea(row.movedFrom.get())
 				: fw::core::rect<fw::f32>(0.f, 0.f, 0.f, 0.f);

@@ -81,6 +81,8 @@ public:
 	{
 		return m_arrows.getPointed(m_way);
 	}
+	// Whether a press of the node, were it to land now, would be held back by the shown hint.
+	bool holdsBackPressOf(fw::BaseNode* node) const;
 
 private:
 	// What the way reads of the screen and of the way so far.
@@ -111,8 +113,6 @@ private:
 	void chooseAgain();
 	void forgetPage();
 	bool isEarlyPressOfWindow(fw::CEvent* event) const;
-	// Whether a press of the node, were it to land now, would be held back by the shown hint.
-	bool holdsBackPressOf(fw::BaseNode* node) const;
 	// A key of Enter while a message-box hint shows its OK on the scene on top.
 	bool isEnterOnConfirm(fw::CEvent* event) const;
 	// The scene the controller's nodes live in is the active one: nothing stands over its boxes.

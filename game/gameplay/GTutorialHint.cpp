@@ -92,6 +92,11 @@ bool GTutorialHint::leavesLevelRunning() const
 	return !anyAction(&GTutorialAction::pausesLevel);
 }
 
+bool GTutorialHint::answersAnyPress() const
+{
+	return anyAction(&GTutorialAction::answersAnyPress);
+}
+
 bool GTutorialHint::waitsForPress() const
 {
 	return anyAction(&GTutorialAction::waitsForPress);

@@ -33,6 +33,8 @@ public:
 	bool waitsForPress() const;
 	// An action waits for a press of a page's control.
 	bool waitsForControl() const;
+	// An action takes any press as its answer.
+	bool answersAnyPress() const;
 	// An action waits for a work on a building of the player's to finish.
 	bool waitsForConstruction() const;
 	// The names of the nodes a press of which the hint waits for, each with the item of a list's (-1

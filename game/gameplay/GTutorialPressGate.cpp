@@ -37,11 +37,14 @@ bool GTutorialPressGate::offer(GTutorialHint& hint, fw::CEvent* event, const SWa
 	fw::CRefHolder<fw::BaseNode>& completing)
 {
 	const IGBuildingSite* site = m_screen.getSite();
+	// Where the screen shows no way on, nothing is held back: the hint's actions count what they wait
+	// for, and the scene has every press.
+	const bool holds = way.showsTheWayOn();
 	// A hint that waits for a press on its building's page counts nothing pressed on another's, where
 	// only the answers to the street go on.
-	if (way.otherPageHeld && isOnBuildingPage(event))
+	if (holds && way.otherPageHeld && isOnBuildingPage(event))
 		return way.answersPass && isAnswerToAlert(event, site) ? false : holdBack(event);
-	const bool passed = wayPasses(event, way);
+	const bool passed = !holds || wayPasses(event, way);
 	bool wasComplete = false;
 	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
 		wasComplete = wasComplete || hint.Actions[i]->isComplete();
@@ -81,6 +84,8 @@ bool GTutorialPressGate::offer(GTutorialHint& hint, fw::CEvent* event, const SWa
 
 bool GTutorialPressGate::holdsBack(const GTutorialHint& hint, fw::CEvent* press, const SWay& way) const
 {
+	if (!way.showsTheWayOn())
+		return false;
 	if (way.otherPageHeld && isOnBuildingPage(press))
 		return !(way.answersPass && isAnswerToAlert(press, m_screen.getSite()));
 	if (wayPasses(press, way))
@@ -94,7 +99,8 @@ bool GTutorialPressGate::holdsBack(const GTutorialHint& hint, fw::CEvent* press,
 
 bool GTutorialPressGate::isListed(const SWay& way, const fw::BaseNode* node)
 {
-	return std::find(way.passes.begin(), way.passes.end(), node) != way.passes.end();
+	return std::any_of(way.passes.begin(), way.passes.end(),
+		[&](const fw::CRefHolder<fw::BaseNode>& passed) { return passed.get() == node; });
 }
 
 bool GTutorialPressGate::passesBy(const SWay& way, const fw::BaseNode* node) const

@@ -3,7 +3,9 @@
 // What a press does under the shown hint: one the way's value lets through goes through, whatever the
 // hint's actions make of it; any other is the actions' to count as their target or to hold back with
 // the miss sound. A press already on its way when the way changes (its button went down before) is
-// judged by the way it began under.
+// judged by the way it began under. Nothing is held back while the way shows the player no way on (no
+// line, no arrow at what takes a press): the gate asks that of the way it is given, so that no state
+// of the way, however it came, leaves the player held with nothing to follow.
 
 #include "core/CRefHolder.h"
 #include "gameplay/GTutorialWay.h"

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 
+using tutorialnodes::countsForHint;
 using tutorialnodes::elementOfItem;
 using tutorialnodes::findNode;
 using tutorialnodes::isEmptyPlace;
@@ -85,6 +86,20 @@ std::vector<SWayArrow> arrowsAt(fw::BaseNode* node, const std::vector<STutorialS
 }
 } // namespace
 
+bool SWay::showsTheWayOn() const
+{
+	if (line || textSaysWait || anyPressAnswers)
+		return true;
+	for (const SWayArrow& arrow : arrows)
+		if (tutorialnodes::takesPress(arrow.node.get()))
+			return true;
+	for (const SHintArrow& arrow : hintArrows)
+		if (hintArrowsShow && arrow.shows &&
+			(tutorialnodes::takesPress(arrow.node.get()) || (arrow.atFile && !arrow.node)))
+			return true;
+	return false;
+}
+
 const std::vector<const wchar_t*>& GTutorialWay::getLines()
 {
 	static const std::vector<const wchar_t*> lines = {LINE_ANSWER_FIRST, LINE_WORK_FIRST, LINE_SERVE_FIRST,
@@ -111,6 +126,8 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		const IGBuildingSite* level = m_screen.getSite();
 		way.alertAnswersPass = hint.waitsForControl() && (!level || awaitsPlayersAnswer(level->getSelectedBuilding()));
 		way.otherPageHeld = hint.waitsForPress() && !m_screen.isPageShown();
+		way.textSaysWait = !line && !hint.waitsForPress() && !hint.Text.empty();
+		way.anyPressAnswers = hint.answersAnyPress();
 		return way;
 	};
 	if (running && !hint.MessageBox && isPageBuildingLost() && canChooseAgain())
@@ -164,7 +181,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	{
 		SWay way = make(WAY_BACK_TO_BUILDING, LINE_WAY_BACK, false);
 		way.arrows = arrowsAt(page.building.get(), page.spots);
-		way.passes.push_back(page.building.get());
+		way.passes.emplace_back(page.building.get());
 		return way;
 	}
 	// The hint's page shows but not the target: the way back from where the page stands goes through.
@@ -174,7 +191,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	{
 		SWay way = make(WAY_BACK_STEP, LINE_WAY_BACK, false);
 		way.arrows = step;
-		way.passes.push_back(step.front().node.get());
+		way.passes.emplace_back(step.front().node.get());
 		return way;
 	}
 	// The page asks for its building's answer first (Serve where Upgrade stands, Repair, a bid's
@@ -184,7 +201,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	{
 		SWay way = make(WAY_ANSWER, LINE_ANSWER_FIRST, false);
 		way.arrows.push_back(arrowAt(answer));
-		way.passes.push_back(answer);
+		way.passes.emplace_back(answer);
 		return way;
 	}
 	// The answer's work runs on the page's building (a repair, guests being served): the target comes
@@ -206,14 +223,14 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	{
 		SWay way = make(WAY_ON_SALE, LINE_ON_SALE, false);
 		way.arrows.push_back(arrowAt(keep));
-		way.passes.push_back(keep);
+		way.passes.emplace_back(keep);
 		return way;
 	}
 	if (heldBack)
 	{
 		// The target goes through once the money has come, before the next update finds it so.
 		SWay way = make(WAY_CANNOT_PRESS, LINE_CANNOT_YET, true);
-		way.passes.push_back(target);
+		way.passes.emplace_back(target);
 		return way;
 	}
 
@@ -222,22 +239,27 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	SWay way =
 		make(WAY_TARGET, nullptr, hasTargets && m_screen.getRoot() && found ? target != nullptr : pageShown || !found);
 	if (target)
-		way.passes.push_back(target);
+		way.passes.emplace_back(target);
 	// Neither loses what the hint asks for: Back on a build list leads away from the target, and the way
 	// leads back along its steps; Sell on a building of the player's up for sale keeps it.
 	static const fw::s32 backName = fw::nameId("BackToBuildButton");
 	if (fw::BaseNode* back = m_screen.findShown(backName))
 		if (m_screen.isOnBuildingPage(back))
-			way.passes.push_back(back);
+			way.passes.emplace_back(back);
 	if (fw::BaseNode* sell = findShownKeep())
-		way.passes.push_back(sell);
-	// A hint that asks to click a building of its kinds and has no arrow of its own points at the
-	// player's building of those kinds.
+		way.passes.emplace_back(sell);
+	// A hint that asks to click a building of its kinds, or one by its name, and has no arrow of its own
+	// points at the player's building of those kinds, or at the one it names.
 	const fw::core::array<fw::s32> types = hint.getBuildingTypes();
-	if (hint.Arrows.empty() && !types.empty() && site && hint.waitsForPress())
+	const std::vector<std::pair<fw::s32, fw::s32>> targets = hint.getTargets();
+	const auto named = [&](const fw::BaseNode* building)
+	{
+		return std::any_of(targets.begin(), targets.end(),
+			[&](const std::pair<fw::s32, fw::s32>& target) { return target.first == building->getNameId(); });
+	};
+	if (hint.Arrows.empty() && site && hint.waitsForPress())
 		for (GBuildingNode* building : levelservices::items(site->getBuildings()))
-			if (way.arrows.empty() && building->isShownInTree() && building->isOwnedByThePlayer() &&
-				isOfTypes(building, types) && (!isPlace(building) || isEmptyPlace(building)))
+			if (way.arrows.empty() && building->isShownInTree() && (countsForHint(building, types) || named(building)))
 				way.arrows.push_back(arrowAt(building));
 	return way;
 }
@@ -251,13 +273,13 @@ bool GTutorialWay::isRequestLost(const GTutorialHint& hint) const
 		return false;
 	const fw::core::array<fw::s32> types = hint.getBuildingTypes();
 	const std::vector<std::pair<fw::s32, fw::s32>> targets = hint.getTargets();
-	// Nothing left of what the hint asks to click: every place it takes is built on, no building of
-	// its types stands.
+	// Nothing left of what the hint asks to click: every place of the player's it takes is built on or
+	// sold, no building of its types of theirs stands.
 	if (!types.empty())
 	{
 		bool any = false;
 		for (const GBuildingNode* building : levelservices::items(site->getBuildings()))
-			if (building->isVisible() && isOfTypes(building, types))
+			if (isLeftToChoose(building, types))
 				any = true;
 		if (!any)
 			return true;
@@ -345,11 +367,17 @@ bool GTutorialWay::canChooseAgain() const
 	if (!site || page.chooserTypes.empty())
 		return false;
 	for (const GBuildingNode* building : levelservices::items(site->getBuildings()))
-		if (building != page.building.get() && building->isVisible() && building->isOwnedByThePlayer() &&
-			isOfTypes(building, page.chooserTypes) &&
-			(isPlace(building) ? isEmptyPlace(building) : building->getWorkCode() != GBuildingNode::WORK_DESTROY))
+		if (building != page.building.get() && isLeftToChoose(building, page.chooserTypes))
 			return true;
 	return false;
+}
+
+bool GTutorialWay::isLeftToChoose(const GBuildingNode* building, const fw::core::array<fw::s32>& types)
+{
+	// A place of the player's a demolition clears is one to choose once it is empty: the hint waits for it.
+	return countsForHint(building, types) ||
+		(building->isVisible() && building->isOwnedByThePlayer() && isPlace(building) && isOfTypes(building, types) &&
+			building->getWorkCode() == GBuildingNode::WORK_DESTROY);
 }
 
 bool GTutorialWay::isAwaitedWorkDone(const GTutorialHint& hint) const
@@ -380,13 +408,10 @@ fw::BaseNode* GTutorialWay::findDoneTarget(const GTutorialHint& hint) const
 	const auto named = [&](fw::s32 nameId)
 	{ return std::any_of(targets.begin(), targets.end(), [&](const auto& target) { return target.first == nameId; }); };
 	GBuildingNode* selected = m_screen.getSelectedBuilding();
-	// The building the hint asks to click is the one whose page shows: one of the player's (a place
-	// sold to a bidder is no place of theirs to build on).
+	// The building the hint asks to click is the one whose page shows, as the press would count it.
 	if (selected)
 	{
-		const fw::core::array<fw::s32> types = hint.getBuildingTypes();
-		// As the press would count it: a place whose building is being demolished is a place.
-		if (isOfTypes(selected, types) && selected->isOwnedByThePlayer())
+		if (countsForHint(selected, hint.getBuildingTypes()))
 			return selected;
 		if (named(selected->getNameId()))
 			return selected;
@@ -576,26 +601,28 @@ std::vector<SHintArrow> GTutorialWay::hintArrowsOf(const GTutorialHint& hint) co
 		}
 		if (GBuildingNode* building = fw::nodeCast<GBuildingNode>(anchor.building.get()))
 		{
-			const STutorialStartLook* look = m_screen.startLookOf(building);
+			// Judged by the building the file's arrow stands on, wherever the arrow has moved since.
+			GBuildingNode* fileBuilding = fw::nodeCast<GBuildingNode>(anchor.fileBuilding.get());
+			if (!fileBuilding)
+				fileBuilding = building;
+			const STutorialStartLook* look = m_screen.startLookOf(fileBuilding);
 			// Someone else's building it showed to buy is the player's since.
-			if (look && !look->owned && !look->emptyPlace && building->isOwnedByThePlayer())
+			if (look && !look->owned && !look->emptyPlace && fileBuilding->isOwnedByThePlayer())
 				continue;
-			// An empty place it showed is built on or sold since: it points at a place of the player's still
-			// empty, the same spot of it; one empty from the start first, then one a demolition emptied, then
-			// one a demolition is clearing (a press of which counts as one of a place).
-			if (look && look->emptyPlace && !(isEmptyPlace(building) && building->isOwnedByThePlayer() == look->owned))
+			// An empty place it showed is built on or sold since: it points at a place still empty, of the same
+			// owner, the same spot of it; one empty from the start first, then one a demolition emptied. A place
+			// a demolition still clears is no empty place yet: the arrow shows there once it is.
+			const auto fits = [&](const GBuildingNode* place)
+			{ return isEmptyPlace(place) && place->isVisible() && place->isOwnedByThePlayer() == look->owned; };
+			if (look && look->emptyPlace && !fits(building))
 			{
 				GBuildingNode* moved = nullptr;
-				for (const fw::s32 rank : {0, 1, 2})
+				for (const bool emptyAtStart : {true, false})
 					for (const STutorialStartLook& other : m_screen.getStartLooks())
 					{
 						GBuildingNode* place = fw::nodeCast<GBuildingNode>(other.building.get());
 						const bool taken = std::find(buildings.begin(), buildings.end(), place) != buildings.end();
-						const bool fits = rank == 2
-							? isPlace(place) && place->getWorkCode() == GBuildingNode::WORK_DESTROY
-							: isEmptyPlace(place) && other.emptyPlace == (rank == 0);
-						if (!moved && fits && place->isVisible() && place->isOwnedByThePlayer() == look->owned &&
-							!taken)
+						if (!moved && place && other.emptyPlace == emptyAtStart && fits(place) && !taken)
 							moved = place;
 					}
 				if (!moved)
@@ -605,6 +632,8 @@ std::vector<SHintArrow> GTutorialWay::hintArrowsOf(const GTutorialHint& hint) co
 			}
 			arrow.node = fw::CRefHolder<fw::BaseNode>(building);
 			arrow.shows = building->isShownInTree();
+			if (building != fileBuilding)
+				arrow.movedFrom = fw::CRefHolder<fw::BaseNode>(fileBuilding);
 			continue;
 		}
 		if (anchor.listId != -1)

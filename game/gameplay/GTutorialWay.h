@@ -16,6 +16,7 @@ namespace fw
 class BaseNode;
 }
 
+class GBuildingNode;
 class GTutorialHint;
 
 // The states in order of priority, the first that holds wins, each with the line the box shows in
@@ -24,7 +25,8 @@ class GTutorialHint;
 // through; a hint that waits for a press of a page's control lets the answer to the selected
 // building's alert or request through (it hides or disables the page's other controls until it is
 // answered); a hint that waits for a press holds back the presses on another building's page than its
-// own. Anything else is the hint's actions' to count, or to hold back.
+// own. Anything else is the hint's actions' to count, or to hold back; but nothing is held back where
+// the screen shows no way on (SWay::showsTheWayOn).
 enum EWayState
 {
 	// The building the hint's page belongs to was sold or demolished, and the hint that chose it can
@@ -70,7 +72,7 @@ enum EWayState
 	WAY_WORK,
 	// Nothing the way knows leads to the target: it does not show and no page an earlier hint led to
 	// holds it, or it shows, taking no press, while another building's page shows. No line, no arrow;
-	// nothing goes through.
+	// nothing is held back, so that the player finds a page that shows it.
 	WAY_NONE,
 	// The target shows but takes no press while the building is up for sale:
 	// "%Tutorial_TargetOnSale%", the arrow at Sell, whose press goes through and keeps the building.
@@ -83,7 +85,9 @@ enum EWayState
 	// The hint's own arrows at what they point at: its target shows and takes a press, or the hint
 	// holds the clock and keeps the player on its page, or it waits for no press the page holds back.
 	// No line. The target goes through; so do the page's Back, which the way leads back from, and Sell
-	// on a building of the player's up for sale, which keeps it.
+	// on a building of the player's up for sale, which keeps it. Where no arrow shows at what takes a
+	// press (the target hidden under a hint that holds the clock, no place left empty for the arrow
+	// yet), nothing is held back.
 	WAY_TARGET
 };
 
@@ -106,8 +110,9 @@ struct SHintArrow
 	fw::CRefHolder<fw::BaseNode> node;
 	bool shows = false;
 	bool atFile = false;
-	// The choice the arrow moved off, pressed since: it stands at the spot of its node where it stood on
-	// that one.
+	// The node the arrow moved off (a choice pressed since, a place built on or sold): it stands at the
+	// spot of its node where it stood, or would stand, on that one, turned as there, so that it points
+	// into its node as it did into that one.
 	fw::CRefHolder<fw::BaseNode> movedFrom;
 };
 
@@ -124,14 +129,27 @@ struct SWay
 	fw::CRefHolder<fw::BaseNode> done;
 	// What goes through, whatever the hint's actions would make of it: presses of these nodes, presses
 	// on the level's own pages and their tabs, the answers to the street (isAnswerToAlert), and the
-	// answers to the selected building's alert (isAlertAnswerButton).
-	std::vector<const fw::BaseNode*> passes;
+	// answers to the selected building's alert (isAlertAnswerButton). Held, as the press gate keeps the
+	// way from a button's going down to its press: an address freed meanwhile may be reused.
+	std::vector<fw::CRefHolder<fw::BaseNode>> passes;
 	bool levelPagesPass = false;
 	bool answersPass = false;
 	bool alertAnswersPass = false;
 	// What is held back, whatever the hint's actions would make of it: the presses on a building's page
 	// while another building's page than the hint's shows (answers aside, where they go through).
 	bool otherPageHeld = false;
+	// The box shows the hint's own text, and the hint waits for no press: the text says what the player
+	// waits for (a building going up, a while).
+	bool textSaysWait = false;
+	// Any press is the hint's answer: no press leaves the player where they were.
+	bool anyPressAnswers = false;
+
+	// Whether the screen shows the player the way on: the box's line, the hint's text where it says
+	// what to wait for, or an arrow that shows at a node that takes a press (or where the file put it,
+	// by nothing the tutorial knows, which it takes on trust); or any press goes on. The press gate
+	// holds nothing back without it, whatever the state: a hint never holds the player where nothing
+	// shows them what to do.
+	bool showsTheWayOn() const;
 };
 
 // Works the way out; holds nothing of its own, so that the way is what the hint and the screen say.
@@ -157,6 +175,8 @@ private:
 	bool isPageBuildingLost() const;
 	// The building the page belongs to is lost, and the hint that chose it finds another to choose.
 	bool canChooseAgain() const;
+	// A building the hint counts, or a place of the player's that a demolition clears for it.
+	static bool isLeftToChoose(const GBuildingNode* building, const fw::core::array<fw::s32>& types);
 	// The work the hint waits for has brought a building of the player's that was not so at the start.
 	bool isAwaitedWorkDone(const GTutorialHint& hint) const;
 	// The node whose press the hint waits for, done already (WAY_DONE); null otherwise.

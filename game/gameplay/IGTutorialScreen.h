@@ -86,7 +86,9 @@ struct STutorialChoice
 struct STutorialAnchor
 {
 	GTutorialArrow file;
+	// The building it points at now, and the one it was resolved to, which the file's arrow stands on.
 	fw::CRefHolder<fw::BaseNode> building;
+	fw::CRefHolder<fw::BaseNode> fileBuilding;
 	fw::s32 nameId = -1;
 	fw::s32 listId = -1;
 	fw::s32 item = -1;

@@ -3,6 +3,7 @@
 #include "core/BaseNode.h"
 #include "core/CEventNode.h"
 #include "core/CNameTable.h"
+#include "core/ControlNode.h"
 #include "core/NodeCasts.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/data/GBuildingsConfiguration.h"
@@ -50,6 +51,22 @@ fw::BaseNode* elementOfItem(const fw::ListNode* list, fw::s32 item)
 		: nullptr;
 }
 
+bool takesPress(const fw::BaseNode* node)
+{
+	if (!node || !node->isShownInTree())
+		return false;
+	const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(node);
+	if (control && !control->isEnabled())
+		return false;
+	const fw::ListNode* list = nullptr;
+	for (const fw::BaseNode* at = node->getParent(); at && !list; at = at->getParent())
+		list = fw::nodeCast<fw::ListNode>(at);
+	for (fw::u32 i = 0; list && i < list->getItemCount(); ++i)
+		if (elementOfItem(list, static_cast<fw::s32>(i)) == node)
+			return list->isItemEnabled(i);
+	return true;
+}
+
 fw::core::rect<fw::f32> drawnArea(const fw::BaseNode* node)
 {
 	fw::core::vector3df a(0.f, 0.f, 0.f);
@@ -90,5 +107,12 @@ bool isEmptyPlace(const fw::BaseNode* node)
 bool isOfTypes(const GBuildingNode* building, const fw::core::array<fw::s32>& types)
 {
 	return building && building->getType() && types.linear_search(building->getType()->Name) != -1;
+}
+
+bool countsForHint(const fw::BaseNode* node, const fw::core::array<fw::s32>& types)
+{
+	const GBuildingNode* building = fw::nodeCast<GBuildingNode>(node);
+	return building && building->isVisible() && building->isOwnedByThePlayer() && isOfTypes(building, types) &&
+		(!isPlace(building) || isEmptyPlace(building));
 }
 } // namespace tutorialnodes

@@ -29,6 +29,9 @@ const fw::BaseNode* tabPageOf(const fw::BaseNode* node);
 fw::BaseNode* tabButtonOf(const fw::BaseNode* page);
 // The element that shows the list's item; null while none does.
 fw::BaseNode* elementOfItem(const fw::ListNode* list, fw::s32 item);
+// Whether a press of the node would be taken: it shows, a control enabled, a list's element of an item
+// enabled in its list.
+bool takesPress(const fw::BaseNode* node);
 // The node's area in the window as the last frame placed it.
 fw::core::rect<fw::f32> drawnArea(const fw::BaseNode* node);
 // The pressed node of a press, or the list of a list item's press; null for other events.
@@ -40,4 +43,8 @@ bool isPlace(const GBuildingNode* building);
 // An empty building place that no work is turning into a building yet.
 bool isEmptyPlace(const fw::BaseNode* node);
 bool isOfTypes(const GBuildingNode* building, const fw::core::array<fw::s32>& types);
+// The building a hint that asks to click one of the kinds counts, chosen or still to choose: the
+// player's own (a place sold to a bidder is no place of theirs to build on), of the kinds, on the
+// street; a place only while it is empty (one a demolition still clears is none yet).
+bool countsForHint(const fw::BaseNode* node, const fw::core::array<fw::s32>& types);
 } // namespace tutorialnodes

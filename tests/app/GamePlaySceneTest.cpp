@@ -2875,27 +2875,157 @@ TEST_F(TutorialOffPath, SellItOnABidForTheChosenPlaceSellsIt)
 		<< "the tutorial stayed at " << currentHint().text;
 }
 
-// Every empty place built on under the greeting and a building being demolished: the box that asks to
-// click an empty place points at the place the demolition clears, whose press counts as a place's.
-TEST_F(TutorialOffPath, WithEveryPlaceTakenTheArrowPointsAtThePlaceADemolitionClears)
+// The place put up for sale under the greeting and chosen for the hall is sold to a bidder under the box
+// that asks to choose Services: the tutorial leads back to choosing a place with the sold one still
+// selected, which is no place of the player's to choose. A click on it again is held back while the
+// arrow points at a place of theirs still empty, and the click there leads on to Services under its
+// arrow.
+TEST_F(TutorialOffPath, APlaceSoldToABidderIsNoChoiceWhenClickedAgain)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_Welcome%"));
+	GBuildingNode* sold = building("Place3");
+	ASSERT_NE(nullptr, sold);
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(sold));
+	BaseNode* sell = shownNode("SellButton");
+	ASSERT_NE(nullptr, sell);
+	clickNode(sell);
+	ASSERT_TRUE(sold->isForSale());
+	ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+	ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_Services%"; }, 3000));
+	ASSERT_TRUE(advanceUntil([&] { return sold->isBuyRequestActive(); }, 300000)) << "no bid came";
+	advance(300);
+	BaseNode* accept = shownNode("AcceptSellOfferButton");
+	ASSERT_TRUE(accept && nodeCast<ControlNode>(accept)->isEnabled());
+	clickNode(accept);
+	ASSERT_FALSE(sold->isOwnedByThePlayer()) << "the place was not sold";
+	ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_SelectPlace%"; }, 2000))
+		<< "the tutorial stayed at " << currentHint().text;
+	advance(100);
+	ASSERT_EQ(sold, level->getSelectedBuilding());
+	const s32 index = controller->getCurrentHint();
+	const std::vector<core::vector2df> tips = arrowTips();
+	ASSERT_EQ(1u, tips.size()) << "no arrow shows the way";
+	EXPECT_FALSE(anyTipOn(tips, sold)) << "the arrow points at the place sold";
+	GBuildingNode* pointed = nullptr;
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		if (b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) == "BuildingPlace" && anyTipOn(tips, b))
+			pointed = b;
+	ASSERT_NE(nullptr, pointed) << "the arrow points at no empty place of the player's";
+
+	const int missed = plays("ButtonMissed");
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(sold));
+	EXPECT_EQ(missed + 1, plays("ButtonMissed")) << "the click on the place sold was not held back";
+	EXPECT_EQ(index, controller->getCurrentHint())
+		<< "the place sold counted as chosen: the tutorial went on to " << currentHint().text;
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(pointed));
+	ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_Services%"; }, 2000));
+	advance(100);
+	EXPECT_EQ(pointed, level->getSelectedBuilding());
+	ASSERT_NO_FATAL_FAILURE(expectTargetUnderArrow(currentHint(), "on the place chosen again"));
+}
+
+// Every empty place of the player's built on under the greeting but one, and that one sold: no place is
+// left to choose. The boxes that ask to choose one and to build on it are passed over; none shows with
+// nothing to follow.
+TEST_F(TutorialOffPath, WithEveryOwnPlaceBuiltOnOrSoldTheBoxesAboutChoosingOneArePassedOver)
 {
 	ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
 	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_Welcome%"));
-	GBuildingNode* cleared = nullptr;
+	GBuildingNode* sold = nullptr;
 	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
 		if (b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) == "BuildingPlace")
 		{
-			ASSERT_TRUE(level->startConstruction(b, level->getBuildingsConfiguration()->getBuilding(id("Cafe"))));
+			if (!sold)
+				sold = b;
+			else
+			{
+				ASSERT_TRUE(level->startConstruction(b, level->getBuildingsConfiguration()->getBuilding(id("Cafe"))));
+			}
 		}
-		else if (!cleared && b->isVisible() && b->isOwnedByThePlayer() && b->getType() && b->getType()->Level > 0)
-			cleared = b;
-	ASSERT_NE(nullptr, cleared);
-	ASSERT_TRUE(level->startDestroy(cleared));
+	ASSERT_NE(nullptr, sold);
+	sold->setOwned(false);
+	level->recalculate();
 	ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
-	ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_SelectPlace%"; }, 2000));
-	advance(100);
-	ASSERT_EQ(GBuildingNode::WORK_DESTROY, cleared->getWorkCode());
-	ASSERT_NO_FATAL_FAILURE(expectArrowOver(cleared, "at the place the demolition clears"));
+	EXPECT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_Workers%"; }, 2000))
+		<< "the tutorial stayed at " << currentHint().text;
+}
+
+// Every empty place of the player's built on under the greeting and a building of theirs demolished: the
+// box that asks to click an empty place shows no arrow while the demolition runs, as that is no empty
+// place yet, and holds nothing back meanwhile. Once the demolition has finished, its arrow stands on the
+// place it cleared, its tip on the place and pointing into it as the file's arrow points into its own,
+// and a click at the tip leads on.
+TEST_F(TutorialOffPath, WithEveryPlaceTakenTheArrowMovesOntoThePlaceADemolitionHasCleared)
+{
+	struct SCase
+	{
+		const char* level;
+		s32 index;
+		const char* built;
+		const char* welcome;
+		const char* select;
+		const char* next;
+	};
+	const SCase cases[] = {
+		{"level1", 0, "Camping1", "%Tutorial1_Welcome%", "%Tutorial1_SelectPlace%", "%Tutorial1_Hotels%"},
+		{"level3", 2, "Cafe", "%Tutorial3_Welcome%", "%Tutorial3_SelectPlace%", "%Tutorial3_Services%"},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.level);
+		if (&c != cases)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
+		ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+		ASSERT_NO_FATAL_FAILURE(walkTo(c.welcome));
+		// Built and demolished while the greeting holds the clock, as its box leaves every press through.
+		GBuildingNode* cleared = nullptr;
+		GBuildingNode* someoneElses = nullptr;
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+			if (b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) == "BuildingPlace")
+			{
+				ASSERT_TRUE(level->startConstruction(b, level->getBuildingsConfiguration()->getBuilding(id(c.built))));
+			}
+			else if (!cleared && b->isVisible() && b->isOwnedByThePlayer() && b->getType() && b->getType()->Level > 0)
+				cleared = b;
+			else if (!someoneElses && b->isVisible() && !b->isOwnedByThePlayer() && typeNameOf(b) != "BuildingPlace")
+				someoneElses = b;
+		ASSERT_TRUE(cleared && someoneElses);
+		ASSERT_TRUE(level->startDestroy(cleared));
+		ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+		ASSERT_TRUE(advanceUntil([&] { return currentHint().text == c.select; }, 2000))
+			<< "the tutorial went on to " << currentHint().text;
+		advance(100);
+		ASSERT_EQ(GBuildingNode::WORK_DESTROY, cleared->getWorkCode());
+		EXPECT_TRUE(arrowTips().empty()) << "an arrow shows at the building still being demolished";
+		const int missed = plays("ButtonMissed");
+		ASSERT_NO_FATAL_FAILURE(clickBuilding(someoneElses));
+		EXPECT_EQ(missed, plays("ButtonMissed")) << "a press was held back while no arrow and no line show";
+		EXPECT_EQ(someoneElses, level->getSelectedBuilding());
+		EXPECT_EQ(c.select, currentHint().text);
+
+		ASSERT_TRUE(advanceUntil([&] { return cleared->getWorkCode() == GBuildingNode::WORK_NONE; }, 130000));
+		advance(100);
+		ASSERT_EQ(c.select, currentHint().text) << "the box went on before a place was empty";
+		const std::vector<BaseNode*> arrows = shownArrows();
+		ASSERT_EQ(1u, arrows.size()) << "no arrow at the place the demolition has cleared";
+		const core::vector2df tip = GTutorialArrowClicks::tipOf(arrows[0]);
+		const core::vector2df past = windowPointOf(arrows[0], 0.f, 10.f);
+		const core::rectf area = areaOf(cleared, 0.f);
+		EXPECT_TRUE(area.isPointInside(tip) && area.isPointInside(past))
+			<< "the arrow's tip at (" << tip.X << "," << tip.Y << ") does not point into the place at ("
+			<< area.UpperLeftCorner.X << "," << area.UpperLeftCorner.Y << ")-(" << area.LowerRightCorner.X << ","
+			<< area.LowerRightCorner.Y << ") but towards (" << past.X << "," << past.Y << ")";
+		clickAtSpot(device, tip);
+		advance(600);
+		EXPECT_TRUE(advanceUntil([&] { return currentHint().text == c.next; }, 2000))
+			<< "the click at the arrow's tip did not lead on";
+		EXPECT_EQ(cleared, level->getSelectedBuilding());
+	}
 }
 
 // The place chosen for the Concert Hall is sold to a bidder while the tutorial leads to the hall: the
@@ -3005,7 +3135,8 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 		const wchar_t* line;
 		// The node the arrows point at; null for none.
 		const char* arrowAt;
-		// A node whose press is held back; a node whose press goes through.
+		// A node whose press is held back, null where nothing is (no line, no arrow at what takes a press);
+		// a node whose press goes through.
 		const char* held;
 		const char* passes;
 		// The hint that shows once the way ended the hint, or once the press that goes through ended it;
@@ -3046,6 +3177,11 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 	const char* const upgradeOnly =
 		R"(<Hint><Position Value="628;440;0"/><Text Value="%Tutorial2_Upgrade%"/>)"
 		R"(<Actions><Action Type="ControlPress" Controls="UpgradeButton"/></Actions></Hint>)";
+	// The same, holding the clock, with its arrow.
+	const char* const upgradeHoldingTheClock =
+		R"(<Hint><Position Value="628;440;0"/><Text Value="%Tutorial2_Upgrade%"/><Actions>)"
+		R"(<Action Type="GeneratePauseRequest"/><Action Type="ControlPress" Controls="UpgradeButton"/></Actions>)"
+		R"(<Arrows><Arrow Position="624;652;0"/></Arrows></Hint>)";
 	const SRow rows[] = {
 		{"choose again: the place chosen for the hall sold", "level3", 2, nullptr, "%Tutorial3_BuildHall%",
 			[&](F& f)
@@ -3264,7 +3400,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				ASSERT_NO_FATAL_FAILURE(breakDownElsewhere(f));
 				refresh(f);
 			},
-			WAY_NONE, L"", nullptr, "someone else's building", "a building broken down", nullptr},
+			WAY_NONE, L"", nullptr, nullptr, "someone else's building", nullptr},
 		{"the inn up for sale", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
@@ -3299,6 +3435,14 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				refresh(f);
 			},
 			WAY_TARGET, L"", "FactoriesButton", "HotelsButton", "SellButton", nullptr},
+		{"the target hidden under a hint that holds the clock", "level1", 0, upgradeHoldingTheClock,
+			"%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				ASSERT_EQ(nullptr, f.level->getSelectedBuilding());
+				refresh(f);
+			},
+			WAY_TARGET, L"", nullptr, nullptr, "someone else's building", nullptr},
 		{"the target under its arrow", "level2", 1, nullptr, "%Tutorial2_Upgrade%", [&](F&) {}, WAY_TARGET, L"",
 			"UpgradeButton", "the selected building", "UpgradeButton", "%Tutorial2_Wait%"},
 	};
@@ -3329,6 +3473,19 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 		if (name.rfind(item, 0) == 0)
 			return elementOf(nodeCast<ListNode>(shownOnScreen(name.substr(item.size()))), 0);
 		return shownNode(name);
+	};
+	// Whether a press of the node is taken: a control enabled, a list's element of an item enabled.
+	const auto takesPress = [&](const BaseNode* node)
+	{
+		const ControlNode* control = nodeCast<ControlNode>(node);
+		if (control && !control->isEnabled())
+			return false;
+		for (const BaseNode* at = node->getParent(); at; at = at->getParent())
+			if (const ListNode* list = nodeCast<ListNode>(at))
+				for (u32 item = 0; item < list->getItemCount(); ++item)
+					if (elementOf(const_cast<ListNode*>(list), static_cast<s32>(item)) == node)
+						return list->isItemEnabled(item);
+		return true;
 	};
 	const auto press = [&](BaseNode* node)
 	{
@@ -3384,16 +3541,27 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				<< picture.UpperLeftCorner.Y << ")-(" << picture.LowerRightCorner.X << "," << picture.LowerRightCorner.Y
 				<< ")";
 
-		BaseNode* held = nodeOf(row.held);
-		ASSERT_TRUE(held && held->isShownInTree()) << row.held << " does not show";
-		int missed = plays("ButtonMissed");
-		ASSERT_NO_FATAL_FAILURE(press(held));
-		EXPECT_EQ(missed + 1, plays("ButtonMissed")) << "the press of " << row.held << " was not held back";
-		EXPECT_EQ(index, controller->getCurrentHint());
+		// A press is held back only where the screen shows the way on: the box's line, or an arrow at what
+		// takes a press.
+		BaseNode* pointed = row.arrowAt ? nodeOf(row.arrowAt) : nullptr;
+		const bool wayShown = !line().empty() || (pointed && takesPress(pointed) && anyTipOn(arrowTips(), pointed));
+		if (row.held)
+		{
+			EXPECT_TRUE(wayShown)
+				<< "a press is held back, and the screen shows no line and no arrow at what takes one";
+			BaseNode* held = nodeOf(row.held);
+			ASSERT_TRUE(held && held->isShownInTree()) << row.held << " does not show";
+			const int missed = plays("ButtonMissed");
+			ASSERT_NO_FATAL_FAILURE(press(held));
+			EXPECT_EQ(missed + 1, plays("ButtonMissed")) << "the press of " << row.held << " was not held back";
+			EXPECT_EQ(index, controller->getCurrentHint());
+		}
+		else
+			EXPECT_FALSE(wayShown) << "the way shows, and the row names nothing it holds back";
 
 		BaseNode* passed = nodeOf(row.passes);
 		ASSERT_TRUE(passed && passed->isShownInTree()) << row.passes << " does not show";
-		missed = plays("ButtonMissed");
+		const int missed = plays("ButtonMissed");
 		ASSERT_NO_FATAL_FAILURE(press(passed));
 		EXPECT_EQ(missed, plays("ButtonMissed")) << "the press of " << row.passes << " was held back";
 		if (row.next)

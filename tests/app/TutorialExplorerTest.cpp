@@ -798,6 +798,18 @@ protected:
 			return known->second;
 		return namedNodes[name] = screen->findChildByNameId(id(name), -1);
 	}
+	// A building a hint that asks to click one of the kinds takes, as a player reads the box: one of
+	// theirs, a place only while it is empty.
+	template <class Types>
+	static bool choosable(const GBuildingNode* b, const Types& types)
+	{
+		return b->isOwnedByThePlayer() && ofTypes(b, types) &&
+			(!isPlace(b) || b->getWorkCode() == GBuildingNode::WORK_NONE);
+	}
+	static bool ofTypes(const GBuildingNode* b, const std::vector<std::string>& types)
+	{
+		return std::find(types.begin(), types.end(), typeNameOf(b)) != types.end();
+	}
 	static bool ofTypes(const GBuildingNode* b, const char* types)
 	{
 		const std::vector<std::string> listed = namesIn(types);
@@ -815,7 +827,7 @@ protected:
 			return node && node->isShownInTree();
 		}
 		case SELECTED:
-			return selected && (at ? selected == at : ofTypes(selected, fact.types));
+			return selected && (at ? selected == at : choosable(selected, fact.types));
 		case PLACE_TYPE:
 			return at && at->isOwnedByThePlayer() && ofTypes(at, fact.types);
 		case OWNS:
@@ -1008,7 +1020,7 @@ protected:
 		// A hint that asks for a press on a building the player has selected already asks for what is done.
 		const std::vector<std::string> types = shown.names("BuildingPress", "BuildingTypes");
 		const GBuildingNode* selected = level->getSelectedBuilding();
-		if (selected && std::find(types.begin(), types.end(), typeNameOf(selected)) != types.end())
+		if (selected && choosable(selected, shown.names("BuildingPress", "BuildingTypes")))
 			selectedWhenShown = selected;
 	}
 
@@ -2006,6 +2018,13 @@ protected:
 						spent += 600;
 						continue;
 					}
+			// Nothing is held back while no way shows (the box asks for an empty place while a demolition
+			// clears one): the way comes with it.
+			if (!heldBackPress())
+			{
+				waitASecond("nothing is held back, and no way shows yet");
+				continue;
+			}
 			return fail("no way", "",
 				"nothing shows the way to the hint's target: no arrow at what takes a press, and no line");
 		}
@@ -2169,6 +2188,9 @@ protected:
 		const SWalkedHint& shown = *hint();
 		if (shown.messageBox || shown.pausing || !shown.waitsForPress())
 			return;
+		// Where nothing is held back the player finds their own way (no place is empty yet for the arrow).
+		if (!heldBackPress())
+			return;
 		if (const SWayLineKind* kind = wayLineKind(controller->getWayLine()))
 		{
 			if (kind->saysWait || !usableArrows().empty())
@@ -2196,6 +2218,55 @@ protected:
 		fail("no arrow at what the hint takes", "",
 			"the box shows the hint's own text, and no arrow points at what it waits to be pressed (" +
 				(seen.empty() ? std::string("no arrow shows") : seen) + ")");
+	}
+
+	// A node of the screen (a building, a button, a list's element) a press of which the shown hint would
+	// hold back, were it to land now, as the tutorial answers for it; null where it holds none back.
+	BaseNode* heldBackPress() const
+	{
+		std::vector<BaseNode*> candidates;
+		for (GBuildingNode* b : buildings())
+			candidates.push_back(b);
+		for (BaseNode* button : buttons())
+			if (!ofTheTutorial(button))
+				candidates.push_back(button);
+		for (const SItem& item : listItems())
+			candidates.push_back(item.element);
+		for (BaseNode* node : candidates)
+			if (controller->holdsBackPressOf(node))
+				return node;
+		return nullptr;
+	}
+
+	// No dead end: while the hint would hold a press back, the screen shows the player the way on: the
+	// box's line, the hint's own text where it waits for no press (a building going up, a while), or an
+	// arrow at what takes a press, as the scene's hit test finds it at the arrow's tip. Asked of the screen
+	// and the tutorial's answer for a press, whatever state led there. Again is the second look, a frame
+	// later: the tutorial's update may follow a change the step made.
+	void checkNoDeadEnd(bool again = false)
+	{
+		BaseNode* held = heldBackPress();
+		if (!held || controller->getWayLine())
+			return;
+		const SWalkedHint& shown = *hint();
+		const BaseNode* window = controller->getWindow();
+		if (!shown.waitsForPress() && !shown.text.empty() && window && window->isShownInTree())
+			return;
+		for (BaseNode* arrow : shownArrows())
+			if (BaseNode* taker = takerAtTip(arrow))
+				if (pressable(taker))
+					return;
+		if (!again)
+		{
+			const s32 was = current();
+			tick();
+			if (playing() && current() == was)
+				checkNoDeadEnd(true);
+			return;
+		}
+		fail("dead end", shortText(shown.text),
+			"the hint holds back a press of " + nameOf(held) +
+				", and the screen shows no line and no arrow at what takes a press");
 	}
 
 	// What the box says holds: a line about work while that work runs on the selected building, about
@@ -2350,6 +2421,9 @@ protected:
 		if (!playing())
 			return;
 		checkArrows();
+		checkNoDeadEnd();
+		if (!playing())
+			return;
 		checkWay();
 		checkLine();
 		checkBox();

@@ -143,6 +143,8 @@ fw::CRefHolder<GBuildingNode> buildingOf(const char* type)
 	GBuildingConfiguration record;
 	record.Name = id(type);
 	building->setType(&record, true);
+	// The player's: a hint counts a press of the player's own building only.
+	building->setOwned(true);
 	return building;
 }
 
@@ -183,8 +185,10 @@ TEST(TutorialActions, EveryTypeAnswersItsEvents)
 	{
 		SCOPED_TRACE(row.name);
 		CTutorialRig rig;
-		GTutorialController* controller =
-			rig.load(tutorial(std::string("<Hint><Actions>") + row.action + "</Actions></Hint><Hint/>"));
+		// An arrow where the file puts it, by nothing the rig's scene holds, shows the way on: the actions
+		// judge each press.
+		GTutorialController* controller = rig.load(tutorial(std::string("<Hint><Actions>") + row.action +
+			R"(</Actions><Arrows><Arrow Position="0;0;0"/></Arrows></Hint><Hint/>)"));
 		ASSERT_TRUE(rig.loaded);
 		ASSERT_EQ(2u, controller->getHintCount());
 		rig.level->owns = row.owns;

@@ -474,8 +474,11 @@ TEST(TutorialPages, TheLevelsOwnPagesAreNoBuildingsPage)
 		CTutorialRig rig;
 		const fw::CRefHolder<CSiteLevel> level = fw::adoptRef(new CSiteLevel);
 		rig.level = fw::CRefHolder<CRecordingLevel>(level.get());
+		// The player's: a hint counts a press of the player's own building only.
 		const fw::CRefHolder<GBuildingNode> hotel = buildingOf("Place1", "Hotel1");
 		const fw::CRefHolder<GBuildingNode> cafe = buildingOf("Place2", "Cafe");
+		hotel->setOwned(true);
+		cafe->setOwned(true);
 		level->buildings.push_back(hotel.get());
 		level->buildings.push_back(cafe.get());
 
