@@ -9,6 +9,7 @@
 #include "core/ControlNode.h"
 #include "core/SceneNode.h"
 #include "gameplay/GTutorialArrowClicks.h"
+#include "level/buildings/GBuildingNode.h"
 #include "widgets/ButtonNode.h"
 #include "widgets/SceneManager.h"
 #include "widgets/SpriteNode.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -193,7 +195,7 @@ TEST_F(TutorialArrowClicks, AnotherControlOverTheNearestPointIsNotPressed)
 	EXPECT_EQ(INN, click({180, 132}, {180, 132}));
 	EXPECT_EQ(INN, click({236, 150}, {236, 150}));
 	frame();
-	EXPECT_EQ(inn.get(), GTutorialArrowClicks::pressTaker(scene.get(), core::vector2df(landed.X, landed.Y)));
+	EXPECT_EQ(inn.get(), scene->findPressTaker(core::vector3df(landed.X, landed.Y, 0.f)));
 	EXPECT_FALSE(core::rect<s32>(136, 124, 151, 139).isPointInside(landed))
 		<< "at (" << landed.X << "," << landed.Y << "), under the sign";
 	// A press on the sign itself is the sign's still.
@@ -201,11 +203,21 @@ TEST_F(TutorialArrowClicks, AnotherControlOverTheNearestPointIsNotPressed)
 }
 
 // A tab stands under the arrow's picture, as the panel's tabs stand under an arrow at a button beside
-// them: a press on the tab is the tab's, on the arrow's tip or on its picture clear of the tab the inn's.
-// A plain control under the picture, a shield that takes the presses between a panel's controls, keeps
-// none: the press there is the inn's.
-TEST_F(TutorialArrowClicks, AControlUnderTheArrowsPictureKeepsItsPress)
+// them: a press on the tab is the tab's, enabled or not, on the arrow's tip or on its picture clear of
+// the tab the inn's. A plain control under the picture, a shield that takes the presses between a
+// panel's controls, keeps none: the press there is the inn's. A café under the picture whose work shows
+// its bar (a control of its own over the café) keeps its press too, on the bar or beside it.
+TEST_F(TutorialArrowClicks, AThingUnderTheArrowsPictureKeepsItsPress)
 {
+	const CRefHolder<GBuildingNode> cafe = adoptRef(new GBuildingNode(ContentReference(), scene.get(), scenes.get()));
+	cafe->setName("Cafe");
+	cafe->setPosition(core::vector3df(238.f, 100.f, 0.f));
+	adoptRef(new SpriteNode(ContentReference(), cafe.get(), scenes.get()))
+		->setAtlasTexture(atlasTexture("Inn.png").get());
+	const CRefHolder<ControlNode> bar = adoptRef(new ControlNode(ContentReference(), cafe.get(), scenes.get()));
+	bar->setName("Bar");
+	adoptRef(new SpriteNode(ContentReference(), bar.get(), scenes.get()))
+		->setAtlasTexture(atlasTexture("Sign.png").get());
 	const CRefHolder<ControlNode> shield = control("Shield", "Sign.png", core::vector3df(200.f, 124.f, 0.f));
 	const CRefHolder<ControlNode> tab = adoptRef(new ButtonNode(ContentReference(), scene.get(), scenes.get()));
 	tab->setName("Tab");
@@ -221,7 +233,13 @@ TEST_F(TutorialArrowClicks, AControlUnderTheArrowsPictureKeepsItsPress)
 	EXPECT_EQ(INN, click({200, 132}, {200, 132})) << "on the picture clear of the tab";
 	EXPECT_EQ(INN, click({180, 132}, {180, 132})) << "at the tip";
 	EXPECT_EQ(INN, click({204, 128}, {204, 128})) << "on the shield under the picture";
+	EXPECT_EQ(std::vector<std::string>{"Cafe"}, click({240, 130}, {240, 130})) << "on the café beside its bar";
+	EXPECT_EQ(core::vector2di(240, 130), landed);
+	EXPECT_EQ(std::vector<std::string>{"Bar"}, click({240, 110}, {240, 110})) << "on the café's bar";
 	tab->setEnabled(false);
-	EXPECT_EQ(INN, click({224, 144}, {224, 144})) << "on the tab disabled, which takes nothing";
+	// The scene's own dispatch gives it to what holds the tab (here the scene), never to the inn.
+	const std::vector<std::string> onDisabled = click({224, 144}, {224, 144});
+	EXPECT_EQ(0, std::count(onDisabled.begin(), onDisabled.end(), "Inn")) << "on the tab disabled";
+	EXPECT_EQ(core::vector2di(224, 144), landed) << "the press on the disabled tab was moved";
 }
 } // namespace
