@@ -35,8 +35,9 @@ public:
 		// The street: a control that holds the buildings, 16 to a row, 100 x 80 apart.
 		ControlNode* street = made<ControlNode>(m_scene.get(), core::vector3df(0.f, 0.f, 0.f));
 		for (u32 i = 0; i < buildings; ++i)
-			picture(made<ControlNode>(street, core::vector3df(static_cast<f32>(i % 16) * 100.f,
-											   static_cast<f32>(i / 16) * 80.f + 400.f, 0.f)),
+			picture(made<ControlNode>(street,
+						core::vector3df(static_cast<f32>(i % 16) * 100.f, static_cast<f32>(i / 16) * 80.f + 400.f,
+							0.f)),
 				64.f, 48.f);
 		// The target stands apart, its picture from 40 px right of the tip.
 		m_target = made<ControlNode>(street, core::vector3df(1700.f, 100.f, 0.f));
