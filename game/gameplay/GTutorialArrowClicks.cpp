@@ -218,6 +218,7 @@ bool GTutorialArrowClicks::findPressPoint(fw::BaseNode* root, const fw::BaseNode
 			return true;
 	return false;
 }
+
 bool GTutorialArrowClicks::steer(fw::CEvent* event, const std::function<std::vector<SArrowTarget>()>& listArrows,
 	fw::BaseNode* root)
 {
