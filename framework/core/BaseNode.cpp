@@ -6,6 +6,7 @@
 #include "core/CNameTable.h"
 #include "core/CNodeFactory.h"
 #include "core/CPropertyContainer.h"
+#include "core/ControlNode.h"
 #include "core/IContentManager.h"
 #include "core/ISceneManager.h"
 #include "core/IXMLReader.h"
@@ -1075,6 +1076,23 @@ bool BaseNode::routeDown(s32 mode, CEvent* event)
 			return true;
 	}
 	return false;
+}
+
+ControlNode* BaseNode::findPressTaker(const core::vector3df& point)
+{
+	if (ControlNode* taker = findPressTakerBelow(point))
+		return taker;
+	ControlNode* self = isOfType(ControlNode::TypeId) ? static_cast<ControlNode*>(this) : nullptr;
+	return self && self->takesPressAt(point) ? self : nullptr;
+}
+
+ControlNode* BaseNode::findPressTakerBelow(const core::vector3df& point)
+{
+	for (u32 i = m_children.size(); i-- > 0;)
+		if ((m_children[i]->getEventMask() & EVENT_CATEGORY_MOUSE) != 0)
+			if (ControlNode* taker = m_children[i]->findPressTaker(point))
+				return taker;
+	return nullptr;
 }
 
 void BaseNode::postEvent(CEventReceiver* receiver, s32 mode, CEvent* event)

@@ -30,6 +30,7 @@ class CChildWalk;
 class CKeptEntries;
 class CNodeFactory;
 class CPropertyContainer;
+class ControlNode;
 class ISceneManager;
 struct SServices;
 class ITimerManager;
@@ -208,6 +209,13 @@ public:
 	bool routeUp(s32 mode, CEvent* event) override;
 	// To each child whose mask takes the category, last child first, until one consumes it.
 	bool routeDown(s32 mode, CEvent* event) override;
+	// The control that a left press at the window's point goes to as the routing offers it from this
+	// node (routeDown, then the node's own handler), without offering it: null when none takes it.
+	// Listeners are not asked. Each class that routes input its own way answers through
+	// findPressTakerBelow beside its routeDown, so that the two agree.
+	ControlNode* findPressTaker(const core::vector3df& point);
+	// What routeDown would give a left press at the point to.
+	virtual ControlNode* findPressTakerBelow(const core::vector3df& point);
 
 	// Content.
 	u32 getContentType() const override { return CONTENT_TYPE_SCENE_NODE; }

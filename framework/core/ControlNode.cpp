@@ -504,6 +504,11 @@ bool ControlNode::routeDown(s32 mode, CEvent* event)
 	return BaseNode::routeDown(mode, event);
 }
 
+ControlNode* ControlNode::findPressTakerBelow(const core::vector3df& point)
+{
+	return m_enabled ? BaseNode::findPressTakerBelow(point) : nullptr;
+}
+
 bool ControlNode::onEvent(CEvent* event)
 {
 	if (event && event->getTypeId() == CEventNodeHovered::TypeId &&
@@ -638,7 +643,11 @@ bool ControlNode::onMouseMove(CEventInputMouseMove* event)
 
 bool ControlNode::takesPressAt(s32 x, s32 y)
 {
-	const core::vector3df point(static_cast<f32>(x), static_cast<f32>(y), 0.f);
+	return takesPressAt(core::vector3df(static_cast<f32>(x), static_cast<f32>(y), 0.f));
+}
+
+bool ControlNode::takesPressAt(const core::vector3df& point)
+{
 	return m_enabled && isShownInTree() && hitTestSubtree(point) != nullptr;
 }
 

@@ -43,6 +43,10 @@ public:
 
 	// A disabled control passes no input to its children.
 	bool routeDown(s32 mode, CEvent* event) override;
+	ControlNode* findPressTakerBelow(const core::vector3df& point) override;
+	// Whether a press at the window's point is the control's: enabled, shown with every node above
+	// it, and hit there. A control that takes its presses its own way still asks this.
+	bool takesPressAt(const core::vector3df& point);
 	// Takes its own hovered or unhovered notice away, unheard, when the hover has changed again
 	// since it was queued: the notice of the newer change is still to come. A manager delivers what
 	// a handler queues during its pass before what was queued earlier, so without this the older
@@ -137,8 +141,6 @@ protected:
 
 	// Queues the event for this control, to bubble up from it when delivered.
 	void queueForSelf(CEvent* event);
-	// Whether a press at the window's point is the control's: enabled, shown with every node above
-	// it, and hit there. A control that takes its presses its own way still asks this.
 	bool takesPressAt(s32 x, s32 y);
 	// Asks the look, with the control fallback.
 	void askLook(s32 lookId);

@@ -158,6 +158,12 @@ bool GBaseSceneNode::routeDown(s32 mode, CEvent* event)
 	return SceneNode::routeDown(mode, event);
 }
 
+ControlNode* GBaseSceneNode::findPressTakerBelow(const core::vector3df& point)
+{
+	// The scene keeps a press that comes before its guard has run out.
+	return m_shownMs < m_pressGuardMs ? this : SceneNode::findPressTakerBelow(point);
+}
+
 bool GBaseSceneNode::isKeyHeldBack(CEvent* event)
 {
 	const s32 type = event->getTypeId();

@@ -4,11 +4,13 @@
 #include "core/CEventInput.h"
 #include "core/ControlNode.h"
 #include "core/NodeCasts.h"
+#include "core/SceneNode.h"
+#include "level/buildings/GBuildingNode.h"
+#include "widgets/ListNode.h"
 #include "widgets/SpriteNode.h"
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace
 {
@@ -75,18 +77,37 @@ bool holdsControls(const fw::BaseNode* node)
 	return false;
 }
 
-fw::ControlNode* takerUnder(fw::BaseNode* node, const fw::core::vector3df& point)
+// Whether the node stands in a list's element container: one of the list's elements.
+bool isListElement(const fw::BaseNode* node)
 {
-	if (!node->isVisible() || (node->getEventMask() & fw::EVENT_CATEGORY_MOUSE) == 0)
-		return nullptr;
-	fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(node);
-	if (control && !control->isEnabled())
+	const fw::BaseNode* container = node->getParent();
+	const fw::ListNode* list = container ? fw::nodeCast<fw::ListNode>(container->getParent()) : nullptr;
+	return list && list->getElementContainer() == container;
+}
+
+// The control drawn at the point that lies over the others, as the routing would meet it (the last child
+// first, the deepest first, the template's own controls before the control itself), enabled or not: what
+// the player sees there, whoever takes the press.
+fw::ControlNode* controlSeenAt(fw::BaseNode* node, const fw::core::vector3df& point)
+{
+	if (!node->isVisible() || !node->getCanBeHit())
 		return nullptr;
 	const fw::core::array<fw::BaseNode*>& children = node->getChildren();
 	for (fw::u32 i = children.size(); i-- > 0;)
-		if (fw::ControlNode* taker = takerUnder(children[i], point))
-			return taker;
-	return control && control->hitTestSubtree(point) ? control : nullptr;
+		if (fw::ControlNode* seen = controlSeenAt(children[i], point))
+			return seen;
+	fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(node);
+	if (!control)
+		return nullptr;
+	if (fw::ControlNode* root = control->getTemplateRoot())
+	{
+		const fw::core::array<fw::BaseNode*>& parts = root->getChildren();
+		for (fw::u32 i = parts.size(); i-- > 0;)
+			if (fw::ControlNode* seen = controlSeenAt(parts[i], point))
+				return seen;
+	}
+	// Its own picture, or a part of it that is no control.
+	return control->hitTestSubtree(point) ? control : nullptr;
 }
 } // namespace
 
@@ -121,54 +142,80 @@ bool GTutorialArrowClicks::isOnArrow(const fw::BaseNode* arrow, const fw::core::
 	return local.X >= -ARROW_WIDTH / 2.f && local.X <= ARROW_WIDTH / 2.f && local.Y >= -ARROW_LENGTH && local.Y <= 0.f;
 }
 
-fw::ControlNode* GTutorialArrowClicks::pressTaker(fw::BaseNode* root, const fw::core::vector2df& point)
+bool GTutorialArrowClicks::isThing(const fw::BaseNode* node)
 {
-	if (!root || !root->isShownInTree())
-		return nullptr;
-	return takerUnder(root, fw::core::vector3df(point.X, point.Y, 0.f));
+	if (!node || fw::nodeCast<GBuildingNode>(node) || isListElement(node))
+		return node != nullptr;
+	const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(node);
+	// A plain control is what a scene lays to take the presses between its controls (a panel's shield),
+	// and a list or a scene holds the things; what holds other controls is their ground.
+	return control && control->getTypeId() != fw::ControlNode::TypeId && !fw::nodeCast<fw::ListNode>(node) &&
+		!fw::nodeCast<fw::SceneNode>(node) && !holdsControls(node);
 }
 
-bool GTutorialArrowClicks::findPressPoint(fw::BaseNode* root, fw::BaseNode* target, const fw::core::vector2df& spot,
+SPressSpot GTutorialArrowClicks::whatLiesAt(fw::BaseNode* root, const fw::core::vector2df& point)
+{
+	SPressSpot spot;
+	if (!root || !root->isShownInTree())
+		return spot;
+	const fw::core::vector3df at(point.X, point.Y, 0.f);
+	spot.taker = root->findPressTaker(at);
+	// What lies over the others there, or the thing that holds it: a building under its work's bar, the
+	// list's element under its check box.
+	fw::ControlNode* seen = controlSeenAt(root, at);
+	for (fw::BaseNode* node = seen; node && node != root && !spot.thing; node = node->getParent())
+		if (fw::nodeCast<GBuildingNode>(node) || isListElement(node))
+			spot.thing = node;
+	if (!spot.thing && seen && seen != root && isThing(seen))
+		spot.thing = seen;
+	return spot;
+}
+
+bool GTutorialArrowClicks::findPressPoint(fw::BaseNode* root, const fw::BaseNode* arrow, fw::BaseNode* target,
 	fw::core::vector2di& point)
 {
 	const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(target);
 	// A target outside the scene that takes the input (under a menu's, or in no scene) takes no press.
-	if (!root || !control || !control->isEnabled() || !target->isShownInTree() || !root->isAncestorOf(target))
+	if (!root || !arrow || !control || !control->isEnabled() || !target->isShownInTree() || !root->isAncestorOf(target))
 		return false;
+	const fw::core::vector2df tip = tipOf(arrow);
+	fw::u32 walks = 0;
+	const auto takes = [&](const fw::core::vector2df& candidate)
+	{
+		const fw::core::vector3df at(std::floor(candidate.X), std::floor(candidate.Y), 0.f);
+		// The target's own hit test first: the walk through the whole scene is the dearer one.
+		if (walks >= MAX_SCENE_WALKS || !target->hitTestSubtree(at))
+			return false;
+		++walks;
+		if (root->findPressTaker(at) != target)
+			return false;
+		point = fw::core::vector2di(static_cast<fw::s32>(at.X), static_cast<fw::s32>(at.Y));
+		return true;
+	};
+	// Along the arrow's way in: from its picture through the tip, a pixel at a time.
+	fw::core::vector2df way = inWindow(arrowTransformation(arrow), 0.f, 1.f) - tip;
+	if (way.getLengthSQ() > 0.f)
+		way.normalize();
+	for (fw::s32 step = 0; step <= SEARCH_REACH; ++step)
+		if (takes(tip + way * static_cast<fw::f32>(step)))
+			return true;
+	// Else the target's middle, then points spread over where it draws, the nearest the tip first.
 	fw::core::rect<fw::f32> extent;
 	bool any = false;
 	addExtent(target, extent, any);
 	if (!any)
 		return false;
-	const fw::s32 x = static_cast<fw::s32>(std::floor(spot.X)), y = static_cast<fw::s32>(std::floor(spot.Y));
-	const fw::s32 left = std::max(x - SEARCH_REACH, static_cast<fw::s32>(std::floor(extent.UpperLeftCorner.X)));
-	const fw::s32 top = std::max(y - SEARCH_REACH, static_cast<fw::s32>(std::floor(extent.UpperLeftCorner.Y)));
-	const fw::s32 right = std::min(x + SEARCH_REACH, static_cast<fw::s32>(std::ceil(extent.LowerRightCorner.X)));
-	const fw::s32 bottom = std::min(y + SEARCH_REACH, static_cast<fw::s32>(std::ceil(extent.LowerRightCorner.Y)));
-	std::vector<std::pair<fw::f32, fw::core::vector2di>> points;
-	for (fw::s32 py = top; py <= bottom; ++py)
-		for (fw::s32 px = left; px <= right; ++px)
-		{
-			const fw::core::vector2df at(static_cast<fw::f32>(px), static_cast<fw::f32>(py));
-			points.push_back({at.getDistanceFromSQ(spot), fw::core::vector2di(px, py)});
-		}
-	std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-	fw::u32 walks = 0;
-	for (const auto& candidate : points)
-	{
-		const fw::core::vector3df at(static_cast<fw::f32>(candidate.second.X), static_cast<fw::f32>(candidate.second.Y),
-			0.f);
-		// The target's own hit test first: the walk through the whole scene is the dearer one.
-		if (!target->hitTestSubtree(at))
-			continue;
-		if (pressTaker(root, fw::core::vector2df(at.X, at.Y)) == target)
-		{
-			point = candidate.second;
+	std::vector<fw::core::vector2df> spread;
+	for (fw::f32 fy : {0.5f, 0.3f, 0.7f, 0.1f, 0.9f})
+		for (fw::f32 fx : {0.5f, 0.3f, 0.7f, 0.1f, 0.9f})
+			spread.emplace_back(extent.UpperLeftCorner.X + fx * extent.getWidth(),
+				extent.UpperLeftCorner.Y + fy * extent.getHeight());
+	std::stable_sort(spread.begin() + 1, spread.end(),
+		[&](const fw::core::vector2df& a, const fw::core::vector2df& b)
+		{ return a.getDistanceFromSQ(tip) < b.getDistanceFromSQ(tip); });
+	for (const fw::core::vector2df& candidate : spread)
+		if (takes(candidate))
 			return true;
-		}
-		if (++walks >= MAX_SCENE_WALKS)
-			break;
-	}
 	return false;
 }
 
@@ -201,18 +248,17 @@ bool GTutorialArrowClicks::steer(fw::CEvent* event, const std::function<std::vec
 			nearest = distance;
 		}
 	}
-	// A press that reaches the target where it lands goes on as it is, and so does one that another
-	// control of its own takes there: the arrow's picture lies over a tab or a button the player means.
-	// Only a press that nothing takes but what holds other controls (the street, a panel, a list) or a
-	// plain control, which a scene lays only to take the presses between its controls (the panel's
-	// shield), is the arrow's.
+	// A press that reaches the target where it lands goes on as it is, and so does one on anything the
+	// player reads as its own there, enabled or not: the arrow's picture lies over a tab, a tile or a
+	// building the player means. Only a press on bare ground, or on the picture over nothing, is the
+	// arrow's.
 	if (!on)
 		return false;
-	const fw::ControlNode* under = pressTaker(root, at);
-	if (under == on->target || (under && !holdsControls(under) && under->getTypeId() != fw::ControlNode::TypeId))
+	const SPressSpot spot = whatLiesAt(root, at);
+	if (spot.taker == on->target || spot.thing)
 		return false;
 	fw::core::vector2di point;
-	if (!findPressPoint(root, on->target, tipOf(on->arrow), point))
+	if (!findPressPoint(root, on->arrow, on->target, point))
 		return false;
 	mouse->X = point.X;
 	mouse->Y = point.Y;

@@ -26,6 +26,7 @@
 #include "core/TextFormat.h"
 #include "gameplay/GAchievementUnlockedScene.h"
 #include "gameplay/GAchievementsProgress.h"
+#include "gameplay/GTutorialArrowClicks.h"
 #include "gameplay/GTutorialController.h"
 #include "level/data/GComicsConfiguration.h"
 #include "level/data/GLevelScores.h"
@@ -1969,4 +1970,75 @@ TEST_F(CampaignGame, TheShopsArrowPointsAtAGlowingTileStillToBuy)
 		releaseKey(27);
 		ASSERT_EQ(menu, activeScene());
 	}
+}
+
+// The Street parade bought before, the shop's arrow points at the Aqua Park, its picture over the tiles
+// beside it, the locked Harbour Inn among them: a click on a tile there is that tile's, bought or not as
+// the shop says, and never the Aqua Park's purchase, which the player did not click.
+TEST_F(CampaignGame, AClickOnATileUnderTheShopsArrowIsThatTilesOwn)
+{
+	CRefHolder<IXMLReader> shipped =
+		adoptRef(device->getFileSystem()->createXMLReader("levels/common/UpgradesConfiguration.xml"));
+	ASSERT_TRUE(shipped);
+	ASSERT_TRUE(game->getUpgrades()->load(shipped.get()));
+	for (const c8* key : {PROFILE_SHOW_TUTORIAL_ON, PROFILE_SHOW_TUTORIAL_SHOP1})
+		player->setBool(key, true);
+	player->setBool(PROFILE_SHOW_TUTORIAL_MAP2, false);
+	script(2, 2, "1600;1500", "", "StreetParade");
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	ASSERT_TRUE(press(map, "ShopButton"));
+	GShopScene* shop = nodeCast<GShopScene>(activeScene());
+	ASSERT_NE(nullptr, shop);
+	GTutorialController* tutorial = shop->getTutorial();
+	ASSERT_NE(nullptr, tutorial);
+	for (int i = 0; i < 5 && tutorial->getCurrentHint() < 1; ++i)
+	{
+		advance(600);
+		releaseKey(13);
+	}
+	ASSERT_EQ(1, tutorial->getCurrentHint());
+	advance(600);
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	advance(10);
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	const BaseNode* arrow = nullptr;
+	const core::array<BaseNode*>& arrows = tutorial->getArrowNode()->getChildren();
+	for (u32 i = 0; i < arrows.size(); ++i)
+		if (arrows[i]->isShownInTree())
+			arrow = arrows[i];
+	ASSERT_NE(nullptr, arrow);
+	GShopButton* aquaPark = nodeCast<GShopButton>(shop->findChildByNameId(id("AquaPark"), -1));
+	ASSERT_TRUE(aquaPark && !aquaPark->isBought());
+	// A point of the picture on each other tile it lies over, as the shop's own hit test finds it.
+	std::vector<std::pair<GShopButton*, core::vector2df>> under;
+	const core::rect<f32> picture = GTutorialArrowClicks::pictureOf(arrow);
+	for (f32 y = std::ceil(picture.UpperLeftCorner.Y); y <= picture.LowerRightCorner.Y; y += 2.f)
+		for (f32 x = std::ceil(picture.UpperLeftCorner.X); x <= picture.LowerRightCorner.X; x += 2.f)
+		{
+			const core::vector2df point(x, y);
+			if (!GTutorialArrowClicks::isOnArrow(arrow, point))
+				continue;
+			for (u32 i = 0; i < shop->getShopButtons().size(); ++i)
+			{
+				GShopButton* tile = shop->getShopButtons()[i];
+				if (tile != aquaPark && tile->isShownInTree() && tile->hitTestSubtree(core::vector3df(x, y, 0.f)) &&
+					std::none_of(under.begin(), under.end(), [&](const auto& seen) { return seen.first == tile; }))
+					under.emplace_back(tile, point);
+			}
+		}
+	ASSERT_FALSE(under.empty()) << "the arrow's picture lies over no other tile";
+	bool locked = false;
+	for (const auto& tile : under)
+	{
+		SCOPED_TRACE(tile.first->getName().c_str());
+		locked = locked || tile.first->isLocked();
+		clickAtSpot(device, tile.second);
+		settle();
+		for (int i = 0; i < 4 && activeScene()->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE); ++i)
+			releaseKey(27);
+		ASSERT_EQ(shop, activeScene());
+		EXPECT_FALSE(aquaPark->isBought()) << "a click on another tile bought the Aqua Park";
+	}
+	EXPECT_TRUE(locked) << "no locked tile lies under the arrow's picture";
 }

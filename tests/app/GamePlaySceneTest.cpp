@@ -2817,8 +2817,8 @@ TEST_F(TutorialOffPath, APressOnATabUnderAnArrowsPictureIsTheTabs)
 					 !found && y <= static_cast<s32>(overlap.LowerRightCorner.Y); ++y)
 					for (s32 x = static_cast<s32>(std::ceil(overlap.UpperLeftCorner.X));
 						 !found && x <= static_cast<s32>(overlap.LowerRightCorner.X); ++x)
-						if (GTutorialArrowClicks::pressTaker(game->getSceneManager()->getActiveScene(),
-								core::vector2df(static_cast<f32>(x), static_cast<f32>(y))) == button)
+						if (game->getSceneManager()->getActiveScene()->findPressTaker(
+								core::vector3df(static_cast<f32>(x), static_cast<f32>(y), 0.f)) == button)
 						{
 							found = true;
 							at = core::vector2di(x, y);
@@ -3713,7 +3713,7 @@ TEST_F(TutorialOffPath, ATileLeftForTheBoxOrBackTakesItsLineAway)
 	};
 	// What takes the pointer at a point, by the scene's own hit test.
 	const auto under = [&](const core::vector2df& at) -> BaseNode*
-	{ return GTutorialArrowClicks::pressTaker(game->getSceneManager()->getActiveScene(), at); };
+	{ return game->getSceneManager()->getActiveScene()->findPressTaker(core::vector3df(at.X, at.Y, 0.f)); };
 	const auto within = [](const BaseNode* node, const BaseNode* root)
 	{ return node && (node == root || root->isAncestorOf(node)); };
 	const core::vector2df off = drawnMiddleOf(device, line);

@@ -560,14 +560,9 @@ protected:
 		const bool shown = arrows && arrows->isVisible();
 		if (shown)
 			arrows->setVisible(false);
-		ControlNode* taker = GTutorialArrowClicks::pressTaker(activeScene(), point);
+		ControlNode* taker = activeScene()->findPressTaker(core::vector3df(point.X, point.Y, 0.f));
 		if (shown)
 			arrows->setVisible(true);
-		// A list offers a press to its elements itself, past the container that holds them.
-		if (ListNode* list = nodeCast<ListNode>(taker))
-			for (u32 i = 0; i < list->getElementCount(); ++i)
-				if (ControlNode* element = GTutorialArrowClicks::pressTaker(list->getElement(i), point))
-					return element;
 		return taker;
 	}
 	// A control whose press is its own (a button, a check box, a building, a list's item), not a panel
@@ -585,6 +580,35 @@ protected:
 						return true;
 		return false;
 	}
+	// What the player reads at the point as a thing of its own, as the explorer sees the screen: the
+	// smallest button, list's item or building drawn there, enabled or not, that nothing else lies over
+	// (the control the scene gives the press to, the arrows left out, is it, lies within it, or holds it,
+	// as a panel holds its disabled button); null on bare ground.
+	BaseNode* thingSeenAt(const core::vector2df& point) const
+	{
+		const core::vector3df at(point.X, point.Y, 0.f);
+		std::vector<BaseNode*> candidates = buttons();
+		for (const SItem& item : listItems())
+			candidates.push_back(item.element);
+		for (GBuildingNode* b : buildings())
+			candidates.push_back(b);
+		BaseNode* best = nullptr;
+		f32 bestArea = 0.f;
+		for (BaseNode* node : candidates)
+			if (!ofTheTutorial(node) && node->hitTestSubtree(at))
+			{
+				const f32 area = areaOf(node, 0.f).getArea();
+				if (!best || area < bestArea)
+				{
+					best = node;
+					bestArea = area;
+				}
+			}
+		const BaseNode* taker = takerAt(point);
+		return best && (!taker || within(taker, best) || within(best, taker)) ? best : nullptr;
+	}
+	static bool related(const BaseNode* a, const BaseNode* b) { return within(a, b) || within(b, a); }
+
 	// What a shown arrow points at as the scene's hit test finds it: the control that takes a press
 	// nearest its tip, within twice the reach of a press by the tip (the tip may stand on a clear part of
 	// a picture, or just beside it).
@@ -1102,6 +1126,8 @@ protected:
 	{
 		CRefHolder<BaseNode> taker;
 		std::string takerName;
+		// What the player reads there as a thing of its own, enabled or not; null on bare ground.
+		CRefHolder<BaseNode> seen;
 		std::vector<CRefHolder<BaseNode>> targets;
 		// The nodes whose presses are listened to.
 		std::vector<CRefHolder<BaseNode>> listened;
@@ -1117,6 +1143,7 @@ protected:
 			aim.takerName = nameOf(taker);
 			aim.listened.push_back(aim.taker);
 		}
+		aim.seen = CRefHolder<BaseNode>(thingSeenAt(point));
 		for (BaseNode* arrow : shownArrows())
 			if (GTutorialArrowClicks::isOnArrow(arrow, point))
 				if (BaseNode* pointed = pointedBy(arrow))
@@ -1130,18 +1157,30 @@ protected:
 	}
 
 	// A press reaches the control that lies under the pointer, arrow or no arrow over it, or is held
-	// back with the miss sound; where none lies there, a press on an arrow's picture or by its tip goes
-	// to what the arrow points at. Judged by the scene's own hit test and by what the nodes heard.
+	// back with the miss sound; one on a thing of its own that takes no press (a disabled control, a
+	// locked tile) reaches nothing else; where nothing lies there, a press on an arrow's picture or by its
+	// tip goes to what the arrow points at. Judged by the scene's own dispatch, the arrows left out, and by
+	// what the nodes heard.
 	void checkPress(const core::vector2df& point, const SPressAim& aim, const CPressEar& ear, bool missed, s32 under)
 	{
 		if (missed || (aim.taker && ear.heardOf(aim.taker.get())))
 			return;
 		std::string went;
 		for (const CRefHolder<BaseNode>& target : aim.targets)
-			if (ear.heardOf(target.get()))
+			if (ear.heardOf(target.get()) && !(aim.seen && related(aim.seen.get(), target.get())))
 				went = nameOf(target.get());
 		const std::string at =
 			std::to_string(static_cast<s32>(point.X)) + ";" + std::to_string(static_cast<s32>(point.Y));
+		if (!aim.taker && aim.seen)
+		{
+			if (!went.empty())
+				fail("a press moved off what lies under it", std::string(aim.seen->getName().c_str()) + " to " + went,
+					"the press at " + at + " on " + nameOf(aim.seen.get()) +
+						(pressable(aim.seen.get()) ? "" : ", which takes no press,") +
+						" under a tutorial's arrow went to " + went + ", where the arrow points",
+					under);
+			return;
+		}
 		if (aim.taker)
 			return fail("a press taken from what lies under it",
 				std::string(aim.taker->getName().c_str()) + (went.empty() ? "" : " to " + went),
@@ -1275,11 +1314,54 @@ protected:
 		return true;
 	}
 
+	// A building or place of the player's goes to a buyer: a bid that waits is taken, or one is put up for
+	// sale and its bid taken when it comes (the level's clock runs meanwhile), whatever the box says; then
+	// the player clicks what is no longer theirs.
+	bool sellToABidderAndClickIt()
+	{
+		std::vector<GBuildingNode*> bids, own;
+		core::vector2df point;
+		for (GBuildingNode* b : buildings())
+			if (b->isOwnedByThePlayer() && b->getWorkCode() == GBuildingNode::WORK_NONE &&
+				freePointOf(device, b, controller.get(), point))
+				(b->isForSale() && b->isBuyRequestActive() ? bids : own).push_back(b);
+		GBuildingNode* b = !bids.empty() ? pick(bids) : !own.empty() ? pick(own) : nullptr;
+		if (!b)
+			return false;
+		if (!b->isForSale())
+		{
+			if (!click(b, "to sell it to a buyer, click") || !onTop())
+				return true;
+			BaseNode* sell = shownButton("SellButton");
+			if (!sell || !pressable(sell))
+				return true;
+			click(sell, "press");
+			for (u32 waited = 0;
+				 waited < 60000 && b->isForSale() && !b->isBuyRequestActive() && playing() && !hint()->messageBox;
+				 waited += 1000)
+				play(1000);
+			if (!b->isBuyRequestActive())
+				return true;
+			note("a buyer bids for " + nameOf(b));
+		}
+		if (!click(b, "to take the bid, click") || !onTop())
+			return true;
+		BaseNode* accept = shownButton("AcceptSellOfferButton");
+		if (!accept || !pressable(accept))
+			return true;
+		click(accept, "press");
+		if (!b->isOwnedByThePlayer() && playing() && freePointOf(device, b, controller.get(), point))
+			click(b, "what is no longer the player's, click");
+		return true;
+	}
+
 	// What a player does with a building whatever the box says: builds on an empty place, buys one up
-	// for sale, sells, demolishes or upgrades one of theirs.
+	// for sale, sells, demolishes or upgrades one of theirs, or sells one to a buyer and clicks it again.
 	bool doADeed()
 	{
 		static const char* const deeds[] = {"build on", "buy", "sell", "demolish", "upgrade"};
+		if (rng() % 6 == 0)
+			return sellToABidderAndClickIt();
 		const u32 deed = rng() % 5;
 		std::vector<GBuildingNode*> fits;
 		for (GBuildingNode* b : buildings())
@@ -1565,11 +1647,58 @@ protected:
 		return true;
 	}
 
+	// A thing under an arrow's picture that the steering once took for bare ground: a building with a
+	// work running (its bar is a control), a list's item, a control that takes no press.
+	bool isEasilyMissed(const BaseNode* thing) const
+	{
+		const GBuildingNode* b = nodeCast<GBuildingNode>(thing);
+		if (b)
+			return b->getWorkCode() != GBuildingNode::WORK_NONE;
+		if (!pressable(thing))
+			return true;
+		for (const SItem& item : listItems())
+			if (item.element == thing)
+				return true;
+		return false;
+	}
+
+	// A work of the player's started on a building that lies under an arrow's picture (its dirt cleaned,
+	// its breakdown repaired), for a click on the picture over it to follow; false where none lies so.
+	bool startAWorkUnderAnArrow()
+	{
+		std::vector<GBuildingNode*> under;
+		for (BaseNode* arrow : shownArrows())
+			for (GBuildingNode* b : buildings())
+				if (b->isOwnedByThePlayer() && !isPlace(b) && b->getWorkCode() == GBuildingNode::WORK_NONE &&
+					b->isWorking() && areaOf(b, 0.f).isRectCollided(GTutorialArrowClicks::pictureOf(arrow)))
+					under.push_back(b);
+		if (under.empty())
+			return false;
+		GBuildingNode* b = pick(under);
+		if (b->getAlert() == GBuildingNode::ALERT_NONE && !raiseDirt(b) && !raiseBreakdown(b))
+			return false;
+		note("the street raises " + std::string(b->getAlert() == GBuildingNode::ALERT_DIRTY ? "Dirty" : "Broken") +
+			" on " + nameOf(b) + ", under an arrow's picture");
+		if (!click(b, "to set it to work, click") || !onTop())
+			return true;
+		for (const char* name : {"CleanButton", "RepairButton"})
+			if (BaseNode* button = shownButton(name))
+			{
+				click(button, "press");
+				break;
+			}
+		return true;
+	}
+
 	// A click at a point of a shown arrow's picture, or by its tip, where another control lies for the
-	// player (a tab under the arrow at the button beside it); now and then at any point of it.
+	// player (a tab under the arrow at the button beside it), most of all a thing a steering may take for
+	// bare ground (a building at work, a list's item, a control that takes no press); now and then at any
+	// point of it.
 	bool clickAnArrowsPicture()
 	{
-		std::vector<core::vector2df> over, any;
+		if (rng() % 4 == 0 && startAWorkUnderAnArrow() && !playing())
+			return true;
+		std::vector<core::vector2df> over, missed, any;
 		for (BaseNode* arrow : shownArrows())
 		{
 			BaseNode* pointed = pointedBy(arrow);
@@ -1588,9 +1717,14 @@ protected:
 					ControlNode* taker = takerAt(point);
 					if (takesItsOwnPress(taker) && !ofTheTutorial(taker) && !(pointed && within(taker, pointed)))
 						over.push_back(point);
+					const BaseNode* thing = thingSeenAt(point);
+					if (thing && isEasilyMissed(thing) && !(pointed && related(thing, pointed)))
+						missed.push_back(point);
 				}
 		}
-		std::vector<core::vector2df>& from = !over.empty() && rng() % 4 != 0 ? over : any;
+		std::vector<core::vector2df>& from = !missed.empty() && rng() % 2 == 0 ? missed
+			: !over.empty() && rng() % 4 != 0                                  ? over
+																			   : any;
 		if (from.empty())
 			return false;
 		clickAt(pick(from), "click on an arrow");

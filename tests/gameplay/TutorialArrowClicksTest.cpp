@@ -3,19 +3,24 @@
 // routed into as the scene manager routes the device's.
 
 #include "content/AtlasTestSupport.h"
+#include "widgets/WidgetTestSupport.h"
 
 #include "core/CEventControl.h"
 #include "core/CEventInput.h"
 #include "core/ControlNode.h"
 #include "core/SceneNode.h"
 #include "gameplay/GTutorialArrowClicks.h"
+#include "level/buildings/GBuildingNode.h"
 #include "widgets/ButtonNode.h"
+#include "widgets/ListNode.h"
 #include "widgets/SceneManager.h"
 #include "widgets/SpriteNode.h"
+#include "widgets/TextNode.h"
 #include "widgets/WidgetServices.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -193,7 +198,7 @@ TEST_F(TutorialArrowClicks, AnotherControlOverTheNearestPointIsNotPressed)
 	EXPECT_EQ(INN, click({180, 132}, {180, 132}));
 	EXPECT_EQ(INN, click({236, 150}, {236, 150}));
 	frame();
-	EXPECT_EQ(inn.get(), GTutorialArrowClicks::pressTaker(scene.get(), core::vector2df(landed.X, landed.Y)));
+	EXPECT_EQ(inn.get(), scene->findPressTaker(core::vector3df(landed.X, landed.Y, 0.f)));
 	EXPECT_FALSE(core::rect<s32>(136, 124, 151, 139).isPointInside(landed))
 		<< "at (" << landed.X << "," << landed.Y << "), under the sign";
 	// A press on the sign itself is the sign's still.
@@ -201,11 +206,21 @@ TEST_F(TutorialArrowClicks, AnotherControlOverTheNearestPointIsNotPressed)
 }
 
 // A tab stands under the arrow's picture, as the panel's tabs stand under an arrow at a button beside
-// them: a press on the tab is the tab's, on the arrow's tip or on its picture clear of the tab the inn's.
-// A plain control under the picture, a shield that takes the presses between a panel's controls, keeps
-// none: the press there is the inn's.
-TEST_F(TutorialArrowClicks, AControlUnderTheArrowsPictureKeepsItsPress)
+// them: a press on the tab is the tab's, enabled or not, on the arrow's tip or on its picture clear of
+// the tab the inn's. A plain control under the picture, a shield that takes the presses between a
+// panel's controls, keeps none: the press there is the inn's. A café under the picture whose work shows
+// its bar (a control of its own over the café) keeps its press too, on the bar or beside it.
+TEST_F(TutorialArrowClicks, AThingUnderTheArrowsPictureKeepsItsPress)
 {
+	const CRefHolder<GBuildingNode> cafe = adoptRef(new GBuildingNode(ContentReference(), scene.get(), scenes.get()));
+	cafe->setName("Cafe");
+	cafe->setPosition(core::vector3df(238.f, 100.f, 0.f));
+	adoptRef(new SpriteNode(ContentReference(), cafe.get(), scenes.get()))
+		->setAtlasTexture(atlasTexture("Inn.png").get());
+	const CRefHolder<ControlNode> bar = adoptRef(new ControlNode(ContentReference(), cafe.get(), scenes.get()));
+	bar->setName("Bar");
+	adoptRef(new SpriteNode(ContentReference(), bar.get(), scenes.get()))
+		->setAtlasTexture(atlasTexture("Sign.png").get());
 	const CRefHolder<ControlNode> shield = control("Shield", "Sign.png", core::vector3df(200.f, 124.f, 0.f));
 	const CRefHolder<ControlNode> tab = adoptRef(new ButtonNode(ContentReference(), scene.get(), scenes.get()));
 	tab->setName("Tab");
@@ -221,7 +236,103 @@ TEST_F(TutorialArrowClicks, AControlUnderTheArrowsPictureKeepsItsPress)
 	EXPECT_EQ(INN, click({200, 132}, {200, 132})) << "on the picture clear of the tab";
 	EXPECT_EQ(INN, click({180, 132}, {180, 132})) << "at the tip";
 	EXPECT_EQ(INN, click({204, 128}, {204, 128})) << "on the shield under the picture";
+	EXPECT_EQ(std::vector<std::string>{"Cafe"}, click({240, 130}, {240, 130})) << "on the café beside its bar";
+	EXPECT_EQ(core::vector2di(240, 130), landed);
+	EXPECT_EQ(std::vector<std::string>{"Bar"}, click({240, 110}, {240, 110})) << "on the café's bar";
 	tab->setEnabled(false);
-	EXPECT_EQ(INN, click({224, 144}, {224, 144})) << "on the tab disabled, which takes nothing";
+	// The scene's own dispatch gives it to what holds the tab (here the scene), never to the inn.
+	const std::vector<std::string> onDisabled = click({224, 144}, {224, 144});
+	EXPECT_EQ(0, std::count(onDisabled.begin(), onDisabled.end(), "Inn")) << "on the tab disabled";
+	EXPECT_EQ(core::vector2di(224, 144), landed) << "the press on the disabled tab was moved";
+}
+} // namespace
+
+namespace
+{
+using namespace fw;
+
+// Rows 100 x 20 of a list 200 wide, whose right half is bare, and a tab below it. Text nodes without a
+// font answer hit tests as plain rectangles.
+const char* const LIST_TEMPLATES = R"(<SceneNode Type="TemplateCollectionNode">
+	<SceneNode Type="BaseNode"><Properties><string Name="Name" Value="List" /></Properties>
+		<SceneNode Type="ButtonNode"><Properties><string Name="Name" Value="Element" />
+			<vector3d Name="Bounds" Value="100;20;0" /></Properties>
+			<SceneNode Type="TextNode"><Properties><vector3d Name="Bounds" Value="100;20;0" /></Properties></SceneNode>
+		</SceneNode>
+	</SceneNode>
+</SceneNode>)";
+
+// A list's tiles and an arrow: a press on a tile under the arrow's picture is the tile's, whatever the
+// arrow points at; an arrow at a tile takes a press by its tip, on the list's bare part beside the tile, to
+// the tile, as the list's own dispatch offers it to its tiles.
+TEST(TutorialArrowClicksOnAList, ATileKeepsItsPressAndAnArrowAtATileTakesOneByItsTip)
+{
+	const CRefHolder<CNodeFactory> factory = widgettest::makeFactory();
+	const CRefHolder<SceneManager> scenes = adoptRef(new SceneManager);
+	const CRefHolder<TemplateCollectionNode> templates =
+		widgettest::loadFixtureAs<TemplateCollectionNode>(factory.get(), "ArrowListTemplates.oscn", LIST_TEMPLATES);
+	ASSERT_TRUE(templates);
+	scenes->setTemplateCollection(templates.get());
+	const CRefHolder<SceneNode> scene = adoptRef(new SceneNode(ContentReference(), nullptr, nullptr));
+	scenes->setActiveScene(scene.get());
+	scenes->processMessageQueue();
+	// The scene's switch ends: input reaches it.
+	if (CTimerManager* timers = dynamic_cast<CTimerManager*>(scene->getTimerManager()))
+		timers->update(0);
+	scenes->processMessageQueue();
+	ListNode* list = new ListNode(ContentReference(), scene.get(), nullptr);
+	list->drop();
+	list->setName("List");
+	list->setBounds(core::vector3df(200.f, 80.f, 0.f));
+	list->setTemplateName("List");
+	core::array<core::stringw> strings;
+	for (u32 i = 0; i < 4; ++i)
+		strings.push_back(core::stringw(static_cast<s32>(i)));
+	list->setStrings(strings);
+	ButtonNode* tab = new ButtonNode(ContentReference(), scene.get(), nullptr);
+	tab->drop();
+	tab->setName("Tab");
+	tab->setPosition(core::vector3df(0.f, 120.f, 0.f));
+	const CRefHolder<BaseNode> picture = adoptRef(new TextNode(ContentReference(), tab, nullptr));
+	picture->setBounds(core::vector3df(40.f, 20.f, 0.f));
+	const CRefHolder<BaseNode> layer = adoptRef(new BaseNode(ContentReference(), scene.get(), nullptr));
+	const CRefHolder<SpriteNode> arrow = adoptRef(new SpriteNode(ContentReference(), layer.get(), nullptr));
+	ASSERT_EQ(4u, list->getElementCount());
+	GTutorialArrowClicks steering;
+	// The control the press puts down, as the scene's own dispatch gives it.
+	const auto click = [&](BaseNode* target, core::vector2di at)
+	{
+		RenderList frame;
+		scene->collectRenderables(frame);
+		const auto arrows = [&] { return std::vector<SArrowTarget>{{arrow.get(), target}}; };
+		const CRefHolder<CEventInputMouse> pressed = adoptRef(new CEventInputMouseLeftDown(at.X, at.Y));
+		steering.steer(pressed.get(), arrows, scene.get());
+		scenes->routeEvent(ROUTE_SELF_DOWN, pressed.get());
+		std::string down;
+		for (u32 i = 0; i < list->getElementCount(); ++i)
+			if (static_cast<ControlNode*>(list->getElement(i))->isDown())
+				down += list->getElement(i)->getName().c_str();
+		if (tab->isDown())
+			down += "Tab";
+		const CRefHolder<CEventInputMouse> released = adoptRef(new CEventInputMouseLeftUp(900, 900));
+		scenes->routeEvent(ROUTE_SELF_DOWN, released.get());
+		for (int i = 0; i < 4; ++i)
+			scenes->processMessageQueue();
+		return down;
+	};
+	list->getElement(1)->setName("Tile1");
+	list->getElement(3)->setName("Tile3");
+	// An arrow at the tab from above, its picture over the last row and the ground below the list.
+	arrow->setPosition(core::vector3df(20.f, 120.f, 0.f));
+	arrow->setRotation(core::vector3df(0.f, 0.f, 0.f));
+	EXPECT_EQ("Tile3", click(tab, {20, 70})) << "on a tile under the picture";
+	EXPECT_EQ("Tab", click(tab, {20, 100})) << "on the picture over nothing";
+	// An arrow at the second tile from the right, its tip on the bare part 4 px right of the tile.
+	arrow->setPosition(core::vector3df(104.f, 30.f, 0.f));
+	arrow->setRotation(core::vector3df(0.f, 0.f, 90.f));
+	EXPECT_EQ("Tile1", click(list->getElement(1), {104, 30})) << "at the tip";
+	EXPECT_EQ("Tile1", click(list->getElement(1), {150, 30})) << "on the picture";
+	scenes->setActiveScene(nullptr);
+	scenes->processMessageQueue();
 }
 } // namespace

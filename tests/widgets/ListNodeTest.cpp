@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -584,6 +585,80 @@ TEST_F(Lists, InputReachesEachElementOnceAlsoWhenTheListIsDisabled)
 		scenes->processMessageQueue();
 		EXPECT_TRUE(element->isDown()) << enabled;
 		EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "Element1 down")) << enabled;
+	}
+}
+
+// What the routing would give a press to, asked without pressing, is the control a real press puts
+// down: an element (past a container the list offers it to itself, also when the list is disabled), its
+// check box, the buttons, the slider for its knob; none for a disabled element, whose list takes none.
+TEST_F(Lists, ThePressTakerIsWhatARealPressPutsDown)
+{
+	ListNode* list = add("List", 100, 80, 0, 10);
+	ControlNode* panel = new ControlNode(ContentReference(), scene.get(), nullptr);
+	panel->drop();
+	panel->setTemplateName("Box");
+	panel->setPosition(core::vector3df(300, 0, 0));
+	ButtonNode* off = new ButtonNode(ContentReference(), panel, nullptr);
+	off->drop();
+	off->setTemplateName("Box");
+	off->setPosition(core::vector3df(5, 5, 0));
+	off->setEnabled(false);
+	// Every control of the scene, the template's own too.
+	std::vector<ControlNode*> controls;
+	std::function<void(BaseNode*)> gather = [&](BaseNode* node)
+	{
+		if (ControlNode* control = nodeCast<ControlNode>(node))
+		{
+			controls.push_back(control);
+			if (ControlNode* root = control->getTemplateRoot())
+				gather(root);
+		}
+		for (u32 i = 0; i < node->getChildren().size(); ++i)
+			gather(node->getChildren()[i]);
+	};
+	const auto downNow = [&]() -> ControlNode*
+	{
+		controls.clear();
+		gather(scene.get());
+		ControlNode* down = nullptr;
+		for (ControlNode* control : controls)
+			if (control->isDown() && control != scene.get())
+				down = down ? down : control;
+		return down;
+	};
+	struct SCase
+	{
+		const char* what;
+		core::vector2di at;
+		bool listEnabled;
+	};
+	const SCase cases[] = {
+		{"an element", {10, 30}, true},
+		{"an element of the list disabled", {10, 30}, false},
+		{"an element's check box", {85, 25}, true},
+		{"the next button", {205, 65}, true},
+		{"the next button of the list disabled", {205, 65}, false},
+		{"the slider's knob", {130, 5}, true},
+		{"the slider's track", {130, 50}, true},
+		{"a panel", {315, 15}, true},
+		{"a disabled button on the panel", {307, 7}, true},
+		{"nothing", {600, 600}, true},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		list->setEnabled(c.listEnabled);
+		refresh();
+		const core::vector3df point(static_cast<f32>(c.at.X), static_cast<f32>(c.at.Y), 0.f);
+		ControlNode* asked = scene->findPressTaker(point);
+		const CRefHolder<CEvent> down = adoptRef<CEvent>(new CEventInputMouseLeftDown(c.at.X, c.at.Y));
+		scenes->routeEvent(ROUTE_SELF_DOWN, down.get());
+		scenes->processMessageQueue();
+		EXPECT_EQ(downNow(), asked);
+		const CRefHolder<CEvent> up = adoptRef<CEvent>(new CEventInputMouseLeftUp(900, 900));
+		scenes->routeEvent(ROUTE_SELF_DOWN, up.get());
+		scenes->processMessageQueue();
+		ASSERT_EQ(nullptr, downNow());
 	}
 }
 
