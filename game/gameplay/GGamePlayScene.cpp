@@ -462,6 +462,7 @@ bool GGamePlayScene::loadLevel(const core::stringc& levelFolder, GGameLevelScene
 					m_tutorial->skipTutorialHints();
 				if (!tips)
 					m_tutorial->skipTips();
+				m_tutorial->setHeldBackListener([this](BaseNode* node) { forgetHeldBackPress(node); });
 				addPreListener(m_tutorial.get());
 				level->addPreListener(m_tutorial.get());
 				if (m_actionsTabScene)
@@ -523,6 +524,7 @@ void GGamePlayScene::endTutorial()
 	}
 	if (m_actionsTabScene)
 		m_actionsTabScene->removePreListener(controller);
+	controller->setHeldBackListener(nullptr);
 	controller->stop();
 	m_tutorial = CRefHolder<GTutorialController>();
 }

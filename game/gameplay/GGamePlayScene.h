@@ -181,6 +181,11 @@ public:
 		fw::u32 blocks);
 	// The pointer left the build lists: the place shows its own look again.
 	void endBuildListPreview();
+	// The tutorial held back a press of the node: a tile's preview and its line, which promised what the
+	// press would build, go, and stay away while the pointer rests on that tile.
+	void forgetHeldBackPress(fw::BaseNode* node);
+	// The list's element that shows the item now; null where none does.
+	fw::BaseNode* tileOf(fw::ListNode* list, fw::s32 index) const;
 	void pressBuildListItem(fw::ListNode* list, fw::s32 index);
 	// The default hints on the three build pages; with a place, each page says how to go back.
 	void resetBuildTabHints(GBuildingNode* place);
@@ -231,6 +236,17 @@ public:
 	void updateBuildTabHint(fw::s32 kind, fw::BaseNode* page, const GBuildingConfiguration* type, GBuildingNode* place);
 	void updateBuildingTabHint(fw::ControlNode* hovered);
 	void updateBuyTabHint(fw::ControlNode* hovered);
+	// What the level's stock lacks of the costs, as the pages name it: the money short by how much, then
+	// materials and free workers ("$7,646 more money and more materials"); empty when it lacks none.
+	// With everyCost, each kind the costs take, the money without an amount: the words for a press that
+	// another rule holds back while the stock would do. Listed, the build pages' shorter list
+	// ("money ($7,646 short), materials").
+	fw::core::stringw describeLack(fw::f32 money, fw::f32 materials, fw::s32 workers, bool everyCost = false,
+		bool listed = false) const;
+	// The key's line with "#p" as what the stock lacks of the costs (each kind they take where it lacks none).
+	fw::core::stringw lackLine(const fw::c8* key, fw::f32 money, fw::f32 materials, fw::s32 workers) const;
+	// Whether someone else's building can be bought at all: it is for sale, or the level buys what is not.
+	bool isOnOffer(const GBuildingNode* building) const;
 	void updateOfferTabHint(fw::ControlNode* hovered);
 	void showMaterialsWorkersTooltip(const fw::core::vector3df& position, const fw::core::stringw& title,
 		fw::s32 materials, fw::s32 workers);
@@ -443,6 +459,9 @@ private:
 	// A list item's type (the game's record); null where the hovered building shows its own, which it
 	// replaces when it is built, upgraded or demolished.
 	const GBuildingConfiguration* m_hoveredType = nullptr;
+	// The build list's tile whose press the tutorial held back while the pointer still rests on it: its
+	// preview is not shown again until the pointer leaves it.
+	fw::CRefHolder<fw::BaseNode> m_heldBackTile;
 	fw::s32 m_shownFeatureIndex = -1;
 	fw::CRefHolder<GGameLevelScene> m_levelScene;
 	fw::CRefHolder<GTutorialController> m_tutorial;

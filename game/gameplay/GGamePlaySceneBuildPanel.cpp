@@ -95,6 +95,13 @@ void GGamePlayScene::previewBuildListItem(ListNode* list, s32 index)
 	GBuildingNode* place = selectedBuilding();
 	if (!list || !place)
 		return;
+	if (m_heldBackTile)
+	{
+		// The tile whose press was held back shows nothing while the pointer rests on it.
+		if (tileOf(list, index) == m_heldBackTile.get() && nodeCast<ControlNode>(m_heldBackTile.get())->isHovered())
+			return;
+		m_heldBackTile = CRefHolder<BaseNode>();
+	}
 	const GBuildingConfiguration* type = itemType(list, index);
 	if (!type)
 	{
@@ -184,12 +191,11 @@ void GGamePlayScene::explainBlockedBuildListItem(ListNode* list, s32 index, cons
 		hint->setText(dictionary->format("Hint_BuildTabOnePerLevel", name, L"", L"", L""));
 		return;
 	}
-	core::stringw lacking;
-	for (const auto& [flag, key] : {std::make_pair(BUILD_BLOCK_MONEY, "Hint_BuildTabLackMoney"),
-			 std::make_pair(BUILD_BLOCK_MATERIALS, "Hint_BuildTabLackMaterials"),
-			 std::make_pair(BUILD_BLOCK_WORKERS, "Hint_BuildTabLackWorkers")})
-		if (blocks & flag)
-			lacking += (lacking.empty() ? core::stringw() : core::stringw(L", ")) + dictionary->getText(key);
+	// The blocks name what lacks; the costs say how much money.
+	const GLevelConfiguration* configuration = m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
+	const core::stringw lacking = describeLack((blocks & BUILD_BLOCK_MONEY) ? type->Cost : 0.f,
+		(blocks & BUILD_BLOCK_MATERIALS) ? type->getBuildMaterialsCost(configuration) : 0.f,
+		(blocks & BUILD_BLOCK_WORKERS) ? type->getBuildWorkersCost(configuration) : 0, true, true);
 	hint->setText(dictionary->format("Hint_BuildTabLacking", name, lacking, L"", L""));
 }
 
@@ -228,6 +234,32 @@ void GGamePlayScene::explainLockedBuildListItem(ListNode* list, s32 index)
 	BaseNode* page = m_tabs[kind == LIST_HOTELS ? TAB_HOTELS : kind == LIST_JOYS ? TAB_JOYS : TAB_FACTORIES];
 	if (TextNode* hint = page ? nodeCast<TextNode>(page->findChildByNameId(nameId("HintText"), 1)) : nullptr)
 		hint->setText(reason);
+}
+
+void GGamePlayScene::forgetHeldBackPress(BaseNode* node)
+{
+	// A tile's press lands as one of its list.
+	ListNode* list = nullptr;
+	for (BaseNode* at = node; at && !list; at = at->getParent())
+		for (ListNode* each : {m_hotelsBuildList, m_joysBuildList, m_factoriesBuildList})
+			if (each && at == each)
+				list = each;
+	if (!list)
+		return;
+	for (u32 e = 0; e < list->getElementCount(); ++e)
+		if (ControlNode* tile = nodeCast<ControlNode>(list->getElement(e)); tile && tile->isHovered())
+			m_heldBackTile = CRefHolder<BaseNode>(tile);
+	endBuildListPreview();
+	hideNode(m_materialsWorkersTooltip);
+	hideNode(m_featureInfo);
+}
+
+BaseNode* GGamePlayScene::tileOf(ListNode* list, s32 index) const
+{
+	for (u32 e = 0; list && e < list->getElementCount(); ++e)
+		if (list->wrapIndex(list->getTopItem() + static_cast<s32>(e)) == index)
+			return list->getElement(e);
+	return nullptr;
 }
 
 void GGamePlayScene::endBuildListPreview()

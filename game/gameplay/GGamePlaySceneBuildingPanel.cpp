@@ -122,10 +122,16 @@ void GGamePlayScene::updateBuildingInfo(BaseNode* info, const GBuildingConfigura
 		// a buyer will bid: the line says so.
 		if (!toBuild && building->isOwnedByThePlayer())
 			price = formatted(*dictionary, "GamePlay_BuildingWorth", price);
-		nameText->setText(name + L": " + price);
-		// A price that does not fit beside the name goes on a line of its own.
-		if (nameText->getLayout().getLines().size() > 1)
-			nameText->setText(name + L":\n" + price);
+		// Someone else's building that its owner does not sell has no price to pay: the name alone.
+		if (!toBuild && !building->isOwnedByThePlayer() && !isOnOffer(building))
+			nameText->setText(name);
+		else
+		{
+			nameText->setText(name + L": " + price);
+			// A price that does not fit beside the name goes on a line of its own.
+			if (nameText->getLayout().getLines().size() > 1)
+				nameText->setText(name + L":\n" + price);
+		}
 	}
 
 	if (type->Level > 0)
@@ -481,8 +487,10 @@ void GGamePlayScene::updateBuyTab()
 		if (changed)
 			updateBuyTabHint(nullptr);
 	}
+	// The price beside Buy is one to pay: none for a building its owner does not sell.
 	if (dictionary)
-		setText(childOf<TextNode>(page, "PriceText"), moneyText(*dictionary, nearest(building->getPrice())));
+		setText(childOf<TextNode>(page, "PriceText"),
+			isOnOffer(building) ? moneyText(*dictionary, nearest(building->getPrice())) : core::stringw());
 	// The heading agrees with the page's word on the sale: only a building on offer is for sale.
 	setText(childOf<TextNode>(page, "Title"),
 		building->isForSale() ? L"%GamePlay_NotOwnedTab%" : L"%GamePlay_OthersBuildingTab%");

@@ -11,6 +11,7 @@
 #include "level/data/GBuildingsConfiguration.h"
 #include "level/data/GLevelConfiguration.h"
 #include "level/scene/GGameLevelScene.h"
+#include "level/scene/LevelServices.h"
 #include "platform/CDictionary.h"
 #include "widgets/CEventList.h"
 #include "widgets/ListNode.h"
@@ -266,7 +267,8 @@ void GGamePlayScene::showButtonHints(BaseNode* node)
 	}
 	if (name == n.buy)
 	{
-		if (known)
+		// A building its owner does not sell has no price to pay.
+		if (known && isOnOffer(selected))
 			showMoneyTooltip(at, L"%Hint_BuyBuildingTitle%", true, nearest(selected->getPrice(nullptr)));
 		updateBuyTabHint(control);
 		return;
@@ -465,6 +467,8 @@ bool GGamePlayScene::onListItemHovered(CEventListItemHovered* event)
 		return false;
 	if (isBuildList(list->getNameId()))
 	{
+		// The pointer came onto a tile: whatever press was held back before, this hover is new.
+		m_heldBackTile = CRefHolder<BaseNode>();
 		previewBuildListItem(list, event->getItem());
 		return true;
 	}
@@ -742,7 +746,6 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 		// A building up for sale runs no upgrade, no show and no feature: what the button lacks is the end
 		// of the sale, whatever else it may take.
 		const bool onSale = known && selected->isOwnedByThePlayer() && selected->isForSale();
-		auto lacking = [onSale](const wchar_t* otherwise) { return onSale ? L"%Hint_BuildingTabForSale%" : otherwise; };
 		// A feature's word by its state: running, recharging, or what a press on it does.
 		const auto featureHint = [selected](s32 index, const core::stringw& ready)
 		{
@@ -755,6 +758,44 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 			default:
 				return ready;
 			}
+		};
+		const GLevelConfiguration* configuration = m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
+		CDictionary* dictionary = getServices().dictionary;
+		// A ready feature's line: what its press does, or what holds the press back (the sale, another
+		// feature running, the money short by how much).
+		const auto featureLine = [&](s32 index, const c8* cannot)
+		{
+			if (!known || static_cast<u32>(index) >= type->ActiveFeatures.size())
+				return core::stringw();
+			const GActiveFeature& feature = type->ActiveFeatures[static_cast<u32>(index)];
+			if (enabled)
+				return feature.ButtonInfoText;
+			if (onSale)
+				return core::stringw(L"%Hint_BuildingTabForSale%");
+			for (u32 i = 0; i < type->ActiveFeatures.size(); ++i)
+				if (i != static_cast<u32>(index) &&
+					selected->getFeatureState(static_cast<s32>(i)) == GFeatureState::ACTIVE)
+					return core::stringw(L"%Hint_BuildingTabOtherFeatureActive%");
+			const core::stringw lack = describeLack(feature.MoneyCost, 0.f, 0);
+			// Money is all a feature's press takes: where none is short, the building does not work.
+			return lack.empty() ? core::stringw(L"%Hint_BuildingTabFeatureNotWorking%")
+								: dictionary->format(cannot, lack, L"", L"", L"");
+		};
+		// Whether a building of the player's gives the service: busy now or not, it is there.
+		const auto ownsServerOf = [this](s32 service)
+		{
+			if (m_levelScene)
+				for (const GBuildingNode* building : levelservices::items(m_levelScene->getBuildings()))
+					if (building->isOwnedByThePlayer() && building->getType() && building->getType()->Level != 0 &&
+						building->getType()->ProvidedService == service)
+						return true;
+			return false;
+		};
+		// A repair's or cleaning's line where its press is held back: the materials and workers lacking.
+		const auto repairLack = [&](const c8* cannot)
+		{
+			return lackLine(cannot, 0.f, type->getRepairMaterialsCost(configuration),
+				type->getRepairWorkersCost(configuration));
 		};
 		if (name == n.sell)
 			hint->setText(sellLine(hovered, m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr,
@@ -770,9 +811,7 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 				if (!selected->isFeatureUnlocked(index) || static_cast<u32>(index) >= type->ActiveFeatures.size())
 					hint->setText(L"%Hint_BuildingTabFeatureUnavailable%");
 				else
-					hint->setText(featureHint(index,
-						onSale ? core::stringw(L"%Hint_BuildingTabForSale%")
-							   : type->ActiveFeatures[static_cast<u32>(index)].ButtonInfoText));
+					hint->setText(featureHint(index, featureLine(index, "Hint_BuildingTabCantFeature")));
 			}
 		}
 		else if (known)
@@ -783,28 +822,44 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 			{
 				const GBuildingsConfiguration* buildings =
 					m_levelScene ? m_levelScene->getBuildingsConfiguration() : nullptr;
-				if (buildings && buildings->getBuilding(type->NextLevelName))
-					hint->setText(either(L"%Hint_BuildingTabUpgrade%", lacking(L"%Hint_BuildingTabCantUpgrade%")));
-				else
+				const GBuildingConfiguration* next = buildings ? buildings->getBuilding(type->NextLevelName) : nullptr;
+				if (!next)
 					hint->setText(L"%Hint_BuildingTabNoUpgrade%");
+				else if (enabled)
+					hint->setText(L"%Hint_BuildingTabUpgrade%");
+				else if (onSale)
+					hint->setText(L"%Hint_BuildingTabForSale%");
+				else if (alert == GBuildingNode::ALERT_BROKEN)
+					hint->setText(L"%Hint_BuildingTabUpgradeBroken%");
+				else
+				{
+					// The upgrade takes what building the next level takes.
+					const core::stringw lack = describeLack(next->Cost, next->getBuildMaterialsCost(configuration),
+						next->getBuildWorkersCost(configuration));
+					hint->setText(lack.empty()
+							? core::stringw(L"%Hint_BuildingTabCantUpgrade%")
+							: dictionary->format("Hint_BuildingTabUpgradeLacking", lack, L"", L"", L""));
+				}
 			}
 			else if (name == n.repair)
 				hint->setText(alert == GBuildingNode::ALERT_BROKEN
-						? either(L"%Hint_BuildingTabRepare%", L"%Hint_BuildingTabCantRepare%")
+						? (enabled ? core::stringw(L"%Hint_BuildingTabRepare%")
+								   : repairLack("Hint_BuildingTabCantRepare"))
 						: core::stringw(L"%Hint_BuildingTabNoRepare%"));
 			else if (name == n.clean)
-				hint->setText(alert == GBuildingNode::ALERT_DIRTY
-						? either(L"%Hint_BuildingTabClean%", L"%Hint_BuildingTabCantClean%")
-						: core::stringw(L"%Hint_BuildingTabNoClean%"));
+				hint->setText(alert == GBuildingNode::ALERT_DIRTY ? (enabled ? core::stringw(L"%Hint_BuildingTabClean%")
+																			 : repairLack("Hint_BuildingTabCantClean"))
+																  : core::stringw(L"%Hint_BuildingTabNoClean%"));
 			else if (name == n.customServe && type->Type < 3)
 			{
 				if (GBuildingNode::isRequest(alert))
 				{
-					const core::stringw wanted =
-						getServices().dictionary->getText(GBuildingNode::requestLook(alert).wanted);
-					hint->setText(getServices().dictionary->format(enabled ? "Hint_BuildingTabServe"
-																		   : "Hint_BuildingTabCantServe",
-						wanted, L"", L"", L""));
+					const core::stringw wanted = dictionary->getText(GBuildingNode::requestLook(alert).wanted);
+					// Busy is said only of a server the player has: with none, one must be built.
+					const c8* key = enabled   ? "Hint_BuildingTabServe"
+						: ownsServerOf(alert) ? "Hint_BuildingTabCantServe"
+											  : "Hint_BuildingTabNoServer";
+					hint->setText(dictionary->format(key, wanted, L"", L"", L""));
 				}
 			}
 			else if (name == n.customServe && !unfinished && type->Type != 5)
@@ -813,33 +868,99 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 				if (!type->ActiveFeatures.empty() && selected->isFeatureUnlocked(0))
 				{
 					m_shownFeatureIndex = 0;
-					hint->setText(featureHint(0,
-						enabled ? type->ActiveFeatures[0].ButtonInfoText
-								: core::stringw(lacking(L"%Hint_BuildingTabCantFeature%"))));
+					hint->setText(featureHint(0, featureLine(0, "Hint_BuildingTabCantFeature")));
 				}
 			}
 			else if (name == n.customServe)
 			{
+				// Restoring takes what building the type takes, the money aside.
+				const auto restore = [&](const wchar_t* can, const c8* cannot)
+				{
+					return enabled ? core::stringw(can)
+								   : lackLine(cannot, 0.f, type->getBuildMaterialsCost(configuration),
+										 type->getBuildWorkersCost(configuration));
+				};
 				if (type->Type == 3 && unfinished)
-					hint->setText(either(L"%Hint_BuildingTabRestoreFishingCenter%",
-						L"%Hint_BuildingTabCantRestoreFishingCenter%"));
+					hint->setText(
+						restore(L"%Hint_BuildingTabRestoreFishingCenter%", "Hint_BuildingTabCantRestoreFishingCenter"));
 				else if (type->Type == 4 && unfinished)
 					hint->setText(
-						either(L"%Hint_BuildingTabObservationBuild%", L"%Hint_BuildingTabObservationCantBuild%"));
+						restore(L"%Hint_BuildingTabObservationBuild%", "Hint_BuildingTabObservationCantBuild"));
 				else if (type->Type == 5 && unfinished)
-					hint->setText(either(L"%Hint_BuildingTabPyramidClean%", L"%Hint_BuildingTabCantPyramidClean%"));
+					hint->setText(restore(L"%Hint_BuildingTabPyramidClean%", "Hint_BuildingTabCantPyramidClean"));
 				else if (type->Type == 5)
-					hint->setText(
-						either(L"%Hint_BuildingTabPyramidShow%", lacking(L"%Hint_BuildingTabCantPyramidShow%")));
+				{
+					// The show is the site's first feature: running, recharging, or what its press lacks.
+					const core::stringw show = enabled ? core::stringw(L"%Hint_BuildingTabPyramidShow%")
+													   : featureLine(0, "Hint_BuildingTabCantPyramidShow");
+					hint->setText(type->ActiveFeatures.empty() ? show : featureHint(0, show));
+				}
 				else if (type->Type == 6 && unfinished)
-					hint->setText(either(L"%Hint_BuildingTabStationBuild%", L"%Hint_BuildingTabStationCantBuild%"));
+					hint->setText(restore(L"%Hint_BuildingTabStationBuild%", "Hint_BuildingTabStationCantBuild"));
 				else if (type->Type == 7 && unfinished)
-					hint->setText(either(L"%Hint_BuildingTabHQBuild%", L"%Hint_BuildingTabHQCantBuild%"));
+					hint->setText(restore(L"%Hint_BuildingTabHQBuild%", "Hint_BuildingTabHQCantBuild"));
 			}
 		}
 	}
 	if (BaseNode* info = child(m_tabs[TAB_OWNED_BUILDING], names().buildingInfo))
 		updateBuildingInfo(info, type, selected, true);
+}
+
+core::stringw GGamePlayScene::describeLack(f32 money, f32 materials, s32 workers, bool everyCost, bool listed) const
+{
+	const CDictionary* dictionary = getServices().dictionary;
+	if (!dictionary || !m_levelScene)
+		return core::stringw();
+	const GLevelEconomy& economy = m_levelScene->getEconomy();
+	// A build page's line has room for one line: its list is the shorter one.
+	const c8* const moneyKey = listed ? "Hint_BuildTabLackMoney" : "Hint_LackMoney";
+	const c8* const someMoneyKey = listed ? "Hint_BuildTabLackSomeMoney" : "Hint_LackSomeMoney";
+	const c8* const materialsKey = listed ? "Hint_BuildTabLackMaterials" : "Hint_LackMaterials";
+	const c8* const workersKey = listed ? "Hint_BuildTabLackWorkers" : "Hint_LackWorkers";
+	std::vector<core::stringw> parts;
+	if (money > economy.getMoney())
+		// Rounded up: the amount named is always enough.
+		parts.push_back(dictionary->format(moneyKey,
+			dictionary->format("MoneyDollar", thousands(static_cast<s32>(std::ceil(money - economy.getMoney()))), L"",
+				L"", L""),
+			L"", L"", L""));
+	else if (everyCost && money > 0.f)
+		parts.push_back(dictionary->getText(someMoneyKey));
+	if (materials > economy.getMaterials() || (everyCost && materials > 0.f))
+		parts.push_back(dictionary->getText(materialsKey));
+	if (workers > economy.getFreeWorkers() || (everyCost && workers > 0))
+		parts.push_back(dictionary->getText(workersKey));
+	core::stringw joined;
+	for (size_t i = 0; i < parts.size(); ++i)
+	{
+		if (i == 0)
+			joined = parts[i];
+		else if (listed || i + 1 < parts.size())
+			joined += core::stringw(L", ") + parts[i];
+		else
+			joined = dictionary->format("Hint_LackBoth", joined, parts[i], L"", L"");
+	}
+	return joined;
+}
+
+core::stringw GGamePlayScene::lackLine(const c8* key, f32 money, f32 materials, s32 workers) const
+{
+	const CDictionary* dictionary = getServices().dictionary;
+	if (!dictionary)
+		return core::stringw();
+	core::stringw lack = describeLack(money, materials, workers);
+	if (lack.empty())
+		lack = describeLack(money, materials, workers, true);
+	return dictionary->format(key, lack, L"", L"", L"");
+}
+
+bool GGamePlayScene::isOnOffer(const GBuildingNode* building) const
+{
+	const GLevelConfiguration* configuration = m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
+	// The level's own rule of a purchase, the money aside.
+	return building && !building->isOwnedByThePlayer() &&
+		(building->isForSale() ||
+			(configuration && configuration->getModifierValues().BuyNotForSaleBuildingPriceBonus >= 1.f));
 }
 
 void GGamePlayScene::updateBuyTabHint(ControlNode* hovered)
@@ -862,12 +983,10 @@ void GGamePlayScene::updateBuyTabHint(ControlNode* hovered)
 		hint->setText(hovered ? L"%Hint_BuyButton%" : L"%Hint_BuyTab%");
 		return;
 	}
-	const GLevelConfiguration* configuration = m_levelScene->getLevelConfiguration();
-	const f32 bonus = configuration ? configuration->getModifierValues().BuyNotForSaleBuildingPriceBonus : 0.f;
-	if (!selected->isForSale() && bonus < 1.f)
+	if (!isOnOffer(selected))
 		hint->setText(L"%Hint_CantBuyNotForSaleButton%");
 	else
-		hint->setText(L"%Hint_CantBuyButton%");
+		hint->setText(lackLine("Hint_CantBuyButton", selected->getPrice(), 0.f, 0));
 }
 
 void GGamePlayScene::updateOfferTabHint(ControlNode* hovered)

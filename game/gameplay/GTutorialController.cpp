@@ -142,6 +142,7 @@ void GTutorialController::leaveDevice()
 bool GTutorialController::update(fw::u32 ms)
 {
 	m_pressGuard.advance(ms);
+	m_heldBackMark.advance(ms);
 	if (!hasCurrentHint())
 	{
 		removeNodes();
@@ -353,6 +354,7 @@ void GTutorialController::showWindowFor(const GTutorialHint& hint)
 
 void GTutorialController::removeNodes()
 {
+	m_heldBackMark.stop();
 	m_arrows.remove();
 	if (m_window)
 	{
@@ -505,6 +507,22 @@ bool GTutorialController::isEarlyPressOfWindow(fw::CEvent* event) const
 	if (!node || (node != m_skipButton && node != m_confirmButton))
 		return false;
 	return m_pressGuard.isEarly();
+}
+
+void GTutorialController::markHeldBack(fw::CEvent* press) const
+{
+	// The box's board with its words, which the window's own fade leaves alone, and the arrows.
+	std::vector<fw::BaseNode*> shown;
+	if (m_window && m_window->isVisible() && m_text)
+		shown.push_back(m_text);
+	if (fw::BaseNode* arrows = m_arrows.getLayer(); arrows && !arrows->getChildren().empty())
+		shown.push_back(arrows);
+	m_heldBackMark.start(shown);
+	// A copy: the listener may end the tutorial.
+	const std::function<void(fw::BaseNode*)> listener = m_heldBackListener;
+	if (listener)
+		if (fw::BaseNode* node = tutorialnodes::pressedNode(press))
+			listener(node);
 }
 
 void GTutorialController::sendResume()

@@ -10,12 +10,14 @@
 #include "core/CRefHolder.h"
 #include "gameplay/GTutorialArrowClicks.h"
 #include "gameplay/GTutorialArrows.h"
+#include "gameplay/GTutorialHeldBackMark.h"
 #include "gameplay/GTutorialHint.h"
 #include "gameplay/GTutorialPressGate.h"
 #include "gameplay/GTutorialWay.h"
 #include "gameplay/IGTutorialScreen.h"
 #include "gameplay/SPressGuard.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -58,6 +60,12 @@ public:
 	// tells again whenever one is pressed.
 	void setChoices(const std::vector<STutorialChoice>& choices) { m_choices = choices; }
 
+	// The scene hears of each press held back, with the node pressed: what the press's hover showed of
+	// the node (a preview, a line that invites the press) goes. None to stop hearing.
+	void setHeldBackListener(std::function<void(fw::BaseNode*)> listener) { m_heldBackListener = std::move(listener); }
+	// The flash that marks a press held back is running.
+	bool isMarkingHeldBack() const { return m_heldBackMark.isShowing(); }
+
 	bool isCurrentTip() const { return m_currentIsTip; }
 	// The line the box shows in place of the hint's text while the page holds its target back: the
 	// building asks for its answer first, or the answer's work runs; null while the hint's text shows.
@@ -96,6 +104,7 @@ private:
 	bool isAfterLost() const override { return m_afterLost; }
 	const GTutorialAction* getSubject() const override { return m_subject.get(); }
 	const std::vector<STutorialAnchor>& getAnchors() const override { return m_arrows.getAnchors(); }
+	void markHeldBack(fw::CEvent* press) const override;
 
 	bool hasCurrentHint() const;
 	GTutorialHint* currentHint() const;
@@ -173,4 +182,8 @@ private:
 	bool m_afterLost = false;
 	// How long, in all, the shown hint's target has taken more money than the player has.
 	fw::u32 m_cannotPressMs = 0;
+	// What the player sees of a held-back press; a mark only, which the gate's const view of the screen
+	// may start.
+	mutable GTutorialHeldBackMark m_heldBackMark;
+	std::function<void(fw::BaseNode*)> m_heldBackListener;
 };

@@ -138,6 +138,7 @@ bool GTutorialPressGate::holdBack(fw::CEvent* event)
 	{
 		m_lastHeldBack = fw::CRefHolder<fw::CEvent>(event);
 		levelservices::playCue(m_screen.getRoot(), "ButtonMissed");
+		m_screen.markHeldBack(event);
 	}
 	return true;
 }

@@ -14,7 +14,8 @@
 namespace fw
 {
 class BaseNode;
-}
+class CEvent;
+} // namespace fw
 
 class GBuildingNode;
 class GTutorialAction;
@@ -120,6 +121,9 @@ public:
 	virtual const GTutorialAction* getSubject() const = 0;
 	// The shown hint's arrows, in the file's order.
 	virtual const std::vector<STutorialAnchor>& getAnchors() const = 0;
+	// A press was held back with the miss sound: it is marked where the box and its arrows show, for a
+	// player who hears nothing, and the scene lets go of what the press's hover showed.
+	virtual void markHeldBack(fw::CEvent* press) const = 0;
 
 	// The building whose page the panel shows; null when none is.
 	GBuildingNode* getSelectedBuilding() const;

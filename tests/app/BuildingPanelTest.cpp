@@ -172,6 +172,8 @@ TEST_F(BuildingPanelGame, ANameThatLeavesNoRoomPutsThePriceOnALineOfItsOwn)
 		{"Panel_Short", "Inn: $4,000", 1},
 		{"Panel_Long", "Grand Riverside Harbour Hotel:\n$4,000", 2},
 	};
+	// A building on offer: one its owner does not sell has no price beside its name.
+	foreign->setForSale(true);
 	for (const SCase& c : cases)
 	{
 		const GBuildingConfiguration* named = variant("Camping1",
@@ -395,7 +397,8 @@ TEST_F(BuildingPanelGame, TheDescriptionFollowsTheStatsOrTheNameByItsFourRules)
 	descriptionText->setTextVAlign(0);
 	screen->updateBuildingInfo(block, hotelType, foreign, true);
 	EXPECT_FLOAT_EQ(stats->getTextHeight() - 6.f + statsY, description->getPosition().Y);
-	// Without stats, under the name, however many lines the name took.
+	// Without stats, under the name, however many lines the name took (with its price, on offer).
+	foreign->setForSale(true);
 	screen->updateBuildingInfo(block, silent, foreign, true);
 	ASSERT_EQ(2u, name->getLayout().getLines().size());
 	EXPECT_FLOAT_EQ(name->getTextHeight() + name->getPosition().Y + 15.f, description->getPosition().Y);
@@ -1322,7 +1325,8 @@ TEST_F(BuildingPanelGame, TheBuyPageShowsThePriceAndLetsThePlayerBuyWhatIsForSal
 		{"for sale", true, 20000.f, 4000.f, "$4,000", true},
 		{"for sale, just enough", true, 4000.f, 4000.f, "$4,000", true},
 		{"for sale, too poor", true, 3999.f, 4000.f, "$4,000", false},
-		{"not for sale", false, 20000.f, 4000.f, "$4,000", false},
+		// Its owner does not sell it: no price to pay, beside Buy or the name.
+		{"not for sale", false, 20000.f, 4000.f, "", false},
 		{"rounded half up", true, 2000000.f, 1234567.5f, "$1,234,568", true},
 	};
 	for (const SCase& c : cases)
@@ -1334,7 +1338,8 @@ TEST_F(BuildingPanelGame, TheBuyPageShowsThePriceAndLetsThePlayerBuyWhatIsForSal
 		screen->updateBuyTab();
 		EXPECT_EQ(c.price, textOf(tab, "PriceText")) << c.name;
 		EXPECT_EQ(c.enabled, buy->isEnabled()) << c.name;
-		EXPECT_EQ("Rosehip Inn: " + std::string(c.price), textOf(info(GGamePlayScene::TAB_NOT_OWNED), "NameText"))
+		EXPECT_EQ(*c.price ? "Rosehip Inn: " + std::string(c.price) : std::string("Rosehip Inn"),
+			textOf(info(GGamePlayScene::TAB_NOT_OWNED), "NameText"))
 			<< c.name;
 		// The heading says only of a building on offer that it is for sale.
 		EXPECT_EQ(c.forSale ? "%GamePlay_NotOwnedTab%" : "%GamePlay_OthersBuildingTab%", textOf(tab, "Title"))

@@ -16,6 +16,7 @@
 #include "widgets/CEventList.h"
 #include "widgets/SpriteNode.h"
 
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -187,6 +188,7 @@ TEST_F(HintsGame, EveryPagesHintFollowsTheHoveredButtonAndTheBuildingsState)
 			feature.Name = i == 0 ? L"Encore" : L"Parade";
 			feature.ButtonInfoText = i == 0 ? L"Hold an encore" : L"Send a parade";
 			feature.DurationTime = 1000;
+			feature.MoneyCost = 500.f;
 			record->ActiveFeatures.push_back(feature);
 		}
 		return record;
@@ -219,6 +221,15 @@ TEST_F(HintsGame, EveryPagesHintFollowsTheHoveredButtonAndTheBuildingsState)
 		{
 			prepare();
 			hotel->setForSale(true);
+		};
+	};
+	// The same, with less money than a feature takes.
+	auto poor = [this](const std::function<void()>& prepare)
+	{
+		return [this, prepare]
+		{
+			prepare();
+			economy().setMoney(100.f);
 		};
 	};
 	const auto type3 = typed(3, 0), type4 = typed(4, 0), type5 = typed(5, 1), type6 = typed(6, 0), type7 = typed(7, 0),
@@ -266,10 +277,10 @@ TEST_F(HintsGame, EveryPagesHintFollowsTheHoveredButtonAndTheBuildingsState)
 		{"observation", as(type4.get(), 3), serve, true, true, owned, "%Hint_BuildingTabObservationBuild%"},
 		{"excavate", as(type5.get(), 3), serve, true, true, owned, "%Hint_BuildingTabPyramidClean%"},
 		{"show", as(type5.get(), 0), serve, true, true, owned, "%Hint_BuildingTabPyramidShow%"},
-		{"show disabled", as(type5.get(), 0), serve, true, false, owned, "%Hint_BuildingTabCantPyramidShow%"},
+		{"show disabled", poor(as(type5.get(), 0)), serve, true, false, owned, "%Hint_BuildingTabCantPyramidShow%"},
 		{"show disabled, for sale", onSale(as(type5.get(), 0)), serve, true, false, owned, "%Hint_BuildingTabForSale%"},
 		{"feature of the serve button", as(featured.get(), 0), serve, true, true, owned, "Hold an encore"},
-		{"feature of the serve button disabled", as(featured.get(), 0), serve, true, false, owned,
+		{"feature of the serve button disabled", poor(as(featured.get(), 0)), serve, true, false, owned,
 			"%Hint_BuildingTabCantFeature%"},
 		{"feature of the serve button disabled, for sale", onSale(as(featured.get(), 0)), serve, true, false, owned,
 			"%Hint_BuildingTabForSale%"},
@@ -373,6 +384,87 @@ TEST_F(HintsGame, EveryPagesHintFollowsTheHoveredButtonAndTheBuildingsState)
 	hover(button(upgrade));
 	EXPECT_EQ(text(workHint), textOf(node("Tab6/ProgressNode"), "HintText"));
 	EXPECT_EQ("", hintOf(owned));
+}
+
+// A button the level's own state leaves disabled says on its page what its press lacks, and only that:
+// the money short by how much, the materials or free workers lacking, the repair that comes first, the
+// server the guests wait for that the player does not have. Each button is left as the screen sets it.
+TEST_F(HintsGame, ADisabledButtonsLineNamesWhatItsPressLacks)
+{
+	write("strings/Lacks.xml",
+		"<Dictionary><s n=\"MoneyDollar\">$#p</s><s n=\"Hint_LackMoney\">#p more money</s>"
+		"<s n=\"Hint_LackMaterials\">more materials</s><s n=\"Hint_LackWorkers\">more free "
+		"workers</s><s n=\"Hint_LackBoth\">#p and #p</s><s n=\"Hint_LackSomeMoney\">more money</s>"
+		"<s n=\"Hint_BuildingTabUpgradeLacking\">You need #p to upgrade it.</s>"
+		"<s n=\"Hint_BuildingTabCantRepare\">You need #p to repair it.</s>"
+		"<s n=\"Hint_CantBuyButton\">You need #p to buy this building.</s>"
+		"<s n=\"Hint_BuildingTabNoServer\">Nobody of yours serves #p.</s>"
+		"<s n=\"Hint_BuildingTabCantServe\">What serves #p is busy.</s>"
+		"<s n=\"Request_Catering\">meals</s></Dictionary>");
+	ASSERT_TRUE(device->getDictionary()->load("strings/Lacks.xml"));
+	const GLevelConfiguration* configuration = level->getLevelConfiguration();
+	const GBuildingConfiguration* next = game->getBuildings()->getBuilding(camping1->NextLevelName);
+	ASSERT_NE(nullptr, next);
+	const f32 nextMaterials = next->getBuildMaterialsCost(configuration);
+	const s32 nextWorkers = next->getBuildWorkersCost(configuration);
+	ASSERT_TRUE(nextMaterials > 0.f && nextWorkers > 0);
+	const char* upgrade = "Tab6/HotelButtonsNode/UpgradeButton";
+	const char* repair = "Tab6/HotelButtonsNode/RepairButton";
+	const char* serve = "Tab6/CustomServiceButtonsNode/CustomServeButton";
+	struct SRow
+	{
+		const char* what;
+		s32 alert;
+		bool selectForeign;
+		f32 money;
+		f32 materials;
+		s32 workers;
+		const char* button;
+		u32 tab;
+		std::string expected;
+	};
+	const f32 plenty = 1e6f;
+	const SRow rows[] = {
+		{"upgrade, money alone", 0, false, next->Cost - 7646.f, plenty, 1000, upgrade,
+			GGamePlayScene::TAB_OWNED_BUILDING, "You need $7,646 more money to upgrade it."},
+		{"upgrade, money short by a fraction", 0, false, next->Cost - 0.25f, plenty, 1000, upgrade,
+			GGamePlayScene::TAB_OWNED_BUILDING, "You need $1 more money to upgrade it."},
+		{"upgrade, money and materials", 0, false, next->Cost - 7646.f, nextMaterials - 1.f, 1000, upgrade,
+			GGamePlayScene::TAB_OWNED_BUILDING, "You need $7,646 more money and more materials to upgrade it."},
+		{"upgrade, everything", 0, false, next->Cost - 7646.f, 0.f, 0, upgrade, GGamePlayScene::TAB_OWNED_BUILDING,
+			"You need $7,646 more money, more materials and more free workers to upgrade it."},
+		{"upgrade, workers alone", 0, false, plenty, plenty, nextWorkers - 1, upgrade,
+			GGamePlayScene::TAB_OWNED_BUILDING, "You need more free workers to upgrade it."},
+		{"upgrade, broken", GBuildingNode::ALERT_BROKEN, false, plenty, plenty, 1000, upgrade,
+			GGamePlayScene::TAB_OWNED_BUILDING, "%Hint_BuildingTabUpgradeBroken%"},
+		{"repair, workers alone", GBuildingNode::ALERT_BROKEN, false, plenty, plenty, 0, repair,
+			GGamePlayScene::TAB_OWNED_BUILDING, "You need more free workers to repair it."},
+		{"repair, materials alone", GBuildingNode::ALERT_BROKEN, false, plenty, 0.f, 1000, repair,
+			GGamePlayScene::TAB_OWNED_BUILDING, "You need more materials to repair it."},
+		{"serve, no building of the player's serves it", 4, false, plenty, plenty, 1000, serve,
+			GGamePlayScene::TAB_OWNED_BUILDING, "Nobody of yours serves meals."},
+		{"buy, money", 0, true, -1.f, plenty, 1000, "Tab7/BuyButton", GGamePlayScene::TAB_NOT_OWNED,
+			"You need $100 more money to buy this building."},
+	};
+	for (const SRow& row : rows)
+	{
+		SCOPED_TRACE(row.what);
+		hotel->setType(camping1, false);
+		hotel->setAlertIcon(row.alert);
+		foreign->setForSale(row.selectForeign);
+		economy().setMoney(row.money >= 0.f ? row.money : foreign->getPrice() - 100.f);
+		economy().setMaterials(row.materials);
+		economy().setWorkers(row.workers, 1000);
+		select(row.selectForeign ? foreign : hotel);
+		screen->refreshPanels();
+		ButtonNode* target = button(row.button);
+		ASSERT_TRUE(target && target->isVisible());
+		ASSERT_FALSE(target->isEnabled()) << "the level leaves the button enabled";
+		hover(target);
+		EXPECT_EQ(row.expected, hintOf(row.tab));
+		unhover(target);
+	}
+	foreign->setForSale(false);
 }
 
 TEST_F(HintsGame, BackToBuildPutsTheBuildPagesHintsByTheSelection)
@@ -837,8 +929,8 @@ TEST_F(PointerHintsGame, ATileThatCannotBeBuiltSaysWhy)
 	write("strings/Blocks.xml",
 		"<Dictionary><s n=\"Building_CityMall\">Ferris Wheel</s><s n=\"Hint_BuildTabOnePerLevelTitle\">#p once</s>"
 		"<s n=\"Hint_BuildTabOnePerLevel\">only one #p</s><s n=\"Hint_BuildTabLacking\">#p lacks #p</s>"
-		"<s n=\"Hint_BuildTabLackMoney\">money</s><s n=\"Hint_BuildTabLackMaterials\">materials</s>"
-		"<s n=\"Hint_BuildTabLackWorkers\">workers</s></Dictionary>");
+		"<s n=\"Hint_BuildTabLackMoney\">money (#p short)</s><s n=\"Hint_BuildTabLackMaterials\">materials</s>"
+		"<s n=\"Hint_BuildTabLackWorkers\">workers</s><s n=\"MoneyDollar\">$#p</s></Dictionary>");
 	ASSERT_TRUE(device->getDictionary()->load("strings/Blocks.xml"));
 	offerGameMessage(level.get(), new GPauseRequestMessage(true));
 	level->setLevelUpgradeEffects(adoptRef<IGLevelUpgradeEffects>(new COneTypeForbidden(-1)).get());
@@ -874,11 +966,14 @@ TEST_F(PointerHintsGame, ATileThatCannotBeBuiltSaysWhy)
 	const SCase cases[] = {
 		{"one per level", true, 1e6f, 1000.f, 20, "FeatureInfoNode", "only one Ferris Wheel"},
 		{"one per level and poor", true, 0.f, 0.f, 0, "FeatureInfoNode", "only one Ferris Wheel"},
-		{"money", false, wheel->Cost - 1.f, 1000.f, 20, "MaterialsWorkersTooltipNode", "Ferris Wheel lacks money"},
+		// The money by how much it is short, rounded up.
+		{"money", false, wheel->Cost - 1234.5f, 1000.f, 20, "MaterialsWorkersTooltipNode",
+			"Ferris Wheel lacks money ($1,235 short)"},
 		{"materials", false, 1e6f, materials - 1.f, 20, "MaterialsWorkersTooltipNode", "Ferris Wheel lacks materials"},
 		{"workers", false, 1e6f, 1000.f, workers - 1, "MaterialsWorkersTooltipNode", "Ferris Wheel lacks workers"},
 		{"everything", false, 0.f, 0.f, 0, "MaterialsWorkersTooltipNode",
-			"Ferris Wheel lacks money, materials, workers"},
+			"Ferris Wheel lacks money ($" + text(formatThousands(static_cast<s32>(std::ceil(wheel->Cost)), L',')) +
+				" short), materials, workers"},
 		{"buildable", false, 1e6f, 1000.f, 20, "MaterialsWorkersTooltipNode", "Build Ferris Wheel"},
 	};
 	GBuildingNode* other = building("Place4");
@@ -934,7 +1029,9 @@ TEST_F(PointerHintsGame, ATileThatCannotBeBuiltSaysWhy)
 	economy().setMoney(0.f);
 	screen->onLevelStateChanged(nullptr);
 	EXPECT_FALSE(joys->isItemEnabled(static_cast<u32>(item)));
-	EXPECT_EQ("Ferris Wheel lacks money", hintOf(GGamePlayScene::TAB_JOYS));
+	EXPECT_EQ("Ferris Wheel lacks money ($" + text(formatThousands(static_cast<s32>(std::ceil(wheel->Cost)), L',')) +
+			" short)",
+		hintOf(GGamePlayScene::TAB_JOYS));
 	economy().setMoney(1e6f);
 	screen->onLevelStateChanged(nullptr);
 	EXPECT_EQ("Build Ferris Wheel", hintOf(GGamePlayScene::TAB_JOYS));
@@ -1476,7 +1573,7 @@ TEST_F(PointerHintsGame, TheTooltipAndHintFollowThePageThatChangesUnderAStillPoi
 				choose(hotel);
 			},
 			onUpgrade, costs("%Request_Catering%"), [&] { choose(inn); }, costs(upgradeTitle),
-			"%Hint_BuildingTabCantUpgrade%"},
+			"%Hint_BuildingTabUpgradeBroken%"},
 		{"the selection moves on to an attraction of one feature",
 			[&]
 			{
@@ -1570,7 +1667,7 @@ TEST_F(PointerHintsGame, ABreakdownOrAWorkDoneRefreshesThePageUnderAStillPointer
 	EXPECT_TRUE(upgrade->isHovered());
 	EXPECT_TRUE(costs->isVisible());
 	EXPECT_EQ(nextCost(), text(screen->getTooltipTitle()));
-	EXPECT_EQ("%Hint_BuildingTabCantUpgrade%", hintOf(owned));
+	EXPECT_EQ("%Hint_BuildingTabUpgradeBroken%", hintOf(owned));
 
 	// The click on Repair repairs; the repair done, the page under the pointer says so.
 	clickAt(repair);

@@ -3069,6 +3069,73 @@ TEST_F(TutorialOffPath, TheBoxesAboutAHallSoldArePassedOver)
 		<< "the tutorial stayed at " << currentHint().text;
 }
 
+// Under "Click the Concert Hall tile" the player presses the Catering Depot tile beside it: the press is
+// held back, and what the tile's hover showed goes with it (the depot on the place, its costs, the page's
+// line that invites the press), and stays away while the pointer rests there, through the level's
+// refreshes and small moves. The pointer that comes onto the tile anew shows it again.
+TEST_F(TutorialOffPath, AHeldBackTilePressLeavesNoPreviewOrLineBehind)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_BuildHall%"));
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+	GBuildingNode* place = level->getSelectedBuilding();
+	ASSERT_TRUE(place && typeNameOf(place) == "BuildingPlace");
+	ASSERT_EQ(GGamePlayScene::TAB_FACTORIES, screen->getActionsTabScene()->getActiveTabIndex());
+	ListNode* list = screen->getFactoriesBuildList();
+	const GBuildingConfiguration* depot = game->getBuildings()->getBuilding(id("TruckStation"));
+	ASSERT_TRUE(list && depot);
+	s32 item = -1;
+	for (u32 i = 0; i < list->getItemCount(); ++i)
+		if (list->getItemObject(i) == depot)
+			item = static_cast<s32>(i);
+	BaseNode* tile = elementOf(list, item);
+	ASSERT_TRUE(tile && tile->isShownInTree()) << "the depot's tile shows beside the hall's";
+	BaseNode* page = screen->getTab(GGamePlayScene::TAB_FACTORIES);
+	const auto line = [page]
+	{ return text(nodeCast<TextNode>(page->findChildByNameId(id("HintText"), 1))->getText()); };
+	BaseNode* costs = screen->getTooltip("MaterialsWorkersTooltipNode");
+	ASSERT_NE(nullptr, costs);
+	const s32 placeLook = place->getTemplateName();
+	const std::string before = line();
+	const auto moveTo = [this](const core::vector2df& spot)
+	{
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		device->postEvent(adoptRef(new CEventInputMouseMove(static_cast<s32>(spot.X), static_cast<s32>(spot.Y))).get());
+		step(10);
+	};
+	const core::vector2df on = drawnMiddleOf(device, tile);
+	moveTo(on);
+	ASSERT_EQ(depot->Name, place->getTemplateName()) << "the tile's hover shows the depot on the place";
+	const std::string invite = line();
+	ASSERT_NE(before, invite);
+	ASSERT_TRUE(costs->isVisible());
+
+	const int missed = plays("ButtonMissed");
+	clickAtSpot(device, on);
+	advance(600);
+	ASSERT_EQ(missed + 1, plays("ButtonMissed")) << "the press was not held back";
+	ASSERT_EQ("%Tutorial3_BuildHall%", currentHint().text);
+	EXPECT_EQ(GBuildingNode::WORK_NONE, place->getWorkCode());
+	const auto expectNothingLeft = [&](const char* when)
+	{
+		EXPECT_EQ(placeLook, place->getTemplateName()) << "the depot stays on the place " << when;
+		EXPECT_EQ(before, line()) << when;
+		EXPECT_FALSE(costs->isVisible()) << "the depot's costs stay " << when;
+	};
+	expectNothingLeft("after the press");
+	screen->onLevelStateChanged(nullptr);
+	step(10);
+	expectNothingLeft("after the level's refresh");
+	moveTo(on + core::vector2df(2.f, 1.f));
+	expectNothingLeft("after a move on the tile");
+
+	// Off the tile, and onto it again.
+	moveTo(drawnMiddleOf(device, page->findChildByNameId(id("HintText"), 1)));
+	moveTo(on);
+	EXPECT_EQ(depot->Name, place->getTemplateName()) << "a new hover of the tile";
+	EXPECT_EQ(invite, line());
+}
+
 // The hall is open while another building's page shows: the box that asks to click the hall points at
 // it, and the click there goes on.
 TEST_F(TutorialOffPath, TheBoxThatAsksToClickTheHallPointsAtIt)

@@ -190,6 +190,7 @@ protected:
 	}
 
 	bool hover(BaseNode* target) { return screen->onEvent(adoptRef(new CEventNodeHovered(nullptr, target)).get()); }
+	bool unhover(BaseNode* target) { return screen->onEvent(adoptRef(new CEventNodeUnhovered(target, nullptr)).get()); }
 	void select(GBuildingNode* building)
 	{
 		for (u32 i = 0; i < level->getBuildings().size(); ++i)
@@ -847,8 +848,14 @@ TEST_F(ShippedTextsGame, TooltipsShowWholeAmountsInsideTheScreen)
 	building->setOwned(false);
 	BaseNode* buy = node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab7/BuyButton");
 	ASSERT_NE(nullptr, buy);
+	building->setForSale(true);
 	EXPECT_TRUE(hover(buy));
 	expectTooltipWhole(node("InternalGamePlayScene/GameMenu/MoneyInfoNode"), "the buy button's price");
+	// A building its owner does not sell has no price to pay.
+	building->setForSale(false);
+	unhover(buy);
+	EXPECT_TRUE(hover(buy));
+	EXPECT_FALSE(node("InternalGamePlayScene/GameMenu/MoneyInfoNode")->isVisible()) << "a price of what is not sold";
 }
 
 // The tutorial window with every hint text the game ships: the text stays above the buttons, and
@@ -1862,6 +1869,10 @@ TEST_F(ShippedTextsGame, TheReasonsAndTheHelpPagesFitTheirBoxes)
 		{screen->getJoysBuildList(), 2, "Tab3"}};
 	const u32 allLacking =
 		GGamePlayScene::BUILD_BLOCK_MONEY | GGamePlayScene::BUILD_BLOCK_MATERIALS | GGamePlayScene::BUILD_BLOCK_WORKERS;
+	// Nothing in stock: the lines name the money lacking by its whole amount.
+	level->getEconomy().setMoney(0.f);
+	level->getEconomy().setMaterials(0.f);
+	level->getEconomy().setWorkers(0, 0);
 	for (const auto& each : lists)
 	{
 		ASSERT_NE(nullptr, each.list);
@@ -1894,6 +1905,29 @@ TEST_F(ShippedTextsGame, TheReasonsAndTheHelpPagesFitTheirBoxes)
 		hint->setText(core::stringw(L"%") + core::stringw(key) + L"%");
 		expectTextsInTheirBounds(owned, key);
 	}
+	// The lines that name what a press lacks, at their longest: every kind lacking, the money by eight
+	// figures.
+	const core::stringw lack = screen->describeLack(12345678.f, 1.f, 1);
+	ASSERT_NE(std::string::npos, text(lack).find("$12,345,678")) << text(lack);
+	CDictionary* dictionary = device->getDictionary();
+	for (const char* key : {"Hint_BuildingTabUpgradeLacking", "Hint_BuildingTabCantRepare", "Hint_BuildingTabCantClean",
+			 "Hint_BuildingTabCantRestoreFishingCenter", "Hint_BuildingTabObservationCantBuild",
+			 "Hint_BuildingTabCantPyramidClean", "Hint_BuildingTabCantPyramidShow", "Hint_BuildingTabStationCantBuild",
+			 "Hint_BuildingTabHQCantBuild", "Hint_BuildingTabCantFeature", "Hint_BuildingTabUpgradeBroken",
+			 "Hint_BuildingTabOtherFeatureActive", "Hint_BuildingTabFeatureNotWorking"})
+	{
+		hint->setText(dictionary->format(key, lack, L"", L"", L""));
+		ASSERT_EQ(std::string::npos, text(hint->getText()).find('%')) << key << " is not shipped";
+		expectTextsInTheirBounds(owned, key);
+	}
+	hint->setText(
+		dictionary->format("Hint_BuildingTabNoServer", dictionary->getText("Request_Tickets"), L"", L"", L""));
+	expectTextsInTheirBounds(owned, "Hint_BuildingTabNoServer");
+	BaseNode* buyPage = node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab7");
+	TextNode* buyHint = nodeCast<TextNode>(node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab7/HintText"));
+	ASSERT_TRUE(buyPage && buyHint);
+	buyHint->setText(dictionary->format("Hint_CantBuyButton", lack, L"", L"", L""));
+	expectTextsInTheirBounds(buyPage, "Hint_CantBuyButton");
 
 	// The staged help (the fixture's scenes folder holds a stand-in), opened over the screen as the
 	// screen opens it.

@@ -304,6 +304,85 @@ TEST_F(TutorialController, PreListenerSeesGameMessagesWhateverItsMask)
 	rig.unlistenLevel();
 }
 
+// A press held back is seen as well as heard: the box and the arrows flash red for a moment and come
+// back to their own colours by themselves, on the controller's clock. Nothing moves, shows or hides
+// meanwhile, and a press during the flash is judged as any other.
+TEST_F(TutorialController, AHeldBackPressFlashesTheBoxAndArrowsForAMoment)
+{
+	GTutorialController* controller =
+		rig.load(tutorial(R"(<Hint><Text Value="press Ok"/><Arrows><Arrow Position="10;20;0"/></Arrows>)"
+						  R"(<Actions><Action Type="ControlPress" Controls="Ok"/></Actions></Hint>)"));
+	controller->start();
+	controller->update(0);
+	fw::BaseNode* arrows = controller->getArrowNode();
+	ASSERT_TRUE(arrows && !arrows->getChildren().empty());
+	fw::BaseNode* arrow = arrows->getChildren()[0];
+	const std::vector<fw::BaseNode*> shown = {window(), text(), skipButton(), arrow};
+	struct SLook
+	{
+		fw::video::SColor colour;
+		fw::core::vector3df position;
+		fw::core::vector3df bounds;
+		bool visible;
+	};
+	// The colour the node is drawn in: its parents' modulating its own, from the top down.
+	const auto drawnColour = [](fw::BaseNode* node)
+	{
+		std::vector<fw::BaseNode*> chain;
+		for (fw::BaseNode* at = node; at; at = at->getParent())
+			chain.push_back(at);
+		for (auto at = chain.rbegin(); at != chain.rend(); ++at)
+			(*at)->updateAbsoluteColor();
+		return node->getAbsoluteColor();
+	};
+	const auto looks = [&]
+	{
+		std::vector<SLook> out;
+		for (fw::BaseNode* node : shown)
+			out.push_back({drawnColour(node), node->getPosition(), node->getBounds(), node->isShownInTree()});
+		return out;
+	};
+	const auto red = [&](fw::BaseNode* node)
+	{
+		const fw::video::SColor c = drawnColour(node);
+		return c.getRed() > c.getGreen() + 60 && c.getRed() > c.getBlue() + 60;
+	};
+	const std::vector<SLook> before = looks();
+	ASSERT_FALSE(red(text()));
+	ASSERT_FALSE(red(arrow));
+	CTutorialRig::plays();
+
+	EXPECT_TRUE(press("Other"));
+	ASSERT_EQ((std::vector<std::string>{"ButtonMissed"}), CTutorialRig::plays()) << "the press is held back";
+	EXPECT_TRUE(controller->isMarkingHeldBack());
+	bool flashed = false;
+	for (fw::u32 ms = 0; ms < GTutorialHeldBackMark::DURATION_MS - 20; ms += 20)
+	{
+		controller->update(20);
+		if (red(text()) && red(arrow))
+			flashed = true;
+		const std::vector<SLook> now = looks();
+		for (size_t i = 0; i < now.size(); ++i)
+		{
+			EXPECT_EQ(before[i].position, now[i].position) << shown[i]->getName().c_str() << " moved";
+			EXPECT_EQ(before[i].bounds, now[i].bounds) << shown[i]->getName().c_str();
+			EXPECT_EQ(before[i].visible, now[i].visible) << shown[i]->getName().c_str();
+			EXPECT_EQ(before[i].colour.getAlpha(), now[i].colour.getAlpha()) << shown[i]->getName().c_str();
+		}
+	}
+	EXPECT_TRUE(flashed) << "the box and the arrow never turned red";
+	// A press during the flash is judged as any: held back, heard again.
+	EXPECT_TRUE(press("Other"));
+	EXPECT_EQ((std::vector<std::string>{"ButtonMissed"}), CTutorialRig::plays());
+	controller->update(GTutorialHeldBackMark::DURATION_MS);
+	EXPECT_FALSE(controller->isMarkingHeldBack()) << "the flash ends by itself";
+	const std::vector<SLook> after = looks();
+	for (size_t i = 0; i < after.size(); ++i)
+		EXPECT_EQ(before[i].colour, after[i].colour) << shown[i]->getName().c_str() << " keeps the flash's colour";
+	EXPECT_EQ(0, controller->getCurrentHint());
+	rig.unlistenLevel();
+}
+
 // A press held back plays the miss sound once, however many receivers offer it to the controller.
 TEST_F(TutorialController, HeldBackPressPlaysTheMissOnce)
 {
