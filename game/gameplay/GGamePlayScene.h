@@ -167,6 +167,10 @@ public:
 	void previewBuildListItem(fw::ListNode* list, fw::s32 index);
 	// The pointer rests on a locked item: its building's name, and on the page why it is locked.
 	void explainLockedBuildListItem(fw::ListNode* list, fw::s32 index);
+	// Why the type is locked on this level: the shop's upgrade it waits for, or the level's offer.
+	fw::core::stringw lockedReason(const GBuildingConfiguration* type) const;
+	// A disabled category button's line: why the first type of its list, which enables it, is locked.
+	fw::core::stringw lockedCategoryLine(fw::s32 button) const;
 	// What keeps the type from being built now, as BUILD_BLOCK_ flags; 0 when the level would build it.
 	enum EBuildBlock
 	{

@@ -214,23 +214,7 @@ void GGamePlayScene::explainLockedBuildListItem(ListNode* list, s32 index)
 	const core::stringw name = dictionary->getText(type->DisplayName);
 	const core::vector3df at(list->getPosition().X + list->getElementPosition(index).X, TOOLTIP_Y, BUTTON_TOOLTIP_Z);
 	showFeatureTooltip(at, dictionary->format("Hint_BuildTabLockedTitle", name, L"", L"", L""));
-
-	// A level that does not offer the type keeps it locked whatever the player has bought; else it
-	// waits for the shop's upgrade.
-	const IGGame* game = currentGame();
-	const GUpgrade* upgrade = contains(configuration->getAvailableBuildings(), type->Name) && game
-		? upgradeAllowing(game->getUpgrades(), type->Name)
-		: nullptr;
-	core::stringw reason;
-	if (upgrade && upgrade->Price > 0)
-	{
-		// The shop names each upgrade under its own key.
-		const core::stringc upgradeKey =
-			core::stringc("Upgrade_") + CNameTableSingleton::Instance().lookup(upgrade->Name);
-		reason = dictionary->format("Hint_BuildTabLockedUpgrade", name, dictionary->getText(upgradeKey), L"", L"");
-	}
-	else
-		reason = dictionary->format("Hint_BuildTabLockedLevel", name, L"", L"", L"");
+	const core::stringw reason = lockedReason(type);
 	BaseNode* page = m_tabs[kind == LIST_HOTELS ? TAB_HOTELS : kind == LIST_JOYS ? TAB_JOYS : TAB_FACTORIES];
 	if (TextNode* hint = page ? nodeCast<TextNode>(page->findChildByNameId(nameId("HintText"), 1)) : nullptr)
 		hint->setText(reason);
@@ -260,6 +244,38 @@ BaseNode* GGamePlayScene::tileOf(ListNode* list, s32 index) const
 		if (list->wrapIndex(list->getTopItem() + static_cast<s32>(e)) == index)
 			return list->getElement(e);
 	return nullptr;
+}
+
+core::stringw GGamePlayScene::lockedReason(const GBuildingConfiguration* type) const
+{
+	CDictionary* dictionary = getServices().dictionary;
+	const GLevelConfiguration* configuration = m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
+	if (!dictionary || !configuration || !type)
+		return core::stringw();
+	const core::stringw name = dictionary->getText(type->DisplayName);
+	// A level that does not offer the type keeps it locked whatever the player has bought; else it
+	// waits for the shop's upgrade.
+	const IGGame* game = currentGame();
+	const GUpgrade* upgrade = contains(configuration->getAvailableBuildings(), type->Name) && game
+		? upgradeAllowing(game->getUpgrades(), type->Name)
+		: nullptr;
+	if (upgrade && upgrade->Price > 0)
+	{
+		// The shop names each upgrade under its own key.
+		const core::stringc upgradeKey =
+			core::stringc("Upgrade_") + CNameTableSingleton::Instance().lookup(upgrade->Name);
+		return dictionary->format("Hint_BuildTabLockedUpgrade", name, dictionary->getText(upgradeKey), L"", L"");
+	}
+	return dictionary->format("Hint_BuildTabLockedLevel", name, L"", L"", L"");
+}
+
+core::stringw GGamePlayScene::lockedCategoryLine(s32 button) const
+{
+	const GBuildingsConfiguration* buildings = m_levelScene ? m_levelScene->getBuildingsConfiguration() : nullptr;
+	for (const SCategory& category : CATEGORIES)
+		if (nameId(category.button) == button && buildings)
+			return lockedReason(buildings->getBuilding(nameId(category.type)));
+	return core::stringw();
 }
 
 void GGamePlayScene::endBuildListPreview()

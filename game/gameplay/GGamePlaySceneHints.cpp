@@ -633,6 +633,9 @@ void GGamePlayScene::updateBuildingPlaceHint(ControlNode* hovered)
 	if (name == n.sell)
 		hint->setText(sellLine(hovered, m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr,
 			L"%Hint_BuildingPlaceSellButton%", L"%Hint_BuildingPlaceUnSellButton%"));
+	// A kind locked on this level says what it waits for, as its list's locked tiles do.
+	else if ((name == n.hotels || name == n.joys || name == n.factories) && !hovered->isEnabled())
+		hint->setText(lockedCategoryLine(name));
 	else if (name == n.hotels)
 		hint->setText(L"%Hint_BuildingPlaceHotels%");
 	else if (name == n.joys)

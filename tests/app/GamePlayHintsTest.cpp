@@ -778,6 +778,31 @@ private:
 	core::array<const GLevelModifierList*> m_blocks;
 };
 
+// A kind of building locked on the level leaves its button on the empty place's page disabled: the
+// button's line says why (the lock of the first type of its list, which enables it), not what the kind
+// is good for; a kind that is open keeps its own words.
+TEST_F(HintsGame, ALockedKindsButtonSaysWhyItIsLocked)
+{
+	write("strings/Kinds.xml",
+		"<Dictionary><s n=\"Building_Cafe\">Fountain</s><s n=\"Upgrade_Cafe\">Fountains</s></Dictionary>");
+	ASSERT_TRUE(device->getDictionary()->load("strings/Kinds.xml"));
+	level->setLevelUpgradeEffects(adoptRef<IGLevelUpgradeEffects>(new COneTypeForbidden(id("Cafe"))).get());
+	select(place);
+	screen->updateBuildCategoryButtons();
+	ButtonNode* joys = button("Tab10/JoysButton");
+	ButtonNode* hotels = button("Tab10/HotelsButton");
+	ASSERT_TRUE(joys && hotels);
+	ASSERT_FALSE(joys->isEnabled()) << "the attractions are locked";
+	ASSERT_TRUE(hotels->isEnabled());
+	hover(joys);
+	const std::string line = hintOf(GGamePlayScene::TAB_EMPTY_PLACE);
+	EXPECT_NE("%Hint_BuildingPlaceJoys%", line);
+	EXPECT_TRUE(line == "Fountain is not offered here" || line == "Fountain waits for Fountains") << line;
+	unhover(joys);
+	hover(hotels);
+	EXPECT_EQ("%Hint_BuildingPlaceHotels%", hintOf(GGamePlayScene::TAB_EMPTY_PLACE));
+}
+
 TEST_F(HintsGame, TheBuildListLocksWhatIsNotAllowedAndDisablesWhatCannotBeBuilt)
 {
 	ListNode* hotels = screen->getHotelsBuildList();

@@ -1928,6 +1928,19 @@ TEST_F(ShippedTextsGame, TheReasonsAndTheHelpPagesFitTheirBoxes)
 	ASSERT_TRUE(buyPage && buyHint);
 	buyHint->setText(dictionary->format("Hint_CantBuyButton", lack, L"", L"", L""));
 	expectTextsInTheirBounds(buyPage, "Hint_CantBuyButton");
+	// A locked kind's button on the empty place's page says why, at the longest the shop's upgrade.
+	BaseNode* placePage = node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab10");
+	TextNode* placeHint = nodeCast<TextNode>(node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab10/HintText"));
+	ASSERT_TRUE(placePage && placeHint);
+	for (const char* kind : {"HotelsButton", "JoysButton", "FactoriesButton"})
+	{
+		placeHint->setText(screen->lockedCategoryLine(id(kind)));
+		ASSERT_FALSE(placeHint->getText().empty()) << kind;
+		expectTextsInTheirBounds(placePage, kind);
+		placeHint->setText(dictionary->format("Hint_BuildTabLockedUpgrade", dictionary->getText("PRAgency"),
+			dictionary->getText("Upgrade_PRAgency"), L"", L""));
+		expectTextsInTheirBounds(placePage, kind);
+	}
 
 	// The staged help (the fixture's scenes folder holds a stand-in), opened over the screen as the
 	// screen opens it.
