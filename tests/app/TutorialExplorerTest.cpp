@@ -931,6 +931,8 @@ protected:
 		{
 			kind = "the box asks for what is done";
 			fact = told(facts->met);
+			// A demolition's end makes the selected place an empty one: as any work's end, a frame late.
+			frames = facts->met.kind == SELECTED ? 2 : 1;
 		}
 		else if (facts && facts->about.kind != NO_FACT && !holds(facts->about))
 		{
