@@ -162,13 +162,18 @@ SPressSpot GTutorialArrowClicks::whatLiesAt(fw::BaseNode* root, const fw::core::
 	spot.taker = root->findPressTaker(at);
 	// What lies over the others there, or the thing that holds it: a building under its work's bar, the
 	// list's element under its check box.
-	fw::ControlNode* seen = controlSeenAt(root, at);
-	for (fw::BaseNode* node = seen; node && node != root && !spot.thing; node = node->getParent())
-		if (fw::nodeCast<GBuildingNode>(node) || isListElement(node))
-			spot.thing = node;
-	if (!spot.thing && seen && seen != root && isThing(seen))
-		spot.thing = seen;
+	spot.thing = thingOf(controlSeenAt(root, at), root);
 	return spot;
+}
+
+fw::BaseNode* GTutorialArrowClicks::thingOf(fw::BaseNode* node, const fw::BaseNode* root)
+{
+	if (!node || node == root)
+		return nullptr;
+	for (fw::BaseNode* at = node; at && at != root; at = at->getParent())
+		if (fw::nodeCast<GBuildingNode>(at) || isListElement(at))
+			return at;
+	return isThing(node) ? node : nullptr;
 }
 
 bool GTutorialArrowClicks::findPressPoint(fw::BaseNode* root, const fw::BaseNode* arrow, fw::BaseNode* target,

@@ -76,6 +76,10 @@ public:
 	static SPressSpot whatLiesAt(fw::BaseNode* root, const fw::core::vector2df& point);
 	// Whether the node is a thing of its own for the player (see SPressSpot), wherever it lies.
 	static bool isThing(const fw::BaseNode* node);
+	// The thing the player reads the node as, or as part of: the nearest building or list's element that
+	// holds it below the root, else the node itself where it is a thing; null where it is ground. What the
+	// steering reads at a press, and what the arrows point at and keep their pictures off.
+	static fw::BaseNode* thingOf(fw::BaseNode* node, const fw::BaseNode* root);
 	// A whole-pixel point of the target at which a press goes to the target itself: the arrow's tip, else
 	// the first along the arrow's way in (within SEARCH_REACH), else the target's middle or another of a
 	// few spread over it, the nearest the tip first; false when there is none.

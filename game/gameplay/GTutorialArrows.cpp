@@ -10,7 +10,6 @@
 #include "level/buildings/GBuildingNode.h"
 #include "level/buildings/IGBuildingSite.h"
 #include "level/scene/LevelServices.h"
-#include "widgets/ButtonNode.h"
 #include "widgets/ListNode.h"
 
 #include <algorithm>
@@ -191,20 +190,17 @@ fw::BaseNode* GTutorialArrows::nodeAtTip(const GTutorialArrow& arrow) const
 	findNode(root,
 		[&](fw::BaseNode* node)
 		{
-			// A named button that shows, the arrows and the box aside; none that holds other controls. A
-			// button only where the tip lies on it: one beside it may be the part of what the arrow points at.
-			// One on a building's page only where the hint is about that page; no list's element, whose name
-			// each list repeats.
+			// A named thing of its own for the player that shows (as a press on it reads it), the arrows and
+			// the box aside. One only where the tip lies on it: one beside it may be the part of what the arrow
+			// points at. One on a building's page only where the hint is about that page; no list's element,
+			// whose name each list repeats.
 			if (node == m_window || node == m_layer.get())
 				return false;
 			if (fw::nodeCast<fw::ListNode>(node->getParent()) ||
 				(node->getParent() && fw::nodeCast<fw::ListNode>(node->getParent()->getParent())))
 				return false;
-			if (fw::nodeCast<fw::ButtonNode>(node) && node->getNameId() != -1 && node->isShownInTree() &&
-				!fw::nodeCast<fw::ListNode>(node) && node != root && (aboutPage || !m_screen.isOnBuildingPage(node)) &&
-				drawnArea(node).isPointInside(tip) &&
-				!findNode(node,
-					[&](fw::BaseNode* inner) { return inner != node && fw::nodeCast<fw::ControlNode>(inner); }))
+			if (node->getNameId() != -1 && node->isShownInTree() && (aboutPage || !m_screen.isOnBuildingPage(node)) &&
+				drawnArea(node).isPointInside(tip) && GTutorialArrowClicks::thingOf(node, root) == node)
 				nearest.consider(node);
 			return false;
 		});
@@ -416,8 +412,8 @@ bool GTutorialArrows::arrowAt(const fw::BaseNode* node, GTutorialArrow& arrow) c
 				target.LowerRightCorner.Y + length),
 			180.f},
 	};
-	// The first side whose picture hides no other button that shows, nor lies under the box: an arrow
-	// over a button reads as pointing at it, and one under the box is not seen, which is the worse.
+	// The first side whose picture hides no other thing that shows, nor lies under the box: an arrow
+	// over a thing reads as pointing at it, and one under the box is not seen, which is the worse.
 	const fw::core::rect<fw::f32> box = windowArea();
 	// A side a quarter of whose picture or more lies under the box.
 	const auto underBox = [&](const SSide& side)
@@ -429,12 +425,15 @@ bool GTutorialArrows::arrowAt(const fw::BaseNode* node, GTutorialArrow& arrow) c
 		return covered.getArea() * 4.f >= side.area.getArea();
 	};
 	fw::BaseNode* root = m_screen.getRoot();
+	// A thing of its own for the player under the picture, as a press there reads it: the arrow would
+	// read as pointing at it.
 	const auto hidesButton = [&](const SSide& side)
 	{
 		return findNode(root,
 				   [&](fw::BaseNode* other)
 				   {
-					   if (!fw::nodeCast<fw::ButtonNode>(other) || other == node || !other->isShownInTree())
+					   if (other == node || !other->isShownInTree() || !drawnArea(other).isRectCollided(side.area) ||
+						   GTutorialArrowClicks::thingOf(other, root) != other)
 						   return false;
 					   for (const fw::BaseNode* at = node; at; at = at->getParent())
 						   if (at == other)
@@ -442,7 +441,7 @@ bool GTutorialArrows::arrowAt(const fw::BaseNode* node, GTutorialArrow& arrow) c
 					   for (const fw::BaseNode* at = other; at; at = at->getParent())
 						   if (at == node || at == m_window || at == m_layer.get())
 							   return false;
-					   return drawnArea(other).isRectCollided(side.area);
+					   return true;
 				   }) != nullptr;
 	};
 	// A side whose picture reaches past the scene's edge: only its tip would show. The scene is the first
@@ -479,30 +478,26 @@ bool GTutorialArrows::arrowAt(const fw::BaseNode* node, GTutorialArrow& arrow) c
 
 fw::BaseNode* GTutorialArrows::controlNearTip(const GTutorialArrow& arrow) const
 {
-	// A control that holds others (a scene, a panel, a list, a row of buttons) is no target of its own.
+	// Only a thing of its own for the player, as a press on it reads it: what holds others (a scene, a
+	// panel, a list, a row of buttons) or only shields them is none.
 	fw::BaseNode* root = m_screen.getRoot();
 	if (!m_layer || !root)
 		return nullptr;
-	std::vector<fw::BaseNode*> candidates;
+	CNearestToTip nearest(tipInWindow(arrow.Position));
 	if (const IGBuildingSite* site = m_screen.getSite())
 		for (GBuildingNode* building : levelservices::items(site->getBuildings()))
-			candidates.push_back(building);
-	std::function<bool(fw::BaseNode*)> visit = [&](fw::BaseNode* node)
+			if (building->isShownInTree())
+				nearest.consider(building);
+	std::function<void(fw::BaseNode*)> visit = [&](fw::BaseNode* node)
 	{
 		if (node == m_window || node == m_layer.get())
-			return false;
-		bool holdsControl = false;
+			return;
+		if (node->isShownInTree() && !fw::nodeCast<GBuildingNode>(node) &&
+			GTutorialArrowClicks::thingOf(node, root) == node)
+			nearest.consider(node);
 		for (fw::BaseNode* child : levelservices::items(node->getChildren()))
-			holdsControl = visit(child) || holdsControl;
-		const bool control = fw::nodeCast<fw::ControlNode>(node) != nullptr;
-		if (control && !holdsControl && node != root && !fw::nodeCast<GBuildingNode>(node))
-			candidates.push_back(node);
-		return control || holdsControl;
+			visit(child);
 	};
 	visit(root);
-	CNearestToTip nearest(tipInWindow(arrow.Position));
-	for (fw::BaseNode* node : candidates)
-		if (node->isShownInTree())
-			nearest.consider(node);
 	return nearest.get();
 }

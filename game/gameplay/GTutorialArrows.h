@@ -66,10 +66,11 @@ private:
 		fw::core::vector2df spot;
 	};
 
-	// The building or named control nearest the tip of a file's arrow, within the arrow's reach.
+	// The building or named control nearest the tip of a file's arrow, within the arrow's reach: only
+	// what a press reads as a thing of its own (GTutorialArrowClicks::thingOf).
 	fw::BaseNode* nodeAtTip(const GTutorialArrow& arrow) const;
 	// The building or control that shows nearest the tip of a file's arrow, within the arrow's reach;
-	// one that holds other controls is none.
+	// only what a press reads as a thing of its own (GTutorialArrowClicks::thingOf).
 	fw::BaseNode* controlNearTip(const GTutorialArrow& arrow) const;
 	void showHintArrows(const SWay& way);
 	// The way's arrows, each where it is placed; hidden where it has no place.
@@ -77,7 +78,7 @@ private:
 	// Where an arrow of the way stands: at its spot, or where arrowAt puts it.
 	bool place(const SWayArrow& way, GTutorialArrow& arrow) const;
 	// An arrow that points at the node as the window draws it, from the first side where it hides no
-	// other button: above, left, right, below.
+	// other thing a press reads as its own: above, left, right, below.
 	bool arrowAt(const fw::BaseNode* node, GTutorialArrow& arrow) const;
 	// Where an arrow standing at the position of the arrows' layer has its tip in the window.
 	fw::core::vector2df tipInWindow(const fw::core::vector3df& position) const;

@@ -7,6 +7,8 @@
 #include "core/CEventControl.h"
 #include "core/CEventInput.h"
 #include "core/ControlNode.h"
+#include "gameplay/GTutorialArrows.h"
+#include "gameplay/GTutorialWay.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/buildings/IGBuildingSite.h"
 #include "level/data/GBuildingsConfiguration.h"
@@ -473,17 +475,21 @@ T* child(fw::BaseNode* parent, const char* name)
 	return node;
 }
 
-// An arrow of the file whose tip stands beside a control that is no button resolves to no building and
-// no button; it points at the control that lay nearest its tip when the hint began, and a press on its
+// An arrow of the file whose tip stands beside a control, not on it, resolves to no building and no
+// button; it points at the control that lay nearest its tip when the hint began, and a press on its
 // picture is steered there, or nowhere once that control is gone: not to another control that has come
-// to lie by the tip since.
+// to lie by the tip since. A plain control under the tip, which a scene lays only to shield what lies
+// under it, is ground to a press, and no control the arrow points at.
 TEST_F(TutorialController, AnArrowAtNoButtonPointsAtTheControlByItsTipWhenTheHintBegan)
 {
 	// The owner passes the mouse on to its controls, as a scene's panels do.
 	rig.owner->setEventMask(rig.owner->getEventMask() | fw::EVENT_CATEGORY_MOUSE);
+	fw::ControlNode* shield = child<fw::ControlNode>(rig.owner.get(), "Shield");
+	shield->setPosition(fw::core::vector3df(110.f, 90.f, 0.f));
+	shield->setBounds(fw::core::vector3df(20.f, 8.f, 0.f));
 	const auto sign = [&](const char* name)
 	{
-		fw::ControlNode* made = child<fw::ControlNode>(rig.owner.get(), name);
+		fw::ControlNode* made = child<fw::ButtonNode>(rig.owner.get(), name);
 		made->setPosition(fw::core::vector3df(100.f, 100.f, 0.f));
 		child<fw::TextNode>(made, "Face")->setBounds(fw::core::vector3df(40.f, 20.f, 0.f));
 		return made;
@@ -518,6 +524,92 @@ TEST_F(TutorialController, AnArrowAtNoButtonPointsAtTheControlByItsTipWhenTheHin
 		controller->onEvent(press.get());
 		EXPECT_TRUE(press->X == 120 && press->Y == 60)
 			<< "the press at 120;60 was moved to " << press->X << ";" << press->Y << ", the second sign";
+	}
+}
+
+// The screen a way's arrow is placed on: the owner's nodes, no level, no page.
+class CPlainScreen : public IGTutorialScreen
+{
+public:
+	explicit CPlainScreen(fw::BaseNode* root) : m_root(root) {}
+	fw::BaseNode* getRoot() const override { return m_root; }
+	const IGBuildingSite* getSite() const override { return nullptr; }
+	const fw::core::array<const fw::BaseNode*>& getLevelPages() const override { return m_levelPages; }
+	const std::vector<STutorialPressResult>& getPressResults() const override { return m_results; }
+	const std::vector<STutorialChoice>& getChoices() const override { return m_choices; }
+	const std::vector<STutorialStartLook>& getStartLooks() const override { return m_looks; }
+	const STutorialPage& getPage() const override { return m_page; }
+	bool isAfterLost() const override { return false; }
+	const GTutorialAction* getSubject() const override { return nullptr; }
+	const std::vector<STutorialAnchor>& getAnchors() const override { return m_anchors; }
+
+private:
+	fw::BaseNode* m_root;
+	fw::core::array<const fw::BaseNode*> m_levelPages;
+	std::vector<STutorialPressResult> m_results;
+	std::vector<STutorialChoice> m_choices;
+	std::vector<STutorialStartLook> m_looks;
+	STutorialPage m_page;
+	std::vector<STutorialAnchor> m_anchors;
+};
+
+// A way's arrow stands at the first side of its control, from above, whose picture hides nothing a
+// press reads as a thing of its own: a button or a building above the control sends it to the left, a
+// plain control that only shields what lies under it does not.
+TEST_F(TutorialController, AWaysArrowStandsWhereItsPictureHidesNoThingOfItsOwn)
+{
+	struct SRow
+	{
+		const char* above;
+		fw::f32 degrees;
+	};
+	const SRow rows[] = {{"button", 270.f}, {"building", 270.f}, {"shield", 0.f}, {"nothing", 0.f}};
+	for (const SRow& row : rows)
+	{
+		SCOPED_TRACE(row.above);
+		const fw::CRefHolder<fw::BaseNode> root =
+			fw::adoptRef(new fw::BaseNode(fw::ContentReference(), rig.owner.get(), rig.manager.get()));
+		// The screen the arrow keeps its picture on.
+		root->setBounds(fw::core::vector3df(400.f, 400.f, 0.f));
+		fw::ControlNode* target = child<fw::ButtonNode>(root.get(), "Target");
+		target->setPosition(fw::core::vector3df(200.f, 200.f, 0.f));
+		target->setBounds(fw::core::vector3df(40.f, 20.f, 0.f));
+		const std::string above = row.above;
+		fw::CRefHolder<GBuildingNode> building;
+		fw::BaseNode* other = nullptr;
+		if (above == "button")
+			other = child<fw::ButtonNode>(root.get(), "Other");
+		else if (above == "shield")
+			other = child<fw::ControlNode>(root.get(), "Other");
+		else if (above == "building")
+		{
+			building = buildingOf("Other", "Cafe");
+			root->addChild(building.get());
+			other = building.get();
+		}
+		if (other)
+		{
+			other->setPosition(fw::core::vector3df(190.f, 150.f, 0.f));
+			other->setBounds(fw::core::vector3df(60.f, 30.f, 0.f));
+		}
+		fw::RenderList frame;
+		rig.scene->collectRenderables(frame);
+		CPlainScreen screen(root.get());
+		GTutorialArrows arrows(screen);
+		const fw::CRefHolder<fw::BaseNode> arrowTemplate =
+			fw::adoptRef(new fw::BaseNode(fw::ContentReference(), nullptr, rig.manager.get()));
+		arrows.create(rig.owner.get(), arrowTemplate.get(), nullptr);
+		SWay way;
+		SWayArrow arrow;
+		arrow.node = fw::CRefHolder<fw::BaseNode>(target);
+		way.arrows.push_back(arrow);
+		arrows.show(way);
+		const auto pointed = arrows.getPointed(way);
+		ASSERT_EQ(1u, pointed.size()) << "the way's arrow does not show";
+		EXPECT_EQ(target, pointed[0].second);
+		EXPECT_FLOAT_EQ(row.degrees, pointed[0].first->getRotation().Z);
+		arrows.remove();
+		rig.owner->removeChild(root.get());
 	}
 }
 
