@@ -18,6 +18,7 @@
 #include "core/CNodeFactory.h"
 #include "core/NodeCasts.h"
 #include "gameplay/GAchievementsProgress.h"
+#include "platform/CDeviceLinux.h"
 #include "platform/CEventSystemFlow.h"
 #include "platform/CProfile.h"
 #include "platform/CSoundCue.h"
@@ -727,6 +728,11 @@ TEST_F(OptionsGame, TheDisplaySwitchRecreatesTheDeviceOrLeavesEverythingAsItWas)
 	EXPECT_NE(nullptr, device->getVideoDriver()) << "the device still draws";
 	EXPECT_TRUE(device->getCreationParameters().FullScreen);
 	EXPECT_EQ(DEVICE_DRIVER_NULL, device->getCreationParameters().VideoDriver);
+	// Nor does a window come up for it, where DISPLAY names a server: the suite's window tests click
+	// on that display, and a full-screen window over theirs would take their clicks.
+	const CDeviceLinux* linuxDevice = dynamic_cast<CDeviceLinux*>(device);
+	ASSERT_NE(nullptr, linuxDevice);
+	EXPECT_EQ(0u, linuxDevice->getWindowId());
 	EXPECT_EQ(GREEN_ON, look(options->getFullscreenButton()));
 	EXPECT_TRUE(game->getDeviceParameters().FullScreen);
 	EXPECT_TRUE(profiles().getCommonProfile()->getBool(PROFILE_FULL_SCREEN));

@@ -279,6 +279,38 @@ TEST(LevelAssets, TheSelectedFountainsReachLeavesThePressesToTheBuildingsInIt)
 	}
 }
 
+// A selected building's reach spans the streets and places it serves; it is tinted by what it gives
+// (blue for a bonus, green for a service), not left as a pale patch of unfinished ground.
+TEST(LevelAssets, AReachIsTintedByWhatItGives)
+{
+	const fs::path folder = fs::path("levels") / "level1";
+	CLevelRig rig(readAsset(folder / "Level.oscn"), readAsset(folder / "LevelConfiguration.xml"), false);
+	enterDressed(rig);
+	ASSERT_FALSE(::testing::Test::HasFatalFailure());
+	GBuildingNode* fountain = buildingNamed(rig, "Place4");
+	ASSERT_TRUE(fountain && fountain->getType());
+	ASSERT_GT(fountain->getType()->ServeAreaIncomeBonus, 0.f);
+	const GBuildingConfiguration* mall = rig.buildings->getBuilding(id("CityMall"));
+	ASSERT_TRUE(mall && mall->ServeIncome >= 1.f && mall->ServeAreaIncomeBonus == 0.f);
+	struct SCase
+	{
+		const GBuildingConfiguration* type;
+		bool blue;
+	};
+	for (const SCase& c : {SCase{fountain->getType(), true}, SCase{mall, false}})
+	{
+		SCOPED_TRACE(c.blue ? "a bonus" : "a service");
+		fountain->previewServeAreaTint(c.type);
+		rig.step(30);
+		const fw::SpriteNode* reach = fw::nodeCast<fw::SpriteNode>(fountain->getServeAreaNode());
+		ASSERT_TRUE(reach && reach->isVisible());
+		const fw::video::SColor tint = reach->getTintColor();
+		const fw::u32 tinted = c.blue ? tint.getBlue() : tint.getGreen();
+		EXPECT_GT(tinted, tint.getRed() + 40) << std::hex << tint.color;
+		EXPECT_GT(tinted, (c.blue ? tint.getGreen() : tint.getBlue()) + 20) << std::hex << tint.color;
+	}
+}
+
 // A hotel's smile, the income bonus of what serves it: its face keeps its own colours beside the
 // text, which is drawn in the overlays' dark brown.
 TEST(LevelAssets, AHotelsSmileFaceIsNotDrawnInItsTextsColour)

@@ -1,5 +1,7 @@
 // The unit tests run without a display: devices here make no window (and fall back to the null
-// driver), unless a test gives one a stand-in window of its own.
+// driver), unless a test gives one a stand-in window of its own. So even where DISPLAY names a
+// server: the suite runs them beside the window tests, on the display whose pointer those move, and
+// a window of theirs would lie over the window test's and take its clicks.
 
 #include "platform/CDeviceLinux.h"
 
