@@ -542,6 +542,7 @@ public:
 	bool isAfterLost() const override { return false; }
 	const GTutorialAction* getSubject() const override { return nullptr; }
 	const std::vector<STutorialAnchor>& getAnchors() const override { return m_anchors; }
+	void markHeldBack(fw::CEvent*) const override {}
 
 private:
 	fw::BaseNode* m_root;
