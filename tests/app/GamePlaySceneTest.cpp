@@ -2204,6 +2204,27 @@ protected:
 		miss->setGroupId(packGroupOf("ButtonMissed"));
 		ASSERT_TRUE(sounds->registerCue(miss.get()));
 	}
+	// Level 3 up to a buyer's bid under the box that asks to choose Services: the place is put up for
+	// sale under the greeting, then chosen for the hall; Sell it shows and takes a press.
+	void bidUnderServicesFor(const char* name, GBuildingNode*& place)
+	{
+		ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
+		ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+		ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_Welcome%"));
+		place = building(name);
+		ASSERT_NE(nullptr, place);
+		ASSERT_NO_FATAL_FAILURE(clickBuilding(place));
+		BaseNode* sell = shownNode("SellButton");
+		ASSERT_NE(nullptr, sell);
+		clickNode(sell);
+		ASSERT_TRUE(place->isForSale());
+		ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+		ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_Services%"; }, 3000));
+		ASSERT_TRUE(advanceUntil([&] { return place->isBuyRequestActive(); }, 300000)) << "no bid came";
+		advance(300);
+		BaseNode* accept = shownNode("AcceptSellOfferButton");
+		ASSERT_TRUE(accept && nodeCast<ControlNode>(accept)->isEnabled());
+	}
 };
 
 // Under "Press Upgrade" the inn breaks down with no materials to repair it: the box says what the
@@ -2849,23 +2870,10 @@ TEST_F(TutorialOffPath, APressOnATabUnderAnArrowsPictureIsTheTabs)
 // place's own page, sells the place, and the tutorial goes back to choosing a place.
 TEST_F(TutorialOffPath, SellItOnABidForTheChosenPlaceSellsIt)
 {
-	ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
-	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
-	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_Welcome%"));
-	GBuildingNode* place = building("Place3");
-	ASSERT_NE(nullptr, place);
-	ASSERT_NO_FATAL_FAILURE(clickBuilding(place));
-	BaseNode* sell = shownNode("SellButton");
-	ASSERT_NE(nullptr, sell);
-	clickNode(sell);
-	ASSERT_TRUE(place->isForSale());
-	ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
-	ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_Services%"; }, 3000));
-	ASSERT_TRUE(advanceUntil([&] { return place->isBuyRequestActive(); }, 300000)) << "no bid came";
-	advance(300);
+	GBuildingNode* place = nullptr;
+	ASSERT_NO_FATAL_FAILURE(bidUnderServicesFor("Place3", place));
 	ASSERT_EQ(WAY_ANSWER, controller->getWay().state);
 	BaseNode* accept = shownNode("AcceptSellOfferButton");
-	ASSERT_TRUE(accept && nodeCast<ControlNode>(accept)->isEnabled());
 	const int missed = plays("ButtonMissed");
 	clickNode(accept);
 	EXPECT_EQ(missed, plays("ButtonMissed")) << "Sell it was held back";
@@ -2882,23 +2890,9 @@ TEST_F(TutorialOffPath, SellItOnABidForTheChosenPlaceSellsIt)
 // arrow.
 TEST_F(TutorialOffPath, APlaceSoldToABidderIsNoChoiceWhenClickedAgain)
 {
-	ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
-	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
-	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_Welcome%"));
-	GBuildingNode* sold = building("Place3");
-	ASSERT_NE(nullptr, sold);
-	ASSERT_NO_FATAL_FAILURE(clickBuilding(sold));
-	BaseNode* sell = shownNode("SellButton");
-	ASSERT_NE(nullptr, sell);
-	clickNode(sell);
-	ASSERT_TRUE(sold->isForSale());
-	ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
-	ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_Services%"; }, 3000));
-	ASSERT_TRUE(advanceUntil([&] { return sold->isBuyRequestActive(); }, 300000)) << "no bid came";
-	advance(300);
-	BaseNode* accept = shownNode("AcceptSellOfferButton");
-	ASSERT_TRUE(accept && nodeCast<ControlNode>(accept)->isEnabled());
-	clickNode(accept);
+	GBuildingNode* sold = nullptr;
+	ASSERT_NO_FATAL_FAILURE(bidUnderServicesFor("Place3", sold));
+	clickNode(shownNode("AcceptSellOfferButton"));
 	ASSERT_FALSE(sold->isOwnedByThePlayer()) << "the place was not sold";
 	ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_SelectPlace%"; }, 2000))
 		<< "the tutorial stayed at " << currentHint().text;
