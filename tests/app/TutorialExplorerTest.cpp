@@ -1317,17 +1317,24 @@ protected:
 	}
 
 	// A building or place of the player's goes to a buyer: a bid that waits is taken, or one is put up for
-	// sale and its bid taken when it comes (the level's clock runs meanwhile), whatever the box says; then
-	// the player clicks what is no longer theirs.
+	// sale (or kept there) and its bid taken when it comes (the level's clock runs meanwhile), whatever the
+	// box says; then the player clicks what is no longer theirs.
 	bool sellToABidderAndClickIt()
 	{
-		std::vector<GBuildingNode*> bids, own;
+		std::vector<GBuildingNode*> bids, forSale, own;
 		core::vector2df point;
 		for (GBuildingNode* b : buildings())
 			if (b->isOwnedByThePlayer() && b->getWorkCode() == GBuildingNode::WORK_NONE &&
 				freePointOf(device, b, controller.get(), point))
-				(b->isForSale() && b->isBuyRequestActive() ? bids : own).push_back(b);
-		GBuildingNode* b = !bids.empty() ? pick(bids) : !own.empty() ? pick(own) : nullptr;
+				(!b->isForSale() ? own : b->isBuyRequestActive() ? bids : forSale).push_back(b);
+		// A buyer comes only while the level's clock runs: under a box that holds it, one more goes up for
+		// sale, for its bid to wait there when the clock runs again.
+		const bool clockRuns = !hint()->pausing;
+		GBuildingNode* b = !bids.empty()    ? pick(bids)
+			: clockRuns && !forSale.empty() ? pick(forSale)
+			: !own.empty()                  ? pick(own)
+			: !forSale.empty()              ? pick(forSale)
+											: nullptr;
 		if (!b)
 			return false;
 		if (!b->isForSale())
@@ -1338,8 +1345,12 @@ protected:
 			if (!sell || !pressable(sell))
 				return true;
 			click(sell, "press");
-			for (u32 waited = 0;
-				 waited < 60000 && b->isForSale() && !b->isBuyRequestActive() && playing() && !hint()->messageBox;
+		}
+		if (!b->isBuyRequestActive())
+		{
+			// A buyer comes within the level's time for a bid, and not while the box holds the clock.
+			for (u32 waited = 0; waited < 60000 && b->isForSale() && !b->isBuyRequestActive() && playing() &&
+				 !hint()->messageBox && !hint()->pausing;
 				 waited += 1000)
 				play(1000);
 			if (!b->isBuyRequestActive())
@@ -1665,30 +1676,34 @@ protected:
 	}
 
 	// A work of the player's started on a building that lies under an arrow's picture (its dirt cleaned,
-	// its breakdown repaired), for a click on the picture over it to follow; false where none lies so.
+	// its breakdown repaired, or where the street brings neither, its demolition), for a click on the
+	// picture over it to follow; false where none lies so.
 	bool startAWorkUnderAnArrow()
 	{
 		std::vector<GBuildingNode*> under;
 		for (BaseNode* arrow : shownArrows())
 			for (GBuildingNode* b : buildings())
 				if (b->isOwnedByThePlayer() && !isPlace(b) && b->getWorkCode() == GBuildingNode::WORK_NONE &&
-					b->isWorking() && areaOf(b, 0.f).isRectCollided(GTutorialArrowClicks::pictureOf(arrow)))
+					areaOf(b, 0.f).isRectCollided(GTutorialArrowClicks::pictureOf(arrow)))
 					under.push_back(b);
 		if (under.empty())
 			return false;
 		GBuildingNode* b = pick(under);
-		if (b->getAlert() == GBuildingNode::ALERT_NONE && !raiseDirt(b) && !raiseBreakdown(b))
-			return false;
-		note("the street raises " + std::string(b->getAlert() == GBuildingNode::ALERT_DIRTY ? "Dirty" : "Broken") +
-			" on " + nameOf(b) + ", under an arrow's picture");
+		if (b->isWorking() && b->getAlert() == GBuildingNode::ALERT_NONE && (raiseDirt(b) || raiseBreakdown(b)))
+			note("the street raises " + std::string(b->getAlert() == GBuildingNode::ALERT_DIRTY ? "Dirty" : "Broken") +
+				" on " + nameOf(b) + ", under an arrow's picture");
+		const bool alerted =
+			b->getAlert() == GBuildingNode::ALERT_DIRTY || b->getAlert() == GBuildingNode::ALERT_BROKEN;
 		if (!click(b, "to set it to work, click") || !onTop())
 			return true;
-		for (const char* name : {"CleanButton", "RepairButton"})
-			if (BaseNode* button = shownButton(name))
+		for (const char* name : {"CleanButton", "RepairButton", "DestroyButton"})
+			if (BaseNode* button = shownButton(name); button && (alerted || std::string(name) == "DestroyButton"))
 			{
 				click(button, "press");
 				break;
 			}
+		if (b->getWorkCode() != GBuildingNode::WORK_NONE)
+			note("a work runs on " + nameOf(b) + ", under an arrow's picture");
 		return true;
 	}
 
@@ -1698,7 +1713,7 @@ protected:
 	// point of it.
 	bool clickAnArrowsPicture()
 	{
-		if (rng() % 4 == 0 && startAWorkUnderAnArrow() && !playing())
+		if (rng() % 3 == 0 && startAWorkUnderAnArrow() && !playing())
 			return true;
 		std::vector<core::vector2df> over, missed, any;
 		for (BaseNode* arrow : shownArrows())
