@@ -487,20 +487,28 @@ protected:
 
 	static core::vector2df tipOf(const BaseNode* arrow) { return windowPointOf(arrow, 0.f, 0.f); }
 
+	// What a player may press on the screen: the buildings, the buttons but the tutorial's own, the lists'
+	// elements.
+	std::vector<BaseNode*> pressables() const
+	{
+		std::vector<BaseNode*> out;
+		for (GBuildingNode* b : buildings())
+			out.push_back(b);
+		for (BaseNode* button : buttons())
+			if (!ofTheTutorial(button))
+				out.push_back(button);
+		for (const SItem& item : listItems())
+			out.push_back(item.element);
+		return out;
+	}
+
 	// What a shown arrow points at: the building, button or list element just past its tip (its
 	// picture hangs back from the tip), the smallest where they nest; else the nearest beside its tip.
 	BaseNode* pointedBy(BaseNode* arrow) const
 	{
 		const core::vector2df tip = tipOf(arrow);
 		const core::vector2df past = windowPointOf(arrow, 0.f, 10.f);
-		std::vector<BaseNode*> candidates;
-		for (GBuildingNode* b : buildings())
-			candidates.push_back(b);
-		for (BaseNode* button : buttons())
-			if (!ofTheTutorial(button))
-				candidates.push_back(button);
-		for (const SItem& item : listItems())
-			candidates.push_back(item.element);
+		const std::vector<BaseNode*> candidates = pressables();
 		BaseNode* best = nullptr;
 		f32 bestArea = 0.f, bestDistance = 17.f;
 		for (BaseNode* node : candidates)
@@ -2375,14 +2383,7 @@ protected:
 	// hold back, were it to land now, as the tutorial answers for it; null where it holds none back.
 	BaseNode* heldBackPress() const
 	{
-		std::vector<BaseNode*> candidates;
-		for (GBuildingNode* b : buildings())
-			candidates.push_back(b);
-		for (BaseNode* button : buttons())
-			if (!ofTheTutorial(button))
-				candidates.push_back(button);
-		for (const SItem& item : listItems())
-			candidates.push_back(item.element);
+		const std::vector<BaseNode*> candidates = pressables();
 		for (BaseNode* node : candidates)
 			if (controller->holdsBackPressOf(node))
 				return node;
