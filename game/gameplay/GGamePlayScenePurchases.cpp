@@ -164,6 +164,15 @@ void GGamePlayScene::updateWorkersTab()
 			dictionary);
 }
 
+namespace
+{
+// The price as the offer's tile shows it, so that the money short adds up with what the player reads.
+f32 shownPrice(f32 price)
+{
+	return static_cast<f32>(truncateToInt(price));
+}
+} // namespace
+
 void GGamePlayScene::updateMaterialsHint(const GPurchaseOffer* offer, bool canBuy)
 {
 	const CDictionary* dictionary = getServices().dictionary;
@@ -175,13 +184,15 @@ void GGamePlayScene::updateMaterialsHint(const GPurchaseOffer* offer, bool canBu
 		return;
 	}
 	const core::stringw amount = thousands(truncateToInt(offer->amount));
-	if (!canBuy)
-	{
-		m_tab4Hint->setText(dictionary->format("Hint_MaterialsCantBuy", amount, L"", L"", L""));
-		return;
-	}
 	const GLevelConfiguration* configuration = m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
 	const f32 price = configuration ? configuration->getModifierValues().MaterialPriceM * offer->price : offer->price;
+	if (!canBuy)
+	{
+		// The money short, as every other line of what a press lacks names it.
+		m_tab4Hint->setText(dictionary->format("Hint_MaterialsCantBuy", amount,
+			describeLack(shownPrice(price), 0.f, 0, true), L"", L""));
+		return;
+	}
 	m_tab4Hint->setText(dictionary->format("Hint_MaterialsBuy", amount, thousands(truncateToInt(price)), L"", L""));
 }
 
@@ -196,13 +207,14 @@ void GGamePlayScene::updateWorkersHint(const GPurchaseOffer* offer, bool canBuy)
 		return;
 	}
 	const core::stringw amount(truncateToInt(offer->amount));
-	if (!canBuy)
-	{
-		m_tab5Hint->setText(dictionary->format("Hint_WorkersCantBuy", amount, L"", L"", L""));
-		return;
-	}
 	const GLevelConfiguration* configuration = m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
 	const f32 price = configuration ? configuration->getModifierValues().WorkerPriceM * offer->price : offer->price;
+	if (!canBuy)
+	{
+		m_tab5Hint->setText(
+			dictionary->format("Hint_WorkersCantBuy", amount, describeLack(shownPrice(price), 0.f, 0, true), L"", L""));
+		return;
+	}
 	m_tab5Hint->setText(dictionary->format("Hint_WorkersBuy", amount, thousands(truncateToInt(price)), L"", L""));
 }
 

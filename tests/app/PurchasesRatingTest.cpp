@@ -37,10 +37,11 @@ protected:
 			"<s n=\"InProgress_MaterialsHint\">Materials on the way</s>"
 			"<s n=\"InProgress_WorkersHint\">Workers in training</s>"
 			"<s n=\"Hint_MaterialsBuy\">Buy #p for $#p</s>"
-			"<s n=\"Hint_MaterialsCantBuy\">Cannot pay for #p</s>"
+			"<s n=\"Hint_MaterialsCantBuy\">Cannot pay for #p: #p</s>"
 			"<s n=\"Hint_MaterialsTab\">Materials page</s>"
 			"<s n=\"Hint_WorkersBuy\">Train #p for $#p</s>"
-			"<s n=\"Hint_WorkersCantBuy\">Cannot train #p</s>"
+			"<s n=\"Hint_WorkersCantBuy\">Cannot train #p: #p</s>"
+			"<s n=\"Hint_LackMoney\">#p more</s>"
 			"<s n=\"Hint_WorkersTab\">Workers page</s>"
 			"<s n=\"GuestsSign\">#p guests</s>"
 			"<s n=\"GamePlay_LEVEL\">Level #p</s>"
@@ -191,9 +192,9 @@ TEST_F(PurchasesRatingGame, APageHintFollowsTheHoveredOffer)
 	};
 	const SCase cases[] = {
 		{materials, 0, GGamePlayScene::TAB_MATERIALS, "Buy 125 for $15,000"},
-		{materials, 1, GGamePlayScene::TAB_MATERIALS, "Cannot pay for 250"},
+		{materials, 1, GGamePlayScene::TAB_MATERIALS, "Cannot pay for 250: $1 more"},
 		{materials, -1, GGamePlayScene::TAB_MATERIALS, "Materials page"},
-		{workers, 1, GGamePlayScene::TAB_WORKERS, "Cannot train 2"},
+		{workers, 1, GGamePlayScene::TAB_WORKERS, "Cannot train 2: $63,001 more"},
 		{workers, -1, GGamePlayScene::TAB_WORKERS, "Workers page"},
 	};
 	for (const SCase& c : cases)

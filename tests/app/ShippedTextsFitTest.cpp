@@ -1928,6 +1928,21 @@ TEST_F(ShippedTextsGame, TheReasonsAndTheHelpPagesFitTheirBoxes)
 	ASSERT_TRUE(buyPage && buyHint);
 	buyHint->setText(dictionary->format("Hint_CantBuyButton", lack, L"", L"", L""));
 	expectTextsInTheirBounds(buyPage, "Hint_CantBuyButton");
+	// An order or a training the player cannot pay for names the money short, at eight figures.
+	const core::stringw moneyLack = screen->describeLack(12345678.f, 0.f, 0, true);
+	for (const auto& each :
+		{std::make_pair("Tab4", "Hint_MaterialsCantBuy"), std::make_pair("Tab5", "Hint_WorkersCantBuy")})
+	{
+		TextNode* line = nodeCast<TextNode>(
+			node((std::string("InternalGamePlayScene/GameMenu/ActionsTabScene/") + each.first + "/HintText").c_str()));
+		ASSERT_NE(nullptr, line) << each.first;
+		line->setText(dictionary->format(each.second, L"1,000", moneyLack, L"", L""));
+		ASSERT_NE(std::string::npos, text(line->getText()).find("$12,345,678")) << each.second;
+		Rect ink;
+		ASSERT_TRUE(inkOf(line, ink)) << each.second;
+		EXPECT_TRUE(inside(ink, boundsOf(line))) << each.second << ": \"" << text(line->getDisplayText()) << "\" at "
+												 << describe(ink) << " leaves its box " << describe(boundsOf(line));
+	}
 	// A locked kind's button on the empty place's page says why, at the longest the shop's upgrade.
 	BaseNode* placePage = node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab10");
 	TextNode* placeHint = nodeCast<TextNode>(node("InternalGamePlayScene/GameMenu/ActionsTabScene/Tab10/HintText"));
