@@ -832,16 +832,20 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 					hint->setText(L"%Hint_BuildingTabUpgrade%");
 				else if (onSale)
 					hint->setText(L"%Hint_BuildingTabForSale%");
-				else if (alert == GBuildingNode::ALERT_BROKEN)
-					hint->setText(L"%Hint_BuildingTabUpgradeBroken%");
 				else
 				{
-					// The upgrade takes what building the next level takes.
+					// The upgrade takes what building the next level takes; a broken building is repaired
+					// first, and the line names what the upgrade lacks besides.
 					const core::stringw lack = describeLack(next->Cost, next->getBuildMaterialsCost(configuration),
 						next->getBuildWorkersCost(configuration));
-					hint->setText(lack.empty()
-							? core::stringw(L"%Hint_BuildingTabCantUpgrade%")
-							: dictionary->format("Hint_BuildingTabUpgradeLacking", lack, L"", L"", L""));
+					if (alert == GBuildingNode::ALERT_BROKEN)
+						hint->setText(lack.empty()
+								? core::stringw(L"%Hint_BuildingTabUpgradeBroken%")
+								: dictionary->format("Hint_BuildingTabUpgradeBrokenLacking", lack, L"", L"", L""));
+					else
+						hint->setText(lack.empty()
+								? core::stringw(L"%Hint_BuildingTabCantUpgrade%")
+								: dictionary->format("Hint_BuildingTabUpgradeLacking", lack, L"", L"", L""));
 				}
 			}
 			else if (name == n.repair)

@@ -396,6 +396,7 @@ TEST_F(HintsGame, ADisabledButtonsLineNamesWhatItsPressLacks)
 		"<s n=\"Hint_LackMaterials\">more materials</s><s n=\"Hint_LackWorkers\">more free "
 		"workers</s><s n=\"Hint_LackBoth\">#p and #p</s><s n=\"Hint_LackSomeMoney\">more money</s>"
 		"<s n=\"Hint_BuildingTabUpgradeLacking\">You need #p to upgrade it.</s>"
+		"<s n=\"Hint_BuildingTabUpgradeBrokenLacking\">Repair it first; you also need #p.</s>"
 		"<s n=\"Hint_BuildingTabCantRepare\">You need #p to repair it.</s>"
 		"<s n=\"Hint_CantBuyButton\">You need #p to buy this building.</s>"
 		"<s n=\"Hint_BuildingTabNoServer\">Nobody of yours serves #p.</s>"
@@ -437,6 +438,8 @@ TEST_F(HintsGame, ADisabledButtonsLineNamesWhatItsPressLacks)
 			GGamePlayScene::TAB_OWNED_BUILDING, "You need more free workers to upgrade it."},
 		{"upgrade, broken", GBuildingNode::ALERT_BROKEN, false, plenty, plenty, 1000, upgrade,
 			GGamePlayScene::TAB_OWNED_BUILDING, "%Hint_BuildingTabUpgradeBroken%"},
+		{"upgrade, broken and money short", GBuildingNode::ALERT_BROKEN, false, next->Cost - 798.f, plenty, 1000,
+			upgrade, GGamePlayScene::TAB_OWNED_BUILDING, "Repair it first; you also need $798 more money."},
 		{"repair, workers alone", GBuildingNode::ALERT_BROKEN, false, plenty, plenty, 0, repair,
 			GGamePlayScene::TAB_OWNED_BUILDING, "You need more free workers to repair it."},
 		{"repair, materials alone", GBuildingNode::ALERT_BROKEN, false, plenty, 0.f, 1000, repair,

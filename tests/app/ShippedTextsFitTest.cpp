@@ -1914,7 +1914,8 @@ TEST_F(ShippedTextsGame, TheReasonsAndTheHelpPagesFitTheirBoxes)
 			 "Hint_BuildingTabCantRestoreFishingCenter", "Hint_BuildingTabObservationCantBuild",
 			 "Hint_BuildingTabCantPyramidClean", "Hint_BuildingTabCantPyramidShow", "Hint_BuildingTabStationCantBuild",
 			 "Hint_BuildingTabHQCantBuild", "Hint_BuildingTabCantFeature", "Hint_BuildingTabUpgradeBroken",
-			 "Hint_BuildingTabOtherFeatureActive", "Hint_BuildingTabFeatureNotWorking"})
+			 "Hint_BuildingTabUpgradeBrokenLacking", "Hint_BuildingTabOtherFeatureActive",
+			 "Hint_BuildingTabFeatureNotWorking"})
 	{
 		hint->setText(dictionary->format(key, lack, L"", L"", L""));
 		ASSERT_EQ(std::string::npos, text(hint->getText()).find('%')) << key << " is not shipped";
