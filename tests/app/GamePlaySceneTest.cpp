@@ -2204,6 +2204,15 @@ protected:
 		miss->setGroupId(packGroupOf("ButtonMissed"));
 		ASSERT_TRUE(sounds->registerCue(miss.get()));
 	}
+	// The player's own empty place that one of the arrows' tips lies on; null where none does.
+	GBuildingNode* ownPlaceUnder(const std::vector<core::vector2df>& tips)
+	{
+		GBuildingNode* pointed = nullptr;
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+			if (b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) == "BuildingPlace" && anyTipOn(tips, b))
+				pointed = b;
+		return pointed;
+	}
 	// Level 3 up to a buyer's bid under the box that asks to choose Services: the place is put up for
 	// sale under the greeting, then chosen for the hall; Sell it shows and takes a press.
 	void bidUnderServicesFor(const char* name, GBuildingNode*& place)
@@ -2902,10 +2911,7 @@ TEST_F(TutorialOffPath, APlaceSoldToABidderIsNoChoiceWhenClickedAgain)
 	const std::vector<core::vector2df> tips = arrowTips();
 	ASSERT_EQ(1u, tips.size()) << "no arrow shows the way";
 	EXPECT_FALSE(anyTipOn(tips, sold)) << "the arrow points at the place sold";
-	GBuildingNode* pointed = nullptr;
-	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
-		if (b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) == "BuildingPlace" && anyTipOn(tips, b))
-			pointed = b;
+	GBuildingNode* pointed = ownPlaceUnder(tips);
 	ASSERT_NE(nullptr, pointed) << "the arrow points at no empty place of the player's";
 
 	const int missed = plays("ButtonMissed");
@@ -3038,10 +3044,7 @@ TEST_F(TutorialOffPath, AChosenPlaceSoldLeadsBackToChoosingAnother)
 	const std::vector<core::vector2df> tips = arrowTips();
 	ASSERT_EQ(1u, tips.size());
 	EXPECT_FALSE(anyTipOn(tips, sold)) << "the arrow points at the place sold";
-	GBuildingNode* pointed = nullptr;
-	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
-		if (b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) == "BuildingPlace" && anyTipOn(tips, b))
-			pointed = b;
+	GBuildingNode* pointed = ownPlaceUnder(tips);
 	ASSERT_NE(nullptr, pointed) << "the arrow points at no empty place of the player's";
 	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_BuildHall%"));
 	EXPECT_EQ(pointed, level->getSelectedBuilding());

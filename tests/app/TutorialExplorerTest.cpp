@@ -2383,8 +2383,7 @@ protected:
 	// hold back, were it to land now, as the tutorial answers for it; null where it holds none back.
 	BaseNode* heldBackPress() const
 	{
-		const std::vector<BaseNode*> candidates = pressables();
-		for (BaseNode* node : candidates)
+		for (BaseNode* node : pressables())
 			if (controller->holdsBackPressOf(node))
 				return node;
 		return nullptr;
