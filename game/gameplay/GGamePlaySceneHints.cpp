@@ -838,14 +838,12 @@ void GGamePlayScene::updateBuildingTabHint(ControlNode* hovered)
 					// first, and the line names what the upgrade lacks besides.
 					const core::stringw lack = describeLack(next->Cost, next->getBuildMaterialsCost(configuration),
 						next->getBuildWorkersCost(configuration));
-					if (alert == GBuildingNode::ALERT_BROKEN)
-						hint->setText(lack.empty()
-								? core::stringw(L"%Hint_BuildingTabUpgradeBroken%")
-								: dictionary->format("Hint_BuildingTabUpgradeBrokenLacking", lack, L"", L"", L""));
-					else
-						hint->setText(lack.empty()
-								? core::stringw(L"%Hint_BuildingTabCantUpgrade%")
-								: dictionary->format("Hint_BuildingTabUpgradeLacking", lack, L"", L"", L""));
+					const bool broken = alert == GBuildingNode::ALERT_BROKEN;
+					hint->setText(lack.empty() ? core::stringw(broken ? L"%Hint_BuildingTabUpgradeBroken%"
+																	  : L"%Hint_BuildingTabCantUpgrade%")
+											   : dictionary->format(broken ? "Hint_BuildingTabUpgradeBrokenLacking"
+																		   : "Hint_BuildingTabUpgradeLacking",
+													 lack, L"", L"", L""));
 				}
 			}
 			else if (name == n.repair)
