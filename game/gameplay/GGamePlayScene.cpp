@@ -719,6 +719,9 @@ bool GGamePlayScene::isActiveScene() const
 bool GGamePlayScene::update(u32 step)
 {
 	GBaseSceneNode::onTimer(step);
+	m_panelGuard.advance(step);
+	if (m_ownActionUpdates > 0)
+		--m_ownActionUpdates;
 	// The tutorial a win stopped goes at the first update after it, whatever is on top by then.
 	if (m_levelWon && m_tutorial)
 		endTutorial();
@@ -871,6 +874,7 @@ void GGamePlayScene::showClockTime(u32 elapsedMs)
 void GGamePlayScene::onCollected()
 {
 	m_noticeGuard.frameDrawn();
+	m_panelGuard.frameDrawn();
 }
 
 void GGamePlayScene::updateNotices(u32 step)
@@ -1134,6 +1138,7 @@ GBuildingNode* GGamePlayScene::selectedBuilding() const
 bool GGamePlayScene::onNodePressed(CEventNodePressed* event)
 {
 	logNodeEvent("Node was pressed", event);
+	m_ownActionUpdates = OWN_ACTION_UPDATES;
 	if (m_noticeWindow && m_noticeWindow->isVisible() && m_noticeCountdown > 0)
 	{
 		// Judged by when the press began: one on its way when the notice came up was meant for what

@@ -275,6 +275,13 @@ public:
 	// reaches a list the pointer left: its tile would keep the hover, and the page the tile's line. The
 	// shown page's lists and their tiles that are not under the pointer let the hover go.
 	void leaveListsAwayFrom(const fw::core::position2di& pointer);
+	// The panel's control a press at the pointer would reach now. One that came there while the
+	// pointer stood still, with no press or key of the player's behind it (an offer that ran out, a
+	// work that ended), starts the panel's press guard: the player has not seen it yet.
+	void notePanelUnderPointer(bool byItself);
+	// A press that begins on the control that came under the pointer by itself, within the guard, is
+	// held back with the miss sound: it was meant for what stood there before.
+	bool holdsBackPanelPress(const fw::core::position2di& at);
 	const fw::core::stringw& getTooltipTitle() const { return m_tooltipTitle; }
 	fw::s32 getTooltipValue(fw::u32 index) const { return index < 3 ? m_tooltipValues[index] : 0; }
 	fw::s32 getShownFeatureIndex() const { return m_shownFeatureIndex; }
@@ -477,6 +484,15 @@ private:
 	// On the notices' own clock, moved by their update: when the notice came up, and when the last
 	// press of the mouse began.
 	SPressGuard m_noticeGuard;
+	// The same for the panel, when a control last came under the resting pointer by itself.
+	SPressGuard m_panelGuard;
+	// The panel's control under the pointer, as last noted, and the one that came there by itself.
+	fw::CRefHolder<fw::ControlNode> m_panelUnderPointer;
+	fw::CRefHolder<fw::ControlNode> m_cameUnderPointer;
+	// Updates left during which a change of the panel still follows the player's own press: what
+	// the press starts in the level comes back through its messages, an update or two later.
+	static constexpr fw::u32 OWN_ACTION_UPDATES = 2;
+	fw::u32 m_ownActionUpdates = 0;
 	fw::core::array<fw::core::stringw> m_shownNotices;
 	bool m_objectivesShown = false;
 	bool m_tutorialStarted = false;

@@ -18,6 +18,7 @@
 #include "widgets/TabSceneNode.h"
 #include "widgets/TextNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -478,6 +479,7 @@ bool GGamePlayScene::onListItemHovered(CEventListItemHovered* event)
 bool GGamePlayScene::onListItemPressed(CEventListItemPressed* event)
 {
 	GBaseSceneNode::onListItemPressed(event);
+	m_ownActionUpdates = OWN_ACTION_UPDATES;
 	ListNode* list = event ? nodeCast<ListNode>(event->getList()) : nullptr;
 	if (!list)
 		return false;
@@ -500,7 +502,13 @@ bool GGamePlayScene::routeDown(s32 mode, CEvent* event)
 		m_pointer = core::position2di(mouse->X, mouse->Y);
 		m_pointerKnown = true;
 		if (event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN)
+		{
 			m_noticeGuard.pressBegan();
+			m_panelGuard.pressBegan();
+			// Taken before any control goes down: its release then completes no press either.
+			if (holdsBackPanelPress(m_pointer))
+				return true;
+		}
 	}
 	const CRefHolder<GGamePlayScene> self(this);
 	// Before the move is offered: the leave is told before what the pointer went on to says its own.
@@ -513,7 +521,46 @@ bool GGamePlayScene::routeDown(s32 mode, CEvent* event)
 		!m_hintedButton->hitTestSubtree(
 			core::vector3df(static_cast<f32>(m_pointer.X), static_cast<f32>(m_pointer.Y), 0.f)))
 		dropHintedButton();
+	if (event && event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_MOVE)
+		notePanelUnderPointer(false);
 	return handled;
+}
+
+void GGamePlayScene::notePanelUnderPointer(bool byItself)
+{
+	ControlNode* taker = nullptr;
+	if (m_actionsTabScene && m_pointerKnown)
+		taker = m_actionsTabScene->findPressTaker(
+			core::vector3df(static_cast<f32>(m_pointer.X), static_cast<f32>(m_pointer.Y), 0.f));
+	// The panel's and its pages' own ground is no control to press.
+	if (taker == m_actionsTabScene || std::find(std::begin(m_tabs), std::end(m_tabs), taker) != std::end(m_tabs))
+		taker = nullptr;
+	// A pointer that only shook within the control leaves the guard as it was.
+	if (taker == m_panelUnderPointer.get())
+		return;
+	m_panelUnderPointer = CRefHolder<ControlNode>(taker);
+	if (!byItself || m_ownActionUpdates > 0 || !taker)
+	{
+		m_cameUnderPointer = CRefHolder<ControlNode>();
+		return;
+	}
+	m_cameUnderPointer = CRefHolder<ControlNode>(taker);
+	m_panelGuard.boxShown();
+}
+
+bool GGamePlayScene::holdsBackPanelPress(const core::position2di& at)
+{
+	if (!m_cameUnderPointer || !m_panelGuard.isEarly())
+		return false;
+	// Judged by the scene's own hit test: a box in front of the panel takes the press as it would.
+	const ControlNode* taker = findPressTaker(core::vector3df(static_cast<f32>(at.X), static_cast<f32>(at.Y), 0.f));
+	for (const BaseNode* node = taker; node; node = node->getParent())
+		if (node == m_cameUnderPointer.get())
+		{
+			playCue("ButtonMissed");
+			return true;
+		}
+	return false;
 }
 
 void GGamePlayScene::leaveListsAwayFrom(const core::position2di& pointer)
@@ -595,6 +642,7 @@ void GGamePlayScene::followPointer()
 	// Also for the same button: its building, state or look may be another now.
 	if (pointed)
 		showButtonHints(pointed);
+	notePanelUnderPointer(true);
 }
 
 ControlNode* GGamePlayScene::pointedButton() const

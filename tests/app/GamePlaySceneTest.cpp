@@ -23,6 +23,7 @@
 #include "gameplay/GGamePlayScene.h"
 #include "gameplay/GLevelCompletedScene.h"
 #include "gameplay/GLevelObjectivesScene.h"
+#include "gameplay/GLevelUpgradeEffects.h"
 #include "gameplay/GTutorialController.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/data/GBuildingsConfiguration.h"
@@ -1468,6 +1469,153 @@ TEST_F(ResultsPressGuard, TheResultsPanelTakesNoKeyThatWentDownBeforeItOrJustAft
 			SceneNode* panel = activeScene();
 			pressKeyAfterShowing(c, code);
 			ASSERT_NO_FATAL_FAILURE(expectLeftForTheMenu(c.counts, panel));
+		}
+}
+
+// The building panel turns its page by itself while the level runs (a buyer's bid comes or runs out, a
+// work ends), and the pointer rests where a control of the page before stood.
+class PanelPressGuard : public PressGuard
+{
+protected:
+	std::string workingFolder() override
+	{
+		const std::string path = PressGuard::workingFolder();
+		// A bid comes a while after the place is put up for sale and stays a few seconds.
+		std::string body = configuration("1", FOUR_OBJECTIVES);
+		body.replace(body.find("</Properties>"), 0,
+			"<vector2d Name=\"BuildingsBuyRequestTime\" Value=\"2000, 2000\"/>"
+			"<vector2d Name=\"BuildingsBuyRequestTimeWaiting\" Value=\"3000, 3000\"/>"
+			"<vector2d Name=\"BuildingsBuyRequestPriceMultiplier\" Value=\"1, 1\"/>");
+		writeLevel("levels/bids/", body);
+		return path;
+	}
+	void SetUp() override
+	{
+		PressGuard::SetUp();
+		if (HasFatalFailure())
+			return;
+		sounds->unregisterCue(id("ButtonMissed"));
+		const CRefHolder<CSoundCue> miss = adoptRef(new CSoundCue(id("ButtonMissed")));
+		miss->addSound(adoptRef(new soundtest::CScriptedSound("ButtonMissed", &trace)).get());
+		miss->setGroupId(packGroupOf("ButtonMissed"));
+		ASSERT_TRUE(sounds->registerCue(miss.get()));
+	}
+	// The control a press at the spot reaches, by the scene's own hit test, where the last frame and the
+	// screen's own updates placed what shows: a frame drawn here would count as the player's sight.
+	ControlNode* takerAt(const core::vector2df& spot) const
+	{
+		return screen->findPressTaker(core::vector3df(std::floor(spot.X), std::floor(spot.Y), 0.f));
+	}
+	void pointerTo(const core::vector2df& spot)
+	{
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		device->postEvent(adoptRef(new CEventInputMouseMove(static_cast<s32>(spot.X), static_cast<s32>(spot.Y))).get());
+	}
+	void mouseButton(const core::vector2df& spot, bool down)
+	{
+		const s32 x = static_cast<s32>(spot.X), y = static_cast<s32>(spot.Y);
+		if (down)
+			device->postEvent(adoptRef(new CEventInputMouseLeftDown(x, y)).get());
+		else
+			device->postEvent(adoptRef(new CEventInputMouseLeftUp(x, y)).get());
+	}
+	s32 shownTab() const { return screen->getActionsTabScene()->getActiveTabIndex(); }
+	static std::string nameOf(const BaseNode* node) { return node ? node->getName().c_str() : "nothing"; }
+};
+
+// The panel turns its page by itself while the pointer rests on it: a buyer's bid for the player's place
+// brings its page with Sell it where Services stood, the bid running out takes it back with Services
+// where Sell it stood, and a demolition that ends brings the empty place's page with a build button
+// where Abort stood. A press that begins just after the turn is held back with the miss sound and
+// changes nothing; one a moment later, on what the player has seen by then, is taken.
+TEST_F(PanelPressGuard, APageThatTurnedByItselfTakesNoPressThatBeganJustAfter)
+{
+	struct STurn
+	{
+		const char* what;
+		const char* building;
+		// Up to the page the pointer rests on.
+		std::function<void(GBuildingNode*)> prepare;
+		const char* restsOn;
+		// The control the turn brings under the pointer, on its page.
+		u32 page;
+		const char* comesUnder;
+		std::function<bool(GBuildingNode*)> turned;
+	};
+	const STurn turns[] = {
+		{"a bid comes", "Place2", [this](GBuildingNode*) { ASSERT_TRUE(press("SellButton")); }, "FactoriesButton",
+			GGamePlayScene::TAB_OFFER, "AcceptSellOfferButton",
+			[](GBuildingNode* b) { return b->isBuyRequestActive(); }},
+		{"a bid runs out", "Place2",
+			[this](GBuildingNode* b)
+			{
+				ASSERT_TRUE(press("SellButton"));
+				ASSERT_TRUE(advanceUntil([&] { return b->isBuyRequestActive(); }, 5000));
+			},
+			"AcceptSellOfferButton", GGamePlayScene::TAB_EMPTY_PLACE, "FactoriesButton",
+			[](GBuildingNode* b) { return !b->isBuyRequestActive(); }},
+		{"a demolition ends", "Place1", [this](GBuildingNode* b) { ASSERT_TRUE(level->startDestroy(b)); },
+			"AbortButton", GGamePlayScene::TAB_EMPTY_PLACE, "JoysButton",
+			[](GBuildingNode* b) { return b->getWorkCode() == GBuildingNode::WORK_NONE; }},
+	};
+	const SPressCase cases[] = {
+		{"begun just after", 100, 110, false},
+		{"begun just after a first frame that came late", 100, 110, false, 1000},
+		{"begun a moment after", 600, 610, true},
+	};
+	for (const STurn& turn : turns)
+		for (const SPressCase& c : cases)
+		{
+			SCOPED_TRACE(std::string(turn.what) + ", " + c.what);
+			ASSERT_TRUE(loadScreen("levels/bids/"));
+			// Services can be built here.
+			const CRefHolder<GLevelUpgradeEffects> effects = adoptRef(new GLevelUpgradeEffects);
+			for (const char* kind : {"Camping1", "Cafe", "TruckStation"})
+				effects->addAllowedBuilding(id(kind));
+			level->setLevelUpgradeEffects(effects.get());
+			playPastObjectives();
+			GBuildingNode* b = building(turn.building);
+			ASSERT_TRUE(b && b->isOwnedByThePlayer());
+			// Chosen: its page opens.
+			b->setFocused(true);
+			b->postSelectionChanged();
+			advance(100);
+			ASSERT_NO_FATAL_FAILURE(turn.prepare(b));
+			// The page follows, as after the player's own command.
+			b->postSelectionChanged();
+			advance(100);
+			BaseNode* rested = shownOnScreen(turn.restsOn);
+			ASSERT_NE(nullptr, rested);
+			// Where both stand, the one now and the one to come.
+			BaseNode* page = screen->getTab(turn.page);
+			BaseNode* coming = page ? page->findChildByNameId(id(turn.comesUnder), -1) : nullptr;
+			ASSERT_NE(nullptr, coming);
+			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+			page->updateAbsoluteTransformation();
+			core::rectf both(windowPointOf(rested, 0.f, 0.f),
+				windowPointOf(rested, rested->getBounds().X, rested->getBounds().Y));
+			both.clipAgainst(core::rectf(windowPointOf(coming, 0.f, 0.f),
+				windowPointOf(coming, coming->getBounds().X, coming->getBounds().Y)));
+			ASSERT_TRUE(both.isValid() && both.getArea() > 0.f)
+				<< turn.comesUnder << " comes nowhere near " << turn.restsOn;
+			const core::vector2df spot = both.getCenter();
+			ASSERT_EQ(rested, takerAt(spot)) << nameOf(takerAt(spot)) << " takes a press where the pointer rests";
+			pointerTo(spot);
+			ASSERT_TRUE(advanceUntil([&] { return turn.turned(b); }, 120000)) << "the page did not turn";
+			advance(20);
+			ASSERT_EQ(coming, takerAt(spot)) << nameOf(takerAt(spot)) << " came under the pointer";
+			// What the player sees of the panel and the building.
+			const auto seen = [&]
+			{ return std::make_tuple(shownTab(), b->isOwnedByThePlayer(), b->getWorkCode(), typeNameOf(b)); };
+			const auto turnedTo = seen();
+			const int missed = plays("ButtonMissed");
+			pressAfterShowing(
+				c, [&] { mouseButton(spot, true); }, [&] { mouseButton(spot, false); });
+			// The press look plays before a press counts.
+			advance(600);
+			EXPECT_EQ(c.counts ? missed : missed + 1, plays("ButtonMissed")) << "the miss sound";
+			EXPECT_EQ(c.counts, seen() != turnedTo) << turn.comesUnder << " took the press";
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 		}
 }
 
