@@ -1619,6 +1619,59 @@ TEST_F(PanelPressGuard, APageThatTurnedByItselfTakesNoPressThatBeganJustAfter)
 		}
 }
 
+// The player's own answer to a bid (Don't sell) turns the page back to the place's own: the control that
+// comes under the pointer by the player's own press takes a press at once, with no miss sound.
+TEST_F(PanelPressGuard, APageThePlayerTurnedTakesAPressAtOnce)
+{
+	ASSERT_TRUE(loadScreen("levels/bids/"));
+	playPastObjectives();
+	GBuildingNode* place = building("Place2");
+	ASSERT_TRUE(place && place->isOwnedByThePlayer());
+	place->setFocused(true);
+	place->postSelectionChanged();
+	advance(100);
+	ASSERT_TRUE(press("SellButton"));
+	ASSERT_TRUE(advanceUntil([&] { return place->isBuyRequestActive(); }, 5000));
+	advance(100);
+	BaseNode* decline = shownOnScreen("DeclineSellOfferButton");
+	ASSERT_NE(nullptr, decline);
+	// A spot of Don't sell where a button of the place's own page stands.
+	BaseNode* own = screen->getTab(GGamePlayScene::TAB_EMPTY_PLACE);
+	own->updateAbsoluteTransformation();
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	BaseNode* coming = nullptr;
+	core::vector2df at;
+	for (const char* name : {"HotelsButton", "JoysButton", "FactoriesButton", "SellButton"})
+	{
+		BaseNode* button = own->findChildByNameId(id(name), -1);
+		core::rectf both(windowPointOf(decline, 0.f, 0.f),
+			windowPointOf(decline, decline->getBounds().X, decline->getBounds().Y));
+		both.clipAgainst(core::rectf(windowPointOf(button, 0.f, 0.f),
+			windowPointOf(button, button->getBounds().X, button->getBounds().Y)));
+		if (!coming && both.isValid() && both.getArea() > 0.f && nodeCast<ControlNode>(button)->isEnabled())
+		{
+			coming = button;
+			at = both.getCenter();
+		}
+	}
+	ASSERT_NE(nullptr, coming) << "no button of the place's page stands where Don't sell stands";
+	ASSERT_EQ(decline, takerAt(at));
+	clickAtSpot(device, at);
+	// The press look plays before the press counts; the next press follows the page's turn at once.
+	ASSERT_TRUE(advanceUntil([&] { return !place->isBuyRequestActive(); }, 1000)) << "the bid was not declined";
+	advance(20);
+	ASSERT_EQ(coming, takerAt(at)) << nameOf(takerAt(at)) << " came under the pointer";
+	const s32 tab = shownTab();
+	const int missed = plays("ButtonMissed");
+	// Pressed again at once, with no move.
+	mouseButton(at, true);
+	advance(20);
+	mouseButton(at, false);
+	advance(600);
+	EXPECT_EQ(missed, plays("ButtonMissed")) << "the miss sound";
+	EXPECT_NE(tab, shownTab()) << nameOf(coming) << " took no press";
+}
+
 // ---------------------------------------------------------------------------------------------
 // The way back to a hint's page.
 
