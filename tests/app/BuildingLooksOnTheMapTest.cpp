@@ -433,3 +433,133 @@ TEST_F(BuildingLooks, TheRingLeavesWithTheSelectionWhileTheLevelIsHeld)
 				worked->abortWork();
 	}
 }
+
+namespace
+{
+// Where a sprite's picture draws its opaque pixels in the window, its look stretched over its Bounds
+// and placed by its absolute transformation (position, pivot and scale), a frame drawn before.
+Rect drawnInWindow(const SpriteNode* sprite, const SOpaque& picture)
+{
+	const f32 kx = sprite->getBounds().X / static_cast<f32>(picture.width);
+	const f32 ky = sprite->getBounds().Y / static_cast<f32>(picture.height);
+	Rect out(windowPointOf(sprite, picture.box.UpperLeftCorner.X * kx, picture.box.UpperLeftCorner.Y * ky),
+		windowPointOf(sprite, picture.box.LowerRightCorner.X * kx, picture.box.LowerRightCorner.Y * ky));
+	out.repair();
+	return out;
+}
+
+Rect windowAreaOf(const BaseNode* node)
+{
+	Rect out(windowPointOf(node, 0.f, 0.f), windowPointOf(node, node->getBounds().X, node->getBounds().Y));
+	out.repair();
+	return out;
+}
+} // namespace
+
+// A building site on level 3's map, as a construction lays it over a place of the top row: its glow
+// frames the site's earth on the place (not a band above it), and nothing of the site, its crane the
+// tallest, reaches under the screen's top bar, on that place or on any place of any level (the rows
+// stand alike on every map). No building's star row lies over the site's crane either.
+TEST_F(BuildingLooks, TheBuildingSiteIsFramedOnItsPlaceAndStandsClearOfTheTopBar)
+{
+	// The parts of the site and the pictures their template gives them (a game without a video driver
+	// loads no textures to ask); the load the helicopter drops, a piece of an atlas, counts whole.
+	const std::map<std::string, std::string> sitePictures = {{"Ground", "Works/SiteGround.png"},
+		{"Scaffold", "Works/Scaffold.png"}, {"Crane", "Works/Crane.png"}, {"Hook", "Works/CraneHook.png"},
+		{"Cargo", ""}};
+	const SOpaque glowPicture = stagedlook::measure("levels/common/Works/Selector.png");
+	ASSERT_TRUE(glowPicture.any);
+	ASSERT_TRUE(loadScreen("levels/level3/", "levels/level3/Level.oscn"));
+	playPastObjectives();
+	level->getEconomy().setMoney(1e6f);
+	level->getEconomy().setWorkers(20, 20);
+	GBuildingNode* place = building("Place3");
+	ASSERT_NE(nullptr, place);
+	ASSERT_TRUE(place->isOwnedByThePlayer() && place->getType()->Level == 0)
+		<< "Place3 is no empty place of the player's";
+	level->onEvent(adoptRef(new CEventNodePressed(place)).get());
+	ASSERT_TRUE(level->startConstruction(place, game->getBuildings()->getBuilding(id("Camping1"))));
+	advance(100);
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+
+	const BaseNode* topBar = screen->findChildByNameId(id("TopBar"), -1);
+	ASSERT_TRUE(topBar && topBar->isShownInTree());
+	const Rect bar = windowAreaOf(topBar);
+	const Rect placeArea = windowAreaOf(place);
+	ASSERT_LT(placeArea.UpperLeftCorner.Y - bar.LowerRightCorner.Y, 100.f) << "Place3 is not on the top row";
+
+	const BaseNode* site = place->findChildByNameId(id("Construction"), 1);
+	ASSERT_NE(nullptr, site) << "no building site on the place";
+	std::map<std::string, Rect> parts;
+	for (const BaseNode* child : levelservices::items(site->getChildren()))
+	{
+		const SpriteNode* sprite = nodeCast<SpriteNode>(child);
+		if (!sprite)
+			continue;
+		const std::string name = child->getName().c_str();
+		const auto named = sitePictures.find(name);
+		ASSERT_NE(sitePictures.end(), named) << "a part of the site with no known picture: " << name;
+		if (named->second.empty())
+		{
+			parts[name] = windowAreaOf(sprite);
+			continue;
+		}
+		const SOpaque& drawn = picture("levels/common/" + named->second);
+		ASSERT_TRUE(drawn.any) << named->second << " draws nothing or is not staged";
+		parts[name] = drawnInWindow(sprite, drawn);
+	}
+	ASSERT_EQ(sitePictures.size(), parts.size());
+
+	// The glow round the site's earth, within the place.
+	const ControlNode* root = place->getTemplateRoot();
+	const SpriteNode* glow = root ? nodeCast<SpriteNode>(root->findChildByNameId(id("Selector"), 1)) : nullptr;
+	ASSERT_TRUE(glow && glow->isShownInTree()) << "no glow round the selected site";
+	const Rect frame = drawnInWindow(glow, glowPicture);
+	const Rect& earth = parts["Ground"];
+	EXPECT_TRUE(frame.isRectCollided(earth) && frame.isPointInside(earth.UpperLeftCorner) &&
+		frame.isPointInside(earth.LowerRightCorner - core::vector2df(0.5f, 0.5f)))
+		<< "the glow at " << describe(frame) << " does not frame the site's earth at " << describe(earth);
+	EXPECT_LE(std::fabs(frame.getCenter().Y - earth.getCenter().Y), 4.f)
+		<< "the glow at " << describe(frame) << " stands off the earth at " << describe(earth);
+	EXPECT_TRUE(placeArea.isPointInside(frame.UpperLeftCorner) &&
+		placeArea.isPointInside(frame.LowerRightCorner - core::vector2df(0.5f, 0.5f)))
+		<< "the glow at " << describe(frame) << " leaves the place at " << describe(placeArea);
+
+	// Every part of the site clear of the top bar, moved to every place of every level; and off the
+	// star rows of level 3's hotels.
+	std::vector<Rect> starRows;
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		if (const ControlNode* look = b->getTemplateRoot())
+			if (const BaseNode* stars = look->findChildByNameId(id("StarIcons"), 1))
+				starRows.push_back(windowAreaOf(stars));
+	ASSERT_FALSE(starRows.empty()) << "no hotel on level 3";
+	for (const Rect& row : starRows)
+		EXPECT_FALSE(overlap(row, parts["Crane"]) || overlap(row, parts["Hook"]))
+			<< "a star row at " << describe(row) << " over the crane at " << describe(parts["Crane"]);
+	const core::vector2df origin = placeArea.UpperLeftCorner;
+	u32 placesMet = 0;
+	for (const std::string& folder : levelFolders())
+	{
+		const CRefHolder<GGameLevelScene> map = load<GGameLevelScene>((folder + "Level.oscn").c_str());
+		ASSERT_TRUE(map) << folder;
+		const BaseNode* buildings = map->findChildByNameId(id("Buildings"), 1);
+		ASSERT_NE(nullptr, buildings) << folder;
+		for (const BaseNode* other : levelservices::items(buildings->getChildren()))
+		{
+			if (!nodeCast<GBuildingNode>(other))
+				continue;
+			++placesMet;
+			// Every map stands on the screen where level 3's does, under the same bar.
+			const core::vector2df at = windowPointOf(level.get(), 0.f, 0.f) +
+				toScreen(other, core::vector2df(0.f, 0.f)) - toScreen(map.get(), core::vector2df(0.f, 0.f));
+			for (const auto& part : parts)
+			{
+				const Rect there = moved(part.second, at - origin);
+				EXPECT_GE(there.UpperLeftCorner.Y, bar.LowerRightCorner.Y)
+					<< folder << other->getName().c_str() << ": the site's " << part.first << " at " << describe(there)
+					<< " under the top bar at " << describe(bar);
+			}
+		}
+	}
+	EXPECT_GE(placesMet, 35u * 5u);
+}
