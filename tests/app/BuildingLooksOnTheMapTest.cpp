@@ -563,3 +563,74 @@ TEST_F(BuildingLooks, TheBuildingSiteIsFramedOnItsPlaceAndStandsClearOfTheTopBar
 	}
 	EXPECT_GE(placesMet, 35u * 5u);
 }
+
+// A place sold to a bidder is someone else's: it wears a look of its own that the player's empty
+// places do not, within the place and taking no pointer of its own, and that goes once the place is
+// the player's again.
+TEST_F(BuildingLooks, ASoldPlaceLooksLikeNoneOfThePlayersOwn)
+{
+	ASSERT_TRUE(stagedlook::measure("levels/common/Buildings/PlaceTaken.png").any) << "the mark draws nothing";
+	ASSERT_TRUE(loadScreen("levels/level3/", "levels/level3/Level.oscn"));
+	playPastObjectives();
+	GBuildingNode* sold = building("Place8");
+	GBuildingNode* own = building("Place7");
+	ASSERT_TRUE(sold && own);
+	for (GBuildingNode* b : {sold, own})
+		ASSERT_TRUE(b->isOwnedByThePlayer() && b->getType()->Level == 0) << b->getName().c_str();
+	// The sprites that show on a place, its look's and its overlays', by name.
+	const auto shown = [](const GBuildingNode* b)
+	{
+		std::map<std::string, const SpriteNode*> out;
+		std::function<void(const BaseNode*)> walk = [&](const BaseNode* node)
+		{
+			for (const BaseNode* child : levelservices::items(node->getChildren()))
+			{
+				const SpriteNode* sprite = nodeCast<SpriteNode>(child);
+				if (sprite && sprite->isShownInTree() && sprite->getTintColor().getAlpha() > 0)
+					out[child->getName().c_str()] = sprite;
+				walk(child);
+			}
+		};
+		walk(b);
+		// The look the building wears is a tree of its own.
+		if (const ControlNode* look = b->getTemplateRoot())
+			walk(look);
+		return out;
+	};
+	const auto before = shown(sold);
+	ASSERT_EQ(before.size(), shown(own).size()) << "two empty places of the player's look apart";
+
+	level->onEvent(adoptRef(new CEventNodePressed(sold)).get());
+	advance(400);
+	sold->setForSale(true);
+	sold->setBuyRequestActive(true);
+	press("AcceptSellOfferButton");
+	ASSERT_FALSE(sold->isOwnedByThePlayer()) << "not sold";
+	level->onEvent(adoptRef(new CEventNodePressed(level.get())).get());
+	advance(400);
+
+	const auto after = shown(sold);
+	const auto ownNow = shown(own);
+	std::vector<const SpriteNode*> marks;
+	for (const auto& entry : after)
+		if (!ownNow.count(entry.first))
+			marks.push_back(entry.second);
+	ASSERT_FALSE(marks.empty()) << "the sold place shows nothing that the player's own empty place does not";
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	const Rect placeArea = windowAreaOf(sold);
+	for (const SpriteNode* mark : marks)
+	{
+		const Rect area = windowAreaOf(mark);
+		EXPECT_TRUE(placeArea.isPointInside(area.UpperLeftCorner) &&
+			placeArea.isPointInside(area.LowerRightCorner - core::vector2df(0.5f, 0.5f)))
+			<< mark->getName().c_str() << " at " << describe(area) << " leaves the place at " << describe(placeArea);
+		// The place under it takes the pointer, as it does on the player's own.
+		EXPECT_FALSE(mark->getCanBeHit()) << mark->getName().c_str() << " takes the pointer";
+	}
+
+	// The player's again: the mark goes.
+	level->getEconomy().setMoney(1e6f);
+	ASSERT_TRUE(level->getEconomy().buyBuilding(sold));
+	advance(400);
+	EXPECT_EQ(shown(own).size(), shown(sold).size()) << "the mark stays on a place the player has bought back";
+}
