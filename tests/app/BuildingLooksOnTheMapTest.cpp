@@ -433,3 +433,204 @@ TEST_F(BuildingLooks, TheRingLeavesWithTheSelectionWhileTheLevelIsHeld)
 				worked->abortWork();
 	}
 }
+
+namespace
+{
+// Where a sprite's picture draws its opaque pixels in the window, its look stretched over its Bounds
+// and placed by its absolute transformation (position, pivot and scale), a frame drawn before.
+Rect drawnInWindow(const SpriteNode* sprite, const SOpaque& picture)
+{
+	const f32 kx = sprite->getBounds().X / static_cast<f32>(picture.width);
+	const f32 ky = sprite->getBounds().Y / static_cast<f32>(picture.height);
+	Rect out(windowPointOf(sprite, picture.box.UpperLeftCorner.X * kx, picture.box.UpperLeftCorner.Y * ky),
+		windowPointOf(sprite, picture.box.LowerRightCorner.X * kx, picture.box.LowerRightCorner.Y * ky));
+	out.repair();
+	return out;
+}
+
+Rect windowAreaOf(const BaseNode* node)
+{
+	Rect out(windowPointOf(node, 0.f, 0.f), windowPointOf(node, node->getBounds().X, node->getBounds().Y));
+	out.repair();
+	return out;
+}
+} // namespace
+
+// A building site on level 3's map, as a construction lays it over a place of the top row: its glow
+// frames the site's earth on the place (not a band above it), and nothing of the site, its crane the
+// tallest, reaches under the screen's top bar, on that place or on any place of any level (the rows
+// stand alike on every map). No building's star row lies over the site's crane either.
+TEST_F(BuildingLooks, TheBuildingSiteIsFramedOnItsPlaceAndStandsClearOfTheTopBar)
+{
+	// The parts of the site and the pictures their template gives them (a game without a video driver
+	// loads no textures to ask); the load the helicopter drops, a piece of an atlas, counts whole.
+	const std::map<std::string, std::string> sitePictures = {{"Ground", "Works/SiteGround.png"},
+		{"Scaffold", "Works/Scaffold.png"}, {"Crane", "Works/Crane.png"}, {"Hook", "Works/CraneHook.png"},
+		{"Cargo", ""}};
+	const SOpaque glowPicture = stagedlook::measure("levels/common/Works/Selector.png");
+	ASSERT_TRUE(glowPicture.any);
+	ASSERT_TRUE(loadScreen("levels/level3/", "levels/level3/Level.oscn"));
+	playPastObjectives();
+	level->getEconomy().setMoney(1e6f);
+	level->getEconomy().setWorkers(20, 20);
+	GBuildingNode* place = building("Place3");
+	ASSERT_NE(nullptr, place);
+	ASSERT_TRUE(place->isOwnedByThePlayer() && place->getType()->Level == 0)
+		<< "Place3 is no empty place of the player's";
+	level->onEvent(adoptRef(new CEventNodePressed(place)).get());
+	ASSERT_TRUE(level->startConstruction(place, game->getBuildings()->getBuilding(id("Camping1"))));
+	advance(100);
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+
+	const BaseNode* topBar = screen->findChildByNameId(id("TopBar"), -1);
+	ASSERT_TRUE(topBar && topBar->isShownInTree());
+	const Rect bar = windowAreaOf(topBar);
+	const Rect placeArea = windowAreaOf(place);
+	ASSERT_LT(placeArea.UpperLeftCorner.Y - bar.LowerRightCorner.Y, 100.f) << "Place3 is not on the top row";
+
+	const BaseNode* site = place->findChildByNameId(id("Construction"), 1);
+	ASSERT_NE(nullptr, site) << "no building site on the place";
+	std::map<std::string, Rect> parts;
+	for (const BaseNode* child : levelservices::items(site->getChildren()))
+	{
+		const SpriteNode* sprite = nodeCast<SpriteNode>(child);
+		if (!sprite)
+			continue;
+		const std::string name = child->getName().c_str();
+		const auto named = sitePictures.find(name);
+		ASSERT_NE(sitePictures.end(), named) << "a part of the site with no known picture: " << name;
+		if (named->second.empty())
+		{
+			parts[name] = windowAreaOf(sprite);
+			continue;
+		}
+		const SOpaque& drawn = picture("levels/common/" + named->second);
+		ASSERT_TRUE(drawn.any) << named->second << " draws nothing or is not staged";
+		parts[name] = drawnInWindow(sprite, drawn);
+	}
+	ASSERT_EQ(sitePictures.size(), parts.size());
+
+	// The glow round the site's earth, within the place.
+	const ControlNode* root = place->getTemplateRoot();
+	const SpriteNode* glow = root ? nodeCast<SpriteNode>(root->findChildByNameId(id("Selector"), 1)) : nullptr;
+	ASSERT_TRUE(glow && glow->isShownInTree()) << "no glow round the selected site";
+	const Rect frame = drawnInWindow(glow, glowPicture);
+	const Rect& earth = parts["Ground"];
+	EXPECT_TRUE(frame.isRectCollided(earth) && frame.isPointInside(earth.UpperLeftCorner) &&
+		frame.isPointInside(earth.LowerRightCorner - core::vector2df(0.5f, 0.5f)))
+		<< "the glow at " << describe(frame) << " does not frame the site's earth at " << describe(earth);
+	EXPECT_LE(std::fabs(frame.getCenter().Y - earth.getCenter().Y), 4.f)
+		<< "the glow at " << describe(frame) << " stands off the earth at " << describe(earth);
+	EXPECT_TRUE(placeArea.isPointInside(frame.UpperLeftCorner) &&
+		placeArea.isPointInside(frame.LowerRightCorner - core::vector2df(0.5f, 0.5f)))
+		<< "the glow at " << describe(frame) << " leaves the place at " << describe(placeArea);
+
+	// Every part of the site clear of the top bar, moved to every place of every level; and off the
+	// star rows of level 3's hotels.
+	std::vector<Rect> starRows;
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		if (const ControlNode* look = b->getTemplateRoot())
+			if (const BaseNode* stars = look->findChildByNameId(id("StarIcons"), 1))
+				starRows.push_back(windowAreaOf(stars));
+	ASSERT_FALSE(starRows.empty()) << "no hotel on level 3";
+	for (const Rect& row : starRows)
+		EXPECT_FALSE(overlap(row, parts["Crane"]) || overlap(row, parts["Hook"]))
+			<< "a star row at " << describe(row) << " over the crane at " << describe(parts["Crane"]);
+	const core::vector2df origin = placeArea.UpperLeftCorner;
+	u32 placesMet = 0;
+	for (const std::string& folder : levelFolders())
+	{
+		const CRefHolder<GGameLevelScene> map = load<GGameLevelScene>((folder + "Level.oscn").c_str());
+		ASSERT_TRUE(map) << folder;
+		const BaseNode* buildings = map->findChildByNameId(id("Buildings"), 1);
+		ASSERT_NE(nullptr, buildings) << folder;
+		for (const BaseNode* other : levelservices::items(buildings->getChildren()))
+		{
+			if (!nodeCast<GBuildingNode>(other))
+				continue;
+			++placesMet;
+			// Every map stands on the screen where level 3's does, under the same bar.
+			const core::vector2df at = windowPointOf(level.get(), 0.f, 0.f) +
+				toScreen(other, core::vector2df(0.f, 0.f)) - toScreen(map.get(), core::vector2df(0.f, 0.f));
+			for (const auto& part : parts)
+			{
+				const Rect there = moved(part.second, at - origin);
+				EXPECT_GE(there.UpperLeftCorner.Y, bar.LowerRightCorner.Y)
+					<< folder << other->getName().c_str() << ": the site's " << part.first << " at " << describe(there)
+					<< " under the top bar at " << describe(bar);
+			}
+		}
+	}
+	EXPECT_GE(placesMet, 35u * 5u);
+}
+
+// A place sold to a bidder is someone else's: it wears a look of its own that the player's empty
+// places do not, within the place and taking no pointer of its own, and that goes once the place is
+// the player's again.
+TEST_F(BuildingLooks, ASoldPlaceLooksLikeNoneOfThePlayersOwn)
+{
+	ASSERT_TRUE(stagedlook::measure("levels/common/Buildings/PlaceTaken.png").any) << "the mark draws nothing";
+	ASSERT_TRUE(loadScreen("levels/level3/", "levels/level3/Level.oscn"));
+	playPastObjectives();
+	GBuildingNode* sold = building("Place8");
+	GBuildingNode* own = building("Place7");
+	ASSERT_TRUE(sold && own);
+	for (GBuildingNode* b : {sold, own})
+		ASSERT_TRUE(b->isOwnedByThePlayer() && b->getType()->Level == 0) << b->getName().c_str();
+	// The sprites that show on a place, its look's and its overlays', by name.
+	const auto shown = [](const GBuildingNode* b)
+	{
+		std::map<std::string, const SpriteNode*> out;
+		std::function<void(const BaseNode*)> walk = [&](const BaseNode* node)
+		{
+			for (const BaseNode* child : levelservices::items(node->getChildren()))
+			{
+				const SpriteNode* sprite = nodeCast<SpriteNode>(child);
+				if (sprite && sprite->isShownInTree() && sprite->getTintColor().getAlpha() > 0)
+					out[child->getName().c_str()] = sprite;
+				walk(child);
+			}
+		};
+		walk(b);
+		// The look the building wears is a tree of its own.
+		if (const ControlNode* look = b->getTemplateRoot())
+			walk(look);
+		return out;
+	};
+	const auto before = shown(sold);
+	ASSERT_EQ(before.size(), shown(own).size()) << "two empty places of the player's look apart";
+
+	level->onEvent(adoptRef(new CEventNodePressed(sold)).get());
+	advance(400);
+	sold->setForSale(true);
+	sold->setBuyRequestActive(true);
+	press("AcceptSellOfferButton");
+	ASSERT_FALSE(sold->isOwnedByThePlayer()) << "not sold";
+	level->onEvent(adoptRef(new CEventNodePressed(level.get())).get());
+	advance(400);
+
+	const auto after = shown(sold);
+	const auto ownNow = shown(own);
+	std::vector<const SpriteNode*> marks;
+	for (const auto& entry : after)
+		if (!ownNow.count(entry.first))
+			marks.push_back(entry.second);
+	ASSERT_FALSE(marks.empty()) << "the sold place shows nothing that the player's own empty place does not";
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	const Rect placeArea = windowAreaOf(sold);
+	for (const SpriteNode* mark : marks)
+	{
+		const Rect area = windowAreaOf(mark);
+		EXPECT_TRUE(placeArea.isPointInside(area.UpperLeftCorner) &&
+			placeArea.isPointInside(area.LowerRightCorner - core::vector2df(0.5f, 0.5f)))
+			<< mark->getName().c_str() << " at " << describe(area) << " leaves the place at " << describe(placeArea);
+		// The place under it takes the pointer, as it does on the player's own.
+		EXPECT_FALSE(mark->getCanBeHit()) << mark->getName().c_str() << " takes the pointer";
+	}
+
+	// The player's again: the mark goes.
+	level->getEconomy().setMoney(1e6f);
+	ASSERT_TRUE(level->getEconomy().buyBuilding(sold));
+	advance(400);
+	EXPECT_EQ(shown(own).size(), shown(sold).size()) << "the mark stays on a place the player has bought back";
+}
