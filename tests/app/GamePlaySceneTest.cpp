@@ -2954,7 +2954,7 @@ TEST_F(TutorialOffPath, WithEveryOwnPlaceBuiltOnOrSoldTheBoxesAboutChoosingOneAr
 
 // Every empty place of the player's built on under the greeting and a building of theirs demolished: the
 // box that asks to click an empty place shows no arrow while the demolition runs, as that is no empty
-// place yet, and holds nothing back meanwhile. Once the demolition has finished, its arrow stands on the
+// place yet, and says what the player waits for. Once the demolition has finished, its arrow stands on the
 // place it cleared, its tip on the place and pointing into it as the file's arrow points into its own,
 // and a click at the tip leads on.
 TEST_F(TutorialOffPath, WithEveryPlaceTakenTheArrowMovesOntoThePlaceADemolitionHasCleared)
@@ -2980,11 +2980,9 @@ TEST_F(TutorialOffPath, WithEveryPlaceTakenTheArrowMovesOntoThePlaceADemolitionH
 			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 		}
 		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
-		ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
 		ASSERT_NO_FATAL_FAILURE(walkTo(c.welcome));
 		// Built and demolished while the greeting holds the clock, as its box leaves every press through.
 		GBuildingNode* cleared = nullptr;
-		GBuildingNode* someoneElses = nullptr;
 		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
 			if (b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) == "BuildingPlace")
 			{
@@ -2992,9 +2990,7 @@ TEST_F(TutorialOffPath, WithEveryPlaceTakenTheArrowMovesOntoThePlaceADemolitionH
 			}
 			else if (!cleared && b->isVisible() && b->isOwnedByThePlayer() && b->getType() && b->getType()->Level > 0)
 				cleared = b;
-			else if (!someoneElses && b->isVisible() && !b->isOwnedByThePlayer() && typeNameOf(b) != "BuildingPlace")
-				someoneElses = b;
-		ASSERT_TRUE(cleared && someoneElses);
+		ASSERT_NE(nullptr, cleared);
 		ASSERT_TRUE(level->startDestroy(cleared));
 		ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
 		ASSERT_TRUE(advanceUntil([&] { return currentHint().text == c.select; }, 2000))
@@ -3002,15 +2998,14 @@ TEST_F(TutorialOffPath, WithEveryPlaceTakenTheArrowMovesOntoThePlaceADemolitionH
 		advance(100);
 		ASSERT_EQ(GBuildingNode::WORK_DESTROY, cleared->getWorkCode());
 		EXPECT_TRUE(arrowTips().empty()) << "an arrow shows at the building still being demolished";
-		const int missed = plays("ButtonMissed");
-		ASSERT_NO_FATAL_FAILURE(clickBuilding(someoneElses));
-		EXPECT_EQ(missed, plays("ButtonMissed")) << "a press was held back while no arrow and no line show";
-		EXPECT_EQ(someoneElses, level->getSelectedBuilding());
+		EXPECT_EQ(L"%Tutorial_PlaceClearing%", line())
+			<< "the box asks to click an empty place while none is there to click";
 		EXPECT_EQ(c.select, currentHint().text);
 
 		ASSERT_TRUE(advanceUntil([&] { return cleared->getWorkCode() == GBuildingNode::WORK_NONE; }, 130000));
 		advance(100);
 		ASSERT_EQ(c.select, currentHint().text) << "the box went on before a place was empty";
+		EXPECT_EQ(L"", line()) << "the box still says the place is being cleared";
 		const std::vector<BaseNode*> arrows = shownArrows();
 		ASSERT_EQ(1u, arrows.size()) << "no arrow at the place the demolition has cleared";
 		const core::vector2df tip = GTutorialArrowClicks::tipOf(arrows[0]);
@@ -3499,6 +3494,20 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				refresh(f);
 			},
 			WAY_TARGET, L"", "FactoriesButton", "HotelsButton", "SellButton", nullptr},
+		{"the only place to choose still being cleared", "level1", 0, nullptr, "%Tutorial1_SelectPlace%",
+			[&](F& f)
+			{
+				const GBuildingConfiguration* inn = f.level->getBuildingsConfiguration()->getBuilding(id("Camping1"));
+				for (const char* place : {"Place2", "Place5"})
+				{
+					ASSERT_TRUE(f.level->startConstruction(f.building(place), inn));
+				}
+				ASSERT_TRUE(f.level->startDestroy(f.building("Place4")));
+				ASSERT_NO_FATAL_FAILURE(breakDownElsewhere(f));
+				refresh(f);
+			},
+			WAY_PLACE_CLEARING, L"%Tutorial_PlaceClearing%", nullptr, "someone else's building",
+			"a building broken down", nullptr},
 		{"the target hidden under a hint that holds the clock", "level1", 0, upgradeHoldingTheClock,
 			"%Tutorial2_Upgrade%",
 			[&](F& f)

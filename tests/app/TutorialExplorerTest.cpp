@@ -210,6 +210,7 @@ const SWayLineKind WAY_LINES[] = {
 	{"Tutorial_TargetLacksMaterials", true, false},
 	{"Tutorial_TargetMaterialsComing", true, true},
 	{"Tutorial_TargetLacksWorkers", true, true},
+	{"Tutorial_PlaceClearing", true, true},
 };
 
 const SWayLineKind* wayLineKind(const wchar_t* line)
@@ -2468,6 +2469,15 @@ protected:
 				wrong = "nothing waits for a server, or one can serve it";
 			else if (key == "Tutorial_TargetMaterialsComing" && !economy.isMaterialsDeliveryPending())
 				wrong = "no load of materials is on its way";
+			else if (key == "Tutorial_PlaceClearing" &&
+				(anyBuilding(
+					 [](const GBuildingNode* b) {
+						 return b->isVisible() && b->isOwnedByThePlayer() && isPlace(b) &&
+							 b->getWorkCode() == GBuildingNode::WORK_NONE;
+					 }) ||
+					!anyBuilding([](const GBuildingNode* b)
+						{ return b->isOwnedByThePlayer() && b->getWorkCode() == GBuildingNode::WORK_DESTROY; })))
+				wrong = "an empty place of the player's is there to click, or no demolition of theirs runs";
 			else if (key == "Tutorial_TargetOnSale" &&
 				!(selected && selected->isOwnedByThePlayer() && selected->isForSale()))
 				wrong = "the selected building is not the player's up for sale";
