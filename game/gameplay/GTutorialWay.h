@@ -91,7 +91,8 @@ enum EWayState
 	// No line. The target goes through; so do the page's Back, which the way leads back from, and Sell
 	// on a building of the player's up for sale, which keeps it. Where no arrow shows at what takes a
 	// press (the target hidden under a hint that holds the clock, no place left empty for the arrow
-	// yet), nothing is held back.
+	// yet), nothing is held back. A tip of what the street brought has the way's arrow at the building
+	// of the player's that shows it (the dirt).
 	WAY_TARGET
 };
 

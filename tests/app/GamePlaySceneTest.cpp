@@ -2479,6 +2479,51 @@ TEST_F(TutorialOffPath, TheDirtTipShowsForABuildingDirtyAlready)
 		<< "the dirt tip waits for the next dirt";
 }
 
+// The dirt tip points at the player's dirty building, at a point where that building takes the press;
+// with two dirty, the arrow moves to the other once the one it points at is being cleaned, and goes with
+// the tip once no dirt is left.
+TEST_F(TutorialOffPath, TheDirtTipPointsAtTheDirtyBuildingUntilTheDirtIsGone)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level1", 0));
+	// A second fountain, which the street's dirt comes to as to the first, goes up beside the inn.
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_SelectPlace%"));
+	ASSERT_TRUE(
+		level->startConstruction(building("Place5"), level->getBuildingsConfiguration()->getBuilding(id("Cafe"))));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_Supplies%"));
+	std::vector<GBuildingNode*> dirty;
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		if (dirty.size() < 2 && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking() && raiseDirt(b))
+			dirty.push_back(b);
+	ASSERT_EQ(2u, dirty.size()) << "two buildings of the player's did not get dirty";
+	ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+	ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial1_Dirty%"; }, 2000));
+	const s32 index = controller->getCurrentHint();
+	const auto expectPointedAt = [&](GBuildingNode* b, const char* when)
+	{
+		const std::vector<core::vector2df> tips = arrowTips();
+		ASSERT_EQ(1u, tips.size()) << when;
+		EXPECT_NE(nullptr, b->hitTestSubtree(core::vector3df(tips[0].X, tips[0].Y, 0.f)))
+			<< "the arrow's tip at (" << tips[0].X << "," << tips[0].Y << ") is not on " << b->getName().c_str() << " "
+			<< when;
+	};
+	ASSERT_NO_FATAL_FAILURE(expectPointedAt(dirty[0], "when the tip shows"));
+	for (u32 i = 0; i < dirty.size(); ++i)
+	{
+		level->getEconomy().setMaterials(100000.f);
+		level->getEconomy().setWorkers(1000, 1000);
+		ASSERT_TRUE(level->startCleaning(dirty[i]));
+		screen->update(0);
+		advance(100);
+		if (i + 1 < dirty.size())
+		{
+			ASSERT_EQ(index, controller->getCurrentHint()) << "the tip closed while a building is dirty";
+			ASSERT_NO_FATAL_FAILURE(expectPointedAt(dirty[i + 1], "once the first is being cleaned"));
+		}
+	}
+	EXPECT_NE(index, controller->getCurrentHint()) << "the tip stayed with no dirt left";
+	EXPECT_TRUE(arrowTips().empty()) << "an arrow stayed with no dirt left";
+}
+
 // What a hint asks for done before it shows, by the player's own presses under the box before it: the
 // tutorial goes on past it to the hint that asks for what the screen does not show yet, and never points
 // the player back from what they opened.
