@@ -2479,6 +2479,38 @@ TEST_F(TutorialOffPath, TheDirtTipShowsForABuildingDirtyAlready)
 		<< "the dirt tip waits for the next dirt";
 }
 
+// The goals page's line asks for what the player can do with what they hold: building while an empty
+// place of theirs is left (again once a demolition has cleared one), their buildings once every place is
+// built on, buying once they hold nothing.
+TEST_F(TutorialOffPath, TheGoalsPagesLineFollowsWhatThePlayerHolds)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level1", 0));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_SelectPlace%"));
+	const TextNode* words =
+		nodeCast<TextNode>(screen->getTab(GGamePlayScene::TAB_LEVEL_INFO)->findChildByNameId(id("HintText"), 1));
+	ASSERT_NE(nullptr, words);
+	const auto shown = [&]
+	{
+		advance(100);
+		EXPECT_TRUE(words->isShownInTree()) << "the goals page does not show";
+		return std::string(core::stringc(words->getText()).c_str());
+	};
+	EXPECT_EQ("%GamePlay_LevelInfoHint%", shown());
+	const GBuildingConfiguration* inn = level->getBuildingsConfiguration()->getBuilding(id("Camping1"));
+	ASSERT_TRUE(level->startConstruction(building("Place2"), inn));
+	EXPECT_EQ("%GamePlay_LevelInfoHint%", shown()) << "with one place still empty";
+	ASSERT_TRUE(level->startConstruction(building("Place5"), inn));
+	EXPECT_EQ("%GamePlay_LevelInfoHintBuilt%", shown()) << "with every place built on";
+	ASSERT_TRUE(level->startDestroy(building("Place1")));
+	EXPECT_EQ("%GamePlay_LevelInfoHintBuilt%", shown()) << "while the demolition runs";
+	ASSERT_TRUE(advanceUntil([&] { return building("Place1")->getWorkCode() == GBuildingNode::WORK_NONE; }, 130000));
+	EXPECT_EQ("%GamePlay_LevelInfoHint%", shown()) << "once the demolition has cleared a place";
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		b->setOwned(false);
+	level->recalculate();
+	EXPECT_EQ("%GamePlay_LevelInfoHintNothing%", shown()) << "with nothing left of the player's";
+}
+
 // The dirt tip points at the player's dirty building, at a point where that building takes the press;
 // with two dirty, the arrow moves to the other once the one it points at is being cleaned, and goes with
 // the tip once no dirt is left.
