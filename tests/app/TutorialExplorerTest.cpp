@@ -2549,6 +2549,17 @@ protected:
 		BaseNode* window = controller->getWindow();
 		if (!window || !window->isShownInTree())
 			return;
+		// The box's words are the way's line, or the hint's own text without one: never what an earlier
+		// way or hint left there.
+		if (const TextNode* words = nodeCast<TextNode>(window->findChildByNameId(id("Text"), 0)))
+			if (words->isShownInTree())
+			{
+				const wchar_t* line = controller->getWayLine();
+				const std::string shown = core::stringc(words->getText()).c_str();
+				const std::string meant = line ? std::string(core::stringc(line).c_str()) : hint()->text;
+				if (shown != meant)
+					fail("box's words left behind", shown, "the box reads " + shown + " where the way says " + meant);
+			}
 		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
 		core::rectf box;
 		bool any = false;
