@@ -6,8 +6,11 @@
 #include "core/TextFormat.h"
 #include "core/TextParsing.h"
 #include "gameplay/GGamePlayScenePanels.h"
+#include "gameplay/TutorialNodes.h"
+#include "level/buildings/GBuildingNode.h"
 #include "level/data/GLevelConfiguration.h"
 #include "level/scene/GGameLevelScene.h"
+#include "level/scene/LevelServices.h"
 #include "platform/CDictionary.h"
 #include "widgets/ProgressBarNode.h"
 #include "widgets/TextNode.h"
@@ -86,6 +89,20 @@ void GGamePlayScene::updateLevelInfoTab()
 		format("GamePlay_POSSIBLE_INCOME", thousands(truncated(economy.getPotentialIncome()))));
 	setInfoText(page, "PossibleGuestsText",
 		format("GamePlay_POSSIBLE_GUESTS", thousands(economy.getPotentialGuests())));
+	// The page's line asks for what the player can do now: build while an empty place of theirs is left,
+	// else look after what they have, else buy.
+	bool emptyPlace = false;
+	bool owned = false;
+	for (const GBuildingNode* building : levelservices::items(m_levelScene->getBuildings()))
+		if (building->isVisible() && building->isOwnedByThePlayer())
+		{
+			owned = true;
+			emptyPlace = emptyPlace || tutorialnodes::isEmptyPlace(building);
+		}
+	setInfoText(page, "HintText",
+		emptyPlace  ? L"%GamePlay_LevelInfoHint%"
+			: owned ? L"%GamePlay_LevelInfoHintBuilt%"
+					: L"%GamePlay_LevelInfoHintNothing%");
 }
 
 void GGamePlayScene::playMoneyBurst(s32, BaseNode* node)

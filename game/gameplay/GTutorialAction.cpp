@@ -456,11 +456,16 @@ void GWaitDirtyAction::update(fw::u32)
 
 bool GWaitDirtyAction::subjectShows() const
 {
+	return getSubjectBuilding() != nullptr;
+}
+
+GBuildingNode* GWaitDirtyAction::getSubjectBuilding() const
+{
 	if (m_site)
-		for (const GBuildingNode* building : levelservices::items(m_site->getBuildings()))
+		for (GBuildingNode* building : levelservices::items(m_site->getBuildings()))
 			if (building->isOwnedByThePlayer() && building->getAlert() == GBuildingNode::ALERT_DIRTY)
-				return true;
-	return false;
+				return building;
+	return nullptr;
 }
 
 void GWaitLetterAction::begin(fw::CEventReceiver* levelReceiver)

@@ -62,6 +62,9 @@ public:
 	// of; and whether that shows now.
 	virtual bool waitsForSubject() const { return false; }
 	virtual bool subjectShows() const { return false; }
+	// The building of the player's that shows the subject, which the tip points at; null where the
+	// subject is on none of them, or gone.
+	virtual GBuildingNode* getSubjectBuilding() const { return nullptr; }
 	// Makes the action wait again, as it did when first read: the tutorial leads back to its hint.
 	virtual void rearm() {}
 
@@ -244,6 +247,8 @@ public:
 	bool waitsForSubject() const override { return true; }
 	// A building of the player's is dirty, and no cleaning has begun on it.
 	bool subjectShows() const override;
+	// The first such building.
+	GBuildingNode* getSubjectBuilding() const override;
 
 private:
 	const IGBuildingSite* m_site = nullptr;

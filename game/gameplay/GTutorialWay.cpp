@@ -42,6 +42,7 @@ const wchar_t* const LINE_WAY_BACK = L"%Tutorial_WayBack%";
 const wchar_t* const LINE_TARGET_LACKS_MATERIALS = L"%Tutorial_TargetLacksMaterials%";
 const wchar_t* const LINE_TARGET_MATERIALS_COMING = L"%Tutorial_TargetMaterialsComing%";
 const wchar_t* const LINE_TARGET_LACKS_WORKERS = L"%Tutorial_TargetLacksWorkers%";
+const wchar_t* const LINE_PLACE_CLEARING = L"%Tutorial_PlaceClearing%";
 
 // The line for what an answer (or the hint's target) lacks; null for a lack the level's pages do not
 // give.
@@ -105,7 +106,7 @@ const std::vector<const wchar_t*>& GTutorialWay::getLines()
 	static const std::vector<const wchar_t*> lines = {LINE_ANSWER_FIRST, LINE_WORK_FIRST, LINE_SERVE_FIRST,
 		LINE_LACKS_MATERIALS, LINE_MATERIALS_COMING, LINE_LACKS_WORKERS, LINE_LACKS_SERVER, LINE_ON_SALE,
 		LINE_CANNOT_YET, LINE_WAY_BACK, LINE_TARGET_LACKS_MATERIALS, LINE_TARGET_MATERIALS_COMING,
-		LINE_TARGET_LACKS_WORKERS};
+		LINE_TARGET_LACKS_WORKERS, LINE_PLACE_CLEARING};
 	return lines;
 }
 
@@ -234,6 +235,10 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		return way;
 	}
 
+	// The place the hint asks for is still being cleared: the box says what the player waits for.
+	if (isPlaceBeingCleared(hint))
+		return make(WAY_PLACE_CLEARING, LINE_PLACE_CLEARING, false);
+
 	// Arrows without a target to press point at what the page shows; a target the scene does not hold
 	// cannot be judged, and its arrows stay.
 	SWay way =
@@ -257,6 +262,12 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		return std::any_of(targets.begin(), targets.end(),
 			[&](const std::pair<fw::s32, fw::s32>& target) { return target.first == building->getNameId(); });
 	};
+	// A tip tells of what the wait before it found on the street: it points at the building that shows it,
+	// wherever that is now.
+	if (hint.Tip && m_screen.getSubject())
+		if (GBuildingNode* subject = m_screen.getSubject()->getSubjectBuilding())
+			if (subject->isShownInTree())
+				way.arrows.push_back(arrowAt(subject));
 	if (hint.Arrows.empty() && site && hint.waitsForPress())
 		for (GBuildingNode* building : levelservices::items(site->getBuildings()))
 			if (way.arrows.empty() && building->isShownInTree() && (countsForHint(building, types) || named(building)))
@@ -378,6 +389,22 @@ bool GTutorialWay::isLeftToChoose(const GBuildingNode* building, const fw::core:
 	return countsForHint(building, types) ||
 		(building->isVisible() && building->isOwnedByThePlayer() && isPlace(building) && isOfTypes(building, types) &&
 			building->getWorkCode() == GBuildingNode::WORK_DESTROY);
+}
+
+bool GTutorialWay::isPlaceBeingCleared(const GTutorialHint& hint) const
+{
+	const IGBuildingSite* site = m_screen.getSite();
+	const fw::core::array<fw::s32> types = hint.getBuildingTypes();
+	if (!site || types.empty() || !hint.waitsForPress())
+		return false;
+	bool clearing = false;
+	for (const GBuildingNode* building : levelservices::items(site->getBuildings()))
+	{
+		if (countsForHint(building, types))
+			return false;
+		clearing = clearing || isLeftToChoose(building, types);
+	}
+	return clearing;
 }
 
 bool GTutorialWay::isAwaitedWorkDone(const GTutorialHint& hint) const

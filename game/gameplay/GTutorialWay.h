@@ -82,12 +82,17 @@ enum EWayState
 	// in coming does not hold the tutorial: after a while in this state the hint goes on. The target
 	// goes through once it takes a press.
 	WAY_CANNOT_PRESS,
+	// The hint asks to click an empty place, and the only one the player will have is still being
+	// cleared by a demolition: "%Tutorial_PlaceClearing%". No arrow until the place is empty (a click on
+	// it now would be none the hint counts); then the hint's arrow stands there.
+	WAY_PLACE_CLEARING,
 	// The hint's own arrows at what they point at: its target shows and takes a press, or the hint
 	// holds the clock and keeps the player on its page, or it waits for no press the page holds back.
 	// No line. The target goes through; so do the page's Back, which the way leads back from, and Sell
 	// on a building of the player's up for sale, which keeps it. Where no arrow shows at what takes a
 	// press (the target hidden under a hint that holds the clock, no place left empty for the arrow
-	// yet), nothing is held back.
+	// yet), nothing is held back. A tip of what the street brought has the way's arrow at the building
+	// of the player's that shows it (the dirt).
 	WAY_TARGET
 };
 
@@ -177,6 +182,9 @@ private:
 	bool canChooseAgain() const;
 	// A building the hint counts, or a place of the player's that a demolition clears for it.
 	static bool isLeftToChoose(const GBuildingNode* building, const fw::core::array<fw::s32>& types);
+	// The hint waits for a click on a building of its kinds, none is there to click, and a demolition
+	// clears a place of the player's for it.
+	bool isPlaceBeingCleared(const GTutorialHint& hint) const;
 	// The work the hint waits for has brought a building of the player's that was not so at the start.
 	bool isAwaitedWorkDone(const GTutorialHint& hint) const;
 	// The node whose press the hint waits for, done already (WAY_DONE); null otherwise.

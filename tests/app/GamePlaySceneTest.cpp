@@ -2680,6 +2680,83 @@ TEST_F(TutorialOffPath, TheDirtTipShowsForABuildingDirtyAlready)
 		<< "the dirt tip waits for the next dirt";
 }
 
+// The goals page's line asks for what the player can do with what they hold: building while an empty
+// place of theirs is left (again once a demolition has cleared one), their buildings once every place is
+// built on, buying once they hold nothing.
+TEST_F(TutorialOffPath, TheGoalsPagesLineFollowsWhatThePlayerHolds)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level1", 0));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_SelectPlace%"));
+	const TextNode* words =
+		nodeCast<TextNode>(screen->getTab(GGamePlayScene::TAB_LEVEL_INFO)->findChildByNameId(id("HintText"), 1));
+	ASSERT_NE(nullptr, words);
+	const auto shown = [&]
+	{
+		advance(100);
+		EXPECT_TRUE(words->isShownInTree()) << "the goals page does not show";
+		return std::string(core::stringc(words->getText()).c_str());
+	};
+	EXPECT_EQ("%GamePlay_LevelInfoHint%", shown());
+	const GBuildingConfiguration* inn = level->getBuildingsConfiguration()->getBuilding(id("Camping1"));
+	ASSERT_TRUE(level->startConstruction(building("Place2"), inn));
+	EXPECT_EQ("%GamePlay_LevelInfoHint%", shown()) << "with one place still empty";
+	ASSERT_TRUE(level->startConstruction(building("Place5"), inn));
+	EXPECT_EQ("%GamePlay_LevelInfoHintBuilt%", shown()) << "with every place built on";
+	ASSERT_TRUE(level->startDestroy(building("Place1")));
+	EXPECT_EQ("%GamePlay_LevelInfoHintBuilt%", shown()) << "while the demolition runs";
+	ASSERT_TRUE(advanceUntil([&] { return building("Place1")->getWorkCode() == GBuildingNode::WORK_NONE; }, 130000));
+	EXPECT_EQ("%GamePlay_LevelInfoHint%", shown()) << "once the demolition has cleared a place";
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		b->setOwned(false);
+	level->recalculate();
+	EXPECT_EQ("%GamePlay_LevelInfoHintNothing%", shown()) << "with nothing left of the player's";
+}
+
+// The dirt tip points at the player's dirty building, at a point where that building takes the press;
+// with two dirty, the arrow moves to the other once the one it points at is being cleaned, and goes with
+// the tip once no dirt is left.
+TEST_F(TutorialOffPath, TheDirtTipPointsAtTheDirtyBuildingUntilTheDirtIsGone)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level1", 0));
+	// A second fountain, which the street's dirt comes to as to the first, goes up beside the inn.
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_SelectPlace%"));
+	ASSERT_TRUE(
+		level->startConstruction(building("Place5"), level->getBuildingsConfiguration()->getBuilding(id("Cafe"))));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_Supplies%"));
+	std::vector<GBuildingNode*> dirty;
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		if (dirty.size() < 2 && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking() && raiseDirt(b))
+			dirty.push_back(b);
+	ASSERT_EQ(2u, dirty.size()) << "two buildings of the player's did not get dirty";
+	ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+	ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial1_Dirty%"; }, 2000));
+	const s32 index = controller->getCurrentHint();
+	const auto expectPointedAt = [&](GBuildingNode* b, const char* when)
+	{
+		const std::vector<core::vector2df> tips = arrowTips();
+		ASSERT_EQ(1u, tips.size()) << when;
+		EXPECT_NE(nullptr, b->hitTestSubtree(core::vector3df(tips[0].X, tips[0].Y, 0.f)))
+			<< "the arrow's tip at (" << tips[0].X << "," << tips[0].Y << ") is not on " << b->getName().c_str() << " "
+			<< when;
+	};
+	ASSERT_NO_FATAL_FAILURE(expectPointedAt(dirty[0], "when the tip shows"));
+	for (u32 i = 0; i < dirty.size(); ++i)
+	{
+		level->getEconomy().setMaterials(100000.f);
+		level->getEconomy().setWorkers(1000, 1000);
+		ASSERT_TRUE(level->startCleaning(dirty[i]));
+		screen->update(0);
+		advance(100);
+		if (i + 1 < dirty.size())
+		{
+			ASSERT_EQ(index, controller->getCurrentHint()) << "the tip closed while a building is dirty";
+			ASSERT_NO_FATAL_FAILURE(expectPointedAt(dirty[i + 1], "once the first is being cleaned"));
+		}
+	}
+	EXPECT_NE(index, controller->getCurrentHint()) << "the tip stayed with no dirt left";
+	EXPECT_TRUE(arrowTips().empty()) << "an arrow stayed with no dirt left";
+}
+
 // What a hint asks for done before it shows, by the player's own presses under the box before it: the
 // tutorial goes on past it to the hint that asks for what the screen does not show yet, and never points
 // the player back from what they opened.
@@ -3155,7 +3232,7 @@ TEST_F(TutorialOffPath, WithEveryOwnPlaceBuiltOnOrSoldTheBoxesAboutChoosingOneAr
 
 // Every empty place of the player's built on under the greeting and a building of theirs demolished: the
 // box that asks to click an empty place shows no arrow while the demolition runs, as that is no empty
-// place yet, and holds nothing back meanwhile. Once the demolition has finished, its arrow stands on the
+// place yet, and says what the player waits for. Once the demolition has finished, its arrow stands on the
 // place it cleared, its tip on the place and pointing into it as the file's arrow points into its own,
 // and a click at the tip leads on.
 TEST_F(TutorialOffPath, WithEveryPlaceTakenTheArrowMovesOntoThePlaceADemolitionHasCleared)
@@ -3181,11 +3258,9 @@ TEST_F(TutorialOffPath, WithEveryPlaceTakenTheArrowMovesOntoThePlaceADemolitionH
 			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 		}
 		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
-		ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
 		ASSERT_NO_FATAL_FAILURE(walkTo(c.welcome));
 		// Built and demolished while the greeting holds the clock, as its box leaves every press through.
 		GBuildingNode* cleared = nullptr;
-		GBuildingNode* someoneElses = nullptr;
 		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
 			if (b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) == "BuildingPlace")
 			{
@@ -3193,9 +3268,7 @@ TEST_F(TutorialOffPath, WithEveryPlaceTakenTheArrowMovesOntoThePlaceADemolitionH
 			}
 			else if (!cleared && b->isVisible() && b->isOwnedByThePlayer() && b->getType() && b->getType()->Level > 0)
 				cleared = b;
-			else if (!someoneElses && b->isVisible() && !b->isOwnedByThePlayer() && typeNameOf(b) != "BuildingPlace")
-				someoneElses = b;
-		ASSERT_TRUE(cleared && someoneElses);
+		ASSERT_NE(nullptr, cleared);
 		ASSERT_TRUE(level->startDestroy(cleared));
 		ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
 		ASSERT_TRUE(advanceUntil([&] { return currentHint().text == c.select; }, 2000))
@@ -3203,15 +3276,14 @@ TEST_F(TutorialOffPath, WithEveryPlaceTakenTheArrowMovesOntoThePlaceADemolitionH
 		advance(100);
 		ASSERT_EQ(GBuildingNode::WORK_DESTROY, cleared->getWorkCode());
 		EXPECT_TRUE(arrowTips().empty()) << "an arrow shows at the building still being demolished";
-		const int missed = plays("ButtonMissed");
-		ASSERT_NO_FATAL_FAILURE(clickBuilding(someoneElses));
-		EXPECT_EQ(missed, plays("ButtonMissed")) << "a press was held back while no arrow and no line show";
-		EXPECT_EQ(someoneElses, level->getSelectedBuilding());
+		EXPECT_EQ(L"%Tutorial_PlaceClearing%", line())
+			<< "the box asks to click an empty place while none is there to click";
 		EXPECT_EQ(c.select, currentHint().text);
 
 		ASSERT_TRUE(advanceUntil([&] { return cleared->getWorkCode() == GBuildingNode::WORK_NONE; }, 130000));
 		advance(100);
 		ASSERT_EQ(c.select, currentHint().text) << "the box went on before a place was empty";
+		EXPECT_EQ(L"", line()) << "the box still says the place is being cleared";
 		const std::vector<BaseNode*> arrows = shownArrows();
 		ASSERT_EQ(1u, arrows.size()) << "no arrow at the place the demolition has cleared";
 		const core::vector2df tip = GTutorialArrowClicks::tipOf(arrows[0]);
@@ -3700,6 +3772,20 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				refresh(f);
 			},
 			WAY_TARGET, L"", "FactoriesButton", "HotelsButton", "SellButton", nullptr},
+		{"the only place to choose still being cleared", "level1", 0, nullptr, "%Tutorial1_SelectPlace%",
+			[&](F& f)
+			{
+				const GBuildingConfiguration* inn = f.level->getBuildingsConfiguration()->getBuilding(id("Camping1"));
+				for (const char* place : {"Place2", "Place5"})
+				{
+					ASSERT_TRUE(f.level->startConstruction(f.building(place), inn));
+				}
+				ASSERT_TRUE(f.level->startDestroy(f.building("Place4")));
+				ASSERT_NO_FATAL_FAILURE(breakDownElsewhere(f));
+				refresh(f);
+			},
+			WAY_PLACE_CLEARING, L"%Tutorial_PlaceClearing%", nullptr, "someone else's building",
+			"a building broken down", nullptr},
 		{"the target hidden under a hint that holds the clock", "level1", 0, upgradeHoldingTheClock,
 			"%Tutorial2_Upgrade%",
 			[&](F& f)

@@ -348,15 +348,26 @@ TEST_F(ShippedTextsGame, EveryLevelsGoalsStayOnTheirBoardsAndOffTheNextColumn)
 			if (CheckBoxNode* box = screen->getInfoGoalBox(i))
 				if (box->isVisible())
 					expectTextsInTheirBounds(box->getTemplateRoot(), folder + " level page");
-		std::vector<SShown> things;
-		collectShown(page, things);
-		for (size_t i = 0; i < things.size(); ++i)
+		// Each line the page may show for what the player holds.
+		TextNode* hint = nodeCast<TextNode>(page->findChildByNameId(id("HintText"), 1));
+		ASSERT_NE(nullptr, hint);
+		for (const wchar_t* line :
+			{L"%GamePlay_LevelInfoHint%", L"%GamePlay_LevelInfoHintBuilt%", L"%GamePlay_LevelInfoHintNothing%"})
 		{
-			EXPECT_TRUE(inside(things[i].area, panelArea())) << things[i].what << " at " << describe(things[i].area);
-			for (size_t j = i + 1; j < things.size(); ++j)
-				EXPECT_FALSE(overlap(things[i].area, things[j].area))
-					<< things[i].what << " at " << describe(things[i].area) << " meets " << things[j].what << " at "
-					<< describe(things[j].area);
+			hint->setText(line);
+			const std::string context = folder + " level page with " + core::stringc(line).c_str();
+			expectTextsInTheirBounds(page, context);
+			std::vector<SShown> things;
+			collectShown(page, things);
+			for (size_t i = 0; i < things.size(); ++i)
+			{
+				EXPECT_TRUE(inside(things[i].area, panelArea()))
+					<< context << ": " << things[i].what << " at " << describe(things[i].area);
+				for (size_t j = i + 1; j < things.size(); ++j)
+					EXPECT_FALSE(overlap(things[i].area, things[j].area))
+						<< context << ": " << things[i].what << " at " << describe(things[i].area) << " meets "
+						<< things[j].what << " at " << describe(things[j].area);
+			}
 		}
 		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 	}

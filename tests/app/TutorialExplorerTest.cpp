@@ -210,6 +210,7 @@ const SWayLineKind WAY_LINES[] = {
 	{"Tutorial_TargetLacksMaterials", true, false},
 	{"Tutorial_TargetMaterialsComing", true, true},
 	{"Tutorial_TargetLacksWorkers", true, true},
+	{"Tutorial_PlaceClearing", true, true},
 };
 
 const SWayLineKind* wayLineKind(const wchar_t* line)
@@ -2468,6 +2469,15 @@ protected:
 				wrong = "nothing waits for a server, or one can serve it";
 			else if (key == "Tutorial_TargetMaterialsComing" && !economy.isMaterialsDeliveryPending())
 				wrong = "no load of materials is on its way";
+			else if (key == "Tutorial_PlaceClearing" &&
+				(anyBuilding(
+					 [](const GBuildingNode* b) {
+						 return b->isVisible() && b->isOwnedByThePlayer() && isPlace(b) &&
+							 b->getWorkCode() == GBuildingNode::WORK_NONE;
+					 }) ||
+					!anyBuilding([](const GBuildingNode* b)
+						{ return b->isOwnedByThePlayer() && b->getWorkCode() == GBuildingNode::WORK_DESTROY; })))
+				wrong = "an empty place of the player's is there to click, or no demolition of theirs runs";
 			else if (key == "Tutorial_TargetOnSale" &&
 				!(selected && selected->isOwnedByThePlayer() && selected->isForSale()))
 				wrong = "the selected building is not the player's up for sale";
@@ -2539,6 +2549,17 @@ protected:
 		BaseNode* window = controller->getWindow();
 		if (!window || !window->isShownInTree())
 			return;
+		// The box's words are the way's line, or the hint's own text without one: never what an earlier
+		// way or hint left there.
+		if (const TextNode* words = nodeCast<TextNode>(window->findChildByNameId(id("Text"), 0)))
+			if (words->isShownInTree())
+			{
+				const wchar_t* line = controller->getWayLine();
+				const std::string shown = core::stringc(words->getText()).c_str();
+				const std::string meant = line ? std::string(core::stringc(line).c_str()) : hint()->text;
+				if (shown != meant)
+					fail("box's words left behind", shown, "the box reads " + shown + " where the way says " + meant);
+			}
 		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
 		core::rectf box;
 		bool any = false;
