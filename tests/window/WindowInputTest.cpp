@@ -240,6 +240,24 @@ TEST_F(WindowInputTest, ANameMixingKeyboardAndMomentaryKeysArrivesWhole)
 	EXPECT_EQ(26u, inputOnly().size()) << testing::PrintToString(inputOnly());
 }
 
+// The tool types faster than the server's clock ticks: presses of the one spare key, each with its own
+// letter, share a timestamp and come apart only by their order.
+TEST_F(WindowInputTest, MomentaryLettersTypedWithinOneTickComeInTheirOrder)
+{
+	const std::pair<KeySym, char16_t> letters[] = {{XK_ediaeresis, u'\u00EB'}, {XK_aring, u'\u00E5'},
+		{XK_odiaeresis, u'\u00F6'}, {XK_udiaeresis, u'\u00FC'}, {XK_eacute, u'\u00E9'}, {XK_egrave, u'\u00E8'},
+		{XK_ccedilla, u'\u00E7'}, {XK_ntilde, u'\u00F1'}, {XK_EuroSign, u'\u20AC'}, {XK_odoubleacute, u'\u0151'}};
+	std::u16string expected;
+	for (int round = 0; round < 3; ++round)
+		for (const auto& letter : letters)
+		{
+			typeOnAMomentaryKey(letter.first);
+			expected += letter.second;
+		}
+	ASSERT_TRUE(waitForInputs(2 * expected.size())) << testing::PrintToString(inputOnly());
+	EXPECT_EQ(expected, typedText()) << testing::PrintToString(inputOnly());
+}
+
 TEST_F(WindowInputTest, ClicksAndWheelStepsInClientPixels)
 {
 	moveTo(100, 200);

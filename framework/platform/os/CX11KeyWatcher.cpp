@@ -89,8 +89,8 @@ CX11KeyWatcher* CX11KeyWatcher::create(const char* displayName)
 	return watcher;
 }
 
-CX11KeyWatcher::CX11KeyWatcher(Display* control, Display* data, unsigned long context, int wake[2])
-	: m_control(control), m_data(data), m_context(context), m_wake{wake[0], wake[1]}
+CX11KeyWatcher::CX11KeyWatcher(Display* control, Display* data, unsigned long context, int wake[2]) :
+	m_control(control), m_data(data), m_context(context), m_wake{wake[0], wake[1]}
 {
 }
 
@@ -164,15 +164,17 @@ void CX11KeyWatcher::take(bool fromClient, const unsigned char* data, unsigned l
 	m_changed.notify_all();
 }
 
-bool CX11KeyWatcher::findPress(Time time, u32 keycode, SPress& found) const
+bool CX11KeyWatcher::findPress(Time time, u32 keycode, SPress& found)
 {
-	const u32 count = m_pressCount < PRESSES ? m_pressCount : PRESSES;
-	for (u32 i = 1; i <= count; ++i)
+	if (m_pressCount - m_nextPress > PRESSES)
+		m_nextPress = m_pressCount - PRESSES;
+	for (u64 i = m_nextPress; i < m_pressCount; ++i)
 	{
-		const SPress& press = m_presses[(m_pressCount - i) % PRESSES];
+		const SPress& press = m_presses[i % PRESSES];
 		if (press.keycode == keycode && static_cast<u32>(press.time) == static_cast<u32>(time))
 		{
 			found = press;
+			m_nextPress = i + 1;
 			return true;
 		}
 	}

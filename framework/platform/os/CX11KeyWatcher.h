@@ -48,7 +48,7 @@ private:
 	void run() override;
 	void takeMapping(const unsigned char* request, unsigned long bytes, bool swapped);
 	void takePress(const unsigned char* event, unsigned long bytes);
-	bool findPress(Time time, u32 keycode, SPress& press) const;
+	bool findPress(Time time, u32 keycode, SPress& press);
 
 	Display* m_control;
 	Display* m_data;
@@ -62,7 +62,10 @@ private:
 	// The latest presses, oldest overwritten first.
 	static const u32 PRESSES = 256;
 	SPress m_presses[PRESSES];
-	u32 m_pressCount = 0;
+	u64 m_pressCount = 0;
+	// The presses before this one are behind the window: a tool types many presses of one key
+	// within one millisecond, which only their order tells apart.
+	u64 m_nextPress = 0;
 	bool m_ended = false;
 	// Set once a wait ran out: the watcher is behind, and the window no longer waits for it.
 	bool m_late = false;
