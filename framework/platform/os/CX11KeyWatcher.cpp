@@ -55,7 +55,12 @@ CX11KeyWatcher* CX11KeyWatcher::create(const char* displayName)
 	int major = 0;
 	int minor = 0;
 	XRecordContext context = 0;
-	if (data && XRecordQueryVersion(control, &major, &minor) && XRecordQueryVersion(data, &major, &minor))
+	// Asked first, so that Xlib prints no warning of its own for a server without it.
+	int opcode = 0;
+	int event = 0;
+	int error = 0;
+	if (data && XQueryExtension(control, "RECORD", &opcode, &event, &error) &&
+		XRecordQueryVersion(control, &major, &minor) && XRecordQueryVersion(data, &major, &minor))
 	{
 		if (XRecordRange* range = XRecordAllocRange())
 		{
