@@ -36,8 +36,8 @@ protected:
 		key(keysym, false);
 	}
 
-	// Types a symbol the keyboard has no key for, on a key code that has no symbols.
-	void typeUnmapped(KeySym keysym)
+	// A key code that has no symbols, for symbols the keyboard has no key for.
+	void findSpareKeycode()
 	{
 		if (!spareKeycode)
 		{
@@ -57,12 +57,53 @@ protected:
 			XFree(map);
 			ASSERT_NE(0, spareKeycode) << "no free key code";
 		}
+	}
+
+	// Types a symbol the keyboard has no key for, on the spare key code.
+	void typeUnmapped(KeySym keysym)
+	{
+		ASSERT_NO_FATAL_FAILURE(findSpareKeycode());
 		KeySym symbols[2] = {keysym, keysym};
 		XChangeKeyboardMapping(input, spareKeycode, 2, symbols, 1);
 		XSync(input, False);
 		XTestFakeKeyEvent(input, static_cast<unsigned>(spareKeycode), True, CurrentTime);
 		XTestFakeKeyEvent(input, static_cast<unsigned>(spareKeycode), False, CurrentTime);
 		XFlush(input);
+	}
+
+	// Types a symbol the keyboard has no key for as xdotool does: for the press and again for the
+	// release, the spare key gets the symbol, the server takes the key, and the key loses the symbol
+	// at once, long before the window reads the key.
+	void typeOnAMomentaryKey(KeySym keysym)
+	{
+		ASSERT_NO_FATAL_FAILURE(findSpareKeycode());
+		for (const Bool press : {True, False})
+		{
+			KeySym symbols[2] = {keysym, keysym};
+			XChangeKeyboardMapping(input, spareKeycode, 2, symbols, 1);
+			XSync(input, False);
+			XTestFakeKeyEvent(input, static_cast<unsigned>(spareKeycode), press, CurrentTime);
+			XSync(input, False);
+			KeySym none[2] = {NoSymbol, NoSymbol};
+			XChangeKeyboardMapping(input, spareKeycode, 2, none, 1);
+			XSync(input, False);
+		}
+	}
+
+	// The characters the key downs carried, in order.
+	std::u16string typedText() const
+	{
+		std::u16string text;
+		for (const std::string& entry : inputOnly())
+		{
+			if (entry.compare(0, 5, "down:") != 0)
+				continue;
+			const size_t from = entry.find(':', 5) + 1;
+			const unsigned long character = std::stoul(entry.substr(from, entry.find(':', from) - from));
+			if (character != 0)
+				text += static_cast<char16_t>(character);
+		}
+		return text;
 	}
 
 	void moveTo(s32 x, s32 y)
@@ -150,6 +191,71 @@ TEST_F(WindowInputTest, TypedCharactersIncludingShiftedAndNonAscii)
 	EXPECT_NE(std::string::npos, typed[0].find(":233:")) << typed[0];
 	EXPECT_EQ("down:", typed[0].substr(0, 5));
 	EXPECT_NE(std::string::npos, typed[2].find(":8364:")) << typed[2];
+}
+
+// A typing tool puts each letter the keyboard lacks on a spare key for the moment of its press: the
+// letter arrives whole, once, however late the window reads the key.
+TEST_F(WindowInputTest, LettersTypedOnAKeyRemappedForAMomentArrive)
+{
+	const struct
+	{
+		const char* name;
+		KeySym keysym;
+		char16_t character;
+	} cases[] = {
+		{"Latin-1 small", XK_ediaeresis, u'\u00EB'},
+		{"Latin-1 capital", XK_Aring, u'\u00C5'},
+		{"Latin-2", XK_odoubleacute, u'\u0151'},
+		{"currency", XK_EuroSign, u'\u20AC'},
+		{"Unicode symbol", 0x100263A, u'\u263A'},
+	};
+	for (const auto& typing : cases)
+	{
+		SCOPED_TRACE(typing.name);
+		trace.clear();
+		typeOnAMomentaryKey(typing.keysym);
+		ASSERT_TRUE(waitForInputs(2)) << testing::PrintToString(inputOnly());
+		EXPECT_EQ(std::u16string(1, typing.character), typedText()) << testing::PrintToString(inputOnly());
+		EXPECT_EQ(2u, inputOnly().size()) << testing::PrintToString(inputOnly());
+	}
+}
+
+// A name typed the tool's way: keys of the keyboard and momentary keys mixed, all typed before the
+// window reads any, each letter once and in order.
+TEST_F(WindowInputTest, ANameMixingKeyboardAndMomentaryKeysArrivesWhole)
+{
+	key(XK_Shift_L, true);
+	tap(XK_z);
+	key(XK_Shift_L, false);
+	for (KeySym keysym : {XK_o, XK_ediaeresis, XK_space, XK_Aring, XK_n, XK_g, XK_s, XK_t, XK_r, XK_odiaeresis, XK_m})
+	{
+		if (XKeysymToKeycode(input, keysym) != 0)
+			tap(keysym);
+		else
+			typeOnAMomentaryKey(keysym);
+	}
+	XSync(input, False);
+	ASSERT_TRUE(waitForInputs(26)) << testing::PrintToString(inputOnly());
+	EXPECT_EQ(u"Zo\u00EB \u00C5ngstr\u00F6m", typedText()) << testing::PrintToString(inputOnly());
+	EXPECT_EQ(26u, inputOnly().size()) << testing::PrintToString(inputOnly());
+}
+
+// The tool types faster than the server's clock ticks: presses of the one spare key, each with its own
+// letter, share a timestamp and come apart only by their order.
+TEST_F(WindowInputTest, MomentaryLettersTypedWithinOneTickComeInTheirOrder)
+{
+	const std::pair<KeySym, char16_t> letters[] = {{XK_ediaeresis, u'\u00EB'}, {XK_aring, u'\u00E5'},
+		{XK_odiaeresis, u'\u00F6'}, {XK_udiaeresis, u'\u00FC'}, {XK_eacute, u'\u00E9'}, {XK_egrave, u'\u00E8'},
+		{XK_ccedilla, u'\u00E7'}, {XK_ntilde, u'\u00F1'}, {XK_EuroSign, u'\u20AC'}, {XK_odoubleacute, u'\u0151'}};
+	std::u16string expected;
+	for (int round = 0; round < 3; ++round)
+		for (const auto& letter : letters)
+		{
+			typeOnAMomentaryKey(letter.first);
+			expected += letter.second;
+		}
+	ASSERT_TRUE(waitForInputs(2 * expected.size())) << testing::PrintToString(inputOnly());
+	EXPECT_EQ(expected, typedText()) << testing::PrintToString(inputOnly());
 }
 
 TEST_F(WindowInputTest, ClicksAndWheelStepsInClientPixels)

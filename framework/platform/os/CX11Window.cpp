@@ -1,6 +1,7 @@
 #include "platform/os/CX11Window.h"
 
 #include "core/CLogger.h"
+#include "platform/os/CX11KeyWatcher.h"
 #include "platform/os/VirtualKeys.h"
 
 #include <GL/glx.h>
@@ -245,6 +246,7 @@ CX11Window* CX11Window::create(const SWindowDescription& description, WindowProc
 		return nullptr;
 	}
 	window->openInputMethod();
+	window->m_keyWatcher = CX11KeyWatcher::create(DisplayString(display));
 	return window;
 }
 
@@ -266,6 +268,7 @@ CX11Window::CX11Window(Display* display, WindowProcedure procedure) : m_display(
 
 CX11Window::~CX11Window()
 {
+	delete m_keyWatcher;
 	if (m_inputContext)
 		XDestroyIC(m_inputContext);
 	if (m_inputMethod)
@@ -647,6 +650,8 @@ void CX11Window::convertKey(XKeyEvent& event, bool press)
 	const bool wasDown = (m_keyState[generic] & KEY_STATE_DOWN) != 0;
 	if (press)
 		composeKey(event, wasDown);
+	if (press && !wasDown)
+		recallSymbols(event);
 
 	// The lock keys' toggles as the server had them before this key; a lock key itself flips its own.
 	auto setToggle = [this](u32 vk, bool on)
@@ -733,6 +738,19 @@ void CX11Window::composeKey(const XKeyEvent& event, bool repeat)
 	}
 	if ((status == XLookupChars || status == XLookupBoth) && length > 0)
 		m_composedText = codePointsOf(text.substr(0, static_cast<size_t>(length)));
+}
+
+void CX11Window::recallSymbols(const XKeyEvent& event)
+{
+	KeySym* recalled = m_recalledSymbols[event.keycode & 0xFF];
+	recalled[0] = NoSymbol;
+	recalled[1] = NoSymbol;
+	// Only a key the map leaves without symbols now: a key that has them types from the map, once.
+	const KeyCode keycode = static_cast<KeyCode>(event.keycode);
+	if (!m_keyWatcher || event.send_event || XkbKeycodeToKeysym(m_display, keycode, 0, 0) != NoSymbol ||
+		XkbKeycodeToKeysym(m_display, keycode, 0, 1) != NoSymbol)
+		return;
+	m_keyWatcher->symbolsOf(event.time, event.keycode, recalled);
 }
 
 void CX11Window::convertButton(XButtonEvent& event, bool press)
@@ -838,6 +856,18 @@ u32 CX11Window::characterOf(u32 keycode, const u8 state[256]) const
 	KeySym keysym = NoSymbol;
 	char text[16];
 	XLookupString(&event, text, sizeof(text), &keysym, nullptr);
+	if (keysym == NoSymbol && keycode < 256)
+	{
+		// What the key had when it was pressed, picked as the map would pick it.
+		const KeySym* recalled = m_recalledSymbols[keycode];
+		const bool shift = (event.state & ShiftMask) != 0;
+		keysym = shift && recalled[1] != NoSymbol ? recalled[1] : recalled[0];
+		if ((shift && recalled[1] == NoSymbol) || (!shift && (event.state & LockMask) != 0))
+		{
+			KeySym lower = NoSymbol;
+			XConvertCase(keysym, &lower, &keysym);
+		}
+	}
 	return characterOfKeysym(static_cast<u32>(keysym), (state[VK_CONTROL] & KEY_STATE_DOWN) != 0);
 }
 
