@@ -212,6 +212,24 @@ void TabSceneNode::setActiveTab(s32 index, bool force)
 				button->setVisible(button != m_tabButtons[index]);
 }
 
+void TabSceneNode::finishSwitch()
+{
+	if (m_switchState == -1 || m_pendingPages <= 0)
+		return;
+	const CRefHolder<TabSceneNode> self = holdForCall(this);
+	const CRefHolder<BaseNode> oldPage(getPage(m_previousTabIndex));
+	const CRefHolder<BaseNode> newPage(getPage(m_activeTabIndex));
+	// Ending the states reports each page's end as its completion would; a page whose report does
+	// not come back that way (its state plays deeper down) is counted off here.
+	const s32 switchState = m_switchState;
+	for (BaseNode* page : {oldPage.get(), newPage.get()})
+		if (page && m_switchState == switchState)
+		{
+			cutSwitchShort(page);
+			pageCompleted(page);
+		}
+}
+
 void TabSceneNode::beginSwitch(s32 stateId, s32 pendingPages)
 {
 	m_switchState = stateId;
@@ -288,7 +306,17 @@ bool TabSceneNode::routeDown(s32 mode, CEvent* event)
 	if (event->isOfType(CEventInput::TypeId))
 	{
 		if (m_pendingPages != 0)
-			return false;
+		{
+			// A press is the player's and must not be lost to a page's animation: the switch ends
+			// at once and the press goes to what is under the pointer on the page now shown. Other
+			// input waits out the switch, as a move or release over a page still moving would land
+			// on what is about to go.
+			if (!event->isOfType(CEventInputMouseLeftDown::TypeId))
+				return false;
+			finishSwitch();
+			if (m_pendingPages != 0)
+				return false;
+		}
 		// Held: a handler may select another page or rebind the tabs.
 		const CRefHolder<BaseNode> page(getPage(m_activeTabIndex));
 		if (page && page->routeEvent(ROUTE_DOWN_SELF, event))

@@ -9,7 +9,8 @@ namespace fw
 // A scene that shows one of several pages at a time. Page i (from 1) is the direct child "Tab<i>",
 // its button the direct child "Tab<i>Button"; a press of a button selects its page. A switch plays
 // the state "<i>To<j>" on the page left and the page entered (numbers from 1), and the first
-// selection plays "Default" on every page; while a switch plays the scene takes no input. Pages
+// selection plays "Default" on every page; a press while a switch plays ends it at once and goes to
+// the page entered, other input waits for the switch to end. Pages
 // hear of a selection at once (CEventTab) and through the queue (CEventTabSelected, then
 // CEventTabSwitched when the pages have played), which bubble on to the enclosing scene.
 class TabSceneNode : public SceneNode
@@ -32,8 +33,8 @@ public:
 	static const EventMap& getClassEventMap();
 	// Selects the page of a tab button; never consumed, so that the press goes on up.
 	virtual bool onTabButtonPressed(CEventNodePressed* event);
-	// Input only to the active page and the buttons, and none while a switch plays; other events to
-	// every child, first to last.
+	// Input only to the active page and the buttons; while a switch plays, a press first ends it and
+	// other input is not taken. Other events to every child, first to last.
 	bool routeDown(s32 mode, CEvent* event) override;
 
 	// Finds the pages and buttons among the direct children.
@@ -67,6 +68,8 @@ private:
 	void cutSwitchShort(BaseNode* page);
 	// Counts a page's end of the switch off, once per page; the last posts the switched event.
 	void pageCompleted(BaseNode* page);
+	// Brings the switch in progress to its end at once, as if both pages had played it.
+	void finishSwitch();
 	// Starts counting the pages of a new switch.
 	void beginSwitch(s32 stateId, s32 pendingPages);
 	// The switch state completes at once, without a word, on a page with nothing to play it.

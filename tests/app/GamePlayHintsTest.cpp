@@ -1925,3 +1925,58 @@ TEST_F(HintsGame, TheHoveredBuildingAloneGlowsUntilThePointerLeavesIt)
 	EXPECT_EQ(plain, bodyTints(hotel));
 	EXPECT_EQ(plain, bodyTints(foreign));
 }
+
+// The player chooses a hotel whose guests wait by a press on it and presses Serve at once, while
+// the building page still comes in: the press lands on Serve and the guests are served. The panel's
+// pages are given a switch that plays for 600 ms, as a panel file may give them.
+TEST_F(PointerHintsGame, ServePressedWhileTheBuildingPageComesInServesTheGuests)
+{
+	write("scenes/SwitchPlayer.oscn",
+		"<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"SwitchPlayer\"/></Properties>"
+		"<States><State Name=\"8To6\"><Animator Type=\"KeyFrame\"><Properties><color Name=\"TintColor\" "
+		"Value=\"ffffffff\"/></Properties><KeyFrame t=\"0\" Value0=\"80ffffff\"/><KeyFrame t=\"600\" "
+		"Value0=\"ffffffff\"/></Animator></State></States></SceneNode>");
+	TabSceneNode* tabs = screen->getActionsTabScene();
+	ASSERT_EQ(7, tabs->getActiveTabIndex()) << "the level's page shows";
+	for (s32 page : {7, static_cast<s32>(GGamePlayScene::TAB_OWNED_BUILDING)})
+	{
+		const CRefHolder<BaseNode> player = load<BaseNode>("scenes/SwitchPlayer.oscn");
+		ASSERT_TRUE(player);
+		tabs->getPage(page)->addChild(player.get());
+	}
+	// The depot's trucks serve the guests' meals.
+	GBuildingNode* depot = foreign;
+	depot->setType(game->getBuildings()->getBuilding(id("TruckStation")), false);
+	depot->setOwned(true);
+	depot->setAlertIcon(GBuildingNode::ALERT_NONE);
+	economy().setMoney(1e6f);
+	hotel->setAlertIcon(4);
+	ASSERT_TRUE(GBuildingNode::isRequest(hotel->getAlert()));
+	// A press as the window reports it, with the frame drawn before it and 10 ms between messages.
+	auto pressAt = [this](const core::vector2di& at)
+	{
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		device->postEvent(adoptRef(new CEventInputMouseMove(at.X, at.Y)).get());
+		step(10);
+		device->postEvent(adoptRef(new CEventInputMouseLeftDown(at.X, at.Y)).get());
+		step(10);
+		device->postEvent(adoptRef(new CEventInputMouseLeftUp(at.X, at.Y)).get());
+		step(10);
+	};
+	pointAt(hotel);
+	pressAt(pointer);
+	ASSERT_EQ(GGamePlayScene::TAB_OWNED_BUILDING, tabs->getActiveTabIndex());
+	ASSERT_NE(0, tabs->getPendingPages()) << "the pages still play";
+	ButtonNode* serve = button("Tab6/CustomServiceButtonsNode/CustomServeButton");
+	ASSERT_TRUE(serve && serve->isShownInTree() && serve->isEnabled());
+	const core::vector3df at = serve->getAbsoluteTransformation().getTranslation();
+	const core::vector3df& scale = game->getSceneManager()->getScale();
+	const core::vector2di onServe(static_cast<s32>(at.X + serve->getBounds().X / 2 * scale.X),
+		static_cast<s32>(at.Y + serve->getBounds().Y / 2 * scale.Y));
+	ASSERT_TRUE(serve->hitTest(core::vector3df(static_cast<f32>(onServe.X), static_cast<f32>(onServe.Y), 0.f)))
+		<< "the press is on Serve as drawn";
+	pressAt(onServe);
+	// The button's pressed look plays before its action.
+	EXPECT_TRUE(advanceUntil([&] { return !GBuildingNode::isRequest(hotel->getAlert()); }, 1000));
+	EXPECT_EQ(GBuildingNode::WORK_SERVE, depot->getWorkCode());
+}

@@ -1,5 +1,5 @@
 // Tab scenes: pages and buttons found by name, switches played on both pages, the events the pages
-// and the enclosing scene hear, input held back while a switch plays, and the drawing order.
+// and the enclosing scene hear, a press while a switch plays ending it, and the drawing order.
 
 #include "WidgetTestSupport.h"
 
@@ -42,6 +42,8 @@ struct STabFile
 	std::vector<int> buttons = {1, 2, 3};
 	// The page Tab3 takes longer over "1To3" than Tab1.
 	int slowSwitchMilliseconds = 200;
+	// Each page holds a button "Go<i>" at its top left, under the title row of tab buttons.
+	bool pageButtons = false;
 };
 
 // Buttons first, then the pages (each with one drawing child that plays every switch), then a
@@ -69,7 +71,12 @@ std::string tabSceneText(const STabFile& file)
 			"\" /><vector3d Name=\"Position\" Value=\"0;50;0\" /></Properties><SceneNode Type=\"TestSpriteNode\">"
 			"<Properties><string Name=\"Name\" Value=\"Face" +
 			std::to_string(i) + "\" /><vector3d Name=\"Bounds\" Value=\"400;300;0\" /></Properties><States>" + states +
-			"</States></SceneNode></SceneNode>";
+			"</States></SceneNode>";
+		if (file.pageButtons)
+			text += "<SceneNode Type=\"ButtonNode\"><Properties><string Name=\"Name\" Value=\"Go" + std::to_string(i) +
+				"\" /><vector3d Name=\"Position\" Value=\"10;10;0\" /><string Name=\"TemplateName\" "
+				"Value=\"TabButton\" /></Properties></SceneNode>";
+		text += "</SceneNode>";
 	}
 	text += "<SceneNode Type=\"TestSpriteNode\"><Properties><string Name=\"Name\" Value=\"Title\" /></Properties>"
 			"</SceneNode></SceneNode>";
@@ -190,12 +197,14 @@ TEST_F(TabScene, SwitchingPlaysOneStateOnBothPagesHidesTheOldOneAndReportsWhenBo
 		takeLog())
 		<< "the press goes on up to the scene";
 
-	// No input reaches the buttons while the pages play (the scene itself still takes the click).
-	click(240 + 50, 15);
+	// A move while the pages play waits for them.
+	{
+		const CRefHolder<CEvent> move = adoptRef<CEvent>(new CEventInputMouseMove(240 + 50, 15));
+		manager->routeEvent(ROUTE_SELF_DOWN, move.get());
+	}
 	tick(0);
-	EXPECT_EQ(2, tabs->getActiveTabIndex());
-	for (const std::string& line : takeLog())
-		EXPECT_EQ(std::string::npos, line.find("Tab2Button")) << line;
+	EXPECT_TRUE(takeLog().empty());
+	EXPECT_EQ(2, tabs->getPendingPages()) << "a move leaves the switch playing";
 
 	tick(100);
 	EXPECT_EQ((std::vector<bool>{false, false, true}), visiblePages()) << "the page left hides when it has played";
@@ -210,6 +219,79 @@ TEST_F(TabScene, SwitchingPlaysOneStateOnBothPagesHidesTheOldOneAndReportsWhenBo
 	tick(0);
 	EXPECT_EQ(1, tabs->getActiveTabIndex());
 	EXPECT_EQ("3To2", faceState(3));
+}
+
+// A press while the pages play is the player's: the switch ends at once, as if played out, and the
+// press reaches what is under the pointer on the page entered, once.
+TEST_F(TabScene, APressWhileASwitchPlaysEndsItAndReachesWhatIsUnderThePointer)
+{
+	const std::vector<std::string> switched1To3 = {"Tab1 got tab switched Tab1>Tab3", "Tabs got tab switched Tab1>Tab3",
+		"Tab3 got tab switched Tab1>Tab3", "Tabs got tab switched Tab1>Tab3"};
+	struct SCase
+	{
+		const char* what;
+		// From the first page to the third by its button; otherwise the first selection plays.
+		bool switchTo3;
+		core::vector2di at;
+		std::vector<std::string> heard;
+		s32 activeAfter;
+		std::vector<bool> visibleAfter;
+		// Heard once the pages of a switch the press started have played.
+		std::vector<std::string> heardLater;
+	};
+	// The switch's end comes first, then the press, which bubbles through the page that holds its
+	// button.
+	std::vector<std::string> onGo1 = {"Tab1 got tab switched ->Tab1", "Tabs got tab switched ->Tab1",
+		"Tab1 got pressed preview from Go1", "Tabs got pressed preview from Go1", "Tab1 got pressed from Go1",
+		"Tabs got pressed from Go1"};
+	std::vector<std::string> onGo3 = switched1To3;
+	for (const char* line : {"Tab3 got pressed preview from Go3", "Tabs got pressed preview from Go3",
+			 "Tab3 got pressed from Go3", "Tabs got pressed from Go3"})
+		onGo3.push_back(line);
+	std::vector<std::string> onTab2Button = switched1To3;
+	for (const char* line : {"Tabs got pressed preview from Tab2Button", "Tabs got pressed from Tab2Button",
+			 "Tab3 got tab Tab3>Tab2", "Tab2 got tab Tab3>Tab2"})
+		onTab2Button.push_back(line);
+	const SCase cases[] = {
+		{"the first selection, on its page's button", false, {10 + 50, 60 + 15}, onGo1, 0, {true, false, false}, {}},
+		{"a switch, on the entered page's button", true, {10 + 50, 60 + 15}, onGo3, 2, {false, false, true}, {}},
+		{"a switch, on another tab's button", true, {240 + 50, 15}, onTab2Button, 1, {false, true, true},
+			{"Tab3 got tab switched Tab3>Tab2", "Tabs got tab switched Tab3>Tab2", "Tab2 got tab switched Tab3>Tab2",
+				"Tabs got tab switched Tab3>Tab2"}},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		STabFile file;
+		file.pageButtons = true;
+		open(file);
+		if (c.switchTo3)
+		{
+			tick(60);
+			ASSERT_TRUE(click(360 + 50, 15));
+		}
+		tick(20);
+		ASSERT_NE(0, tabs->getPendingPages()) << "still playing";
+		takeLog();
+
+		EXPECT_TRUE(click(c.at.X, c.at.Y));
+		tick(0);
+		std::vector<std::string> heard = takeLog();
+		// What the press started reports its selection; the order of those reports is not at stake.
+		heard.erase(std::remove_if(heard.begin(), heard.end(),
+						[](const std::string& line) { return line.find("tab selected") != std::string::npos; }),
+			heard.end());
+		EXPECT_EQ(c.heard, heard);
+		EXPECT_EQ(c.activeAfter, tabs->getActiveTabIndex());
+		EXPECT_EQ(c.visibleAfter, visiblePages());
+		if (c.switchTo3 && c.activeAfter == 2)
+		{
+			for (int number : {1, 3})
+				EXPECT_EQ(0xffffffffu, face(number)->getTintColor().color) << "played to its end, page " << number;
+		}
+		tick(300);
+		EXPECT_EQ(c.heardLater, takeLog()) << "the switch ended reports no second time";
+	}
 }
 
 TEST_F(TabScene, SelectionsThatAreIgnoredAndTheForcedOne)
