@@ -958,7 +958,11 @@ TEST_F(CampaignGame, TheShopsHintTellsABoughtUpgradeFromOneForSale)
 }
 
 // The shop's hint over the tile just bought tells of the tile as it is now: bought, or, where the
-// slot moved on to the building's feature, the feature.
+// slot moved on to the building's feature, the feature. The pointer goes where a player's would,
+// and the scene's own hit test says what it is over. A purchase that completes a group brings an
+// achievement's pop-up over the shop: the pointer is then over the pop-up, and the hint shows
+// nowhere, beside the pop-up or under it, until the pop-up has gone and shows the hint of the tile
+// under the pointer by that tile.
 TEST_F(CampaignGame, TheShopsHintFollowsAPurchaseUnderThePointer)
 {
 	CRefHolder<IXMLReader> shipped =
@@ -968,20 +972,45 @@ TEST_F(CampaignGame, TheShopsHintFollowsAPurchaseUnderThePointer)
 	script(1, 2, "1000;1500", "", "");
 	GShopScene* shop = open<GShopScene>(openMap(), GShopScene::SCENE_FILE);
 	ASSERT_NE(nullptr, shop);
+	for (int popUps = 0; popUps < 4 && activeScene() != shop; ++popUps)
+		releaseKey(27);
+	ASSERT_EQ(shop, activeScene());
 	BaseNode* hint = shop->getInfoHint();
 	ASSERT_NE(nullptr, hint);
+	const BaseNode* paper = hint->findChildByNameId(id("Panel"), 1);
 	const TextNode* title = nodeCast<TextNode>(hint->findChildByNameId(id("Title"), 1));
 	const TextNode* info = nodeCast<TextNode>(hint->findChildByNameId(id("Info"), 1));
-	ASSERT_TRUE(title && info);
+	ASSERT_TRUE(paper && title && info);
 	const std::string bought = text(device->getDictionary()->getText("Shop_Bought"));
+	const auto pointTo = [&](const core::vector2df& spot)
+	{
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		device->postEvent(adoptRef(new CEventInputMouseMove(static_cast<s32>(spot.X), static_cast<s32>(spot.Y))).get());
+		settle();
+	};
+	// Shown, and standing by the tile: over its width, its lower edge at most a few pixels above
+	// the tile's top.
+	const auto expectByTheTile = [&](const BaseNode* tile)
+	{
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		ASSERT_TRUE(hint->isVisible());
+		const textfit::Rect at = textfit::boundsOf(paper);
+		const textfit::Rect of = textfit::boundsOf(tile);
+		const std::string where = textfit::describe(at) + " for the tile at " + textfit::describe(of);
+		EXPECT_LE(at.UpperLeftCorner.X, of.getCenter().X) << where;
+		EXPECT_GE(at.LowerRightCorner.X, of.getCenter().X) << where;
+		EXPECT_LE(at.LowerRightCorner.Y, of.UpperLeftCorner.Y + 1.f) << where;
+		EXPECT_GE(at.LowerRightCorner.Y, of.UpperLeftCorner.Y - 12.f) << where;
+	};
 
 	struct SRow
 	{
 		const char* tile;
 		// The tile the slot shows after the purchase.
 		const char* after;
+		bool popUp;
 	};
-	for (const SRow& row : {SRow{"StreetParade", "StreetParade"}, SRow{"AquaPark", "AquaParkFeature2"}})
+	for (const SRow& row : {SRow{"StreetParade", "StreetParade", false}, SRow{"AquaPark", "AquaParkFeature2", true}})
 	{
 		SCOPED_TRACE(row.tile);
 		GShopButton* button = nullptr;
@@ -997,24 +1026,39 @@ TEST_F(CampaignGame, TheShopsHintFollowsAPurchaseUnderThePointer)
 		ASSERT_TRUE(button && shown);
 		const GUpgrade* upgrade = game->getUpgrades()->getUpgrade(id(row.after));
 		ASSERT_NE(nullptr, upgrade);
-		hover(shop, button, true);
-		ASSERT_TRUE(hint->isVisible());
+		const core::vector2df middle = drawnMiddleOf(device, button);
+		pointTo(middle);
+		expectByTheTile(button);
 		EXPECT_EQ("Price: 1,200 points", text(title->getDisplayText()));
-		press(shop, button);
+		const u32 popUps = shop->getAchievementPopUps();
+		clickAtSpot(device, middle);
+		settle();
 		EXPECT_TRUE(button->isBought());
 		EXPECT_TRUE(shown->isVisible());
-		ASSERT_TRUE(hint->isVisible()) << "the pointer is still over the tile";
+		if (row.popUp)
+		{
+			ASSERT_EQ(popUps + 1, shop->getAchievementPopUps());
+			ASSERT_NE(nullptr, nodeCast<GAchievementUnlockedScene>(activeScene()));
+			EXPECT_FALSE(hint->isVisible())
+				<< "the hint stays over the shop under the pop-up at " << textfit::describe(textfit::boundsOf(paper));
+			// The pointer stays over the tile while the pop-up goes, and stirs there, as a hand's does
+			// (a window's pointer is also looked up as the shop comes back; the null device has none).
+			releaseKey(27);
+			ASSERT_EQ(shop, activeScene());
+			pointTo(middle + core::vector2df(1.f, 0.f));
+		}
+		else
+			ASSERT_EQ(shop, activeScene());
+		expectByTheTile(shown);
 		EXPECT_EQ(text(upgrade->Info), text(info->getDisplayText()));
 		if (shown == button)
 			EXPECT_EQ(bought, text(title->getDisplayText()));
 		else
 			EXPECT_EQ("Price: " + text(GShopScene::formatPoints(upgrade->Price)) + " points",
 				text(title->getDisplayText()));
-		hover(shop, shown, false);
-		// The Aqua Park completes a group: its pop-up stands over the shop until it is closed.
-		for (int popUps = 0; popUps < 4 && activeScene() != shop; ++popUps)
-			releaseKey(27);
-		ASSERT_EQ(shop, activeScene());
+		// Off the tiles, below them.
+		pointTo(core::vector2df(middle.X, windowPointOf(shop, 0.f, 740.f).Y));
+		EXPECT_FALSE(hint->isVisible());
 	}
 }
 
