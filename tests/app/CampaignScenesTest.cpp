@@ -451,6 +451,48 @@ TEST_F(CampaignGame, AMiniGamesLocationShowsTheGamesLengthAndAStarOnlyForPoints)
 	}
 }
 
+// Every stop on the map carries its label under it from the start, with no pointer near: a
+// street's stop its street's number, a mini-game's stop the mini-games' word and its place among
+// them. Each label shows whole under its own stop, and no two read alike.
+TEST_F(CampaignGame, EveryStopShowsItsLabelUnderItWithoutAHover)
+{
+	script(38, 38, "", "", "");
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	const core::array<GMapLocationButton*>& locations = map->getLocations();
+	ASSERT_GE(locations.size(), 32u);
+	const std::string bonus = text(device->getDictionary()->getText("Map_MiniStop"));
+	std::set<std::string> seen;
+	s32 miniGames = 0;
+	for (u32 i = 0; i < locations.size(); ++i)
+	{
+		const GMapLocationButton* stop = locations[i];
+		const std::string where = "stop " + std::to_string(i + 1) + " (" + stop->getAssociatedLevelName().c_str() + ")";
+		const TextNode* label = nodeCast<TextNode>(stop->findChildByNameId(id("Number"), 1));
+		ASSERT_NE(nullptr, label) << where;
+		bool shown = true;
+		for (const BaseNode* node = label; node; node = node->getParent())
+			shown = shown && node->isVisible();
+		EXPECT_TRUE(shown) << where;
+		const bool miniGame = std::string(stop->getAssociatedLevelName().c_str()).find("minigame_") == 0;
+		const std::string expected = miniGame
+			? bonus + " " + std::to_string(++miniGames)
+			: std::to_string(GMapScene::ordinaryLevelOfLocation(static_cast<s32>(i)) + 1);
+		EXPECT_EQ(expected, textfit::shownText(label)) << where;
+		EXPECT_TRUE(seen.insert(textfit::shownText(label)).second) << where << " reads as another stop's";
+		textfit::Rect ink;
+		ASSERT_TRUE(textfit::inkOf(label, ink)) << where << " shows no label";
+		const textfit::Rect column = textfit::boundsOf(stop);
+		EXPECT_TRUE(ink.UpperLeftCorner.X >= column.UpperLeftCorner.X - 16.f &&
+			ink.LowerRightCorner.X <= column.LowerRightCorner.X + 16.f && ink.UpperLeftCorner.Y >= column.getCenter().Y)
+			<< where << ": its label at " << textfit::describe(ink) << " is not under the stop at "
+			<< textfit::describe(column);
+		for (u32 h = 0; h < GMapScene::HINT_COUNT; ++h)
+			EXPECT_FALSE(map->getHint(h)->isVisible()) << "a balloon shows with no pointer near";
+	}
+	EXPECT_EQ(4, miniGames);
+}
+
 // A search scores its full points however long it takes: the map calls it expert, with the gold
 // star, only when it took no longer than the expert time. The attic's search is named as its game
 // names it.
