@@ -8,6 +8,7 @@
 #include "video/VideoTestSupport.h"
 
 #include "app/GComicsScene.h"
+#include "app/GGame.h"
 #include "app/GLevelLoadingOpener.h"
 #include "app/GLoadingLevelScene.h"
 #include "app/GLogosConfiguration.h"
@@ -1597,6 +1598,137 @@ TEST_F(CampaignGame, TheMapAndShopTutorialsRunOnTheirVisitsAndAreRememberedAsSee
 	shop = nodeCast<GShopScene>(activeScene());
 	ASSERT_NE(nullptr, shop);
 	EXPECT_EQ(nullptr, shop->getTutorial());
+}
+
+// Every box of the map's two tutorials, each read in turn on the visit that shows it, stands clear of
+// every stop (its platform, its label, its star and its selection ring, whether shown or not), of the
+// bar's buttons and of the box's own arrows, in the design and at every window size the game may be
+// fitted to.
+TEST_F(CampaignGame, TheMapsBoxesHideNoStopNorAButtonNorTheirArrows)
+{
+	struct SVisit
+	{
+		s32 maxUnlocked;
+		const char* scores;
+		const char* key;
+	};
+	// Window sizes of the screens a player may have: 4:3 and 5:4 stretched, wide ones with bars.
+	const core::dimension2d<s32> sizes[] = {{1024, 768}, {800, 600}, {1280, 1024}, {1366, 768}, {1920, 1080},
+		{2560, 1080}};
+	for (const SVisit& visit :
+		{SVisit{0, "1000", PROFILE_SHOW_TUTORIAL_MAP1}, SVisit{1, "1000;1500", PROFILE_SHOW_TUTORIAL_MAP2}})
+	{
+		SCOPED_TRACE(visit.key);
+		for (const c8* key : {PROFILE_SHOW_TUTORIAL_ON, PROFILE_SHOW_TUTORIAL_MAP1, PROFILE_SHOW_TUTORIAL_MAP2})
+			player->setBool(key, true);
+		script(visit.maxUnlocked, visit.maxUnlocked + 1, visit.scores, "", "");
+		GMapScene* map = openMap();
+		ASSERT_NE(nullptr, map);
+		ASSERT_EQ(visit.key, std::string(map->getTutorialKey().c_str()));
+		GTutorialController* tutorial = map->getTutorial();
+		ASSERT_NE(nullptr, tutorial);
+		const CRefHolder<BaseNode> window(tutorial->getWindow());
+		ASSERT_NE(nullptr, window.get());
+		const BaseNode* paper = window->findChildByNameId(id("PaperBg"), -1);
+		ASSERT_NE(nullptr, paper);
+
+		// What the box must leave in sight, each named.
+		std::vector<std::pair<std::string, textfit::Rect>> keepClear;
+		const core::array<GMapLocationButton*>& locations = map->getLocations();
+		for (u32 i = 0; i < locations.size(); ++i)
+		{
+			const GMapLocationButton* stop = locations[i];
+			const std::string name = "stop " + std::to_string(i + 1);
+			keepClear.push_back({name, textfit::boundsOf(stop)});
+			textfit::Rect ink;
+			if (const TextNode* label = nodeCast<TextNode>(stop->findChildByNameId(id("Number"), 1)))
+				if (textfit::inkOf(label, ink))
+					keepClear.push_back({name + "'s label", ink});
+			if (stop->getStarSprite())
+				keepClear.push_back({name + "'s star", textfit::boundsOf(stop->getStarSprite())});
+			if (stop->getSelector())
+				keepClear.push_back({name + "'s ring", textfit::boundsOf(stop->getSelector())});
+		}
+		for (const char* button : {"BackButton", "ShopButton", "PlayButton"})
+			keepClear.push_back({button, textfit::boundsOf(map->findChildByNameId(id(button), -1))});
+
+		const TextNode* words = nodeCast<TextNode>(window->findChildByNameId(id("Text"), -1));
+		ASSERT_NE(nullptr, words);
+		u32 boxes = 0;
+		std::string read;
+		for (u32 shown = 0; shown < 10 && window->getParent() && window->isVisible(); ++shown)
+		{
+			// A click may land before the box takes presses: the same box is then looked at again.
+			if (textfit::shownText(words) != read)
+				++boxes;
+			read = textfit::shownText(words);
+			const textfit::Rect box = textfit::boundsOf(paper);
+			const std::string where = "box " + std::to_string(boxes) + " at " + textfit::describe(box);
+			std::vector<std::pair<std::string, textfit::Rect>> clear = keepClear;
+			// The box's arrows, their pictures hanging from their tips (the tip at the picture's top middle
+			// before it turns).
+			if (BaseNode* layer = tutorial->getArrowNode())
+				for (u32 a = 0; a < layer->getChildren().size(); ++a)
+				{
+					const BaseNode* arrow = layer->getChildren()[a];
+					if (!arrow->isVisible())
+						continue;
+					const core::vector2df tip =
+						textfit::toScreen(arrow, core::vector2df(0.f, 0.f)) + arrow->getPivotPoint();
+					const f32 turn = std::fmod(arrow->getRotation().Z + 360.f, 360.f);
+					const f32 length = GTutorialArrowClicks::ARROW_LENGTH,
+							  half = GTutorialArrowClicks::ARROW_WIDTH / 2.f;
+					textfit::Rect picture(tip.X - half, tip.Y - length, tip.X + half, tip.Y);
+					if (std::fabs(turn - 270.f) < 1.f)
+						picture = textfit::Rect(tip.X - length, tip.Y - half, tip.X, tip.Y + half);
+					else if (std::fabs(turn - 90.f) < 1.f)
+						picture = textfit::Rect(tip.X, tip.Y - half, tip.X + length, tip.Y + half);
+					else if (std::fabs(turn - 180.f) < 1.f)
+						picture = textfit::Rect(tip.X - half, tip.Y, tip.X + half, tip.Y + length);
+					clear.push_back({"its arrow at " + textfit::describe(picture), picture});
+				}
+			// The box: its paper and its buttons.
+			std::vector<textfit::Rect> parts = {box};
+			for (const char* button : {"Button", "SkipTutorialButton"})
+			{
+				const BaseNode* node = window->findChildByNameId(id(button), -1);
+				ASSERT_NE(nullptr, node);
+				if (node->isVisible())
+					parts.push_back(textfit::boundsOf(node));
+			}
+			for (const core::dimension2d<s32>& size : sizes)
+			{
+				const SScreenFit fit = computeScreenFit(size.Width, size.Height, 1024.f, 768.f);
+				ASSERT_TRUE(fit.fitted);
+				const auto onScreen = [&](const textfit::Rect& r)
+				{
+					return textfit::Rect(fit.position.X + r.UpperLeftCorner.X * fit.scale.X,
+						fit.position.Y + r.UpperLeftCorner.Y * fit.scale.Y,
+						fit.position.X + r.LowerRightCorner.X * fit.scale.X,
+						fit.position.Y + r.LowerRightCorner.Y * fit.scale.Y);
+				};
+				const std::string at =
+					where + " in a window of " + std::to_string(size.Width) + "x" + std::to_string(size.Height);
+				for (const textfit::Rect& part : parts)
+				{
+					EXPECT_TRUE(textfit::inside(onScreen(part), onScreen(textfit::Rect(0.f, 0.f, 1024.f, 768.f))))
+						<< at;
+					for (const auto& thing : clear)
+						EXPECT_FALSE(textfit::overlap(onScreen(part), onScreen(thing.second)))
+							<< at << ": its part at " << textfit::describe(part) << " hides " << thing.first << " at "
+							<< textfit::describe(thing.second);
+				}
+			}
+			// Read on by its OK, past the box's press guard.
+			advance(600);
+			clickAtSpot(device, drawnMiddleOf(device, window->findChildByNameId(id("Button"), 1)));
+			advance(600);
+		}
+		EXPECT_EQ(nullptr, map->getTutorial()) << "the map's boxes were not all read";
+		EXPECT_EQ(visit.maxUnlocked == 0 ? 3u : 2u, boxes);
+		activeScene()->goBack(0);
+		settle();
+	}
 }
 
 // Presses every box of a scene's tutorial by a click on its OK, as a player reads them; the spot of
