@@ -302,7 +302,10 @@ void GMapScene::openTutorial(const c8* file, const c8* key)
 	m_tutorialKey = key;
 	IGGame* game = currentGame();
 	SceneManager* scenes = game ? game->getSceneManager() : nullptr;
-	m_tutorial = adoptRef(new GTutorialController(m_sceneRoot, scenes ? scenes->getTemplateCollectionNode() : nullptr));
+	// The map's stops fill its picture in four rows: its box is a strip that stands below them, over
+	// nothing the player presses.
+	m_tutorial = adoptRef(new GTutorialController(m_sceneRoot, scenes ? scenes->getTemplateCollectionNode() : nullptr,
+		"MapTutorialWindow"));
 	m_tutorial->load(reader.get(), nullptr);
 	addPreListener(m_tutorial.get());
 }

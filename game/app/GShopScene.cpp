@@ -453,8 +453,15 @@ void GShopScene::showWaitingPopUp()
 		return;
 	popUp->show(achievement);
 	playCue("AchievementUnlocked");
-	if (openScene(popUp, true, nameId("NavFrom"), nameId("NavTo")))
-		++m_achievementPopUps;
+	if (!openScene(popUp, true, nameId("NavFrom"), nameId("NavTo")))
+		return;
+	++m_achievementPopUps;
+	// The pointer is over the pop-up now, not over a tile: no balloon stays beside or under it, and
+	// no tile keeps its hover, so that the tile under the pointer once the pop-up has gone is hovered
+	// anew and shows its own balloon by it.
+	showUpgradeInfo(nullptr);
+	for (u32 b = 0; b < m_shopButtons.size(); ++b)
+		m_shopButtons[b]->setHovered(false);
 }
 
 void GShopScene::close()

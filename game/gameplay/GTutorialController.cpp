@@ -25,7 +25,6 @@ namespace
 {
 const fw::f32 WINDOW_Z = 1999.f;
 const fw::f32 TEXT_Z = 1.f;
-const fw::f32 SKIP_BUTTON_BELOW_TEXT = 85.f;
 
 bool isPressOf(fw::CEvent* event, fw::s32 nameId)
 {
@@ -45,17 +44,19 @@ void detach(fw::CRefHolder<fw::BaseNode>& node)
 }
 } // namespace
 
-GTutorialController::GTutorialController(fw::BaseNode* owner, fw::BaseNode* templateCollection) : m_owner(owner)
+GTutorialController::GTutorialController(fw::BaseNode* owner, fw::BaseNode* templateCollection,
+	const fw::c8* windowTemplate) :
+	m_owner(owner)
 {
 	setEventMask(fw::EVENT_CATEGORY_KEYBOARD | fw::EVENT_CATEGORY_MOUSE | fw::EVENT_CATEGORY_NODE);
 	fw::TemplateCollectionNode* templates = fw::nodeCast<fw::TemplateCollectionNode>(templateCollection);
 	if (!owner || !templates)
 		return;
 	m_arrows.create(owner, templates->getTemplate(fw::nameId("TutorialArrow")), &m_pressGuard);
-	fw::BaseNode* windowTemplate = templates->getTemplate(fw::nameId("TutorialWindow"));
-	if (!windowTemplate)
+	fw::BaseNode* windowNode = templates->getTemplate(fw::nameId(windowTemplate));
+	if (!windowNode)
 		return;
-	m_window = fw::CRefHolder<fw::BaseNode>(windowTemplate->clone(owner, owner->getSceneManager()));
+	m_window = fw::CRefHolder<fw::BaseNode>(windowNode->clone(owner, owner->getSceneManager()));
 	if (!m_window)
 		return;
 	// The copy takes the owner's scene manager as a node loaded with the scene would.
@@ -68,6 +69,8 @@ GTutorialController::GTutorialController(fw::BaseNode* owner, fw::BaseNode* temp
 	m_skipButton = fw::nodeCast<fw::ButtonNode>(m_window->findChildByNameId(fw::nameId("SkipTutorialButton"), 0));
 	if (m_skipButton)
 		m_skipHighlight = m_skipButton->findChildByNameId(fw::nameId("bg"), 0);
+	if (m_skipButton && m_text)
+		m_skipBelowText = m_skipButton->getPosition().Y - m_text->getPosition().Y;
 	m_confirmButton = m_window->findChildByNameId(fw::nameId("Button"), 0);
 	m_hints = fw::adoptRef(new GTutorialHintList);
 }
@@ -347,7 +350,7 @@ void GTutorialController::showWindowFor(const GTutorialHint& hint)
 	if (!m_skipButton)
 		return;
 	const fw::core::vector3df& at = m_skipButton->getPosition();
-	m_skipButton->setPosition(fw::core::vector3df(at.X, hint.TextPosition.Y + SKIP_BUTTON_BELOW_TEXT, at.Z));
+	m_skipButton->setPosition(fw::core::vector3df(at.X, hint.TextPosition.Y + m_skipBelowText, at.Z));
 	m_skipButton->setVisible(true);
 	m_skipButton->setText(hint.Tip ? L"%GamePlay_SkipTipsBtn%" : L"%GamePlay_SkipTutorialBtn%");
 }

@@ -33,8 +33,10 @@ class TextNode;
 class GTutorialController : public fw::CEventReceiver, private IGTutorialScreen
 {
 public:
-	// Either may be null: the controller then has no window and no hints.
-	GTutorialController(fw::BaseNode* owner, fw::BaseNode* templateCollection);
+	// Either may be null: the controller then has no window and no hints. The window is a copy of the
+	// collection's template of that name: a scene whose free room is a strip takes a box of that shape.
+	GTutorialController(fw::BaseNode* owner, fw::BaseNode* templateCollection,
+		const fw::c8* windowTemplate = "TutorialWindow");
 	~GTutorialController() override;
 
 	// Reads the file into the hint list when there is one (false otherwise); keeps the level
@@ -140,6 +142,9 @@ private:
 	fw::CRefHolder<fw::BaseNode> m_window;
 	fw::TextNode* m_text = nullptr;
 	fw::ButtonNode* m_skipButton = nullptr;
+	// How far below the text's top the window's template puts its skip button: a box's skip button
+	// follows its text where a hint moves the text.
+	fw::f32 m_skipBelowText = 85.f;
 	// The window's "Button": shown for message-box hints only, the hints a press of it ends.
 	fw::BaseNode* m_confirmButton = nullptr;
 	fw::BaseNode* m_skipHighlight = nullptr;

@@ -8,6 +8,7 @@
 #include "video/VideoTestSupport.h"
 
 #include "app/GComicsScene.h"
+#include "app/GGame.h"
 #include "app/GLevelLoadingOpener.h"
 #include "app/GLoadingLevelScene.h"
 #include "app/GLogosConfiguration.h"
@@ -449,6 +450,48 @@ TEST_F(CampaignGame, AMiniGamesLocationShowsTheGamesLengthAndAStarOnlyForPoints)
 		activeScene()->goBack(0);
 		settle();
 	}
+}
+
+// Every stop on the map carries its label under it from the start, with no pointer near: a
+// street's stop its street's number, a mini-game's stop the mini-games' word and its place among
+// them. Each label shows whole under its own stop, and no two read alike.
+TEST_F(CampaignGame, EveryStopShowsItsLabelUnderItWithoutAHover)
+{
+	script(38, 38, "", "", "");
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	const core::array<GMapLocationButton*>& locations = map->getLocations();
+	ASSERT_GE(locations.size(), 32u);
+	const std::string bonus = text(device->getDictionary()->getText("Map_MiniStop"));
+	std::set<std::string> seen;
+	s32 miniGames = 0;
+	for (u32 i = 0; i < locations.size(); ++i)
+	{
+		const GMapLocationButton* stop = locations[i];
+		const std::string where = "stop " + std::to_string(i + 1) + " (" + stop->getAssociatedLevelName().c_str() + ")";
+		const TextNode* label = nodeCast<TextNode>(stop->findChildByNameId(id("Number"), 1));
+		ASSERT_NE(nullptr, label) << where;
+		bool shown = true;
+		for (const BaseNode* node = label; node; node = node->getParent())
+			shown = shown && node->isVisible();
+		EXPECT_TRUE(shown) << where;
+		const bool miniGame = std::string(stop->getAssociatedLevelName().c_str()).find("minigame_") == 0;
+		const std::string expected = miniGame
+			? bonus + " " + std::to_string(++miniGames)
+			: std::to_string(GMapScene::ordinaryLevelOfLocation(static_cast<s32>(i)) + 1);
+		EXPECT_EQ(expected, textfit::shownText(label)) << where;
+		EXPECT_TRUE(seen.insert(textfit::shownText(label)).second) << where << " reads as another stop's";
+		textfit::Rect ink;
+		ASSERT_TRUE(textfit::inkOf(label, ink)) << where << " shows no label";
+		const textfit::Rect column = textfit::boundsOf(stop);
+		EXPECT_TRUE(ink.UpperLeftCorner.X >= column.UpperLeftCorner.X - 16.f &&
+			ink.LowerRightCorner.X <= column.LowerRightCorner.X + 16.f && ink.UpperLeftCorner.Y >= column.getCenter().Y)
+			<< where << ": its label at " << textfit::describe(ink) << " is not under the stop at "
+			<< textfit::describe(column);
+		for (u32 h = 0; h < GMapScene::HINT_COUNT; ++h)
+			EXPECT_FALSE(map->getHint(h)->isVisible()) << "a balloon shows with no pointer near";
+	}
+	EXPECT_EQ(4, miniGames);
 }
 
 // A search scores its full points however long it takes: the map calls it expert, with the gold
@@ -958,7 +1001,11 @@ TEST_F(CampaignGame, TheShopsHintTellsABoughtUpgradeFromOneForSale)
 }
 
 // The shop's hint over the tile just bought tells of the tile as it is now: bought, or, where the
-// slot moved on to the building's feature, the feature.
+// slot moved on to the building's feature, the feature. The pointer goes where a player's would,
+// and the scene's own hit test says what it is over. A purchase that completes a group brings an
+// achievement's pop-up over the shop: the pointer is then over the pop-up, and the hint shows
+// nowhere, beside the pop-up or under it, until the pop-up has gone and shows the hint of the tile
+// under the pointer by that tile.
 TEST_F(CampaignGame, TheShopsHintFollowsAPurchaseUnderThePointer)
 {
 	CRefHolder<IXMLReader> shipped =
@@ -968,20 +1015,45 @@ TEST_F(CampaignGame, TheShopsHintFollowsAPurchaseUnderThePointer)
 	script(1, 2, "1000;1500", "", "");
 	GShopScene* shop = open<GShopScene>(openMap(), GShopScene::SCENE_FILE);
 	ASSERT_NE(nullptr, shop);
+	for (int popUps = 0; popUps < 4 && activeScene() != shop; ++popUps)
+		releaseKey(27);
+	ASSERT_EQ(shop, activeScene());
 	BaseNode* hint = shop->getInfoHint();
 	ASSERT_NE(nullptr, hint);
+	const BaseNode* paper = hint->findChildByNameId(id("Panel"), 1);
 	const TextNode* title = nodeCast<TextNode>(hint->findChildByNameId(id("Title"), 1));
 	const TextNode* info = nodeCast<TextNode>(hint->findChildByNameId(id("Info"), 1));
-	ASSERT_TRUE(title && info);
+	ASSERT_TRUE(paper && title && info);
 	const std::string bought = text(device->getDictionary()->getText("Shop_Bought"));
+	const auto pointTo = [&](const core::vector2df& spot)
+	{
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		device->postEvent(adoptRef(new CEventInputMouseMove(static_cast<s32>(spot.X), static_cast<s32>(spot.Y))).get());
+		settle();
+	};
+	// Shown, and standing by the tile: over its width, its lower edge at most a few pixels above
+	// the tile's top.
+	const auto expectByTheTile = [&](const BaseNode* tile)
+	{
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		ASSERT_TRUE(hint->isVisible());
+		const textfit::Rect at = textfit::boundsOf(paper);
+		const textfit::Rect of = textfit::boundsOf(tile);
+		const std::string where = textfit::describe(at) + " for the tile at " + textfit::describe(of);
+		EXPECT_LE(at.UpperLeftCorner.X, of.getCenter().X) << where;
+		EXPECT_GE(at.LowerRightCorner.X, of.getCenter().X) << where;
+		EXPECT_LE(at.LowerRightCorner.Y, of.UpperLeftCorner.Y + 1.f) << where;
+		EXPECT_GE(at.LowerRightCorner.Y, of.UpperLeftCorner.Y - 12.f) << where;
+	};
 
 	struct SRow
 	{
 		const char* tile;
 		// The tile the slot shows after the purchase.
 		const char* after;
+		bool popUp;
 	};
-	for (const SRow& row : {SRow{"StreetParade", "StreetParade"}, SRow{"AquaPark", "AquaParkFeature2"}})
+	for (const SRow& row : {SRow{"StreetParade", "StreetParade", false}, SRow{"AquaPark", "AquaParkFeature2", true}})
 	{
 		SCOPED_TRACE(row.tile);
 		GShopButton* button = nullptr;
@@ -997,24 +1069,39 @@ TEST_F(CampaignGame, TheShopsHintFollowsAPurchaseUnderThePointer)
 		ASSERT_TRUE(button && shown);
 		const GUpgrade* upgrade = game->getUpgrades()->getUpgrade(id(row.after));
 		ASSERT_NE(nullptr, upgrade);
-		hover(shop, button, true);
-		ASSERT_TRUE(hint->isVisible());
+		const core::vector2df middle = drawnMiddleOf(device, button);
+		pointTo(middle);
+		expectByTheTile(button);
 		EXPECT_EQ("Price: 1,200 points", text(title->getDisplayText()));
-		press(shop, button);
+		const u32 popUps = shop->getAchievementPopUps();
+		clickAtSpot(device, middle);
+		settle();
 		EXPECT_TRUE(button->isBought());
 		EXPECT_TRUE(shown->isVisible());
-		ASSERT_TRUE(hint->isVisible()) << "the pointer is still over the tile";
+		if (row.popUp)
+		{
+			ASSERT_EQ(popUps + 1, shop->getAchievementPopUps());
+			ASSERT_NE(nullptr, nodeCast<GAchievementUnlockedScene>(activeScene()));
+			EXPECT_FALSE(hint->isVisible())
+				<< "the hint stays over the shop under the pop-up at " << textfit::describe(textfit::boundsOf(paper));
+			// The pointer stays over the tile while the pop-up goes, and stirs there, as a hand's does
+			// (a window's pointer is also looked up as the shop comes back; the null device has none).
+			releaseKey(27);
+			ASSERT_EQ(shop, activeScene());
+			pointTo(middle + core::vector2df(1.f, 0.f));
+		}
+		else
+			ASSERT_EQ(shop, activeScene());
+		expectByTheTile(shown);
 		EXPECT_EQ(text(upgrade->Info), text(info->getDisplayText()));
 		if (shown == button)
 			EXPECT_EQ(bought, text(title->getDisplayText()));
 		else
 			EXPECT_EQ("Price: " + text(GShopScene::formatPoints(upgrade->Price)) + " points",
 				text(title->getDisplayText()));
-		hover(shop, shown, false);
-		// The Aqua Park completes a group: its pop-up stands over the shop until it is closed.
-		for (int popUps = 0; popUps < 4 && activeScene() != shop; ++popUps)
-			releaseKey(27);
-		ASSERT_EQ(shop, activeScene());
+		// Off the tiles, below them.
+		pointTo(core::vector2df(middle.X, windowPointOf(shop, 0.f, 740.f).Y));
+		EXPECT_FALSE(hint->isVisible());
 	}
 }
 
@@ -1511,6 +1598,137 @@ TEST_F(CampaignGame, TheMapAndShopTutorialsRunOnTheirVisitsAndAreRememberedAsSee
 	shop = nodeCast<GShopScene>(activeScene());
 	ASSERT_NE(nullptr, shop);
 	EXPECT_EQ(nullptr, shop->getTutorial());
+}
+
+// Every box of the map's two tutorials, each read in turn on the visit that shows it, stands clear of
+// every stop (its platform, its label, its star and its selection ring, whether shown or not), of the
+// bar's buttons and of the box's own arrows, in the design and at every window size the game may be
+// fitted to.
+TEST_F(CampaignGame, TheMapsBoxesHideNoStopNorAButtonNorTheirArrows)
+{
+	struct SVisit
+	{
+		s32 maxUnlocked;
+		const char* scores;
+		const char* key;
+	};
+	// Window sizes of the screens a player may have: 4:3 and 5:4 stretched, wide ones with bars.
+	const core::dimension2d<s32> sizes[] = {{1024, 768}, {800, 600}, {1280, 1024}, {1366, 768}, {1920, 1080},
+		{2560, 1080}};
+	for (const SVisit& visit :
+		{SVisit{0, "1000", PROFILE_SHOW_TUTORIAL_MAP1}, SVisit{1, "1000;1500", PROFILE_SHOW_TUTORIAL_MAP2}})
+	{
+		SCOPED_TRACE(visit.key);
+		for (const c8* key : {PROFILE_SHOW_TUTORIAL_ON, PROFILE_SHOW_TUTORIAL_MAP1, PROFILE_SHOW_TUTORIAL_MAP2})
+			player->setBool(key, true);
+		script(visit.maxUnlocked, visit.maxUnlocked + 1, visit.scores, "", "");
+		GMapScene* map = openMap();
+		ASSERT_NE(nullptr, map);
+		ASSERT_EQ(visit.key, std::string(map->getTutorialKey().c_str()));
+		GTutorialController* tutorial = map->getTutorial();
+		ASSERT_NE(nullptr, tutorial);
+		const CRefHolder<BaseNode> window(tutorial->getWindow());
+		ASSERT_NE(nullptr, window.get());
+		const BaseNode* paper = window->findChildByNameId(id("PaperBg"), -1);
+		ASSERT_NE(nullptr, paper);
+
+		// What the box must leave in sight, each named.
+		std::vector<std::pair<std::string, textfit::Rect>> keepClear;
+		const core::array<GMapLocationButton*>& locations = map->getLocations();
+		for (u32 i = 0; i < locations.size(); ++i)
+		{
+			const GMapLocationButton* stop = locations[i];
+			const std::string name = "stop " + std::to_string(i + 1);
+			keepClear.push_back({name, textfit::boundsOf(stop)});
+			textfit::Rect ink;
+			if (const TextNode* label = nodeCast<TextNode>(stop->findChildByNameId(id("Number"), 1)))
+				if (textfit::inkOf(label, ink))
+					keepClear.push_back({name + "'s label", ink});
+			if (stop->getStarSprite())
+				keepClear.push_back({name + "'s star", textfit::boundsOf(stop->getStarSprite())});
+			if (stop->getSelector())
+				keepClear.push_back({name + "'s ring", textfit::boundsOf(stop->getSelector())});
+		}
+		for (const char* button : {"BackButton", "ShopButton", "PlayButton"})
+			keepClear.push_back({button, textfit::boundsOf(map->findChildByNameId(id(button), -1))});
+
+		const TextNode* words = nodeCast<TextNode>(window->findChildByNameId(id("Text"), -1));
+		ASSERT_NE(nullptr, words);
+		u32 boxes = 0;
+		std::string read;
+		for (u32 shown = 0; shown < 10 && window->getParent() && window->isVisible(); ++shown)
+		{
+			// A click may land before the box takes presses: the same box is then looked at again.
+			if (textfit::shownText(words) != read)
+				++boxes;
+			read = textfit::shownText(words);
+			const textfit::Rect box = textfit::boundsOf(paper);
+			const std::string where = "box " + std::to_string(boxes) + " at " + textfit::describe(box);
+			std::vector<std::pair<std::string, textfit::Rect>> clear = keepClear;
+			// The box's arrows, their pictures hanging from their tips (the tip at the picture's top middle
+			// before it turns).
+			if (BaseNode* layer = tutorial->getArrowNode())
+				for (u32 a = 0; a < layer->getChildren().size(); ++a)
+				{
+					const BaseNode* arrow = layer->getChildren()[a];
+					if (!arrow->isVisible())
+						continue;
+					const core::vector2df tip =
+						textfit::toScreen(arrow, core::vector2df(0.f, 0.f)) + arrow->getPivotPoint();
+					const f32 turn = std::fmod(arrow->getRotation().Z + 360.f, 360.f);
+					const f32 length = GTutorialArrowClicks::ARROW_LENGTH,
+							  half = GTutorialArrowClicks::ARROW_WIDTH / 2.f;
+					textfit::Rect picture(tip.X - half, tip.Y - length, tip.X + half, tip.Y);
+					if (std::fabs(turn - 270.f) < 1.f)
+						picture = textfit::Rect(tip.X - length, tip.Y - half, tip.X, tip.Y + half);
+					else if (std::fabs(turn - 90.f) < 1.f)
+						picture = textfit::Rect(tip.X, tip.Y - half, tip.X + length, tip.Y + half);
+					else if (std::fabs(turn - 180.f) < 1.f)
+						picture = textfit::Rect(tip.X - half, tip.Y, tip.X + half, tip.Y + length);
+					clear.push_back({"its arrow at " + textfit::describe(picture), picture});
+				}
+			// The box: its paper and its buttons.
+			std::vector<textfit::Rect> parts = {box};
+			for (const char* button : {"Button", "SkipTutorialButton"})
+			{
+				const BaseNode* node = window->findChildByNameId(id(button), -1);
+				ASSERT_NE(nullptr, node);
+				if (node->isVisible())
+					parts.push_back(textfit::boundsOf(node));
+			}
+			for (const core::dimension2d<s32>& size : sizes)
+			{
+				const SScreenFit fit = computeScreenFit(size.Width, size.Height, 1024.f, 768.f);
+				ASSERT_TRUE(fit.fitted);
+				const auto onScreen = [&](const textfit::Rect& r)
+				{
+					return textfit::Rect(fit.position.X + r.UpperLeftCorner.X * fit.scale.X,
+						fit.position.Y + r.UpperLeftCorner.Y * fit.scale.Y,
+						fit.position.X + r.LowerRightCorner.X * fit.scale.X,
+						fit.position.Y + r.LowerRightCorner.Y * fit.scale.Y);
+				};
+				const std::string at =
+					where + " in a window of " + std::to_string(size.Width) + "x" + std::to_string(size.Height);
+				for (const textfit::Rect& part : parts)
+				{
+					EXPECT_TRUE(textfit::inside(onScreen(part), onScreen(textfit::Rect(0.f, 0.f, 1024.f, 768.f))))
+						<< at;
+					for (const auto& thing : clear)
+						EXPECT_FALSE(textfit::overlap(onScreen(part), onScreen(thing.second)))
+							<< at << ": its part at " << textfit::describe(part) << " hides " << thing.first << " at "
+							<< textfit::describe(thing.second);
+				}
+			}
+			// Read on by its OK, past the box's press guard.
+			advance(600);
+			clickAtSpot(device, drawnMiddleOf(device, window->findChildByNameId(id("Button"), 1)));
+			advance(600);
+		}
+		EXPECT_EQ(nullptr, map->getTutorial()) << "the map's boxes were not all read";
+		EXPECT_EQ(visit.maxUnlocked == 0 ? 3u : 2u, boxes);
+		activeScene()->goBack(0);
+		settle();
+	}
 }
 
 // Presses every box of a scene's tutorial by a click on its OK, as a player reads them; the spot of

@@ -196,9 +196,10 @@ TEST_F(ShownNames, EveryLevelHasOneNameAndOneNumber)
 		const std::string balloon = shown(location.property("Text"));
 		if ((i + 1) % 8 == 0)
 		{
-			// A mini-game: no number of the levels' own, on the pin or in the balloon.
+			// A mini-game: no number of the levels' own, on the pin or in the balloon; its pin tells its
+			// place among the mini-games after their word.
 			EXPECT_EQ(0u, folder.rfind("minigame_", 0));
-			EXPECT_EQ("", pin->property("Text"));
+			EXPECT_EQ("%Map_MiniStop% " + std::to_string((i + 1) / 8), pin->property("Text"));
 			EXPECT_FALSE(balloon.empty() || std::isdigit(static_cast<unsigned char>(balloon[0]))) << balloon;
 			continue;
 		}

@@ -95,7 +95,8 @@ TEST_F(TutorialController, ShowsTheWindowWithTheHintsText)
 	EXPECT_EQ(fw::core::vector3df(5.f, 6.f, 1.f), text()->getPosition());
 	EXPECT_EQ(fw::core::stringw(L"first"), text()->getText());
 	EXPECT_EQ(id("Type1"), textBackground()->getCurrentStateId());
-	EXPECT_EQ(fw::core::vector3df(40.f, 91.f, 3.f), skipButton()->getPosition());
+	// The skip button keeps the distance below the text that the window's template gives it (none here).
+	EXPECT_EQ(fw::core::vector3df(40.f, 6.f, 3.f), skipButton()->getPosition());
 	EXPECT_EQ(fw::core::stringw(L"%GamePlay_SkipTutorialBtn%"), skipButton()->getText());
 	EXPECT_FALSE(controller->isCurrentTip());
 	EXPECT_EQ((std::vector<std::string>{"TutorialWindow"}), CTutorialRig::plays());
