@@ -907,7 +907,8 @@ TEST_F(ShippedTextsGame, EveryTutorialHintFitsItsWindow)
 		ASSERT_TRUE(in.is_open()) << file << " is not shipped";
 		const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 		ASSERT_FALSE(in.bad()) << file;
-		const std::regex text("<Text Value=\"([^\"]+)\"");
+		// The hint's text, and its words for a page that shows already.
+		const std::regex text("<(?:PageShown)?Text Value=\"([^\"]+)\"");
 		const u32 before = texts;
 		for (std::sregex_iterator at(body.begin(), body.end(), text), end; at != end; ++at)
 		{
@@ -1048,7 +1049,8 @@ TEST_F(ShippedTextsGame, NoLevelTutorialBoxSaysABuildingIsNotThePlayersNow)
 		if (!in.is_open())
 			continue;
 		const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-		const std::regex text("<Text Value=\"([^\"]+)\"");
+		// The hint's text, and its words for a page that shows already.
+		const std::regex text("<(?:PageShown)?Text Value=\"([^\"]+)\"");
 		for (std::sregex_iterator at(body.begin(), body.end(), text), end; at != end; ++at, ++boxes)
 		{
 			const core::stringw said = device->getDictionary()->translate(core::stringw((*at)[1].str().c_str()));
