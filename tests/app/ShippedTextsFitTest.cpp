@@ -469,6 +469,19 @@ TEST_F(ShippedTextsGame, EveryBuildingTypeFitsThePagesThatShowIt)
 		for (const char* price : {"PriceText", "OfferPriceText"})
 			if (TextNode* words = nodeCast<TextNode>(tab->findChildByNameId(id(price), 1)))
 				words->setText(L"$123,456");
+		// The buy page's headings: for sale, someone else's building, someone else's place.
+		std::vector<const char*> titles = {""};
+		if (std::string(page.page) == "Tab7")
+			titles = {"%GamePlay_NotOwnedTab%", "%GamePlay_OthersBuildingTab%", "%GamePlay_OthersPlaceTab%"};
+		TextNode* title = nodeCast<TextNode>(tab->findChildByNameId(id("Title"), 1));
+		for (const char* heading : titles)
+		{
+			if (!*heading)
+				continue;
+			ASSERT_NE(nullptr, title) << page.page;
+			title->setText(core::stringw(heading));
+			expectTextsInTheirBounds(tab, std::string(page.page) + " titled " + heading);
+		}
 		for (const GBuildingConfiguration* type : shippedTypes())
 			for (const char* hint : page.hints)
 			{
