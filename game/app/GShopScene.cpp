@@ -69,6 +69,10 @@ bool isNeededBy(const GUpgrade* upgrade, s32 ordinary)
 {
 	return upgrade && upgrade->ObligatoryLevel > 0 && ordinary >= upgrade->ObligatoryLevel - 1;
 }
+
+// The balloon stands over the tutorial's box and arrows, which the tutorial puts at about 2000 in the
+// scene: what the pointer asks about is never hidden under an arrow.
+const f32 INFO_HINT_Z = 2500.f;
 } // namespace
 
 GShopScene::GShopScene(const ContentReference& reference, BaseNode* parent, ISceneManager* sceneManager) :
@@ -421,7 +425,7 @@ void GShopScene::showUpgradeInfo(GShopButton* button)
 	}
 	m_infoHint->setVisible(true);
 	m_infoHint->setPosition(
-		core::vector3df(button->getPosition().X + button->getBounds().X * 0.5f, button->getPosition().Y, 1000.f));
+		core::vector3df(button->getPosition().X + button->getBounds().X * 0.5f, button->getPosition().Y, INFO_HINT_Z));
 	if (TextNode* title = nodeCast<TextNode>(m_infoHint->findChildByNameId(nameId("Title"), 1)))
 		title->setText(button->isBought()
 				? dictionary->getText("Shop_Bought")
@@ -486,6 +490,12 @@ bool GShopScene::buy(GShopButton* button)
 	updateScoreAndGroups(true);
 	refreshUpgradeInfo();
 	tellTutorialOfChoices();
+	// The box and its arrow follow the purchase at once: a pop-up it brings stands over the shop before the
+	// tutorial's next beat.
+	if (m_tutorial && m_tutorial->update(0) &&
+		m_tutorial->getCurrentHint() >= static_cast<s32>(m_tutorial->getHintCount()))
+		// The last box went on: its window and arrow leave the shop now, not at the beat after the pop-up.
+		m_tutorial->update(0);
 	return true;
 }
 

@@ -8,6 +8,7 @@
 #include "core/NodeCasts.h"
 #include "core/TextFormat.h"
 #include "gameplay/GGamePlayScenePanels.h"
+#include "gameplay/TutorialNodes.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/data/GBuildingsConfiguration.h"
 #include "level/data/GLevelConfiguration.h"
@@ -491,9 +492,12 @@ void GGamePlayScene::updateBuyTab()
 	if (dictionary)
 		setText(childOf<TextNode>(page, "PriceText"),
 			isOnOffer(building) ? moneyText(*dictionary, nearest(building->getPrice())) : core::stringw());
-	// The heading agrees with the page's word on the sale: only a building on offer is for sale.
+	// The heading agrees with the page's word on the sale: only a building on offer is for sale. A place
+	// sold with nothing on it is named as the place it is.
 	setText(childOf<TextNode>(page, "Title"),
-		building->isForSale() ? L"%GamePlay_NotOwnedTab%" : L"%GamePlay_OthersBuildingTab%");
+		building->isForSale()                  ? L"%GamePlay_NotOwnedTab%"
+			: tutorialnodes::isPlace(building) ? L"%GamePlay_OthersPlaceTab%"
+											   : L"%GamePlay_OthersBuildingTab%");
 	updateBuildingInfo(childOf(page, "BuildingInfoNode"), building->getType(), building, true);
 }
 

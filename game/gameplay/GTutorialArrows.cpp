@@ -259,7 +259,16 @@ void GTutorialArrows::showHintArrows(const SWay& way)
 			const fw::core::vector2df tip = tipInWindow(anchor.file.Position);
 			placed.spot.X = fw::core::clamp((tip.X - at.UpperLeftCorner.X) / at.getWidth(), 0.f, 1.f);
 			placed.spot.Y = fw::core::clamp((tip.Y - at.UpperLeftCorner.Y) / at.getHeight(), 0.f, 1.f);
+			placed.rotation = anchor.file.Rotation;
 			placed.placed = true;
+		}
+		// Moved onto another node, the spot may lay the picture over a thing beside it (a tile's name): it
+		// then points from the side of its node where it hides nothing, where there is one.
+		if (row.shows && placed.placed && row.movedFrom && placed.clearOn != placed.node && area.getWidth() > 0.f &&
+			area.getHeight() > 0.f)
+		{
+			placeClear(placed, area);
+			placed.clearOn = placed.node;
 		}
 		const bool shows = way.hintArrowsShow && row.shows && placed.placed;
 		placed.arrow->setVisible(shows);
@@ -268,8 +277,47 @@ void GTutorialArrows::showHintArrows(const SWay& way)
 		placed.arrow->setPosition(
 			layerPointOf(fw::core::vector2df(area.UpperLeftCorner.X + placed.spot.X * area.getWidth(),
 				area.UpperLeftCorner.Y + placed.spot.Y * area.getHeight())));
-		placed.arrow->setRotation(anchor.file.Rotation);
+		placed.arrow->setRotation(placed.rotation);
 	}
+}
+
+void GTutorialArrows::placeClear(SPlaced& placed, const fw::core::rect<fw::f32>& area) const
+{
+	placed.arrow->setPosition(layerPointOf(fw::core::vector2df(area.UpperLeftCorner.X + placed.spot.X * area.getWidth(),
+		area.UpperLeftCorner.Y + placed.spot.Y * area.getHeight())));
+	placed.arrow->setRotation(placed.rotation);
+	if (!hidesThing(placed.node, GTutorialArrowClicks::pictureOf(placed.arrow)))
+		return;
+	GTutorialArrow side;
+	if (!arrowAt(placed.node, side))
+		return;
+	placed.arrow->setPosition(side.Position);
+	placed.arrow->setRotation(side.Rotation);
+	if (hidesThing(placed.node, GTutorialArrowClicks::pictureOf(placed.arrow)))
+		return;
+	const fw::core::vector2df tip = tipInWindow(side.Position);
+	placed.spot.X = fw::core::clamp((tip.X - area.UpperLeftCorner.X) / area.getWidth(), 0.f, 1.f);
+	placed.spot.Y = fw::core::clamp((tip.Y - area.UpperLeftCorner.Y) / area.getHeight(), 0.f, 1.f);
+	placed.rotation = side.Rotation;
+}
+
+bool GTutorialArrows::hidesThing(const fw::BaseNode* node, const fw::core::rect<fw::f32>& picture) const
+{
+	fw::BaseNode* root = m_screen.getRoot();
+	return findNode(root,
+			   [&](fw::BaseNode* other)
+			   {
+				   if (other == node || !other->isShownInTree() || !drawnArea(other).isRectCollided(picture) ||
+					   GTutorialArrowClicks::thingOf(other, root) != other)
+					   return false;
+				   for (const fw::BaseNode* at = node; at; at = at->getParent())
+					   if (at == other)
+						   return false;
+				   for (const fw::BaseNode* at = other; at; at = at->getParent())
+					   if (at == node || at == m_window || at == m_layer.get())
+						   return false;
+				   return true;
+			   }) != nullptr;
 }
 
 void GTutorialArrows::showWayArrows(const std::vector<std::pair<bool, GTutorialArrow>>& places)
@@ -310,7 +358,7 @@ std::vector<STutorialSpot> GTutorialArrows::spotsOn(const fw::BaseNode* node) co
 	std::vector<STutorialSpot> spots;
 	for (fw::u32 i = 0; i < m_placed.size(); ++i)
 		if (node && m_placed[i].node == node && m_placed[i].placed)
-			spots.push_back(STutorialSpot{m_placed[i].spot, m_anchors[i].file.Rotation});
+			spots.push_back(STutorialSpot{m_placed[i].spot, m_placed[i].rotation});
 	return spots;
 }
 
@@ -425,25 +473,7 @@ bool GTutorialArrows::arrowAt(const fw::BaseNode* node, GTutorialArrow& arrow) c
 		return covered.getArea() * 4.f >= side.area.getArea();
 	};
 	fw::BaseNode* root = m_screen.getRoot();
-	// A thing of its own for the player under the picture, as a press there reads it: the arrow would
-	// read as pointing at it.
-	const auto hidesButton = [&](const SSide& side)
-	{
-		return findNode(root,
-				   [&](fw::BaseNode* other)
-				   {
-					   if (other == node || !other->isShownInTree() || !drawnArea(other).isRectCollided(side.area) ||
-						   GTutorialArrowClicks::thingOf(other, root) != other)
-						   return false;
-					   for (const fw::BaseNode* at = node; at; at = at->getParent())
-						   if (at == other)
-							   return false;
-					   for (const fw::BaseNode* at = other; at; at = at->getParent())
-						   if (at == node || at == m_window || at == m_layer.get())
-							   return false;
-					   return true;
-				   }) != nullptr;
-	};
+	const auto hidesButton = [&](const SSide& side) { return hidesThing(node, side.area); };
 	// A side whose picture reaches past the scene's edge: only its tip would show. The scene is the first
 	// node up from the owner that has an area.
 	fw::core::rect<fw::f32> screen(0.f, 0.f, 0.f, 0.f);

@@ -64,6 +64,9 @@ private:
 		fw::BaseNode* node = nullptr;
 		bool placed = false;
 		fw::core::vector2df spot;
+		fw::core::vector3df rotation;
+		// The node the arrow moved onto whose things beside it the spot was last kept clear of.
+		const fw::BaseNode* clearOn = nullptr;
 	};
 
 	// The building or named control nearest the tip of a file's arrow, within the arrow's reach: only
@@ -77,6 +80,12 @@ private:
 	void showWayArrows(const std::vector<std::pair<bool, GTutorialArrow>>& places);
 	// Where an arrow of the way stands: at its spot, or where arrowAt puts it.
 	bool place(const SWayArrow& way, GTutorialArrow& arrow) const;
+	// Keeps the placed arrow's spot of the node in its drawn area where its picture hides no other thing;
+	// else moves it to the side arrowAt finds, where that hides none.
+	void placeClear(SPlaced& placed, const fw::core::rect<fw::f32>& area) const;
+	// A thing of its own for the player, other than the node, its parts and what holds it, lies under the
+	// picture, as a press there reads it: an arrow there would read as pointing at it.
+	bool hidesThing(const fw::BaseNode* node, const fw::core::rect<fw::f32>& picture) const;
 	// An arrow that points at the node as the window draws it, from the first side where it hides no
 	// other thing a press reads as its own: above, left, right, below.
 	bool arrowAt(const fw::BaseNode* node, GTutorialArrow& arrow) const;

@@ -346,7 +346,7 @@ void GTutorialController::showWindowFor(const GTutorialHint& hint)
 	m_text->setVisible(true);
 	m_text->setPosition(fw::core::vector3df(hint.TextPosition.X, hint.TextPosition.Y, TEXT_Z));
 	m_text->setState(fw::nameId(hint.TextBgType == 0 ? "Type1" : "Type2"), nullptr);
-	m_text->setText(hint.Text);
+	m_text->setText(textOf(hint));
 	if (!m_skipButton)
 		return;
 	const fw::core::vector3df& at = m_skipButton->getPosition();
@@ -455,11 +455,24 @@ void GTutorialController::applyWay(const GTutorialHint& hint)
 
 void GTutorialController::showWayLine(const GTutorialHint& hint, const wchar_t* line)
 {
-	if (line == m_wayLine)
-		return;
 	m_wayLine = line;
-	if (m_text && m_text->isVisible())
-		m_text->setText(line ? fw::core::stringw(line) : hint.Text);
+	if (!m_text || !m_text->isVisible())
+		return;
+	// Set only when it changes: the page a building's box tells of may open or close under the same line.
+	const fw::core::stringw text = line ? fw::core::stringw(line) : textOf(hint);
+	if (text != m_text->getText())
+		m_text->setText(text);
+}
+
+const fw::core::stringw& GTutorialController::textOf(const GTutorialHint& hint) const
+{
+	if (hint.PageShownText.empty() || hint.About.empty() || isLevelPageShown())
+		return hint.Text;
+	const GBuildingNode* selected = getSelectedBuilding();
+	return selected && selected->isOwnedByThePlayer() && tutorialnodes::isOfTypes(selected, hint.About) &&
+			selected->getWorkCode() != GBuildingNode::WORK_DESTROY
+		? hint.PageShownText
+		: hint.Text;
 }
 
 bool GTutorialController::isEnterOnConfirm(fw::CEvent* event) const

@@ -118,6 +118,8 @@ private:
 	// Shows the way worked out last: the arrows and the box's line.
 	void applyWay(const GTutorialHint& hint);
 	void showWayLine(const GTutorialHint& hint, const wchar_t* line);
+	// The hint's text, or its words for the page it tells of where that page shows already.
+	const fw::core::stringw& textOf(const GTutorialHint& hint) const;
 	// The hint ended: a press that ended it leads on to the next hint's page, anything else ends the way.
 	void followCompletingPress();
 	// Leads back to the hint that chose the page's building: it and every hint after it wait again.

@@ -71,6 +71,8 @@ const SHintField HINT_FIELDS[] = {
 	{L"TextPosition",
 		[](GTutorialHint* hint, fw::IXMLReader* reader) { hint->TextPosition = readVector(reader, L"Value"); }},
 	{L"Text", [](GTutorialHint* hint, fw::IXMLReader* reader) { hint->Text = reader->getAttributeValue(L"Value"); }},
+	{L"PageShownText",
+		[](GTutorialHint* hint, fw::IXMLReader* reader) { hint->PageShownText = reader->getAttributeValue(L"Value"); }},
 	{L"ImageFilename",
 		[](GTutorialHint* hint, fw::IXMLReader* reader)
 		{ hint->ImageFilename = fw::core::stringc(reader->getAttributeValue(L"Value")); }},

@@ -55,6 +55,9 @@ public:
 	// could no longer be met), this one is passed over too.
 	bool FollowsPrevious = false;
 	fw::core::stringw Text;
+	// What the box says in the text's place while the page of a building of the player's it tells of
+	// (About) shows already: a box never asks the player to open what is open. Empty for none.
+	fw::core::stringw PageShownText;
 	fw::core::stringc ImageFilename;
 	fw::core::vector3df Position = fw::core::vector3df(570.f, 516.f, 0.f);
 	fw::s32 TextBgType = 0;

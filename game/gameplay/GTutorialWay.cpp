@@ -136,7 +136,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	if (isSubjectGone(hint) || (running && !hint.MessageBox && isRequestLost(hint)))
 		return make(WAY_LOST, nullptr, false);
 	fw::BaseNode* done = findDoneTarget(hint);
-	if (done || isAwaitedWorkDone(hint))
+	if (done || isAwaitedWorkDone(hint) || isEveryChoiceMade())
 	{
 		SWay way = make(WAY_DONE, nullptr, false);
 		way.done = fw::CRefHolder<fw::BaseNode>(done);
@@ -566,6 +566,25 @@ const GBuildingConfiguration* GTutorialWay::listedType(const std::pair<fw::s32, 
 		: nullptr;
 }
 
+const STutorialChoice* GTutorialWay::choiceOf(const STutorialAnchor& anchor) const
+{
+	for (const STutorialChoice& choice : m_screen.getChoices())
+		if (choice.control &&
+			(choice.control == anchor.nearTip.get() ||
+				(anchor.nameId != -1 && choice.control->getNameId() == anchor.nameId)))
+			return &choice;
+	return nullptr;
+}
+
+bool GTutorialWay::isEveryChoiceMade() const
+{
+	const std::vector<STutorialAnchor>& anchors = m_screen.getAnchors();
+	if (std::none_of(anchors.begin(), anchors.end(), [&](const STutorialAnchor& anchor) { return choiceOf(anchor); }))
+		return false;
+	const std::vector<STutorialChoice>& choices = m_screen.getChoices();
+	return std::none_of(choices.begin(), choices.end(), [](const STutorialChoice& choice) { return choice.open; });
+}
+
 std::vector<SHintArrow> GTutorialWay::hintArrowsOf(const GTutorialHint& hint) const
 {
 	const std::vector<STutorialAnchor>& anchors = m_screen.getAnchors();
@@ -576,17 +595,7 @@ std::vector<SHintArrow> GTutorialWay::hintArrowsOf(const GTutorialHint& hint) co
 	std::vector<const fw::BaseNode*> buildings;
 	for (const STutorialAnchor& anchor : anchors)
 		buildings.push_back(anchor.building.get());
-	// The choice an arrow was resolved to, by its name or as the control by its tip.
 	const std::vector<STutorialChoice>& choices = m_screen.getChoices();
-	const auto choiceOf = [&](const STutorialAnchor& anchor) -> const STutorialChoice*
-	{
-		for (const STutorialChoice& choice : choices)
-			if (choice.control &&
-				(choice.control == anchor.nearTip.get() ||
-					(anchor.nameId != -1 && choice.control->getNameId() == anchor.nameId)))
-				return &choice;
-		return nullptr;
-	};
 	// The choices still to press that arrows point at, which no other arrow moves to.
 	std::vector<const fw::BaseNode*> chosen;
 	for (const STutorialAnchor& anchor : anchors)

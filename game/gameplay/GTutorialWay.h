@@ -40,7 +40,8 @@ enum EWayState
 	WAY_LOST,
 	// What the hint asks for is done already: its tab's page shows, the page its button opens shows,
 	// the building it asks to click is the one selected, the work its press starts or the one it
-	// waits for runs or has brought its building. The hint goes on. No line.
+	// waits for runs or has brought its building, none of the choices its arrows point at is left to
+	// press. The hint goes on. No line.
 	WAY_DONE,
 	// The rest hold while the page holds the target of a hint that lets the clock run back: none of
 	// its targets shows and takes a press.
@@ -194,6 +195,10 @@ private:
 	fw::BaseNode* findShownTarget(const GTutorialHint& hint, bool* found) const;
 	// Whether the shown target takes a press: a control enabled, a list's item enabled in its list.
 	bool takesPress(const GTutorialHint& hint, const fw::BaseNode* target) const;
+	// The choice the arrow was resolved to, by its name or as the control by its tip; null for none.
+	const STutorialChoice* choiceOf(const STutorialAnchor& anchor) const;
+	// The hint's arrows point at choices and none is left to press: what its box asks for is done.
+	bool isEveryChoiceMade() const;
 	// Where the hint's arrows point now. An arrow at a building someone else had at the start and the
 	// player has since points at nothing; one at an empty place built on or sold since points at a place
 	// still empty; one at a choice pressed since points at one still to press, none once none is left.

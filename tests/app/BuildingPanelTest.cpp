@@ -1345,6 +1345,15 @@ TEST_F(BuildingPanelGame, TheBuyPageShowsThePriceAndLetsThePlayerBuyWhatIsForSal
 		EXPECT_EQ(c.forSale ? "%GamePlay_NotOwnedTab%" : "%GamePlay_OthersBuildingTab%", textOf(tab, "Title"))
 			<< c.name;
 	}
+	// A place someone else holds with nothing on it is named as a place, not as a building.
+	foreign->setType(type("BuildingPlace"), false);
+	for (const bool forSale : {false, true})
+	{
+		foreign->setForSale(forSale);
+		screen->updateBuyTab();
+		EXPECT_EQ(forSale ? "%GamePlay_NotOwnedTab%" : "%GamePlay_OthersPlaceTab%", textOf(tab, "Title"))
+			<< (forSale ? "for sale" : "not for sale");
+	}
 	foreign->setForSale(false);
 }
 

@@ -801,13 +801,14 @@ TEST_F(CampaignGame, TheShopLocksUpgradesUntilTheirLevelAndFormatsLargePoints)
 	EXPECT_FALSE(memorial->isEnabled());
 	ASSERT_NE(nullptr, memorial->getTemplateRoot());
 	EXPECT_EQ("Locked", stateOf(memorial->getTemplateRoot()->findChildByNameId(id("Face"), 1)));
-	// Hovering a button shows its price over the button's middle, at its height; leaving hides it.
+	// Hovering a button shows its price over the button's middle, at its height, over the tutorial's arrows
+	// (at 2000); leaving hides it.
 	BaseNode* info = shop->getInfoHint();
 	ASSERT_NE(nullptr, info);
 	hover(shop, memorial, true);
 	EXPECT_TRUE(info->isVisible());
 	EXPECT_EQ(core::vector3df(memorial->getPosition().X + memorial->getBounds().X * 0.5f, memorial->getPosition().Y,
-				  1000.f),
+				  2500.f),
 		info->getPosition());
 	const TextNode* cost = nodeCast<TextNode>(info->findChildByNameId(id("Title"), 1));
 	ASSERT_NE(nullptr, cost);
@@ -2050,9 +2051,10 @@ TEST_F(CampaignGame, AClickAtTheTipOfTheMapsOrTheShopsTutorialArrowReachesWhatIt
 
 // The shop's box that tells of the glowing tiles points at a tile the chosen street needs and the player
 // has still to buy: one bought, on this visit or an earlier one, gives the arrow up to another still to
-// buy, at the spot of it where it stood on the first, and with none left no arrow shows while the box
-// stays. Read as a player reads it: the tile that lies at the arrow's tip, and a click there buys that
-// tile.
+// buy, its picture over no other tile's name, and with none left the box goes on and no arrow shows, at
+// once, under the pop-up a purchase brings too. Read as a player reads it: the tile that lies at the
+// arrow's tip, and a click there buys that tile; the balloon of the tile under the pointer is drawn over
+// the arrow.
 TEST_F(CampaignGame, TheShopsArrowPointsAtAGlowingTileStillToBuy)
 {
 	CRefHolder<IXMLReader> shipped =
@@ -2109,8 +2111,6 @@ TEST_F(CampaignGame, TheShopsArrowPointsAtAGlowingTileStillToBuy)
 		}
 		return atTip;
 	};
-	// Where the tip stands on its tile, as fractions of the tile's size, in the first row.
-	core::vector2df fileSpot(-1.f, -1.f);
 	for (const auto& row : rows)
 	{
 		std::string trace = std::string("bought before: '") + row.boughtBefore + "', clicked:";
@@ -2140,43 +2140,77 @@ TEST_F(CampaignGame, TheShopsArrowPointsAtAGlowingTileStillToBuy)
 		}
 		ASSERT_EQ(1, tutorial->getCurrentHint());
 		advance(600);
+		// The arrows that show, and the box, as the shop stands now (a pop-up over it or not).
+		const auto shownArrows = [&]
+		{
+			std::vector<const BaseNode*> shown;
+			const BaseNode* layer = tutorial->getArrowNode();
+			for (u32 i = 0; layer && i < layer->getChildren().size(); ++i)
+				if (layer->getChildren()[i]->isVisible() && layer->getParent())
+					shown.push_back(layer->getChildren()[i]);
+			return shown;
+		};
+		const auto boxShows = [&]
+		{
+			const BaseNode* window = tutorial->getWindow();
+			return window && window->getParent() && window->isShownInTree();
+		};
+		const auto leftToBuy = [&] { return !tile("StreetParade")->isBought() || !tile("AquaPark")->isBought(); };
 		for (const char* name : row.clicked)
 		{
 			ASSERT_NE(nullptr, tile(name));
 			clickAtSpot(device, drawnMiddleOf(device, tile(name)));
 			settle();
+			ASSERT_TRUE(tile(name)->isBought()) << name << " was not bought by a click on it";
+			// Under the pop-up the purchase may bring, before the shop is back on top.
+			if (!leftToBuy())
+			{
+				EXPECT_TRUE(shownArrows().empty()) << "an arrow stays with no glowing tile left to buy";
+				EXPECT_FALSE(boxShows()) << "the box still asks to buy a glowing tile with none left";
+			}
 			closePopUps();
 			ASSERT_EQ(shop, activeScene());
-			ASSERT_TRUE(tile(name)->isBought()) << name << " was not bought by a click on it";
 		}
 		// What a frame shows, once the tutorial has updated after a frame drew the shop.
 		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
 		advance(10);
 		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-		ASSERT_EQ(tutorial.get(), shop->getTutorial());
-		EXPECT_TRUE(tutorial->getWindow()->isShownInTree()) << "the box waits for its OK";
-		std::vector<const BaseNode*> shown;
-		const core::array<BaseNode*>& arrows = tutorial->getArrowNode()->getChildren();
-		for (u32 i = 0; i < arrows.size(); ++i)
-			if (arrows[i]->isShownInTree())
-				shown.push_back(arrows[i]);
+		const std::vector<const BaseNode*> shown = shownArrows();
 		if (!row.pointed)
+		{
 			EXPECT_TRUE(shown.empty()) << "an arrow shows with no glowing tile left to buy";
+			EXPECT_FALSE(boxShows()) << "the box still asks to buy a glowing tile with none left";
+			EXPECT_EQ(nullptr, shop->getTutorial()) << "the tutorial did not end with its last box";
+		}
 		else if (shown.size() != 1)
 			ADD_FAILURE() << shown.size() << " arrows show";
 		else
 		{
+			ASSERT_EQ(tutorial.get(), shop->getTutorial());
+			EXPECT_TRUE(boxShows()) << "the box waits for its OK";
 			const core::vector2df tip = windowPointOf(shown[0], 0.f, 0.f);
 			const GShopButton* atTip = tileAt(shop, tip);
 			ASSERT_NE(nullptr, atTip) << "the arrow points at no tile";
 			EXPECT_EQ(std::string(row.pointed), atTip->getName().c_str());
-			const core::rect<f32> area = areaOf(atTip);
-			const core::vector2df spot((tip.X - area.UpperLeftCorner.X) / area.getWidth(),
-				(tip.Y - area.UpperLeftCorner.Y) / area.getHeight());
-			if (fileSpot.X < 0.f)
-				fileSpot = spot;
-			EXPECT_NEAR(fileSpot.X, spot.X, 0.01f) << "the arrow stands elsewhere on the tile than on the first";
-			EXPECT_NEAR(fileSpot.Y, spot.Y, 0.01f) << "the arrow stands elsewhere on the tile than on the first";
+			// No other tile, its name among its parts, lies under the arrow's picture.
+			const core::rect<f32> picture = GTutorialArrowClicks::pictureOf(shown[0]);
+			for (u32 i = 0; i < shop->getShopButtons().size(); ++i)
+				if (const GShopButton* other = shop->getShopButtons()[i]; other != atTip && other->isShownInTree())
+				{
+					core::rect<f32> under = areaOf(other);
+					under.clipAgainst(picture);
+					EXPECT_FALSE(under.isValid() && under.getArea() > 0.f)
+						<< "the arrow's picture lies over " << other->getName().c_str();
+				}
+			// The pointed tile's balloon, which stands where the arrow does, is drawn over it.
+			const core::vector2df middle = drawnMiddleOf(device, atTip);
+			device->postEvent(
+				adoptRef(new CEventInputMouseMove(static_cast<s32>(middle.X), static_cast<s32>(middle.Y))).get());
+			advance(10);
+			ASSERT_TRUE(shop->getInfoHint()->isShownInTree()) << "no balloon over the pointed tile";
+			game->getSceneManager()->updateAbsoluteTransformation();
+			EXPECT_LT(deepestOf(shown[0]), shop->getInfoHint()->getAbsoluteTransformation()[14])
+				<< "the arrow is drawn over the balloon";
 			clickAtSpot(device, tip);
 			settle();
 			closePopUps();
@@ -2190,9 +2224,9 @@ TEST_F(CampaignGame, TheShopsArrowPointsAtAGlowingTileStillToBuy)
 	}
 }
 
-// The Street parade bought before, the shop's arrow points at the Aqua Park, its picture over the tiles
-// beside it, the locked Harbour Inn among them: a click on a tile there is that tile's, bought or not as
-// the shop says, and never the Aqua Park's purchase, which the player did not click.
+// The Street parade bought before, the shop's arrow points at the Aqua Park, its picture over none of the
+// tiles round it, the locked Harbour Inn among them: a click on a tile there is that tile's, bought or not
+// as the shop says, and never the Aqua Park's purchase, which the player did not click.
 TEST_F(CampaignGame, AClickOnATileUnderTheShopsArrowIsThatTilesOwn)
 {
 	CRefHolder<IXMLReader> shipped =
@@ -2245,7 +2279,14 @@ TEST_F(CampaignGame, AClickOnATileUnderTheShopsArrowIsThatTilesOwn)
 					under.emplace_back(tile, point);
 			}
 		}
-	ASSERT_FALSE(under.empty()) << "the arrow's picture lies over no other tile";
+	EXPECT_TRUE(under.empty()) << "the arrow's picture lies over " << under[0].first->getName().c_str();
+	// The locked Harbour Inn above the Aqua Park, where the arrow would hide its name pointing from above, and
+	// the tiles beside it.
+	for (const char* name : {"BusinessHotel", "Statue", "REAgency"})
+		if (GShopButton* tile = nodeCast<GShopButton>(shop->findChildByNameId(id(name), -1)))
+			if (tile->isShownInTree() &&
+				std::none_of(under.begin(), under.end(), [&](const auto& seen) { return seen.first == tile; }))
+				under.emplace_back(tile, drawnMiddleOf(device, tile));
 	bool locked = false;
 	for (const auto& tile : under)
 	{

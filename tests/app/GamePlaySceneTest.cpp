@@ -2821,6 +2821,39 @@ TEST_F(TutorialOffPath, AHintWhoseRequestTheScreenShowsAlreadyGoesOn)
 	}
 }
 
+// The box that praises the first inn asks the player to click a hotel to see its panel. While the panel of
+// a hotel of theirs shows already (the inn just built stays selected) it says this is that panel instead,
+// and asks again once another page shows.
+TEST_F(TutorialOffPath, TheBoxThatAsksForAHotelsPanelSaysSoWhileThePanelShows)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level1", 0));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_Upgrade%"));
+	const TextNode* text = nodeCast<TextNode>(controller->getWindow()->findChildByNameId(id("Text"), 0));
+	ASSERT_TRUE(text && text->isShownInTree());
+	GBuildingNode* inn = level->getSelectedBuilding();
+	ASSERT_TRUE(inn && inn->isOwnedByThePlayer() && typeNameOf(inn) == "Camping1") << "the inn built is not selected";
+	EXPECT_EQ(L"%Tutorial1_UpgradeShown%", std::wstring(text->getText().c_str())) << "with the inn's panel open";
+	GBuildingNode* place = nullptr;
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		if (!place && b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) == "BuildingPlace")
+			place = b;
+	ASSERT_NE(nullptr, place);
+	const struct
+	{
+		GBuildingNode* clicked;
+		const wchar_t* said;
+	} steps[] = {{place, L"%Tutorial1_Upgrade%"}, {inn, L"%Tutorial1_UpgradeShown%"}};
+	for (const auto& step : steps)
+	{
+		ASSERT_NO_FATAL_FAILURE(clickBuilding(step.clicked));
+		ASSERT_EQ(step.clicked, level->getSelectedBuilding()) << "the click was held back";
+		advance(100);
+		EXPECT_EQ(step.said, std::wstring(text->getText().c_str()))
+			<< "with " << typeNameOf(step.clicked) << " selected";
+	}
+	EXPECT_EQ("%Tutorial1_Upgrade%", currentHint().text) << "the box went on";
+}
+
 // The inn upgraded under the greeting, and its upgrade done by the time the player clicks it as the next
 // box asks: the boxes that ask to upgrade it and to wait for the upgrade go on, and the Fountain's shows.
 TEST_F(TutorialOffPath, AnInnUpgradedBeforeItsBoxesIsNotAskedToUpgradeAgain)

@@ -480,6 +480,19 @@ TEST_F(ShippedTextsGame, EveryBuildingTypeFitsThePagesThatShowIt)
 		for (const char* price : {"PriceText", "OfferPriceText"})
 			if (TextNode* words = nodeCast<TextNode>(tab->findChildByNameId(id(price), 1)))
 				words->setText(L"$123,456");
+		// The buy page's headings: for sale, someone else's building, someone else's place.
+		std::vector<const char*> titles = {""};
+		if (std::string(page.page) == "Tab7")
+			titles = {"%GamePlay_NotOwnedTab%", "%GamePlay_OthersBuildingTab%", "%GamePlay_OthersPlaceTab%"};
+		TextNode* title = nodeCast<TextNode>(tab->findChildByNameId(id("Title"), 1));
+		for (const char* heading : titles)
+		{
+			if (!*heading)
+				continue;
+			ASSERT_NE(nullptr, title) << page.page;
+			title->setText(core::stringw(heading));
+			expectTextsInTheirBounds(tab, std::string(page.page) + " titled " + heading);
+		}
 		for (const GBuildingConfiguration* type : shippedTypes())
 			for (const char* hint : page.hints)
 			{
@@ -918,7 +931,8 @@ TEST_F(ShippedTextsGame, EveryTutorialHintFitsItsWindow)
 		ASSERT_TRUE(in.is_open()) << file << " is not shipped";
 		const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 		ASSERT_FALSE(in.bad()) << file;
-		const std::regex text("<Text Value=\"([^\"]+)\"");
+		// The hint's text, and its words for a page that shows already.
+		const std::regex text("<(?:PageShown)?Text Value=\"([^\"]+)\"");
 		const u32 before = texts;
 		for (std::sregex_iterator at(body.begin(), body.end(), text), end; at != end; ++at)
 		{
@@ -1059,7 +1073,8 @@ TEST_F(ShippedTextsGame, NoLevelTutorialBoxSaysABuildingIsNotThePlayersNow)
 		if (!in.is_open())
 			continue;
 		const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-		const std::regex text("<Text Value=\"([^\"]+)\"");
+		// The hint's text, and its words for a page that shows already.
+		const std::regex text("<(?:PageShown)?Text Value=\"([^\"]+)\"");
 		for (std::sregex_iterator at(body.begin(), body.end(), text), end; at != end; ++at, ++boxes)
 		{
 			const core::stringw said = device->getDictionary()->translate(core::stringw((*at)[1].str().c_str()));
