@@ -123,6 +123,10 @@ public:
 struct SWalkedHint
 {
 	std::string text;
+	// The words the box shows in place of the text while a building of the player's of the kinds in
+	// `about` is selected (its page is already open), when the hint has them.
+	std::string pageShownText;
+	std::vector<std::string> about;
 	bool messageBox = false;
 	bool tip = false;
 	bool pausing = false;
@@ -173,6 +177,8 @@ inline std::vector<SWalkedHint> walkedHints(const std::string& tutorial)
 	static const std::regex actionElement("<Action Type=\"(\\w+)\"([^>]*)/>");
 	static const std::regex attributeText("(\\w+)=\"([^\"]*)\"");
 	static const std::regex textElement("<Text Value=\"([^\"]+)\"");
+	static const std::regex pageShownElement("<PageShownText Value=\"([^\"]+)\"");
+	static const std::regex aboutAttribute("About=\"([^\"]*)\"");
 	std::vector<SWalkedHint> hints;
 	for (std::sregex_iterator at(tutorial.begin(), tutorial.end(), hintElement), end; at != end; ++at)
 	{
@@ -185,6 +191,15 @@ inline std::vector<SWalkedHint> walkedHints(const std::string& tutorial)
 		std::smatch said;
 		if (std::regex_search(body, said, textElement))
 			hint.text = said[1];
+		if (std::regex_search(body, said, pageShownElement))
+			hint.pageShownText = said[1];
+		if (std::regex_search(attributes, said, aboutAttribute))
+		{
+			std::stringstream kinds(said[1]);
+			for (std::string kind; std::getline(kinds, kind, ';');)
+				if (!kind.empty())
+					hint.about.push_back(kind);
+		}
 		for (std::sregex_iterator action(body.begin(), body.end(), actionElement); action != end; ++action)
 		{
 			std::map<std::string, std::string> values;

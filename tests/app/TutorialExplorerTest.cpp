@@ -809,6 +809,9 @@ protected:
 	void tick()
 	{
 		step(10);
+		// A frame after each update, as the game's own loop draws one: what a change brings is in sight
+		// from then on.
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
 		watch();
 	}
 	void play(u32 ms)
@@ -2073,6 +2076,8 @@ protected:
 			++offPath[exploring][from];
 		u32 spent = 0, presses = 0, waited = 0, streetWait = 0;
 		size_t waitNote = 0;
+		size_t reactedAfter = 0;
+		static constexpr u32 PLAYER_REACTION_MS = 600;
 		// One line in the steps for a run of waits.
 		const auto waitASecond = [&](const std::string& why)
 		{
@@ -2111,6 +2116,15 @@ protected:
 					return fail("no OK", "", "the message box shows no OK a click reaches");
 				++presses;
 				spent += 600;
+				continue;
+			}
+			// What a wait brought (a button come under the resting pointer) the player sees before pressing:
+			// no one presses a thing in the same instant it appears.
+			if (waitNote != 0 && waitNote == steps.size() && reactedAfter != waitNote)
+			{
+				reactedAfter = waitNote;
+				play(PLAYER_REACTION_MS);
+				spent += PLAYER_REACTION_MS;
 				continue;
 			}
 			std::vector<std::pair<BaseNode*, BaseNode*>> arrows = usableArrows();
@@ -2557,7 +2571,14 @@ protected:
 				const wchar_t* line = controller->getWayLine();
 				const std::string shown = core::stringc(words->getText()).c_str();
 				const std::string meant = line ? std::string(core::stringc(line).c_str()) : hint()->text;
-				if (shown != meant)
+				// Without a line, a hint may word itself for the page the player already has open: only
+				// while a building of the player's of the kinds it speaks of is selected.
+				const GBuildingNode* selected = level->getSelectedBuilding();
+				const auto& about = hint()->about;
+				const bool pageShown = !line && !hint()->pageShownText.empty() && selected &&
+					selected->isOwnedByThePlayer() &&
+					std::find(about.begin(), about.end(), typeNameOf(selected)) != about.end();
+				if (shown != meant && !(pageShown && shown == hint()->pageShownText))
 					fail("box's words left behind", shown, "the box reads " + shown + " where the way says " + meant);
 			}
 		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
