@@ -537,6 +537,7 @@ TEST_F(BuildingLooks, TheBuildingSiteIsFramedOnItsPlaceAndStandsClearOfTheTopBar
 		EXPECT_FALSE(overlap(row, parts["Crane"]) || overlap(row, parts["Hook"]))
 			<< "a star row at " << describe(row) << " over the crane at " << describe(parts["Crane"]);
 	const core::vector2df origin = placeArea.UpperLeftCorner;
+	const core::vector2df unit = windowPointOf(level.get(), 1.f, 1.f) - windowPointOf(level.get(), 0.f, 0.f);
 	u32 placesMet = 0;
 	for (const std::string& folder : levelFolders())
 	{
@@ -550,8 +551,11 @@ TEST_F(BuildingLooks, TheBuildingSiteIsFramedOnItsPlaceAndStandsClearOfTheTopBar
 				continue;
 			++placesMet;
 			// Every map stands on the screen where level 3's does, under the same bar.
-			const core::vector2df at = windowPointOf(level.get(), 0.f, 0.f) +
+			// The loaded map's own units, scaled as the screen fits the design into the window.
+			const core::vector2df step =
 				toScreen(other, core::vector2df(0.f, 0.f)) - toScreen(map.get(), core::vector2df(0.f, 0.f));
+			const core::vector2df at =
+				windowPointOf(level.get(), 0.f, 0.f) + core::vector2df(step.X * unit.X, step.Y * unit.Y);
 			for (const auto& part : parts)
 			{
 				const Rect there = moved(part.second, at - origin);
