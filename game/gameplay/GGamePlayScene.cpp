@@ -779,6 +779,9 @@ bool GGamePlayScene::update(u32 step)
 	// would end hints that never began and begin the next one before the start begins it again.
 	if (m_tutorial && m_tutorialStarted && !m_tutorial->update(step))
 		endTutorial();
+	// A control that came under the resting pointer this update, by whatever turned the page, counts
+	// from now: the refresh that follows the pointer may come some updates later.
+	notePanelUnderPointer(true);
 
 	updateNotices(step);
 	return true;

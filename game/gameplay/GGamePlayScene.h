@@ -493,6 +493,12 @@ private:
 	// the press starts in the level comes back through its messages, an update or two later.
 	static constexpr fw::u32 OWN_ACTION_UPDATES = 2;
 	fw::u32 m_ownActionUpdates = 0;
+	// Set while the player's own input (a move, a press, a key) is routed down the scene.
+	bool m_routingInput = false;
+	// Where the pointer stood when a control came under it by itself; a move further than a shake
+	// lets the guard go.
+	fw::core::position2di m_pointerWhenCame;
+	static constexpr fw::s32 SHAKE_PX = 6;
 	fw::core::array<fw::core::stringw> m_shownNotices;
 	bool m_objectivesShown = false;
 	bool m_tutorialStarted = false;

@@ -511,6 +511,10 @@ bool GGamePlayScene::routeDown(s32 mode, CEvent* event)
 		}
 	}
 	const CRefHolder<GGamePlayScene> self(this);
+	// What the player's own input turns on the panel (a hover's hint, a press's page) is not a change
+	// that came by itself: the press that follows at once is meant for what it brought.
+	const bool wasRoutingInput = m_routingInput;
+	m_routingInput = event && event->isOfType(CEventInput::TypeId);
 	// Before the move is offered: the leave is told before what the pointer went on to says its own.
 	if (event && event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_MOVE)
 		leaveListsAwayFrom(m_pointer);
@@ -523,6 +527,7 @@ bool GGamePlayScene::routeDown(s32 mode, CEvent* event)
 		dropHintedButton();
 	if (event && event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_MOVE)
 		notePanelUnderPointer(false);
+	m_routingInput = wasRoutingInput;
 	return handled;
 }
 
@@ -535,16 +540,28 @@ void GGamePlayScene::notePanelUnderPointer(bool byItself)
 	// The panel's and its pages' own ground is no control to press.
 	if (taker == m_actionsTabScene || std::find(std::begin(m_tabs), std::end(m_tabs), taker) != std::end(m_tabs))
 		taker = nullptr;
-	// A pointer that only shook within the control leaves the guard as it was.
+	// A pointer that only shook within the control leaves the guard as it was; one the player moved on
+	// within it aims at what stands there now.
 	if (taker == m_panelUnderPointer.get())
+	{
+		const core::position2di moved = m_pointer - m_pointerWhenCame;
+		if (!byItself && m_cameUnderPointer && moved.X * moved.X + moved.Y * moved.Y > SHAKE_PX * SHAKE_PX)
+			m_cameUnderPointer = CRefHolder<ControlNode>();
 		return;
+	}
+	// A button that turns enabled within the group the pointer was over (a work that ends lets Serve
+	// be pressed) is the one the player was pointing at, not another that came in its place.
+	bool within = false;
+	for (const BaseNode* at = taker ? taker->getParent() : nullptr; at && !within; at = at->getParent())
+		within = at == m_panelUnderPointer.get();
 	m_panelUnderPointer = CRefHolder<ControlNode>(taker);
-	if (!byItself || m_ownActionUpdates > 0 || !taker)
+	if (!byItself || within || m_routingInput || m_ownActionUpdates > 0 || !taker)
 	{
 		m_cameUnderPointer = CRefHolder<ControlNode>();
 		return;
 	}
 	m_cameUnderPointer = CRefHolder<ControlNode>(taker);
+	m_pointerWhenCame = m_pointer;
 	m_panelGuard.boxShown();
 }
 

@@ -2076,7 +2076,6 @@ protected:
 			++offPath[exploring][from];
 		u32 spent = 0, presses = 0, waited = 0, streetWait = 0;
 		size_t waitNote = 0;
-		size_t reactedAfter = 0;
 		static constexpr u32 PLAYER_REACTION_MS = 600;
 		// One line in the steps for a run of waits.
 		const auto waitASecond = [&](const std::string& why)
@@ -2118,15 +2117,6 @@ protected:
 				spent += 600;
 				continue;
 			}
-			// What a wait brought (a button come under the resting pointer) the player sees before pressing:
-			// no one presses a thing in the same instant it appears.
-			if (waitNote != 0 && waitNote == steps.size() && reactedAfter != waitNote)
-			{
-				reactedAfter = waitNote;
-				play(PLAYER_REACTION_MS);
-				spent += PLAYER_REACTION_MS;
-				continue;
-			}
 			std::vector<std::pair<BaseNode*, BaseNode*>> arrows = usableArrows();
 			if (!arrows.empty())
 			{
@@ -2134,6 +2124,23 @@ protected:
 				const std::string what = nameOf(chosen.second);
 				const std::string name = chosen.second->getName().c_str();
 				const core::vector2df tip = tipOf(chosen.first);
+				// The player goes to the tip and sees what lies there before pressing it: no one presses a
+				// thing in the same instant it appears (a button a finished work brings under the pointer).
+				const core::vector2df spot(std::floor(tip.X), std::floor(tip.Y));
+				device->postEvent(
+					adoptRef(new CEventInputMouseMove(static_cast<s32>(spot.X), static_cast<s32>(spot.Y))).get());
+				const ControlNode* atTip = takerAt(spot);
+				u32 steady = 0;
+				for (u32 t = 0; t < 3000 && steady < PLAYER_REACTION_MS && playing() && current() == from; t += 10)
+				{
+					tick();
+					const ControlNode* now = takerAt(spot);
+					steady = now == atTip ? steady + 10 : 0;
+					atTip = now;
+				}
+				spent += PLAYER_REACTION_MS;
+				if (!playing() || current() != from || usableArrows().empty())
+					continue;
 				const SClick clicked = clickAt(core::vector2df(std::floor(tip.X), std::floor(tip.Y)),
 					"obey: click at the tip of the arrow on " + what, true);
 				++presses;
