@@ -2139,7 +2139,10 @@ protected:
 					atTip = now;
 				}
 				spent += PLAYER_REACTION_MS;
-				if (!playing() || current() != from || usableArrows().empty())
+				// What the player looked at may have gone meanwhile: the arrows as they stand now lead.
+				const auto now = usableArrows();
+				if (!playing() || current() != from || std::find(now.begin(), now.end(), chosen) == now.end() ||
+					tipOf(chosen.first) != tip)
 					continue;
 				const SClick clicked = clickAt(core::vector2df(std::floor(tip.X), std::floor(tip.Y)),
 					"obey: click at the tip of the arrow on " + what, true);
