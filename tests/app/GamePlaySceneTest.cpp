@@ -1494,11 +1494,7 @@ protected:
 		PressGuard::SetUp();
 		if (HasFatalFailure())
 			return;
-		sounds->unregisterCue(id("ButtonMissed"));
-		const CRefHolder<CSoundCue> miss = adoptRef(new CSoundCue(id("ButtonMissed")));
-		miss->addSound(adoptRef(new soundtest::CScriptedSound("ButtonMissed", &trace)).get());
-		miss->setGroupId(packGroupOf("ButtonMissed"));
-		ASSERT_TRUE(sounds->registerCue(miss.get()));
+		ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
 	}
 	// The control a press at the spot reaches, by the scene's own hit test, where the last frame and the
 	// screen's own updates placed what shows: a frame drawn here would count as the player's sight.
@@ -2396,15 +2392,6 @@ protected:
 		return shown ? shown : L"";
 	}
 	const SWalkedHint& currentHint() const { return hints[static_cast<u32>(controller->getCurrentHint())]; }
-	// The cue a hint plays when it holds a press back, in place of the staged pack's, counted by the trace.
-	void scriptTheMissCue()
-	{
-		sounds->unregisterCue(id("ButtonMissed"));
-		const CRefHolder<CSoundCue> miss = adoptRef(new CSoundCue(id("ButtonMissed")));
-		miss->addSound(adoptRef(new soundtest::CScriptedSound("ButtonMissed", &trace)).get());
-		miss->setGroupId(packGroupOf("ButtonMissed"));
-		ASSERT_TRUE(sounds->registerCue(miss.get()));
-	}
 	// The player's own empty place that one of the arrows' tips lies on; null where none does.
 	GBuildingNode* ownPlaceUnder(const std::vector<core::vector2df>& tips)
 	{

@@ -462,6 +462,16 @@ protected:
 	{
 		return static_cast<int>(std::count(trace.begin(), trace.end(), name + ":play"));
 	}
+	// The cue a hint or a guard plays when it holds a press back, in place of the staged pack's, counted by
+	// the trace.
+	void scriptTheMissCue()
+	{
+		sounds->unregisterCue(id("ButtonMissed"));
+		const CRefHolder<CSoundCue> miss = adoptRef(new CSoundCue(id("ButtonMissed")));
+		miss->addSound(adoptRef(new soundtest::CScriptedSound("ButtonMissed", &trace)).get());
+		miss->setGroupId(packGroupOf("ButtonMissed"));
+		ASSERT_TRUE(sounds->registerCue(miss.get()));
+	}
 
 	bool press(const char* name)
 	{

@@ -341,12 +341,7 @@ protected:
 		TutorialScreen::SetUp();
 		if (HasFatalFailure())
 			return;
-		// The cue a hint plays when it holds a press back, in place of the staged pack's.
-		sounds->unregisterCue(id("ButtonMissed"));
-		const CRefHolder<CSoundCue> cue = adoptRef(new CSoundCue(id("ButtonMissed")));
-		cue->addSound(adoptRef(new soundtest::CScriptedSound("ButtonMissed", &trace)).get());
-		cue->setGroupId(packGroupOf("ButtonMissed"));
-		ASSERT_TRUE(sounds->registerCue(cue.get()));
+		ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
 	}
 
 	// ---------------------------------------------------------------------------------------------
