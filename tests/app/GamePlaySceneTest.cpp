@@ -2838,6 +2838,25 @@ TEST_F(TutorialOffPath, TheBoxThatAsksForAHotelsPanelSaysSoWhileThePanelShows)
 		EXPECT_EQ(step.said, std::wstring(text->getText().c_str()))
 			<< "with " << typeNameOf(step.clicked) << " selected";
 	}
+	// The inn stays selected while the goals page shows in its panel's place, and while a demolition
+	// clears it: neither is the hotel's panel.
+	const struct
+	{
+		const char* what;
+		std::function<void()> act;
+		const wchar_t* said;
+	} turns[] = {
+		{"the materials page opened", [&] { clickNode(shownNode("Tab4Button")); }, L"%Tutorial1_Upgrade%"},
+		{"the inn clicked again", [&] { clickBuilding(inn); }, L"%Tutorial1_UpgradeShown%"},
+		{"the inn being demolished", [&] { clickNode(shownNode("DestroyButton")); }, L"%Tutorial1_Upgrade%"},
+	};
+	for (const auto& turn : turns)
+	{
+		ASSERT_NO_FATAL_FAILURE(turn.act());
+		advance(100);
+		ASSERT_EQ(inn, level->getSelectedBuilding()) << turn.what;
+		EXPECT_EQ(turn.said, std::wstring(text->getText().c_str())) << "with " << turn.what;
+	}
 	EXPECT_EQ("%Tutorial1_Upgrade%", currentHint().text) << "the box went on";
 }
 
