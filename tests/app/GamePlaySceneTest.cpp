@@ -1523,7 +1523,9 @@ protected:
 // brings its page with Sell it where Services stood, the bid running out takes it back with Services
 // where Sell it stood, and a demolition that ends brings the empty place's page with a build button
 // where Abort stood. A press that begins just after the turn is held back with the miss sound and
-// changes nothing; one a moment later, on what the player has seen by then, is taken.
+// changes nothing, however the pointer shook meanwhile; one a moment later, on what the player has seen
+// by then, is taken, and so is one just after the player moved the pointer on within what came, aiming
+// at it.
 TEST_F(PanelPressGuard, APageThatTurnedByItselfTakesNoPressThatBeganJustAfter)
 {
 	struct STurn
@@ -1554,14 +1556,23 @@ TEST_F(PanelPressGuard, APageThatTurnedByItselfTakesNoPressThatBeganJustAfter)
 			"AbortButton", GGamePlayScene::TAB_EMPTY_PLACE, "JoysButton",
 			[](GBuildingNode* b) { return b->getWorkCode() == GBuildingNode::WORK_NONE; }},
 	};
-	const SPressCase cases[] = {
-		{"begun just after", 100, 110, false},
-		{"begun just after a first frame that came late", 100, 110, false, 1000},
-		{"begun a moment after", 600, 610, true},
+	struct SPanelPress
+	{
+		SPressCase press;
+		// How far the pointer goes within what came under it, just after the turn, before the press.
+		f32 moved;
+	};
+	const SPanelPress presses[] = {
+		{{"begun just after", 100, 110, false}, 0.f},
+		{{"begun just after a first frame that came late", 100, 110, false, 1000}, 0.f},
+		{{"begun a moment after", 600, 610, true}, 0.f},
+		{{"begun just after the pointer shook", 100, 110, false}, 4.f},
+		{{"begun just after the pointer moved on within it", 100, 110, true}, 12.f},
 	};
 	for (const STurn& turn : turns)
-		for (const SPressCase& c : cases)
+		for (const SPanelPress& p : presses)
 		{
+			const SPressCase& c = p.press;
 			SCOPED_TRACE(std::string(turn.what) + ", " + c.what);
 			ASSERT_TRUE(loadScreen("levels/bids/"));
 			// Services can be built here.
@@ -1600,19 +1611,68 @@ TEST_F(PanelPressGuard, APageThatTurnedByItselfTakesNoPressThatBeganJustAfter)
 			ASSERT_TRUE(advanceUntil([&] { return turn.turned(b); }, 120000)) << "the page did not turn";
 			advance(20);
 			ASSERT_EQ(coming, takerAt(spot)) << nameOf(takerAt(spot)) << " came under the pointer";
+			// Moved along the wider way within what came.
+			core::vector2df at = spot;
+			if (p.moved > 0.f)
+			{
+				const core::rectf area(windowPointOf(coming, 0.f, 0.f),
+					windowPointOf(coming, coming->getBounds().X, coming->getBounds().Y));
+				const f32 right = area.LowerRightCorner.X - spot.X, left = spot.X - area.UpperLeftCorner.X;
+				at.X += right > left ? p.moved : -p.moved;
+				ASSERT_EQ(coming, takerAt(at)) << nameOf(takerAt(at)) << " lies where the pointer moved";
+				pointerTo(at);
+			}
 			// What the player sees of the panel and the building.
 			const auto seen = [&]
 			{ return std::make_tuple(shownTab(), b->isOwnedByThePlayer(), b->getWorkCode(), typeNameOf(b)); };
 			const auto turnedTo = seen();
 			const int missed = plays("ButtonMissed");
 			pressAfterShowing(
-				c, [&] { mouseButton(spot, true); }, [&] { mouseButton(spot, false); });
+				c, [&] { mouseButton(at, true); }, [&] { mouseButton(at, false); });
 			// The press look plays before a press counts.
 			advance(600);
 			EXPECT_EQ(c.counts ? missed : missed + 1, plays("ButtonMissed")) << "the miss sound";
 			EXPECT_EQ(c.counts, seen() != turnedTo) << turn.comesUnder << " took the press";
 			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 		}
+}
+
+// The pointer rests on a Demolish that takes no press, as no worker is free; a work that ends frees
+// workers and Demolish takes presses again where the pointer rests. It is the button the player was
+// pointing at, not one that came in another's place: a press at once demolishes, with no miss sound.
+TEST_F(PanelPressGuard, AButtonTurningPressableUnderTheRestingPointerTakesAPressAtOnce)
+{
+	ASSERT_TRUE(loadScreen("levels/bids/"));
+	playPastObjectives();
+	GBuildingNode* b = building("Place1");
+	ASSERT_TRUE(b && b->isOwnedByThePlayer() && b->getType() && b->getType()->Level > 0);
+	b->setFocused(true);
+	b->postSelectionChanged();
+	advance(100);
+	BaseNode* destroy = shownOnScreen("DestroyButton");
+	ASSERT_NE(nullptr, destroy);
+	const auto workersFree = [&](s32 free)
+	{
+		level->getEconomy().setWorkers(free, 4);
+		// As the level tells of a work's end.
+		level->routeUp(ROUTE_SELF_UP, adoptRef(new GLevelStateChangedMessage).get());
+		advance(100);
+	};
+	workersFree(0);
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	const core::vector2df spot = windowPointOf(destroy, destroy->getBounds().X * 0.5f, destroy->getBounds().Y * 0.5f);
+	ASSERT_NE(destroy, takerAt(spot)) << "Demolish takes a press with no worker free";
+	pointerTo(spot);
+	advance(600);
+	workersFree(4);
+	ASSERT_EQ(destroy, takerAt(spot)) << nameOf(takerAt(spot)) << " lies under the pointer";
+	const int missed = plays("ButtonMissed");
+	mouseButton(spot, true);
+	advance(20);
+	mouseButton(spot, false);
+	advance(600);
+	EXPECT_EQ(missed, plays("ButtonMissed")) << "the miss sound";
+	EXPECT_EQ(GBuildingNode::WORK_DESTROY, b->getWorkCode()) << "Demolish took no press";
 }
 
 // The player's own answer to a bid (Don't sell) turns the page back to the place's own: the control that
