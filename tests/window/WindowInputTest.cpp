@@ -74,12 +74,14 @@ protected:
 	// Types a symbol the keyboard has no key for as xdotool does: for the press and again for the
 	// release, the spare key gets the symbol, the server takes the key, and the key loses the symbol
 	// at once, long before the window reads the key.
-	void typeOnAMomentaryKey(KeySym keysym)
+	void typeOnAMomentaryKey(KeySym keysym) { typeOnAMomentaryKey(keysym, keysym); }
+	// The same with the key's two symbols, unshifted and shifted, as another tool may give them.
+	void typeOnAMomentaryKey(KeySym keysym, KeySym shifted)
 	{
 		ASSERT_NO_FATAL_FAILURE(findSpareKeycode());
 		for (const Bool press : {True, False})
 		{
-			KeySym symbols[2] = {keysym, keysym};
+			KeySym symbols[2] = {keysym, shifted};
 			XChangeKeyboardMapping(input, spareKeycode, 2, symbols, 1);
 			XSync(input, False);
 			XTestFakeKeyEvent(input, static_cast<unsigned>(spareKeycode), press, CurrentTime);
@@ -242,6 +244,40 @@ TEST_F(WindowInputTest, ANameMixingKeyboardAndMomentaryKeysArrivesWhole)
 
 // The tool types faster than the server's clock ticks: presses of the one spare key, each with its own
 // letter, share a timestamp and come apart only by their order.
+// A momentary key typed with Shift held reads as the server's map reads a key of two symbols: the
+// second symbol where the key has one, the first in capitals where it has none.
+TEST_F(WindowInputTest, AMomentaryKeyTypedWithShiftGivesItsShiftedSymbol)
+{
+	const KeyCode shiftKey = XKeysymToKeycode(input, XK_Shift_L);
+	ASSERT_NE(0, shiftKey);
+	const struct
+	{
+		const char* name;
+		KeySym symbols[2];
+		bool shift;
+		char16_t character;
+	} cases[] = {
+		{"a pair, unshifted", {XK_section, XK_degree}, false, u'\u00A7'},
+		{"a pair, shifted", {XK_section, XK_degree}, true, u'\u00B0'},
+		{"one symbol twice, shifted", {XK_ediaeresis, XK_ediaeresis}, true, u'\u00EB'},
+		{"one symbol alone, shifted", {XK_ediaeresis, NoSymbol}, true, u'\u00CB'},
+	};
+	for (const auto& typing : cases)
+	{
+		SCOPED_TRACE(typing.name);
+		trace.clear();
+		if (typing.shift)
+			XTestFakeKeyEvent(input, shiftKey, True, CurrentTime);
+		typeOnAMomentaryKey(typing.symbols[0], typing.symbols[1]);
+		if (typing.shift)
+			XTestFakeKeyEvent(input, shiftKey, False, CurrentTime);
+		XSync(input, False);
+		const size_t inputs = typing.shift ? 4u : 2u;
+		ASSERT_TRUE(waitForInputs(inputs)) << testing::PrintToString(inputOnly());
+		EXPECT_EQ(std::u16string(1, typing.character), typedText()) << testing::PrintToString(inputOnly());
+	}
+}
+
 TEST_F(WindowInputTest, MomentaryLettersTypedWithinOneTickComeInTheirOrder)
 {
 	const std::pair<KeySym, char16_t> letters[] = {{XK_ediaeresis, u'\u00EB'}, {XK_aring, u'\u00E5'},
