@@ -242,8 +242,6 @@ TEST_F(WindowInputTest, ANameMixingKeyboardAndMomentaryKeysArrivesWhole)
 	EXPECT_EQ(26u, inputOnly().size()) << testing::PrintToString(inputOnly());
 }
 
-// The tool types faster than the server's clock ticks: presses of the one spare key, each with its own
-// letter, share a timestamp and come apart only by their order.
 // A momentary key typed with Shift held reads as the server's map reads a key of two symbols: the
 // second symbol where the key has one, the first in capitals where it has none.
 TEST_F(WindowInputTest, AMomentaryKeyTypedWithShiftGivesItsShiftedSymbol)
@@ -278,6 +276,8 @@ TEST_F(WindowInputTest, AMomentaryKeyTypedWithShiftGivesItsShiftedSymbol)
 	}
 }
 
+// The tool types faster than the server's clock ticks: presses of the one spare key, each with its own
+// letter, share a timestamp and come apart only by their order.
 TEST_F(WindowInputTest, MomentaryLettersTypedWithinOneTickComeInTheirOrder)
 {
 	const std::pair<KeySym, char16_t> letters[] = {{XK_ediaeresis, u'\u00EB'}, {XK_aring, u'\u00E5'},
