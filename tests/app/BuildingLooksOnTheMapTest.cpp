@@ -8,8 +8,11 @@
 
 #include "StagedLookSupport.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -637,4 +640,53 @@ TEST_F(BuildingLooks, ASoldPlaceLooksLikeNoneOfThePlayersOwn)
 	ASSERT_TRUE(level->getEconomy().buyBuilding(sold));
 	advance(400);
 	EXPECT_EQ(shown(own).size(), shown(sold).size()) << "the mark stays on a place the player has bought back";
+}
+
+// The count of workers at a building says what it counts: a picture (the workers' icon of the screen's
+// tooltips) stands just left of it, on its line, clear of its text and of the luck's face, whether the luck shows
+// above it or the count stands in the luck's place.
+TEST_F(BuildingLooks, TheWorkersCountAtABuildingShowsTheWorkersIconBesideIt)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GBuildingNode* hotel = building("Place1");
+	ASSERT_NE(nullptr, hotel);
+	const struct
+	{
+		const char* name;
+		bool luck;
+	} cases[] = {{"under the luck", true}, {"in the luck's place", false}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		ASSERT_NE(nullptr, hotel->getSmileIcon());
+		hotel->getSmileIcon()->setVisible(c.luck);
+		hotel->setWorkersText(3);
+		advance(100);
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		const TextNode* count = hotel->getWorkersText();
+		ASSERT_TRUE(count && count->isShownInTree()) << "no count of workers";
+		ASSERT_EQ("x3", gameplaytest::text(count->getDisplayText()));
+		const SpriteNode* icon = nullptr;
+		for (const BaseNode* child : levelservices::items(count->getChildren()))
+			if (const SpriteNode* sprite = nodeCast<SpriteNode>(child))
+				if (sprite->isShownInTree() && sprite->getTintColor().getAlpha() > 0)
+					icon = sprite;
+		ASSERT_NE(nullptr, icon) << "the count shows bare";
+		const Rect text = windowAreaOf(count);
+		const Rect picture = windowAreaOf(icon);
+		EXPECT_LE(picture.LowerRightCorner.X, text.UpperLeftCorner.X + 0.5f)
+			<< "the icon at " << describe(picture) << " lies over the count at " << describe(text);
+		EXPECT_GE(picture.LowerRightCorner.X, text.UpperLeftCorner.X - 6.f)
+			<< "the icon at " << describe(picture) << " stands away from the count at " << describe(text);
+		EXPECT_TRUE(text.isPointInside(core::vector2df(text.getCenter().X, picture.getCenter().Y)))
+			<< "the icon at " << describe(picture) << " is off the count's line at " << describe(text);
+		const BaseNode* face = hotel->findChildByNameId(id("SmileFace"), -1);
+		if (c.luck && face && face->isShownInTree())
+		{
+			EXPECT_FALSE(overlap(picture, windowAreaOf(face))) << "the icon lies over the luck's face";
+		}
+		hotel->setWorkersText(0);
+		EXPECT_FALSE(icon->isShownInTree()) << "the icon stays without workers";
+	}
 }
