@@ -690,3 +690,74 @@ TEST_F(BuildingLooks, TheWorkersCountAtABuildingShowsTheWorkersIconBesideIt)
 		EXPECT_FALSE(icon->isShownInTree()) << "the icon stays without workers";
 	}
 }
+
+namespace
+{
+// Draws by writing its name where it stands among what the frame draws.
+class CDrawnMark : public BaseNode
+{
+public:
+	CDrawnMark(const std::string& name, BaseNode* parent, f32 z, std::vector<std::string>& log) :
+		BaseNode(ContentReference(), parent, nullptr), m_log(log)
+	{
+		setName(name.c_str());
+		setPosition(core::vector3df(0.f, 0.f, z));
+	}
+	void appendRenderables(RenderList& list) override
+	{
+		list.push_back(SRenderEntry{this, getAbsoluteTransformation()[14], 0});
+	}
+	void render(const SRenderContext&, const core::rect<f32>*) override { m_log.push_back(getName().c_str()); }
+
+private:
+	std::vector<std::string>& m_log;
+};
+} // namespace
+
+// What flies over the street (a construction's supply helicopter at its hover height and the star in
+// front of everything on the map, the balloons and birds) flies under the screen's bars, buttons, goals
+// board and tabs: each is drawn before any of them.
+TEST_F(BuildingLooks, WhatFliesOverTheStreetIsDrawnUnderTheScreensPanels)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	std::vector<std::string> log;
+	std::vector<CRefHolder<CDrawnMark>> marks;
+	const struct
+	{
+		const char* parent;
+		f32 z;
+	} flyers[] = {{"CargosNode", 2000.f}, {"CargosNode", 3000.f}, {"Ambient", 0.f}};
+	for (const auto& flyer : flyers)
+	{
+		BaseNode* parent = level->findChildByNameId(id(flyer.parent), -1);
+		ASSERT_NE(nullptr, parent) << flyer.parent;
+		marks.push_back(
+			adoptRef(new CDrawnMark(std::string("flyer in ") + flyer.parent + " at " + std::to_string(flyer.z), parent,
+				flyer.z, log)));
+	}
+	const size_t flyerCount = marks.size();
+	for (const char* panel :
+		{"TopBar", "GoalsButton", "HelpButton", "MenuButton", "GoalsBoard", "Tab4Button", "Tab5Button", "Tab8Button"})
+	{
+		BaseNode* parent = shownOnScreen(panel);
+		ASSERT_NE(nullptr, parent) << panel;
+		// At the back of the panel: what draws under it, draws under this too.
+		marks.push_back(adoptRef(new CDrawnMark(panel, parent, -0.5f, log)));
+	}
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	ASSERT_EQ(marks.size(), log.size()) << "a mark was not drawn";
+	size_t lastFlyer = 0, firstPanel = log.size();
+	for (size_t i = 0; i < log.size(); ++i)
+	{
+		const bool flyer = std::any_of(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(flyerCount),
+			[&](const CRefHolder<CDrawnMark>& m) { return log[i] == m->getName().c_str(); });
+		if (flyer)
+			lastFlyer = i;
+		else
+			firstPanel = std::min(firstPanel, i);
+	}
+	EXPECT_LT(lastFlyer, firstPanel) << log[lastFlyer] << " is drawn over " << log[firstPanel];
+	for (const CRefHolder<CDrawnMark>& mark : marks)
+		mark->getParent()->removeChild(mark.get());
+}
