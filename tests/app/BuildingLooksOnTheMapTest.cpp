@@ -8,8 +8,11 @@
 
 #include "StagedLookSupport.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -637,4 +640,124 @@ TEST_F(BuildingLooks, ASoldPlaceLooksLikeNoneOfThePlayersOwn)
 	ASSERT_TRUE(level->getEconomy().buyBuilding(sold));
 	advance(400);
 	EXPECT_EQ(shown(own).size(), shown(sold).size()) << "the mark stays on a place the player has bought back";
+}
+
+// The count of workers at a building says what it counts: a picture (the workers' icon of the screen's
+// tooltips) stands just left of it, on its line, clear of its text and of the luck's face, whether the luck shows
+// above it or the count stands in the luck's place.
+TEST_F(BuildingLooks, TheWorkersCountAtABuildingShowsTheWorkersIconBesideIt)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	GBuildingNode* hotel = building("Place1");
+	ASSERT_NE(nullptr, hotel);
+	const struct
+	{
+		const char* name;
+		bool luck;
+	} cases[] = {{"under the luck", true}, {"in the luck's place", false}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		ASSERT_NE(nullptr, hotel->getSmileIcon());
+		hotel->getSmileIcon()->setVisible(c.luck);
+		hotel->setWorkersText(3);
+		advance(100);
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		const TextNode* count = hotel->getWorkersText();
+		ASSERT_TRUE(count && count->isShownInTree()) << "no count of workers";
+		ASSERT_EQ("x3", gameplaytest::text(count->getDisplayText()));
+		const SpriteNode* icon = nullptr;
+		for (const BaseNode* child : levelservices::items(count->getChildren()))
+			if (const SpriteNode* sprite = nodeCast<SpriteNode>(child))
+				if (sprite->isShownInTree() && sprite->getTintColor().getAlpha() > 0)
+					icon = sprite;
+		ASSERT_NE(nullptr, icon) << "the count shows bare";
+		const Rect text = windowAreaOf(count);
+		const Rect picture = windowAreaOf(icon);
+		EXPECT_LE(picture.LowerRightCorner.X, text.UpperLeftCorner.X + 0.5f)
+			<< "the icon at " << describe(picture) << " lies over the count at " << describe(text);
+		EXPECT_GE(picture.LowerRightCorner.X, text.UpperLeftCorner.X - 6.f)
+			<< "the icon at " << describe(picture) << " stands away from the count at " << describe(text);
+		EXPECT_TRUE(text.isPointInside(core::vector2df(text.getCenter().X, picture.getCenter().Y)))
+			<< "the icon at " << describe(picture) << " is off the count's line at " << describe(text);
+		const BaseNode* face = hotel->findChildByNameId(id("SmileFace"), -1);
+		if (c.luck && face && face->isShownInTree())
+		{
+			EXPECT_FALSE(overlap(picture, windowAreaOf(face))) << "the icon lies over the luck's face";
+		}
+		hotel->setWorkersText(0);
+		EXPECT_FALSE(icon->isShownInTree()) << "the icon stays without workers";
+	}
+}
+
+namespace
+{
+// Draws by writing its name where it stands among what the frame draws.
+class CDrawnMark : public BaseNode
+{
+public:
+	CDrawnMark(const std::string& name, BaseNode* parent, f32 z, std::vector<std::string>& log) :
+		BaseNode(ContentReference(), parent, nullptr), m_log(log)
+	{
+		setName(name.c_str());
+		setPosition(core::vector3df(0.f, 0.f, z));
+	}
+	void appendRenderables(RenderList& list) override
+	{
+		list.push_back(SRenderEntry{this, getAbsoluteTransformation()[14], 0});
+	}
+	void render(const SRenderContext&, const core::rect<f32>*) override { m_log.push_back(getName().c_str()); }
+
+private:
+	std::vector<std::string>& m_log;
+};
+} // namespace
+
+// What flies over the street (a construction's supply helicopter at its hover height and the star in
+// front of everything on the map, the balloons and birds) flies under the screen's bars, buttons, goals
+// board and tabs: each is drawn before any of them.
+TEST_F(BuildingLooks, WhatFliesOverTheStreetIsDrawnUnderTheScreensPanels)
+{
+	ASSERT_TRUE(loadScreen());
+	playPastObjectives();
+	std::vector<std::string> log;
+	std::vector<CRefHolder<CDrawnMark>> marks;
+	const struct
+	{
+		const char* parent;
+		f32 z;
+	} flyers[] = {{"CargosNode", 2000.f}, {"CargosNode", 3000.f}, {"Ambient", 0.f}};
+	for (const auto& flyer : flyers)
+	{
+		BaseNode* parent = level->findChildByNameId(id(flyer.parent), -1);
+		ASSERT_NE(nullptr, parent) << flyer.parent;
+		marks.push_back(
+			adoptRef(new CDrawnMark(std::string("flyer in ") + flyer.parent + " at " + std::to_string(flyer.z), parent,
+				flyer.z, log)));
+	}
+	const size_t flyerCount = marks.size();
+	for (const char* panel :
+		{"TopBar", "GoalsButton", "HelpButton", "MenuButton", "GoalsBoard", "Tab4Button", "Tab5Button", "Tab8Button"})
+	{
+		BaseNode* parent = shownOnScreen(panel);
+		ASSERT_NE(nullptr, parent) << panel;
+		// At the back of the panel: what draws under it, draws under this too.
+		marks.push_back(adoptRef(new CDrawnMark(panel, parent, -0.5f, log)));
+	}
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	ASSERT_EQ(marks.size(), log.size()) << "a mark was not drawn";
+	size_t lastFlyer = 0, firstPanel = log.size();
+	for (size_t i = 0; i < log.size(); ++i)
+	{
+		const bool flyer = std::any_of(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(flyerCount),
+			[&](const CRefHolder<CDrawnMark>& m) { return log[i] == m->getName().c_str(); });
+		if (flyer)
+			lastFlyer = i;
+		else
+			firstPanel = std::min(firstPanel, i);
+	}
+	EXPECT_LT(lastFlyer, firstPanel) << log[lastFlyer] << " is drawn over " << log[firstPanel];
+	for (const CRefHolder<CDrawnMark>& mark : marks)
+		mark->getParent()->removeChild(mark.get());
 }

@@ -1,8 +1,8 @@
 // The boxes of the first levels' tutorials where they stand as a player meets them: each box shown in
 // the state its hint shows in, the player having done what the hints before it asked, once for every
 // choice those hints accept (each empty place a "click an empty place" hint takes, the building then
-// built on it). A box hides nothing it is about, and its Skip lies over none of the player's
-// buildings, where a click meant for the street would end the tutorial for good.
+// built on it). A box hides nothing it is about nor any panel of the screen's, and its Skip lies over
+// none of the player's buildings, where a click meant for the street would end the tutorial for good.
 #include "GamePlayTestSupport.h"
 #include "TextFitSupport.h"
 
@@ -147,6 +147,17 @@ protected:
 		addLocal(tabs, Rect(0.f, 0.f, tabs->getBounds().X, tabs->getBounds().Y), panel, onPanel);
 		EXPECT_TRUE(inside(box, screenArea)) << "the box at " << describe(box) << " leaves the screen";
 		EXPECT_FALSE(overlap(box, panel)) << "the box at " << describe(box) << " lies over the panel";
+		// The rest of the screen's own panels and controls over the street, each as it draws while it shows.
+		for (const char* part : {"TopBar", "GoalsButton", "HelpButton", "MenuButton", "GoalsBoard"})
+		{
+			const BaseNode* shown = shownOnScreen(part);
+			if (!shown)
+				continue;
+			const Rect area = drawnArea(shown);
+			EXPECT_FALSE(overlap(box, area))
+				<< "the box at " << describe(box) << " lies over the " << part << " at " << describe(area);
+			++hudChecked;
+		}
 
 		std::vector<std::pair<std::string, Rect>> about;
 		const std::string said = shownText(hint.text);
@@ -362,10 +373,12 @@ protected:
 	// how many each offered on the last walk, and the places taken, by name.
 	std::vector<u32> path, counts;
 	std::string taken;
-	u32 boxes = 0, walks = 0, pointedAt = 0, playersChecked = 0, toBuyChecked = 0, namedChecked = 0, skipChecked = 0;
+	u32 boxes = 0, walks = 0, pointedAt = 0, playersChecked = 0, toBuyChecked = 0, namedChecked = 0, skipChecked = 0,
+		hudChecked = 0;
 };
 
-// A box, pausing the level or not, stands over no building or empty place of the player's, whichever
+// A box, pausing the level or not, stands over no panel or control of the screen's (the bars, the
+// goals board, the tabs), nor over any building or empty place of the player's, whichever
 // place they chose to build on, over none that a box tells them to buy or that its text names, nor
 // over what it points at; its Skip lies over none of the player's buildings (the player who clicks
 // the inn as the box says would skip the tutorial for good).
@@ -384,5 +397,6 @@ TEST_F(TutorialBoxes, NoBoxHidesWhatItIsAboutAndNoSkipLiesOverABuildingOfThePlay
 	EXPECT_GT(toBuyChecked, 0u) << "no box tells the player to buy a building";
 	EXPECT_GT(namedChecked, 0u) << "no box's text names a building of another's";
 	EXPECT_GT(skipChecked, 0u);
+	EXPECT_GE(hudChecked, boxes * 5u) << "a panel of the screen's was not found";
 }
 } // namespace
