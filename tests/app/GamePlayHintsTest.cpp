@@ -1980,3 +1980,64 @@ TEST_F(PointerHintsGame, ServePressedWhileTheBuildingPageComesInServesTheGuests)
 	EXPECT_TRUE(advanceUntil([&] { return !GBuildingNode::isRequest(hotel->getAlert()); }, 1000));
 	EXPECT_EQ(GBuildingNode::WORK_SERVE, depot->getWorkCode());
 }
+
+// The player serves one hotel's guests their tickets and chooses the other hotel whose guests wait
+// for tickets too, while the mall's bus is still out: its Serve is disabled and says the mall is
+// busy. The pointer rests on Serve while the level runs; the bus back, Serve turns enabled under it
+// and looks it (its face drawn as an enabled button's, not greyed under the hover frame), and its
+// line says so.
+TEST_F(PointerHintsGame, ServeTurningEnabledUnderAStillPointerLooksAndReadsEnabled)
+{
+	write("strings/Serve.xml",
+		"<Dictionary><s n=\"Request_Tickets\">tickets</s><s n=\"Hint_BuildingTabServe\">Serve #p</s>"
+		"<s n=\"Hint_BuildingTabCantServe\">Busy with #p</s></Dictionary>");
+	ASSERT_TRUE(device->getDictionary()->load("strings/Serve.xml"));
+	GBuildingNode* inn = foreign;
+	GBuildingNode* mall = building("Place5");
+	ASSERT_NE(nullptr, mall);
+	mall->setType(game->getBuildings()->getBuilding(id("CityMall")), false);
+	mall->setOwned(true);
+	for (GBuildingNode* each : {hotel, inn})
+	{
+		each->setType(camping1, false);
+		each->setOwned(true);
+		each->setForSale(false);
+		each->setAlertIcon(5);
+	}
+	economy().setMoney(1e6f);
+	ButtonNode* serve = button("Tab6/CustomServiceButtonsNode/CustomServeButton");
+	ASSERT_NE(nullptr, serve);
+	// The face of the button, drawn with its tint.
+	auto face = [serve]
+	{
+		ControlNode* root = serve->getTemplateRoot();
+		BaseNode* top = root ? root->findChildByNameId(id("Top"), 1) : nullptr;
+		return top ? top->getTintColor() : video::SColor(0);
+	};
+	const u32 owned = GGamePlayScene::TAB_OWNED_BUILDING;
+
+	clickAt(hotel);
+	ASSERT_EQ(owned, screen->getActionsTabScene()->getActiveTabIndex());
+	pointAt(serve);
+	ASSERT_TRUE(serve->isHovered() && serve->isEnabled());
+	const video::SColor enabledFace = face();
+	EXPECT_EQ("Serve tickets", hintOf(owned));
+	clickAt(serve);
+	ASSERT_EQ(GBuildingNode::WORK_SERVE, mall->getWorkCode()) << "the mall's bus is out";
+
+	clickAt(inn);
+	ASSERT_EQ(inn, level->getSelectedBuilding());
+	pointAt(serve);
+	ASSERT_TRUE(serve->isShownInTree() && serve->isHovered());
+	ASSERT_FALSE(serve->isEnabled());
+	EXPECT_NE(enabledFace, face()) << "greyed while the mall is busy";
+	EXPECT_EQ("Busy with tickets", hintOf(owned));
+
+	// Nothing of the pointer moves while the bus comes back.
+	ASSERT_TRUE(advanceUntil([&] { return mall->getWorkCode() == GBuildingNode::WORK_NONE; }, 60000));
+	step(10);
+	ASSERT_TRUE(serve->isHovered());
+	EXPECT_TRUE(serve->isEnabled());
+	EXPECT_EQ(enabledFace, face()) << "the face of an enabled Serve";
+	EXPECT_EQ("Serve tickets", hintOf(owned));
+}
