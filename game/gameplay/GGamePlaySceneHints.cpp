@@ -320,9 +320,9 @@ void GGamePlayScene::showButtonHints(BaseNode* node)
 		if (type->Type < 3)
 		{
 			// Serving asks nothing of the player's stock: the building that provides the service sends it.
-			if (GBuildingNode::isRequest(alert))
-				showMaterialsWorkersTooltip(at,
-					core::stringw(L"%") + core::stringw(GBuildingNode::requestLook(alert).wanted) + L"%", 0, 0);
+			// Rows of none would read as lacking; the tooltip names what is served, as a free feature's does.
+			if (GBuildingNode::isRequest(alert) && getServices().dictionary)
+				showFeatureTooltip(at, getServices().dictionary->getText(GBuildingNode::requestLook(alert).wanted));
 			return;
 		}
 		if (alert != GBuildingNode::ALERT_UNFINISHED)

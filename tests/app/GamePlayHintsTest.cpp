@@ -1377,8 +1377,8 @@ TEST_F(HintsGame, EveryPriceShownBeforeAnActionIsWhatTheActionTakes)
 	unhover(feature);
 	hotel->setType(camping1, false);
 
-	// A guests' request: the tooltip names what they wait for and that serving takes nothing of the
-	// player's stock, which serving then takes.
+	// A guests' request: the tooltip names what they wait for and, serving taking nothing of the
+	// player's stock, shows no cost (a row of none would read as lacking); serving then takes nothing.
 	GBuildingNode* depot = foreign;
 	depot->setType(game->getBuildings()->getBuilding(id("TruckStation")), false);
 	depot->setAlertIcon(GBuildingNode::ALERT_NONE);
@@ -1390,18 +1390,20 @@ TEST_F(HintsGame, EveryPriceShownBeforeAnActionIsWhatTheActionTakes)
 	hotel->setAlertIcon(4);
 	select(hotel);
 	screen->updateOwnedBuildingTab();
+	BaseNode* named = tooltip("FeatureInfoNode");
+	ASSERT_NE(nullptr, named);
 	EXPECT_TRUE(hover(serve));
-	ASSERT_TRUE(costs->isVisible());
-	EXPECT_EQ("%Request_Catering%", text(screen->getTooltipTitle()));
-	EXPECT_EQ("x 0", textOf(costs, "MaterialsText"));
-	EXPECT_EQ("x 0", textOf(costs, "WorkersText"));
+	EXPECT_FALSE(costs->isVisible()) << "no rows of materials and workers";
+	EXPECT_FALSE(money->isVisible());
+	ASSERT_TRUE(named->isVisible());
+	EXPECT_EQ(text(device->getDictionary()->getText("Request_Catering")), textOf(named, "NameText"));
 	EXPECT_TRUE(press("CustomServeButton"));
 	EXPECT_EQ(GBuildingNode::ALERT_NONE, hotel->getAlert());
 	EXPECT_EQ(GBuildingNode::WORK_SERVE, depot->getWorkCode());
 	EXPECT_EQ(1e6f, economy().getMoney());
 	EXPECT_EQ(1000.f, economy().getMaterials());
 	EXPECT_EQ(20, economy().getFreeWorkers());
-	EXPECT_FALSE(costs->isVisible()) << "the answered request's tooltip goes with its button";
+	EXPECT_FALSE(named->isVisible()) << "the answered request's tooltip goes with its button";
 	unhover(serve);
 
 	// A finished Concert Hall's button holds its encore night: the tooltip names the night and its
@@ -1568,14 +1570,14 @@ TEST_F(PointerHintsGame, TheTooltipAndHintFollowThePageThatChangesUnderAStillPoi
 				hotel->setAlertIcon(4);
 				levelChanged();
 			},
-			costs("%Request_Catering%"), "Nobody serves meals"},
+			"FeatureInfoNode: meals", "Nobody serves meals"},
 		{"the request served puts Upgrade back",
 			[&]
 			{
 				hotel->setAlertIcon(5);
 				choose(hotel);
 			},
-			onUpgrade, costs("%Request_Tickets%"),
+			onUpgrade, "FeatureInfoNode: tickets",
 			[&]
 			{
 				// The mall's bus goes, and the hotel's page shows the serving until it is over.
@@ -1600,7 +1602,7 @@ TEST_F(PointerHintsGame, TheTooltipAndHintFollowThePageThatChangesUnderAStillPoi
 				inn->setAlertIcon(GBuildingNode::ALERT_BROKEN);
 				choose(hotel);
 			},
-			onUpgrade, costs("%Request_Catering%"), [&] { choose(inn); }, costs(upgradeTitle),
+			onUpgrade, "FeatureInfoNode: meals", [&] { choose(inn); }, costs(upgradeTitle),
 			"%Hint_BuildingTabUpgradeBroken%"},
 		{"the selection moves on to an attraction of one feature",
 			[&]
