@@ -247,6 +247,24 @@ TEST_F(HintsGame, EveryPagesHintFollowsTheHoveredButtonAndTheBuildingsState)
 	const u32 empty = GGamePlayScene::TAB_EMPTY_PLACE;
 	const u32 buy = GGamePlayScene::TAB_NOT_OWNED;
 	const u32 offer = GGamePlayScene::TAB_OFFER;
+	// Someone else's building place, on sale or not, and the money the player has.
+	const GBuildingConfiguration* foreignType = foreign->getType();
+	ASSERT_TRUE(foreignType && place->getType() && foreignType != place->getType());
+	auto othersPlace = [this](bool onOffer, f32 money)
+	{
+		return [this, onOffer, money]
+		{
+			foreign->setType(place->getType(), false);
+			foreign->setForSale(onOffer);
+			economy().setMoney(money);
+			select(foreign);
+		};
+	};
+	auto placeOnSale = [this]
+	{
+		place->setForSale(true);
+		select(place);
+	};
 	const SRow rows[] = {
 		{"place, none", on(place), "Tab10/HotelsButton", false, true, empty, "%Hint_BuildingPlace%"},
 		{"place, hotels", on(place), "Tab10/HotelsButton", true, true, empty, "%Hint_BuildingPlaceHotels%"},
@@ -347,12 +365,29 @@ TEST_F(HintsGame, EveryPagesHintFollowsTheHoveredButtonAndTheBuildingsState)
 		{"offer, none", on(hotel), "Tab9/AcceptSellOfferButton", false, true, offer, "%Hint_BuyRequestTab%"},
 		{"accept", on(hotel), "Tab9/AcceptSellOfferButton", true, true, offer, "%Hint_BuyRequestAcceptButton%"},
 		{"decline", on(hotel), "Tab9/DeclineSellOfferButton", true, true, offer, "%Hint_BuyRequestDeclineButton%"},
+		// A place with nothing on it is named a place, not a building.
+		{"place up for sale, none", placeOnSale, "Tab10/HotelsButton", false, true, empty,
+			"%Hint_BuildingPlaceForSale%"},
+		{"place up for sale, hotels", placeOnSale, "Tab10/HotelsButton", true, true, empty,
+			"%Hint_BuildingPlaceHotels%"},
+		{"another's place, none", othersPlace(true, 1e6f), "Tab7/BuyButton", false, true, buy, "%Hint_BuyTabPlace%"},
+		{"another's place, buy", othersPlace(true, 1e6f), "Tab7/BuyButton", true, true, buy, "%Hint_BuyButtonPlace%"},
+		{"another's place, too dear", othersPlace(true, 1.f), "Tab7/BuyButton", true, true, buy,
+			"%Hint_CantBuyButtonPlace%"},
+		{"another's place, not selling", othersPlace(false, 1e6f), "Tab7/BuyButton", false, true, buy,
+			"%Hint_CantBuyNotForSalePlace%"},
+		{"place, offer", on(place), "Tab9/AcceptSellOfferButton", false, true, offer, "%Hint_BuyRequestTabPlace%"},
+		{"place, accept", on(place), "Tab9/AcceptSellOfferButton", true, true, offer, "%Hint_BuyRequestAcceptPlace%"},
+		{"place, decline", on(place), "Tab9/DeclineSellOfferButton", true, true, offer,
+			"%Hint_BuyRequestDeclinePlace%"},
 	};
 	for (const SRow& row : rows)
 	{
 		hotel->setType(camping1, false);
 		hotel->setAlertIcon(0);
 		hotel->setForSale(false);
+		place->setForSale(false);
+		foreign->setType(foreignType, false);
 		foreign->setForSale(false);
 		economy().setMoney(20000.f);
 		row.prepare();
