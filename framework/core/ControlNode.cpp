@@ -429,7 +429,12 @@ void ControlNode::setFocused(bool focused)
 
 void ControlNode::setEnabled(bool enabled)
 {
+	const bool wasDisabled = !m_enabled;
 	m_enabled = enabled;
+	// A part with no hover look of its own (the face under a hover frame) would keep the disabled look
+	// when the control turns enabled under a resting pointer: the plain look takes it away first.
+	if (enabled && wasDisabled && m_hovered && !m_down && !m_pressInProgress)
+		askLook(m_focused ? looks().focus : looks().normal);
 	updateEnabledLook();
 }
 

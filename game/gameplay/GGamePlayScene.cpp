@@ -1353,7 +1353,7 @@ void GGamePlayScene::customServe()
 	}
 	// The request answered, the button and its tooltip go.
 	if (m_levelScene->startCustomServe(selected))
-		hideNode(m_materialsWorkersTooltip);
+		hideNode(m_featureInfo);
 }
 
 void GGamePlayScene::activateFeature(s32 index)

@@ -7,6 +7,7 @@
 #include "core/NodeCasts.h"
 #include "core/TextFormat.h"
 #include "gameplay/GGamePlayScenePanels.h"
+#include "gameplay/TutorialNodes.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/data/GBuildingsConfiguration.h"
 #include "level/data/GLevelConfiguration.h"
@@ -320,9 +321,9 @@ void GGamePlayScene::showButtonHints(BaseNode* node)
 		if (type->Type < 3)
 		{
 			// Serving asks nothing of the player's stock: the building that provides the service sends it.
-			if (GBuildingNode::isRequest(alert))
-				showMaterialsWorkersTooltip(at,
-					core::stringw(L"%") + core::stringw(GBuildingNode::requestLook(alert).wanted) + L"%", 0, 0);
+			// Rows of none would read as lacking; the tooltip names what is served, as a free feature's does.
+			if (GBuildingNode::isRequest(alert) && getServices().dictionary)
+				showFeatureTooltip(at, getServices().dictionary->getText(GBuildingNode::requestLook(alert).wanted));
 			return;
 		}
 		if (alert != GBuildingNode::ALERT_UNFINISHED)
@@ -690,7 +691,11 @@ void GGamePlayScene::updateBuildingPlaceHint(ControlNode* hovered)
 		return;
 	if (!hovered)
 	{
-		hint->setText(L"%Hint_BuildingPlace%");
+		// A place of the player's up for sale says so, and what building on it does to the sale.
+		const GBuildingNode* selected = selectedBuilding();
+		hint->setText(selected && selected->isOwnedByThePlayer() && selected->isForSale()
+				? L"%Hint_BuildingPlaceForSale%"
+				: L"%Hint_BuildingPlace%");
 		return;
 	}
 	const SHintNames& n = names();
@@ -1046,17 +1051,22 @@ void GGamePlayScene::updateBuyTabHint(ControlNode* hovered)
 		hint->setText(L"%Hint_BuyTab%");
 		return;
 	}
+	// A place with nothing on it is named as the place it is.
+	const bool place = tutorialnodes::isPlace(selected);
 	// The test that enables the button and lets the press buy; the page tells why it says no before
 	// the player tries.
 	if (m_levelScene->canAffordPurchase(selected))
 	{
-		hint->setText(hovered ? L"%Hint_BuyButton%" : L"%Hint_BuyTab%");
+		if (hovered)
+			hint->setText(place ? L"%Hint_BuyButtonPlace%" : L"%Hint_BuyButton%");
+		else
+			hint->setText(place ? L"%Hint_BuyTabPlace%" : L"%Hint_BuyTab%");
 		return;
 	}
 	if (!isOnOffer(selected))
-		hint->setText(L"%Hint_CantBuyNotForSaleButton%");
+		hint->setText(place ? L"%Hint_CantBuyNotForSalePlace%" : L"%Hint_CantBuyNotForSaleButton%");
 	else
-		hint->setText(lackLine("Hint_CantBuyButton", selected->getPrice(), 0.f, 0));
+		hint->setText(lackLine(place ? "Hint_CantBuyButtonPlace" : "Hint_CantBuyButton", selected->getPrice(), 0.f, 0));
 }
 
 void GGamePlayScene::updateOfferTabHint(ControlNode* hovered)
@@ -1064,12 +1074,13 @@ void GGamePlayScene::updateOfferTabHint(ControlNode* hovered)
 	TextNode* hint = textChild(m_tabs[TAB_OFFER], names().hintText);
 	if (!hint || !getServices().dictionary)
 		return;
+	const bool place = tutorialnodes::isPlace(selectedBuilding());
 	if (!hovered)
-		hint->setText(L"%Hint_BuyRequestTab%");
+		hint->setText(place ? L"%Hint_BuyRequestTabPlace%" : L"%Hint_BuyRequestTab%");
 	else if (hovered->getNameId() == names().accept)
-		hint->setText(L"%Hint_BuyRequestAcceptButton%");
+		hint->setText(place ? L"%Hint_BuyRequestAcceptPlace%" : L"%Hint_BuyRequestAcceptButton%");
 	else if (hovered->getNameId() == names().decline)
-		hint->setText(L"%Hint_BuyRequestDeclineButton%");
+		hint->setText(place ? L"%Hint_BuyRequestDeclinePlace%" : L"%Hint_BuyRequestDeclineButton%");
 }
 
 // ---------------------------------------------------------------------------------------------

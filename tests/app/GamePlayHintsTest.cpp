@@ -247,6 +247,24 @@ TEST_F(HintsGame, EveryPagesHintFollowsTheHoveredButtonAndTheBuildingsState)
 	const u32 empty = GGamePlayScene::TAB_EMPTY_PLACE;
 	const u32 buy = GGamePlayScene::TAB_NOT_OWNED;
 	const u32 offer = GGamePlayScene::TAB_OFFER;
+	// Someone else's building place, on sale or not, and the money the player has.
+	const GBuildingConfiguration* foreignType = foreign->getType();
+	ASSERT_TRUE(foreignType && place->getType() && foreignType != place->getType());
+	auto othersPlace = [this](bool onOffer, f32 money)
+	{
+		return [this, onOffer, money]
+		{
+			foreign->setType(place->getType(), false);
+			foreign->setForSale(onOffer);
+			economy().setMoney(money);
+			select(foreign);
+		};
+	};
+	auto placeOnSale = [this]
+	{
+		place->setForSale(true);
+		select(place);
+	};
 	const SRow rows[] = {
 		{"place, none", on(place), "Tab10/HotelsButton", false, true, empty, "%Hint_BuildingPlace%"},
 		{"place, hotels", on(place), "Tab10/HotelsButton", true, true, empty, "%Hint_BuildingPlaceHotels%"},
@@ -347,12 +365,29 @@ TEST_F(HintsGame, EveryPagesHintFollowsTheHoveredButtonAndTheBuildingsState)
 		{"offer, none", on(hotel), "Tab9/AcceptSellOfferButton", false, true, offer, "%Hint_BuyRequestTab%"},
 		{"accept", on(hotel), "Tab9/AcceptSellOfferButton", true, true, offer, "%Hint_BuyRequestAcceptButton%"},
 		{"decline", on(hotel), "Tab9/DeclineSellOfferButton", true, true, offer, "%Hint_BuyRequestDeclineButton%"},
+		// A place with nothing on it is named a place, not a building.
+		{"place up for sale, none", placeOnSale, "Tab10/HotelsButton", false, true, empty,
+			"%Hint_BuildingPlaceForSale%"},
+		{"place up for sale, hotels", placeOnSale, "Tab10/HotelsButton", true, true, empty,
+			"%Hint_BuildingPlaceHotels%"},
+		{"another's place, none", othersPlace(true, 1e6f), "Tab7/BuyButton", false, true, buy, "%Hint_BuyTabPlace%"},
+		{"another's place, buy", othersPlace(true, 1e6f), "Tab7/BuyButton", true, true, buy, "%Hint_BuyButtonPlace%"},
+		{"another's place, too dear", othersPlace(true, 1.f), "Tab7/BuyButton", true, true, buy,
+			"%Hint_CantBuyButtonPlace%"},
+		{"another's place, not selling", othersPlace(false, 1e6f), "Tab7/BuyButton", false, true, buy,
+			"%Hint_CantBuyNotForSalePlace%"},
+		{"place, offer", on(place), "Tab9/AcceptSellOfferButton", false, true, offer, "%Hint_BuyRequestTabPlace%"},
+		{"place, accept", on(place), "Tab9/AcceptSellOfferButton", true, true, offer, "%Hint_BuyRequestAcceptPlace%"},
+		{"place, decline", on(place), "Tab9/DeclineSellOfferButton", true, true, offer,
+			"%Hint_BuyRequestDeclinePlace%"},
 	};
 	for (const SRow& row : rows)
 	{
 		hotel->setType(camping1, false);
 		hotel->setAlertIcon(0);
 		hotel->setForSale(false);
+		place->setForSale(false);
+		foreign->setType(foreignType, false);
 		foreign->setForSale(false);
 		economy().setMoney(20000.f);
 		row.prepare();
@@ -1377,8 +1412,8 @@ TEST_F(HintsGame, EveryPriceShownBeforeAnActionIsWhatTheActionTakes)
 	unhover(feature);
 	hotel->setType(camping1, false);
 
-	// A guests' request: the tooltip names what they wait for and that serving takes nothing of the
-	// player's stock, which serving then takes.
+	// A guests' request: the tooltip names what they wait for and, serving taking nothing of the
+	// player's stock, shows no cost (a row of none would read as lacking); serving then takes nothing.
 	GBuildingNode* depot = foreign;
 	depot->setType(game->getBuildings()->getBuilding(id("TruckStation")), false);
 	depot->setAlertIcon(GBuildingNode::ALERT_NONE);
@@ -1390,18 +1425,20 @@ TEST_F(HintsGame, EveryPriceShownBeforeAnActionIsWhatTheActionTakes)
 	hotel->setAlertIcon(4);
 	select(hotel);
 	screen->updateOwnedBuildingTab();
+	BaseNode* named = tooltip("FeatureInfoNode");
+	ASSERT_NE(nullptr, named);
 	EXPECT_TRUE(hover(serve));
-	ASSERT_TRUE(costs->isVisible());
-	EXPECT_EQ("%Request_Catering%", text(screen->getTooltipTitle()));
-	EXPECT_EQ("x 0", textOf(costs, "MaterialsText"));
-	EXPECT_EQ("x 0", textOf(costs, "WorkersText"));
+	EXPECT_FALSE(costs->isVisible()) << "no rows of materials and workers";
+	EXPECT_FALSE(money->isVisible());
+	ASSERT_TRUE(named->isVisible());
+	EXPECT_EQ(text(device->getDictionary()->getText("Request_Catering")), textOf(named, "NameText"));
 	EXPECT_TRUE(press("CustomServeButton"));
 	EXPECT_EQ(GBuildingNode::ALERT_NONE, hotel->getAlert());
 	EXPECT_EQ(GBuildingNode::WORK_SERVE, depot->getWorkCode());
 	EXPECT_EQ(1e6f, economy().getMoney());
 	EXPECT_EQ(1000.f, economy().getMaterials());
 	EXPECT_EQ(20, economy().getFreeWorkers());
-	EXPECT_FALSE(costs->isVisible()) << "the answered request's tooltip goes with its button";
+	EXPECT_FALSE(named->isVisible()) << "the answered request's tooltip goes with its button";
 	unhover(serve);
 
 	// A finished Concert Hall's button holds its encore night: the tooltip names the night and its
@@ -1568,14 +1605,14 @@ TEST_F(PointerHintsGame, TheTooltipAndHintFollowThePageThatChangesUnderAStillPoi
 				hotel->setAlertIcon(4);
 				levelChanged();
 			},
-			costs("%Request_Catering%"), "Nobody serves meals"},
+			"FeatureInfoNode: meals", "Nobody serves meals"},
 		{"the request served puts Upgrade back",
 			[&]
 			{
 				hotel->setAlertIcon(5);
 				choose(hotel);
 			},
-			onUpgrade, costs("%Request_Tickets%"),
+			onUpgrade, "FeatureInfoNode: tickets",
 			[&]
 			{
 				// The mall's bus goes, and the hotel's page shows the serving until it is over.
@@ -1600,7 +1637,7 @@ TEST_F(PointerHintsGame, TheTooltipAndHintFollowThePageThatChangesUnderAStillPoi
 				inn->setAlertIcon(GBuildingNode::ALERT_BROKEN);
 				choose(hotel);
 			},
-			onUpgrade, costs("%Request_Catering%"), [&] { choose(inn); }, costs(upgradeTitle),
+			onUpgrade, "FeatureInfoNode: meals", [&] { choose(inn); }, costs(upgradeTitle),
 			"%Hint_BuildingTabUpgradeBroken%"},
 		{"the selection moves on to an attraction of one feature",
 			[&]
@@ -1979,4 +2016,65 @@ TEST_F(PointerHintsGame, ServePressedWhileTheBuildingPageComesInServesTheGuests)
 	// The button's pressed look plays before its action.
 	EXPECT_TRUE(advanceUntil([&] { return !GBuildingNode::isRequest(hotel->getAlert()); }, 1000));
 	EXPECT_EQ(GBuildingNode::WORK_SERVE, depot->getWorkCode());
+}
+
+// The player serves one hotel's guests their tickets and chooses the other hotel whose guests wait
+// for tickets too, while the mall's bus is still out: its Serve is disabled and says the mall is
+// busy. The pointer rests on Serve while the level runs; the bus back, Serve turns enabled under it
+// and looks it (its face drawn as an enabled button's, not greyed under the hover frame), and its
+// line says so.
+TEST_F(PointerHintsGame, ServeTurningEnabledUnderAStillPointerLooksAndReadsEnabled)
+{
+	write("strings/Serve.xml",
+		"<Dictionary><s n=\"Request_Tickets\">tickets</s><s n=\"Hint_BuildingTabServe\">Serve #p</s>"
+		"<s n=\"Hint_BuildingTabCantServe\">Busy with #p</s></Dictionary>");
+	ASSERT_TRUE(device->getDictionary()->load("strings/Serve.xml"));
+	GBuildingNode* inn = foreign;
+	GBuildingNode* mall = building("Place5");
+	ASSERT_NE(nullptr, mall);
+	mall->setType(game->getBuildings()->getBuilding(id("CityMall")), false);
+	mall->setOwned(true);
+	for (GBuildingNode* each : {hotel, inn})
+	{
+		each->setType(camping1, false);
+		each->setOwned(true);
+		each->setForSale(false);
+		each->setAlertIcon(5);
+	}
+	economy().setMoney(1e6f);
+	ButtonNode* serve = button("Tab6/CustomServiceButtonsNode/CustomServeButton");
+	ASSERT_NE(nullptr, serve);
+	// The face of the button, drawn with its tint.
+	auto face = [serve]
+	{
+		ControlNode* root = serve->getTemplateRoot();
+		BaseNode* top = root ? root->findChildByNameId(id("Top"), 1) : nullptr;
+		return top ? top->getTintColor() : video::SColor(0);
+	};
+	const u32 owned = GGamePlayScene::TAB_OWNED_BUILDING;
+
+	clickAt(hotel);
+	ASSERT_EQ(owned, screen->getActionsTabScene()->getActiveTabIndex());
+	pointAt(serve);
+	ASSERT_TRUE(serve->isHovered() && serve->isEnabled());
+	const video::SColor enabledFace = face();
+	EXPECT_EQ("Serve tickets", hintOf(owned));
+	clickAt(serve);
+	ASSERT_EQ(GBuildingNode::WORK_SERVE, mall->getWorkCode()) << "the mall's bus is out";
+
+	clickAt(inn);
+	ASSERT_EQ(inn, level->getSelectedBuilding());
+	pointAt(serve);
+	ASSERT_TRUE(serve->isShownInTree() && serve->isHovered());
+	ASSERT_FALSE(serve->isEnabled());
+	EXPECT_NE(enabledFace, face()) << "greyed while the mall is busy";
+	EXPECT_EQ("Busy with tickets", hintOf(owned));
+
+	// Nothing of the pointer moves while the bus comes back.
+	ASSERT_TRUE(advanceUntil([&] { return mall->getWorkCode() == GBuildingNode::WORK_NONE; }, 60000));
+	step(10);
+	ASSERT_TRUE(serve->isHovered());
+	EXPECT_TRUE(serve->isEnabled());
+	EXPECT_EQ(enabledFace, face()) << "the face of an enabled Serve";
+	EXPECT_EQ("Serve tickets", hintOf(owned));
 }

@@ -463,12 +463,16 @@ TEST_F(ShippedTextsGame, EveryBuildingTypeFitsThePagesThatShowIt)
 		std::vector<const char*> hints;
 	} pages[] = {
 		{"Tab7", false,
-			{"%Hint_BuyTab%", "%Hint_BuyButton%", "%Hint_CantBuyButton%", "%Hint_CantBuyNotForSaleButton%"}},
-		{"Tab9", false, {"%Hint_BuyRequestTab%", "%Hint_BuyRequestAcceptButton%", "%Hint_BuyRequestDeclineButton%"}},
+			{"%Hint_BuyTab%", "%Hint_BuyButton%", "%Hint_CantBuyButton%", "%Hint_CantBuyNotForSaleButton%",
+				"%Hint_BuyTabPlace%", "%Hint_BuyButtonPlace%", "%Hint_CantBuyButtonPlace%",
+				"%Hint_CantBuyNotForSalePlace%"}},
+		{"Tab9", false,
+			{"%Hint_BuyRequestTab%", "%Hint_BuyRequestAcceptButton%", "%Hint_BuyRequestDeclineButton%",
+				"%Hint_BuyRequestTabPlace%", "%Hint_BuyRequestAcceptPlace%", "%Hint_BuyRequestDeclinePlace%"}},
 		{"Tab10", true,
-			{"%Hint_BuildingPlace%", "%Hint_BuildingPlaceSellButton%", "%Hint_BuildingPlaceUnSellButton%",
-				"%Hint_SellOff%", "%Hint_BuildingPlaceHotels%", "%Hint_BuildingPlaceJoys%",
-				"%Hint_BuildingPlaceFactories%"}},
+			{"%Hint_BuildingPlace%", "%Hint_BuildingPlaceForSale%", "%Hint_BuildingPlaceSellButton%",
+				"%Hint_BuildingPlaceUnSellButton%", "%Hint_SellOff%", "%Hint_BuildingPlaceHotels%",
+				"%Hint_BuildingPlaceJoys%", "%Hint_BuildingPlaceFactories%"}},
 	};
 	for (const auto& page : pages)
 	{

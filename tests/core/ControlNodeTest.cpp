@@ -358,6 +358,30 @@ TEST_F(ControlNodeInput, ADisabledControlTakesNoInputAndShowsItsDisabledLook)
 	EXPECT_TRUE(inner->isHovered());
 }
 
+// A face with a disabled look and none for the hover, as a button's face under a hover frame: the
+// control turned enabled under a resting pointer shows the face enabled, focused or not.
+TEST_F(ControlNodeInput, AControlEnabledUnderThePointerDropsItsDisabledLook)
+{
+	manager->addTemplate("Faced", {"Normal", "NormalDisable"});
+	ControlNode* a = controls[0];
+	a->setTemplateName("Faced");
+	refresh();
+	scene->setFocused(true);
+	for (bool focused : {false, true})
+	{
+		SCOPED_TRACE(focused ? "focused" : "not focused");
+		a->setFocused(focused);
+		send(new CEventInputMouseMove(50, 20));
+		ASSERT_TRUE(a->isHovered());
+		a->setEnabled(false);
+		EXPECT_EQ("NormalDisable", faceLook(a));
+		a->setEnabled(true);
+		EXPECT_TRUE(a->isHovered());
+		EXPECT_EQ("Normal", faceLook(a));
+		send(new CEventInputMouseMove(500, 500));
+	}
+}
+
 // A box over the first control, as a window that hides itself between its texts: the box node is
 // hidden, its button keeps its own visible flag.
 TEST_F(ControlNodeInput, AControlUnderAHiddenNodeTakesNoPressAndWhatLiesBeneathDoes)
