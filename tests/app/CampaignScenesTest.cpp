@@ -34,6 +34,9 @@
 #include "level/data/GUpgradesConfiguration.h"
 #include "platform/CFileSystem.h"
 #include "platform/CProfile.h"
+#include "platform/CSoundCue.h"
+#include "platform/CSoundManager.h"
+#include "platform/SoundTestSupport.h"
 #include "widgets/SpriteNode.h"
 #include "widgets/TextNode.h"
 
@@ -812,12 +815,84 @@ TEST_F(CampaignGame, TheShopLocksUpgradesUntilTheirLevelAndFormatsLargePoints)
 		info->getPosition());
 	const TextNode* cost = nodeCast<TextNode>(info->findChildByNameId(id("Title"), 1));
 	ASSERT_NE(nullptr, cost);
-	EXPECT_EQ("Price: 1,500 points", text(cost->getText()));
+	EXPECT_EQ("Locked: reach level 3", text(cost->getText()));
 	hover(shop, memorial, false);
 	EXPECT_FALSE(info->isVisible());
 	EXPECT_EQ("-1,234,567", text(GShopScene::formatPoints(-1234567)));
 	EXPECT_EQ("0", text(GShopScene::formatPoints(0)));
 	EXPECT_EQ("999", text(GShopScene::formatPoints(999)));
+}
+
+// A tile a press cannot buy says so. Its balloon, under the pointer, tells a locked tile by the level
+// that offers it; a click on it, or on a tile the points do not cover, plays the miss sound and
+// flashes the tile, and buys nothing. A tile the points cover is bought by the same click, with no
+// miss sound.
+TEST_F(CampaignGame, ATileAPressCannotBuySaysWhyAndRefusesThePressAloud)
+{
+	CSoundManager* sounds = device->getSoundManager();
+	ASSERT_NE(nullptr, sounds);
+	// Kept for the process: the manager may hold the cue's sounds past the test.
+	static std::vector<std::string> trace;
+	trace.clear();
+	s32 group = -1;
+	if (const CSoundCue* staged = sounds->findCue(id("ButtonMissed")))
+		group = staged->getGroupId();
+	sounds->unregisterCue(id("ButtonMissed"));
+	const CRefHolder<CSoundCue> miss = adoptRef(new CSoundCue(id("ButtonMissed")));
+	miss->addSound(adoptRef(new soundtest::CScriptedSound("ButtonMissed", &trace)).get());
+	miss->setGroupId(group);
+	ASSERT_TRUE(sounds->registerCue(miss.get()));
+	const auto misses = [&] { return std::count(trace.begin(), trace.end(), "ButtonMissed:play"); };
+
+	struct SRow
+	{
+		s32 maxUnlocked;
+		const char* tile;
+		const char* title;
+		bool refused;
+	};
+	const SRow rows[] = {
+		{1, "Memorial", "Locked: reach level 3", true},
+		{2, "Memorial", "Price: 1,500 points", true},
+		{2, "Statue", "Price: 500 points", false},
+	};
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	for (const SRow& row : rows)
+	{
+		SCOPED_TRACE(std::string(row.tile) + " at MaxUnlockedLevelIndex " + std::to_string(row.maxUnlocked));
+		script(row.maxUnlocked, 1, "400;200", "", "");
+		GShopScene* shop = open<GShopScene>(map, GShopScene::SCENE_FILE);
+		ASSERT_NE(nullptr, shop);
+		ASSERT_EQ(600, shop->getAvailablePoints());
+		GShopButton* tile = nodeCast<GShopButton>(shop->findChildByNameId(id(row.tile), -1));
+		ASSERT_TRUE(tile && tile->isShownInTree());
+		const core::vector2df middle = drawnMiddleOf(device, tile);
+		device->postEvent(
+			adoptRef(new CEventInputMouseMove(static_cast<s32>(middle.X), static_cast<s32>(middle.Y))).get());
+		settle();
+		const TextNode* title = nodeCast<TextNode>(shop->getInfoHint()->findChildByNameId(id("Title"), 1));
+		ASSERT_NE(nullptr, title);
+		ASSERT_TRUE(shop->getInfoHint()->isShownInTree());
+		EXPECT_EQ(row.title, text(title->getDisplayText()));
+
+		const auto before = misses();
+		const video::SColor own = tile->getTintColor();
+		clickAtSpot(device, middle);
+		step(10);
+		step(90);
+		const video::SColor flashed = tile->getTintColor();
+		EXPECT_EQ(row.refused, flashed != own) << "the tile's flash";
+		EXPECT_EQ(row.refused ? before + 1 : before, misses()) << "the miss sound";
+		settle();
+		EXPECT_EQ(own, tile->getTintColor()) << "the tile's own colour back";
+		EXPECT_EQ(!row.refused, tile->isBought());
+		EXPECT_EQ(row.refused ? 600 : 100, shop->getAvailablePoints());
+		EXPECT_EQ(row.refused ? "" : row.tile, std::string(player->getString(PROFILE_BOUGHT_UPGRADES).c_str()));
+		releaseKey(27);
+		ASSERT_EQ(map, activeScene());
+	}
+	sounds->unregisterCue(id("ButtonMissed"));
 }
 
 // What a sprite of a balloon covers on the screen, its scale included (the upgrades' icons are
@@ -1097,6 +1172,8 @@ TEST_F(CampaignGame, TheShopsHintFollowsAPurchaseUnderThePointer)
 		EXPECT_EQ(text(upgrade->Info), text(info->getDisplayText()));
 		if (shown == button)
 			EXPECT_EQ(bought, text(title->getDisplayText()));
+		else if (shown->isLocked())
+			EXPECT_EQ("Locked: reach level " + std::to_string(upgrade->Level), text(title->getDisplayText()));
 		else
 			EXPECT_EQ("Price: " + text(GShopScene::formatPoints(upgrade->Price)) + " points",
 				text(title->getDisplayText()));
