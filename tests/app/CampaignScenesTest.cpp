@@ -622,6 +622,59 @@ TEST_F(CampaignGame, HoveringALocationFillsTheHintThatFitsIt)
 		<< icon;
 }
 
+// Play, held back while the chosen stop lacks an upgrade it needs, says why under the pointer: the
+// chosen stop's balloon shows, naming the upgrades still to buy. Once they are bought, Play starts
+// the level and hovering it shows no balloon.
+TEST_F(CampaignGame, HoveringAHeldBackPlayShowsWhatTheChosenStopStillNeeds)
+{
+	const struct
+	{
+		const char* bought;
+		bool held;
+	} cases[] = {{"Statue", true}, {"Statue;Garden;Memorial", false}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.bought);
+		script(2, 2, "1600;1500;100", "", c.bought);
+		GMapScene* map = openMap();
+		ASSERT_NE(nullptr, map);
+		ControlNode* play = map->getPlayButton();
+		ASSERT_TRUE(play && play->isShownInTree());
+		ASSERT_EQ(map->getLocations()[2], map->getSelectedLocation());
+		EXPECT_EQ(!c.held, play->isEnabled());
+		const core::vector2df middle = drawnMiddleOf(device, play);
+		device->postEvent(
+			adoptRef(new CEventInputMouseMove(static_cast<s32>(middle.X), static_cast<s32>(middle.Y))).get());
+		settle();
+		const BaseNode* shown = nullptr;
+		for (u32 h = 0; h < GMapScene::HINT_COUNT; ++h)
+			if (map->getHint(h)->isShownInTree())
+				shown = map->getHint(h);
+		if (!c.held)
+		{
+			EXPECT_EQ(nullptr, shown) << "a balloon shows over an enabled Play";
+			releaseKey(27);
+			continue;
+		}
+		ASSERT_NE(nullptr, shown) << "no balloon says why Play is held back";
+		EXPECT_EQ(map->getLocations()[2]->getPosition().X, shown->getPosition().X);
+		std::set<std::string> named;
+		for (const char* place : {"Place1Text", "Place2Text"})
+			if (const TextNode* line = nodeCast<TextNode>(shown->findChildByNameId(id(place), 1)))
+				if (line->isShownInTree())
+					named.insert(text(line->getDisplayText()));
+		EXPECT_EQ((std::set<std::string>{text(device->getDictionary()->getText("Garden")),
+					  text(device->getDictionary()->getText("Memorial"))}),
+			named);
+		// Off Play, the balloon goes.
+		device->postEvent(adoptRef(new CEventInputMouseMove(static_cast<s32>(middle.X), 5)).get());
+		settle();
+		for (u32 h = 0; h < GMapScene::HINT_COUNT; ++h)
+			EXPECT_FALSE(map->getHint(h)->isShownInTree()) << "hint " << h;
+		releaseKey(27);
+	}
+}
+
 TEST_F(CampaignGame, PressingALocationSavesItAndOpensTheShopWhenAnObligatoryUpgradeIsMissing)
 {
 	script(2, 0, "1600;1500;100", "", "Statue");
