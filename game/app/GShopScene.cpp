@@ -223,7 +223,10 @@ void GShopScene::openTutorial(const c8* file, const c8* key)
 		return;
 	IGGame* game = currentGame();
 	SceneManager* scenes = game ? game->getSceneManager() : nullptr;
-	m_tutorial = adoptRef(new GTutorialController(m_sceneRoot, scenes ? scenes->getTemplateCollectionNode() : nullptr));
+	// The shop's tiles fill its panel but for the room beside the last of the lowest row: its box is
+	// shaped to stand there, over no tile.
+	m_tutorial = adoptRef(new GTutorialController(m_sceneRoot, scenes ? scenes->getTemplateCollectionNode() : nullptr,
+		"ShopTutorialWindow"));
 	m_tutorial->load(reader.get(), nullptr);
 	tellTutorialOfChoices();
 	addPreListener(m_tutorial.get());

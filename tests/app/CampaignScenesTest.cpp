@@ -1731,6 +1731,71 @@ TEST_F(CampaignGame, TheMapAndShopTutorialsRunOnTheirVisitsAndAreRememberedAsSee
 	EXPECT_EQ(nullptr, shop->getTutorial());
 }
 
+// A tutorial's shown arrows, their pictures hanging from their tips (the tip at the picture's top
+// middle before it turns), each named.
+std::vector<std::pair<std::string, textfit::Rect>> arrowPicturesOf(GTutorialController* tutorial)
+{
+	std::vector<std::pair<std::string, textfit::Rect>> pictures;
+	if (BaseNode* layer = tutorial->getArrowNode())
+		for (u32 a = 0; a < layer->getChildren().size(); ++a)
+		{
+			const BaseNode* arrow = layer->getChildren()[a];
+			if (!arrow->isVisible())
+				continue;
+			const core::vector2df tip = textfit::toScreen(arrow, core::vector2df(0.f, 0.f)) + arrow->getPivotPoint();
+			const f32 turn = std::fmod(arrow->getRotation().Z + 360.f, 360.f);
+			const f32 length = GTutorialArrowClicks::ARROW_LENGTH, half = GTutorialArrowClicks::ARROW_WIDTH / 2.f;
+			textfit::Rect picture(tip.X - half, tip.Y - length, tip.X + half, tip.Y);
+			if (std::fabs(turn - 270.f) < 1.f)
+				picture = textfit::Rect(tip.X - length, tip.Y - half, tip.X, tip.Y + half);
+			else if (std::fabs(turn - 90.f) < 1.f)
+				picture = textfit::Rect(tip.X, tip.Y - half, tip.X + length, tip.Y + half);
+			else if (std::fabs(turn - 180.f) < 1.f)
+				picture = textfit::Rect(tip.X - half, tip.Y, tip.X + half, tip.Y + length);
+			pictures.push_back({"its arrow at " + textfit::describe(picture), picture});
+		}
+	return pictures;
+}
+
+// A tutorial box's parts (its paper and its buttons shown) inside the screen and clear of each named
+// thing, in the design and at every window size the game may be fitted to: 4:3 and 5:4 stretched,
+// wide ones with bars.
+void expectBoxClearAtEveryWindowSize(const BaseNode* window, const BaseNode* paper,
+	const std::vector<std::pair<std::string, textfit::Rect>>& clear, const std::string& where)
+{
+	const core::dimension2d<s32> sizes[] = {{1024, 768}, {800, 600}, {1280, 1024}, {1366, 768}, {1920, 1080},
+		{2560, 1080}};
+	std::vector<textfit::Rect> parts = {textfit::boundsOf(paper)};
+	for (const char* button : {"Button", "SkipTutorialButton"})
+	{
+		const BaseNode* node = window->findChildByNameId(id(button), -1);
+		ASSERT_NE(nullptr, node);
+		if (node->isVisible())
+			parts.push_back(textfit::boundsOf(node));
+	}
+	for (const core::dimension2d<s32>& size : sizes)
+	{
+		const SScreenFit fit = computeScreenFit(size.Width, size.Height, 1024.f, 768.f);
+		ASSERT_TRUE(fit.fitted);
+		const auto onScreen = [&](const textfit::Rect& r)
+		{
+			return textfit::Rect(fit.position.X + r.UpperLeftCorner.X * fit.scale.X,
+				fit.position.Y + r.UpperLeftCorner.Y * fit.scale.Y, fit.position.X + r.LowerRightCorner.X * fit.scale.X,
+				fit.position.Y + r.LowerRightCorner.Y * fit.scale.Y);
+		};
+		const std::string at =
+			where + " in a window of " + std::to_string(size.Width) + "x" + std::to_string(size.Height);
+		for (const textfit::Rect& part : parts)
+		{
+			EXPECT_TRUE(textfit::inside(onScreen(part), onScreen(textfit::Rect(0.f, 0.f, 1024.f, 768.f)))) << at;
+			for (const auto& thing : clear)
+				EXPECT_FALSE(textfit::overlap(onScreen(part), onScreen(thing.second)))
+					<< at << ": its part at " << textfit::describe(part) << " hides " << thing.first << " at "
+					<< textfit::describe(thing.second);
+		}
+	}
+}
+
 // Every box of the map's two tutorials, each read in turn on the visit that shows it, stands clear of
 // every stop (its platform, its label, its star and its selection ring, whether shown or not), of the
 // bar's buttons and of the box's own arrows, in the design and at every window size the game may be
@@ -1743,9 +1808,6 @@ TEST_F(CampaignGame, TheMapsBoxesHideNoStopNorAButtonNorTheirArrows)
 		const char* scores;
 		const char* key;
 	};
-	// Window sizes of the screens a player may have: 4:3 and 5:4 stretched, wide ones with bars.
-	const core::dimension2d<s32> sizes[] = {{1024, 768}, {800, 600}, {1280, 1024}, {1366, 768}, {1920, 1080},
-		{2560, 1080}};
 	for (const SVisit& visit :
 		{SVisit{0, "1000", PROFILE_SHOW_TUTORIAL_MAP1}, SVisit{1, "1000;1500", PROFILE_SHOW_TUTORIAL_MAP2}})
 	{
@@ -1796,60 +1858,9 @@ TEST_F(CampaignGame, TheMapsBoxesHideNoStopNorAButtonNorTheirArrows)
 			const textfit::Rect box = textfit::boundsOf(paper);
 			const std::string where = "box " + std::to_string(boxes) + " at " + textfit::describe(box);
 			std::vector<std::pair<std::string, textfit::Rect>> clear = keepClear;
-			// The box's arrows, their pictures hanging from their tips (the tip at the picture's top middle
-			// before it turns).
-			if (BaseNode* layer = tutorial->getArrowNode())
-				for (u32 a = 0; a < layer->getChildren().size(); ++a)
-				{
-					const BaseNode* arrow = layer->getChildren()[a];
-					if (!arrow->isVisible())
-						continue;
-					const core::vector2df tip =
-						textfit::toScreen(arrow, core::vector2df(0.f, 0.f)) + arrow->getPivotPoint();
-					const f32 turn = std::fmod(arrow->getRotation().Z + 360.f, 360.f);
-					const f32 length = GTutorialArrowClicks::ARROW_LENGTH,
-							  half = GTutorialArrowClicks::ARROW_WIDTH / 2.f;
-					textfit::Rect picture(tip.X - half, tip.Y - length, tip.X + half, tip.Y);
-					if (std::fabs(turn - 270.f) < 1.f)
-						picture = textfit::Rect(tip.X - length, tip.Y - half, tip.X, tip.Y + half);
-					else if (std::fabs(turn - 90.f) < 1.f)
-						picture = textfit::Rect(tip.X, tip.Y - half, tip.X + length, tip.Y + half);
-					else if (std::fabs(turn - 180.f) < 1.f)
-						picture = textfit::Rect(tip.X - half, tip.Y, tip.X + half, tip.Y + length);
-					clear.push_back({"its arrow at " + textfit::describe(picture), picture});
-				}
-			// The box: its paper and its buttons.
-			std::vector<textfit::Rect> parts = {box};
-			for (const char* button : {"Button", "SkipTutorialButton"})
-			{
-				const BaseNode* node = window->findChildByNameId(id(button), -1);
-				ASSERT_NE(nullptr, node);
-				if (node->isVisible())
-					parts.push_back(textfit::boundsOf(node));
-			}
-			for (const core::dimension2d<s32>& size : sizes)
-			{
-				const SScreenFit fit = computeScreenFit(size.Width, size.Height, 1024.f, 768.f);
-				ASSERT_TRUE(fit.fitted);
-				const auto onScreen = [&](const textfit::Rect& r)
-				{
-					return textfit::Rect(fit.position.X + r.UpperLeftCorner.X * fit.scale.X,
-						fit.position.Y + r.UpperLeftCorner.Y * fit.scale.Y,
-						fit.position.X + r.LowerRightCorner.X * fit.scale.X,
-						fit.position.Y + r.LowerRightCorner.Y * fit.scale.Y);
-				};
-				const std::string at =
-					where + " in a window of " + std::to_string(size.Width) + "x" + std::to_string(size.Height);
-				for (const textfit::Rect& part : parts)
-				{
-					EXPECT_TRUE(textfit::inside(onScreen(part), onScreen(textfit::Rect(0.f, 0.f, 1024.f, 768.f))))
-						<< at;
-					for (const auto& thing : clear)
-						EXPECT_FALSE(textfit::overlap(onScreen(part), onScreen(thing.second)))
-							<< at << ": its part at " << textfit::describe(part) << " hides " << thing.first << " at "
-							<< textfit::describe(thing.second);
-				}
-			}
+			for (const auto& arrow : arrowPicturesOf(tutorial))
+				clear.push_back(arrow);
+			expectBoxClearAtEveryWindowSize(window.get(), paper, clear, where);
 			// Read on by its OK, past the box's press guard.
 			advance(600);
 			clickAtSpot(device, drawnMiddleOf(device, window->findChildByNameId(id("Button"), 1)));
@@ -1857,6 +1868,88 @@ TEST_F(CampaignGame, TheMapsBoxesHideNoStopNorAButtonNorTheirArrows)
 		}
 		EXPECT_EQ(nullptr, map->getTutorial()) << "the map's boxes were not all read";
 		EXPECT_EQ(visit.maxUnlocked == 0 ? 3u : 2u, boxes);
+		activeScene()->goBack(0);
+		settle();
+	}
+}
+
+// Every box of the shop's two tutorials, each read in turn on the visit that shows it, stands clear of
+// every tile shown (its picture, its name and its price), of the Back button, of the points and of
+// the box's own arrows, in the design and at every window size the game may be fitted to.
+TEST_F(CampaignGame, TheShopsBoxesHideNoTileNorBackNorTheirArrows)
+{
+	CRefHolder<IXMLReader> shipped =
+		adoptRef(device->getFileSystem()->createXMLReader("levels/common/UpgradesConfiguration.xml"));
+	ASSERT_TRUE(shipped);
+	ASSERT_TRUE(game->getUpgrades()->load(shipped.get()));
+	struct SVisit
+	{
+		s32 maxUnlocked;
+		const char* bought;
+		const char* key;
+	};
+	for (const SVisit& visit :
+		{SVisit{2, "", PROFILE_SHOW_TUTORIAL_SHOP1}, SVisit{5, "StreetParade;AquaPark", PROFILE_SHOW_TUTORIAL_SHOP2}})
+	{
+		SCOPED_TRACE(visit.key);
+		player->setBool(PROFILE_SHOW_TUTORIAL_ON, true);
+		player->setBool(PROFILE_SHOW_TUTORIAL_MAP1, false);
+		player->setBool(PROFILE_SHOW_TUTORIAL_MAP2, false);
+		player->setBool(PROFILE_SHOW_TUTORIAL_SHOP1, visit.key == PROFILE_SHOW_TUTORIAL_SHOP1);
+		player->setBool(PROFILE_SHOW_TUTORIAL_SHOP2, true);
+		script(visit.maxUnlocked, visit.maxUnlocked, "9000;9000;9000;9000;9000;9000", "", visit.bought);
+		GMapScene* map = openMap();
+		ASSERT_NE(nullptr, map);
+		open<GShopScene>(map, GShopScene::SCENE_FILE);
+		for (int popUps = 0; popUps < 4 && activeScene()->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE); ++popUps)
+			releaseKey(27);
+		GShopScene* shop = nodeCast<GShopScene>(activeScene());
+		ASSERT_NE(nullptr, shop);
+		ASSERT_EQ(visit.key, std::string(shop->getTutorialKey().c_str()));
+		GTutorialController* tutorial = shop->getTutorial();
+		ASSERT_NE(nullptr, tutorial);
+		const CRefHolder<BaseNode> window(tutorial->getWindow());
+		ASSERT_NE(nullptr, window.get());
+		const BaseNode* paper = window->findChildByNameId(id("PaperBg"), -1);
+		ASSERT_NE(nullptr, paper);
+		const TextNode* words = nodeCast<TextNode>(window->findChildByNameId(id("Text"), -1));
+		ASSERT_NE(nullptr, words);
+		u32 boxes = 0;
+		std::string read;
+		for (u32 shown = 0; shown < 10 && window->getParent() && window->isVisible(); ++shown)
+		{
+			if (textfit::shownText(words) != read)
+				++boxes;
+			read = textfit::shownText(words);
+			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+			// What the box must leave in sight, each named: the tiles as they show now, a purchase may
+			// turn a slot.
+			std::vector<std::pair<std::string, textfit::Rect>> clear;
+			for (u32 i = 0; i < shop->getShopButtons().size(); ++i)
+				if (const GShopButton* tile = shop->getShopButtons()[i]; tile->isShownInTree())
+					clear.push_back({tile->getName().c_str(), textfit::boundsOf(tile)});
+			for (const char* name : {"BackButton", "ScoreText"})
+				clear.push_back({name, textfit::boundsOf(shop->findChildByNameId(id(name), -1))});
+			for (const auto& arrow : arrowPicturesOf(tutorial))
+				clear.push_back(arrow);
+			const std::string where =
+				"box " + std::to_string(boxes) + " at " + textfit::describe(textfit::boundsOf(paper));
+			expectBoxClearAtEveryWindowSize(window.get(), paper, clear, where);
+			// Its words on its paper, above its buttons.
+			textfit::Rect ink;
+			ASSERT_TRUE(textfit::inkOf(words, ink)) << where;
+			EXPECT_TRUE(textfit::inside(ink, textfit::boundsOf(paper))) << where << ": " << textfit::describe(ink);
+			for (const char* button : {"Button", "SkipTutorialButton"})
+				EXPECT_FALSE(textfit::overlap(ink, textfit::boundsOf(window->findChildByNameId(id(button), -1))))
+					<< where << ": its words at " << textfit::describe(ink) << " run under " << button;
+			// Read on by its OK, past the box's press guard.
+			advance(600);
+			clickAtSpot(device, drawnMiddleOf(device, window->findChildByNameId(id("Button"), 1)));
+			advance(600);
+		}
+		EXPECT_EQ(nullptr, shop->getTutorial()) << "the shop's boxes were not all read";
+		EXPECT_EQ(2u, boxes);
+		releaseKey(27);
 		activeScene()->goBack(0);
 		settle();
 	}
