@@ -437,6 +437,14 @@ bool GMapScene::onNodePressed(CEventNodePressed* event)
 bool GMapScene::onNodeHovered(CEventNodeHovered* event)
 {
 	GBaseSceneNode::onNodeHovered(event);
+	// Play is held back while the chosen stop lacks an upgrade it needs: that stop's balloon, which
+	// names the upgrades and marks those still to buy, says why.
+	if (m_playButton && pairNode(event) == m_playButton)
+	{
+		if (!m_playButton->isEnabled() && m_selected)
+			showLevelInfo(m_selected);
+		return false;
+	}
 	GMapLocationButton* location = nodeCast<GMapLocationButton>(pairNode(event));
 	if (!location)
 		return false;

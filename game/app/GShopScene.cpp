@@ -172,6 +172,7 @@ bool GShopScene::onSceneSwitchStarted(CEventSceneTransitionStart* event)
 		return true;
 	if (event->getTo() != this)
 		return false;
+	m_refusedMark.stop();
 	if (m_highlightTemplate)
 		m_highlightTemplate->setVisible(false);
 	updateHighlights();
@@ -222,7 +223,10 @@ void GShopScene::openTutorial(const c8* file, const c8* key)
 		return;
 	IGGame* game = currentGame();
 	SceneManager* scenes = game ? game->getSceneManager() : nullptr;
-	m_tutorial = adoptRef(new GTutorialController(m_sceneRoot, scenes ? scenes->getTemplateCollectionNode() : nullptr));
+	// The shop's tiles fill its panel but for the room beside the last of the lowest row: its box is
+	// shaped to stand there, over no tile.
+	m_tutorial = adoptRef(new GTutorialController(m_sceneRoot, scenes ? scenes->getTemplateCollectionNode() : nullptr,
+		"ShopTutorialWindow"));
 	m_tutorial->load(reader.get(), nullptr);
 	tellTutorialOfChoices();
 	addPreListener(m_tutorial.get());
@@ -283,9 +287,54 @@ bool GShopScene::onSceneSwitchCompleted(CEventSceneTransitionEnd* event)
 bool GShopScene::onTimer(u32 step)
 {
 	GBaseSceneNode::onTimer(step);
+	m_refusedMark.advance(step);
 	if (m_tutorial && !m_tutorial->update(step))
 		releaseTutorial();
 	return true;
+}
+
+bool GShopScene::routeDown(s32 mode, CEvent* event)
+{
+	const CRefHolder<GShopScene> self(this);
+	GShopButton* refused = nullptr;
+	if (event && event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN)
+	{
+		const CEventInputMouse* mouse = static_cast<const CEventInputMouse*>(event);
+		const core::vector3df point(static_cast<f32>(mouse->X), static_cast<f32>(mouse->Y), 0.f);
+		// A disabled tile takes no press: the panels it lies on take it, and without a sound the player
+		// cannot tell a refusal from a lost click. The scene itself takes it only while its guard holds
+		// presses back.
+		GShopButton* tile = refusedTileAt(point);
+		const ControlNode* taker = tile ? findPressTaker(point) : nullptr;
+		bool under = !taker;
+		for (const BaseNode* at = tile ? tile->getParent() : nullptr; at && !under && at != this; at = at->getParent())
+			under = at == taker;
+		if (under)
+			refused = tile;
+	}
+	const bool handled = GBaseSceneNode::routeDown(mode, event);
+	if (refused)
+	{
+		playCue("ButtonMissed");
+		m_refusedMark.start({refused});
+	}
+	return handled;
+}
+
+GShopButton* GShopScene::refusedTileAt(const core::vector3df& point) const
+{
+	// What the tutorial shows over the tiles is the player's target there, not the tile beneath.
+	if (m_tutorial)
+		for (BaseNode* over : {m_tutorial->getWindow(), m_tutorial->getArrowNode()})
+			if (over && over->isShownInTree() && over->hitTestSubtree(point))
+				return nullptr;
+	for (u32 b = 0; b < m_shopButtons.size(); ++b)
+	{
+		GShopButton* tile = m_shopButtons[b];
+		if (tile->isShownInTree() && tile->hitTestSubtree(point))
+			return tile->isLocked() || (!tile->isBought() && !tile->isEnabled()) ? tile : nullptr;
+	}
+	return nullptr;
 }
 
 void GShopScene::releaseTutorial()
@@ -426,10 +475,12 @@ void GShopScene::showUpgradeInfo(GShopButton* button)
 	m_infoHint->setVisible(true);
 	m_infoHint->setPosition(
 		core::vector3df(button->getPosition().X + button->getBounds().X * 0.5f, button->getPosition().Y, INFO_HINT_Z));
+	// A locked tile says when it is offered: its price alone read as a tile for sale that will not sell.
+	// The shop offers an upgrade once the map opens the level its Level names.
 	if (TextNode* title = nodeCast<TextNode>(m_infoHint->findChildByNameId(nameId("Title"), 1)))
-		title->setText(button->isBought()
-				? dictionary->getText("Shop_Bought")
-				: dictionary->format("Shop_Cost", formatPoints(upgrade->Price), L"", L"", L""));
+		title->setText(button->isBought() ? dictionary->getText("Shop_Bought")
+				: button->isLocked() ? dictionary->format("Shop_Locked", formatPoints(upgrade->Level), L"", L"", L"")
+									 : dictionary->format("Shop_Cost", formatPoints(upgrade->Price), L"", L"", L""));
 	if (TextNode* info = nodeCast<TextNode>(m_infoHint->findChildByNameId(nameId("Info"), 1)))
 		info->setText(upgrade->Info);
 }

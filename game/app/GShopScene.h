@@ -2,6 +2,7 @@
 
 #include "core/CRefHolder.h"
 #include "gameplay/GBaseSceneNode.h"
+#include "gameplay/GTutorialHeldBackMark.h"
 
 class GShopButton;
 class GTutorialController;
@@ -41,6 +42,9 @@ public:
 	bool onNodeHovered(fw::CEventNodeHovered* event) override;
 	bool onNodeUnhovered(fw::CEventNodeUnhovered* event) override;
 	bool onTimer(fw::u32 step) override;
+	// A press that no control takes but that lands on a locked tile, or on one the points do not
+	// cover, is refused aloud: the miss sound and the tile's brief red flash.
+	bool routeDown(fw::s32 mode, fw::CEvent* event) override;
 
 	// Points, score text, buttons, group slots and the group achievements; afterPurchase saves the
 	// achievements (and with them the profile) even when no group changed.
@@ -51,6 +55,9 @@ public:
 	void refreshUpgradeInfo();
 	void showAchievementUnlocked(fw::u32 achievement);
 	void releaseTutorial();
+	// The tile shown at the point that a press cannot buy (locked, or not bought and disabled), or null.
+	GShopButton* refusedTileAt(const fw::core::vector3df& point) const;
+	bool isMarkingRefusedPress() const { return m_refusedMark.isShowing(); }
 
 	// The building group (0 to 3) an upgrade's name counts in, -1 for none.
 	static fw::s32 groupOf(fw::s32 upgradeNameId);
@@ -96,6 +103,7 @@ private:
 	fw::CRefHolder<GTutorialController> m_tutorial;
 	fw::core::stringc m_tutorialKey;
 	fw::u32 m_achievementPopUps = 0;
+	GTutorialHeldBackMark m_refusedMark;
 	// Pop-ups reached while a switch plays wait for the shop to be on top: a scene opened during
 	// another switch could not be closed again.
 	fw::core::array<fw::u32> m_waitingPopUps;

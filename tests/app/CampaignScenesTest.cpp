@@ -34,6 +34,9 @@
 #include "level/data/GUpgradesConfiguration.h"
 #include "platform/CFileSystem.h"
 #include "platform/CProfile.h"
+#include "platform/CSoundCue.h"
+#include "platform/CSoundManager.h"
+#include "platform/SoundTestSupport.h"
 #include "widgets/SpriteNode.h"
 #include "widgets/TextNode.h"
 
@@ -619,6 +622,59 @@ TEST_F(CampaignGame, HoveringALocationFillsTheHintThatFitsIt)
 		<< icon;
 }
 
+// Play, held back while the chosen stop lacks an upgrade it needs, says why under the pointer: the
+// chosen stop's balloon shows, naming the upgrades still to buy. Once they are bought, Play starts
+// the level and hovering it shows no balloon.
+TEST_F(CampaignGame, HoveringAHeldBackPlayShowsWhatTheChosenStopStillNeeds)
+{
+	const struct
+	{
+		const char* bought;
+		bool held;
+	} cases[] = {{"Statue", true}, {"Statue;Garden;Memorial", false}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.bought);
+		script(2, 2, "1600;1500;100", "", c.bought);
+		GMapScene* map = openMap();
+		ASSERT_NE(nullptr, map);
+		ControlNode* play = map->getPlayButton();
+		ASSERT_TRUE(play && play->isShownInTree());
+		ASSERT_EQ(map->getLocations()[2], map->getSelectedLocation());
+		EXPECT_EQ(!c.held, play->isEnabled());
+		const core::vector2df middle = drawnMiddleOf(device, play);
+		device->postEvent(
+			adoptRef(new CEventInputMouseMove(static_cast<s32>(middle.X), static_cast<s32>(middle.Y))).get());
+		settle();
+		const BaseNode* shown = nullptr;
+		for (u32 h = 0; h < GMapScene::HINT_COUNT; ++h)
+			if (map->getHint(h)->isShownInTree())
+				shown = map->getHint(h);
+		if (!c.held)
+		{
+			EXPECT_EQ(nullptr, shown) << "a balloon shows over an enabled Play";
+			releaseKey(27);
+			continue;
+		}
+		ASSERT_NE(nullptr, shown) << "no balloon says why Play is held back";
+		EXPECT_EQ(map->getLocations()[2]->getPosition().X, shown->getPosition().X);
+		std::set<std::string> named;
+		for (const char* place : {"Place1Text", "Place2Text"})
+			if (const TextNode* line = nodeCast<TextNode>(shown->findChildByNameId(id(place), 1)))
+				if (line->isShownInTree())
+					named.insert(text(line->getDisplayText()));
+		EXPECT_EQ((std::set<std::string>{text(device->getDictionary()->getText("Garden")),
+					  text(device->getDictionary()->getText("Memorial"))}),
+			named);
+		// Off Play, the balloon goes.
+		device->postEvent(adoptRef(new CEventInputMouseMove(static_cast<s32>(middle.X), 5)).get());
+		settle();
+		for (u32 h = 0; h < GMapScene::HINT_COUNT; ++h)
+			EXPECT_FALSE(map->getHint(h)->isShownInTree()) << "hint " << h;
+		releaseKey(27);
+	}
+}
+
 TEST_F(CampaignGame, PressingALocationSavesItAndOpensTheShopWhenAnObligatoryUpgradeIsMissing)
 {
 	script(2, 0, "1600;1500;100", "", "Statue");
@@ -812,12 +868,84 @@ TEST_F(CampaignGame, TheShopLocksUpgradesUntilTheirLevelAndFormatsLargePoints)
 		info->getPosition());
 	const TextNode* cost = nodeCast<TextNode>(info->findChildByNameId(id("Title"), 1));
 	ASSERT_NE(nullptr, cost);
-	EXPECT_EQ("Price: 1,500 points", text(cost->getText()));
+	EXPECT_EQ("Locked: reach level 3", text(cost->getText()));
 	hover(shop, memorial, false);
 	EXPECT_FALSE(info->isVisible());
 	EXPECT_EQ("-1,234,567", text(GShopScene::formatPoints(-1234567)));
 	EXPECT_EQ("0", text(GShopScene::formatPoints(0)));
 	EXPECT_EQ("999", text(GShopScene::formatPoints(999)));
+}
+
+// A tile a press cannot buy says so. Its balloon, under the pointer, tells a locked tile by the level
+// that offers it; a click on it, or on a tile the points do not cover, plays the miss sound and
+// flashes the tile, and buys nothing. A tile the points cover is bought by the same click, with no
+// miss sound.
+TEST_F(CampaignGame, ATileAPressCannotBuySaysWhyAndRefusesThePressAloud)
+{
+	CSoundManager* sounds = device->getSoundManager();
+	ASSERT_NE(nullptr, sounds);
+	// Kept for the process: the manager may hold the cue's sounds past the test.
+	static std::vector<std::string> trace;
+	trace.clear();
+	s32 group = -1;
+	if (const CSoundCue* staged = sounds->findCue(id("ButtonMissed")))
+		group = staged->getGroupId();
+	sounds->unregisterCue(id("ButtonMissed"));
+	const CRefHolder<CSoundCue> miss = adoptRef(new CSoundCue(id("ButtonMissed")));
+	miss->addSound(adoptRef(new soundtest::CScriptedSound("ButtonMissed", &trace)).get());
+	miss->setGroupId(group);
+	ASSERT_TRUE(sounds->registerCue(miss.get()));
+	const auto misses = [&] { return std::count(trace.begin(), trace.end(), "ButtonMissed:play"); };
+
+	struct SRow
+	{
+		s32 maxUnlocked;
+		const char* tile;
+		const char* title;
+		bool refused;
+	};
+	const SRow rows[] = {
+		{1, "Memorial", "Locked: reach level 3", true},
+		{2, "Memorial", "Price: 1,500 points", true},
+		{2, "Statue", "Price: 500 points", false},
+	};
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	for (const SRow& row : rows)
+	{
+		SCOPED_TRACE(std::string(row.tile) + " at MaxUnlockedLevelIndex " + std::to_string(row.maxUnlocked));
+		script(row.maxUnlocked, 1, "400;200", "", "");
+		GShopScene* shop = open<GShopScene>(map, GShopScene::SCENE_FILE);
+		ASSERT_NE(nullptr, shop);
+		ASSERT_EQ(600, shop->getAvailablePoints());
+		GShopButton* tile = nodeCast<GShopButton>(shop->findChildByNameId(id(row.tile), -1));
+		ASSERT_TRUE(tile && tile->isShownInTree());
+		const core::vector2df middle = drawnMiddleOf(device, tile);
+		device->postEvent(
+			adoptRef(new CEventInputMouseMove(static_cast<s32>(middle.X), static_cast<s32>(middle.Y))).get());
+		settle();
+		const TextNode* title = nodeCast<TextNode>(shop->getInfoHint()->findChildByNameId(id("Title"), 1));
+		ASSERT_NE(nullptr, title);
+		ASSERT_TRUE(shop->getInfoHint()->isShownInTree());
+		EXPECT_EQ(row.title, text(title->getDisplayText()));
+
+		const auto before = misses();
+		const video::SColor own = tile->getTintColor();
+		clickAtSpot(device, middle);
+		step(10);
+		step(90);
+		const video::SColor flashed = tile->getTintColor();
+		EXPECT_EQ(row.refused, flashed != own) << "the tile's flash";
+		EXPECT_EQ(row.refused ? before + 1 : before, misses()) << "the miss sound";
+		settle();
+		EXPECT_EQ(own, tile->getTintColor()) << "the tile's own colour back";
+		EXPECT_EQ(!row.refused, tile->isBought());
+		EXPECT_EQ(row.refused ? 600 : 100, shop->getAvailablePoints());
+		EXPECT_EQ(row.refused ? "" : row.tile, std::string(player->getString(PROFILE_BOUGHT_UPGRADES).c_str()));
+		releaseKey(27);
+		ASSERT_EQ(map, activeScene());
+	}
+	sounds->unregisterCue(id("ButtonMissed"));
 }
 
 // What a sprite of a balloon covers on the screen, its scale included (the upgrades' icons are
@@ -1097,6 +1225,8 @@ TEST_F(CampaignGame, TheShopsHintFollowsAPurchaseUnderThePointer)
 		EXPECT_EQ(text(upgrade->Info), text(info->getDisplayText()));
 		if (shown == button)
 			EXPECT_EQ(bought, text(title->getDisplayText()));
+		else if (shown->isLocked())
+			EXPECT_EQ("Locked: reach level " + std::to_string(upgrade->Level), text(title->getDisplayText()));
 		else
 			EXPECT_EQ("Price: " + text(GShopScene::formatPoints(upgrade->Price)) + " points",
 				text(title->getDisplayText()));
@@ -1601,6 +1731,71 @@ TEST_F(CampaignGame, TheMapAndShopTutorialsRunOnTheirVisitsAndAreRememberedAsSee
 	EXPECT_EQ(nullptr, shop->getTutorial());
 }
 
+// A tutorial's shown arrows, their pictures hanging from their tips (the tip at the picture's top
+// middle before it turns), each named.
+std::vector<std::pair<std::string, textfit::Rect>> arrowPicturesOf(GTutorialController* tutorial)
+{
+	std::vector<std::pair<std::string, textfit::Rect>> pictures;
+	if (BaseNode* layer = tutorial->getArrowNode())
+		for (u32 a = 0; a < layer->getChildren().size(); ++a)
+		{
+			const BaseNode* arrow = layer->getChildren()[a];
+			if (!arrow->isVisible())
+				continue;
+			const core::vector2df tip = textfit::toScreen(arrow, core::vector2df(0.f, 0.f)) + arrow->getPivotPoint();
+			const f32 turn = std::fmod(arrow->getRotation().Z + 360.f, 360.f);
+			const f32 length = GTutorialArrowClicks::ARROW_LENGTH, half = GTutorialArrowClicks::ARROW_WIDTH / 2.f;
+			textfit::Rect picture(tip.X - half, tip.Y - length, tip.X + half, tip.Y);
+			if (std::fabs(turn - 270.f) < 1.f)
+				picture = textfit::Rect(tip.X - length, tip.Y - half, tip.X, tip.Y + half);
+			else if (std::fabs(turn - 90.f) < 1.f)
+				picture = textfit::Rect(tip.X, tip.Y - half, tip.X + length, tip.Y + half);
+			else if (std::fabs(turn - 180.f) < 1.f)
+				picture = textfit::Rect(tip.X - half, tip.Y, tip.X + half, tip.Y + length);
+			pictures.push_back({"its arrow at " + textfit::describe(picture), picture});
+		}
+	return pictures;
+}
+
+// A tutorial box's parts (its paper and its buttons shown) inside the screen and clear of each named
+// thing, in the design and at every window size the game may be fitted to: 4:3 and 5:4 stretched,
+// wide ones with bars.
+void expectBoxClearAtEveryWindowSize(const BaseNode* window, const BaseNode* paper,
+	const std::vector<std::pair<std::string, textfit::Rect>>& clear, const std::string& where)
+{
+	const core::dimension2d<s32> sizes[] = {{1024, 768}, {800, 600}, {1280, 1024}, {1366, 768}, {1920, 1080},
+		{2560, 1080}};
+	std::vector<textfit::Rect> parts = {textfit::boundsOf(paper)};
+	for (const char* button : {"Button", "SkipTutorialButton"})
+	{
+		const BaseNode* node = window->findChildByNameId(id(button), -1);
+		ASSERT_NE(nullptr, node);
+		if (node->isVisible())
+			parts.push_back(textfit::boundsOf(node));
+	}
+	for (const core::dimension2d<s32>& size : sizes)
+	{
+		const SScreenFit fit = computeScreenFit(size.Width, size.Height, 1024.f, 768.f);
+		ASSERT_TRUE(fit.fitted);
+		const auto onScreen = [&](const textfit::Rect& r)
+		{
+			return textfit::Rect(fit.position.X + r.UpperLeftCorner.X * fit.scale.X,
+				fit.position.Y + r.UpperLeftCorner.Y * fit.scale.Y, fit.position.X + r.LowerRightCorner.X * fit.scale.X,
+				fit.position.Y + r.LowerRightCorner.Y * fit.scale.Y);
+		};
+		const std::string at =
+			where + " in a window of " + std::to_string(size.Width) + "x" + std::to_string(size.Height);
+		for (const textfit::Rect& part : parts)
+		{
+			EXPECT_TRUE(textfit::inside(onScreen(part), onScreen(textfit::Rect(0.f, 0.f, 1024.f, 768.f)))) << at;
+			for (const auto& thing : clear)
+				EXPECT_FALSE(textfit::overlap(onScreen(part), onScreen(thing.second)))
+					<< at << ": its part at " << textfit::describe(part) << " hides " << thing.first << " at "
+					<< textfit::describe(thing.second);
+		}
+	}
+}
+
 // Every box of the map's two tutorials, each read in turn on the visit that shows it, stands clear of
 // every stop (its platform, its label, its star and its selection ring, whether shown or not), of the
 // bar's buttons and of the box's own arrows, in the design and at every window size the game may be
@@ -1613,9 +1808,6 @@ TEST_F(CampaignGame, TheMapsBoxesHideNoStopNorAButtonNorTheirArrows)
 		const char* scores;
 		const char* key;
 	};
-	// Window sizes of the screens a player may have: 4:3 and 5:4 stretched, wide ones with bars.
-	const core::dimension2d<s32> sizes[] = {{1024, 768}, {800, 600}, {1280, 1024}, {1366, 768}, {1920, 1080},
-		{2560, 1080}};
 	for (const SVisit& visit :
 		{SVisit{0, "1000", PROFILE_SHOW_TUTORIAL_MAP1}, SVisit{1, "1000;1500", PROFILE_SHOW_TUTORIAL_MAP2}})
 	{
@@ -1666,60 +1858,9 @@ TEST_F(CampaignGame, TheMapsBoxesHideNoStopNorAButtonNorTheirArrows)
 			const textfit::Rect box = textfit::boundsOf(paper);
 			const std::string where = "box " + std::to_string(boxes) + " at " + textfit::describe(box);
 			std::vector<std::pair<std::string, textfit::Rect>> clear = keepClear;
-			// The box's arrows, their pictures hanging from their tips (the tip at the picture's top middle
-			// before it turns).
-			if (BaseNode* layer = tutorial->getArrowNode())
-				for (u32 a = 0; a < layer->getChildren().size(); ++a)
-				{
-					const BaseNode* arrow = layer->getChildren()[a];
-					if (!arrow->isVisible())
-						continue;
-					const core::vector2df tip =
-						textfit::toScreen(arrow, core::vector2df(0.f, 0.f)) + arrow->getPivotPoint();
-					const f32 turn = std::fmod(arrow->getRotation().Z + 360.f, 360.f);
-					const f32 length = GTutorialArrowClicks::ARROW_LENGTH,
-							  half = GTutorialArrowClicks::ARROW_WIDTH / 2.f;
-					textfit::Rect picture(tip.X - half, tip.Y - length, tip.X + half, tip.Y);
-					if (std::fabs(turn - 270.f) < 1.f)
-						picture = textfit::Rect(tip.X - length, tip.Y - half, tip.X, tip.Y + half);
-					else if (std::fabs(turn - 90.f) < 1.f)
-						picture = textfit::Rect(tip.X, tip.Y - half, tip.X + length, tip.Y + half);
-					else if (std::fabs(turn - 180.f) < 1.f)
-						picture = textfit::Rect(tip.X - half, tip.Y, tip.X + half, tip.Y + length);
-					clear.push_back({"its arrow at " + textfit::describe(picture), picture});
-				}
-			// The box: its paper and its buttons.
-			std::vector<textfit::Rect> parts = {box};
-			for (const char* button : {"Button", "SkipTutorialButton"})
-			{
-				const BaseNode* node = window->findChildByNameId(id(button), -1);
-				ASSERT_NE(nullptr, node);
-				if (node->isVisible())
-					parts.push_back(textfit::boundsOf(node));
-			}
-			for (const core::dimension2d<s32>& size : sizes)
-			{
-				const SScreenFit fit = computeScreenFit(size.Width, size.Height, 1024.f, 768.f);
-				ASSERT_TRUE(fit.fitted);
-				const auto onScreen = [&](const textfit::Rect& r)
-				{
-					return textfit::Rect(fit.position.X + r.UpperLeftCorner.X * fit.scale.X,
-						fit.position.Y + r.UpperLeftCorner.Y * fit.scale.Y,
-						fit.position.X + r.LowerRightCorner.X * fit.scale.X,
-						fit.position.Y + r.LowerRightCorner.Y * fit.scale.Y);
-				};
-				const std::string at =
-					where + " in a window of " + std::to_string(size.Width) + "x" + std::to_string(size.Height);
-				for (const textfit::Rect& part : parts)
-				{
-					EXPECT_TRUE(textfit::inside(onScreen(part), onScreen(textfit::Rect(0.f, 0.f, 1024.f, 768.f))))
-						<< at;
-					for (const auto& thing : clear)
-						EXPECT_FALSE(textfit::overlap(onScreen(part), onScreen(thing.second)))
-							<< at << ": its part at " << textfit::describe(part) << " hides " << thing.first << " at "
-							<< textfit::describe(thing.second);
-				}
-			}
+			for (const auto& arrow : arrowPicturesOf(tutorial))
+				clear.push_back(arrow);
+			expectBoxClearAtEveryWindowSize(window.get(), paper, clear, where);
 			// Read on by its OK, past the box's press guard.
 			advance(600);
 			clickAtSpot(device, drawnMiddleOf(device, window->findChildByNameId(id("Button"), 1)));
@@ -1727,6 +1868,88 @@ TEST_F(CampaignGame, TheMapsBoxesHideNoStopNorAButtonNorTheirArrows)
 		}
 		EXPECT_EQ(nullptr, map->getTutorial()) << "the map's boxes were not all read";
 		EXPECT_EQ(visit.maxUnlocked == 0 ? 3u : 2u, boxes);
+		activeScene()->goBack(0);
+		settle();
+	}
+}
+
+// Every box of the shop's two tutorials, each read in turn on the visit that shows it, stands clear of
+// every tile shown (its picture, its name and its price), of the Back button, of the points and of
+// the box's own arrows, in the design and at every window size the game may be fitted to.
+TEST_F(CampaignGame, TheShopsBoxesHideNoTileNorBackNorTheirArrows)
+{
+	CRefHolder<IXMLReader> shipped =
+		adoptRef(device->getFileSystem()->createXMLReader("levels/common/UpgradesConfiguration.xml"));
+	ASSERT_TRUE(shipped);
+	ASSERT_TRUE(game->getUpgrades()->load(shipped.get()));
+	struct SVisit
+	{
+		s32 maxUnlocked;
+		const char* bought;
+		const char* key;
+	};
+	for (const SVisit& visit :
+		{SVisit{2, "", PROFILE_SHOW_TUTORIAL_SHOP1}, SVisit{5, "StreetParade;AquaPark", PROFILE_SHOW_TUTORIAL_SHOP2}})
+	{
+		SCOPED_TRACE(visit.key);
+		player->setBool(PROFILE_SHOW_TUTORIAL_ON, true);
+		player->setBool(PROFILE_SHOW_TUTORIAL_MAP1, false);
+		player->setBool(PROFILE_SHOW_TUTORIAL_MAP2, false);
+		player->setBool(PROFILE_SHOW_TUTORIAL_SHOP1, visit.key == PROFILE_SHOW_TUTORIAL_SHOP1);
+		player->setBool(PROFILE_SHOW_TUTORIAL_SHOP2, true);
+		script(visit.maxUnlocked, visit.maxUnlocked, "9000;9000;9000;9000;9000;9000", "", visit.bought);
+		GMapScene* map = openMap();
+		ASSERT_NE(nullptr, map);
+		open<GShopScene>(map, GShopScene::SCENE_FILE);
+		for (int popUps = 0; popUps < 4 && activeScene()->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE); ++popUps)
+			releaseKey(27);
+		GShopScene* shop = nodeCast<GShopScene>(activeScene());
+		ASSERT_NE(nullptr, shop);
+		ASSERT_EQ(visit.key, std::string(shop->getTutorialKey().c_str()));
+		GTutorialController* tutorial = shop->getTutorial();
+		ASSERT_NE(nullptr, tutorial);
+		const CRefHolder<BaseNode> window(tutorial->getWindow());
+		ASSERT_NE(nullptr, window.get());
+		const BaseNode* paper = window->findChildByNameId(id("PaperBg"), -1);
+		ASSERT_NE(nullptr, paper);
+		const TextNode* words = nodeCast<TextNode>(window->findChildByNameId(id("Text"), -1));
+		ASSERT_NE(nullptr, words);
+		u32 boxes = 0;
+		std::string read;
+		for (u32 shown = 0; shown < 10 && window->getParent() && window->isVisible(); ++shown)
+		{
+			if (textfit::shownText(words) != read)
+				++boxes;
+			read = textfit::shownText(words);
+			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+			// What the box must leave in sight, each named: the tiles as they show now, a purchase may
+			// turn a slot.
+			std::vector<std::pair<std::string, textfit::Rect>> clear;
+			for (u32 i = 0; i < shop->getShopButtons().size(); ++i)
+				if (const GShopButton* tile = shop->getShopButtons()[i]; tile->isShownInTree())
+					clear.push_back({tile->getName().c_str(), textfit::boundsOf(tile)});
+			for (const char* name : {"BackButton", "ScoreText"})
+				clear.push_back({name, textfit::boundsOf(shop->findChildByNameId(id(name), -1))});
+			for (const auto& arrow : arrowPicturesOf(tutorial))
+				clear.push_back(arrow);
+			const std::string where =
+				"box " + std::to_string(boxes) + " at " + textfit::describe(textfit::boundsOf(paper));
+			expectBoxClearAtEveryWindowSize(window.get(), paper, clear, where);
+			// Its words on its paper, above its buttons.
+			textfit::Rect ink;
+			ASSERT_TRUE(textfit::inkOf(words, ink)) << where;
+			EXPECT_TRUE(textfit::inside(ink, textfit::boundsOf(paper))) << where << ": " << textfit::describe(ink);
+			for (const char* button : {"Button", "SkipTutorialButton"})
+				EXPECT_FALSE(textfit::overlap(ink, textfit::boundsOf(window->findChildByNameId(id(button), -1))))
+					<< where << ": its words at " << textfit::describe(ink) << " run under " << button;
+			// Read on by its OK, past the box's press guard.
+			advance(600);
+			clickAtSpot(device, drawnMiddleOf(device, window->findChildByNameId(id("Button"), 1)));
+			advance(600);
+		}
+		EXPECT_EQ(nullptr, shop->getTutorial()) << "the shop's boxes were not all read";
+		EXPECT_EQ(2u, boxes);
+		releaseKey(27);
 		activeScene()->goBack(0);
 		settle();
 	}
