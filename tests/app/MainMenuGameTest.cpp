@@ -716,3 +716,36 @@ TEST_F(MenuGame, AClickOnAButtonOfTheBoardOpensItsScene)
 		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
 	}
 }
+
+// A press is reported once its look has played. When the list has been left by then (Escape or
+// Enter chose the player; clicks made while the window was away wait with the time), the press
+// opens nothing over the menu.
+TEST_F(MenuGame, ANewPlayerPressReportedAfterTheListLeftOpensNothing)
+{
+	const struct
+	{
+		u32 key;
+		bool windowAway;
+	} cases[] = {{ESCAPE, false}, {ENTER, false}, {ESCAPE, true}, {ENTER, true}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(std::to_string(c.key) + (c.windowAway ? " window away" : ""));
+		ASSERT_TRUE(press(menu, "ChangePlayerButton"));
+		SceneNode* list = activeScene();
+		ASSERT_EQ("SelectPlayerScene", std::string(list->getName().c_str()));
+		const core::vector2df spot = drawnMiddleOf(device, list->findChildByNameId(id("NewPlayerButton"), -1));
+		if (c.windowAway)
+			device->postEvent(adoptRef(new CEventSystemFlowActivate(false)).get());
+		clickAtSpot(device, spot);
+		if (c.windowAway)
+		{
+			clickAtSpot(device, spot);
+			device->postEvent(adoptRef(new CEventSystemFlowActivate(true)).get());
+		}
+		device->postEvent(adoptRef(new CEventInputKeyDown(0, c.key, false, false)).get());
+		device->postEvent(adoptRef(new CEventInputKeyUp(0, c.key, false, false)).get());
+		settle();
+		EXPECT_EQ(menu, activeScene()) << activeScene()->getName().c_str();
+		EXPECT_EQ("Welcome, Ann!", text(menu->getWelcomeText()->getDisplayText()));
+	}
+}
