@@ -113,8 +113,12 @@ void GSelectPlayerInputNameScene::createPlayer()
 	// A player without a name could never be told apart in the list; nor could more than the list
 	// holds be chosen.
 	const core::stringw name = getName();
-	if (profiles && isNameValid(name) && profiles->getProfileCount() < GSelectPlayerScene::MAX_PLAYERS)
+	const bool added = profiles && isNameValid(name) && profiles->getProfileCount() < GSelectPlayerScene::MAX_PLAYERS &&
 		profiles->addProfile(name);
+	// Over the list the new player is only picked there, for the player to confirm; with no list
+	// below to confirm in, the player just named is the one who plays.
+	if (added && !nodeCast<GSelectPlayerScene>(getPreviousScene()))
+		GSelectPlayerScene::makePlayerActive(*profiles, profiles->getProfileCount() - 1);
 	if (profiles)
 		profiles->saveUserProfiles();
 	goBack(0, nameIdNavBackFrom(), nameIdNavBackTo());

@@ -175,17 +175,24 @@ void GSelectPlayerScene::choosePlayer()
 		return;
 	const s32 selected = m_playersList ? m_playersList->getSelectedIndex() : 0;
 	// A negative index selects nobody, as one beyond the count does.
-	profiles->setActiveProfile(selected < 0 ? profiles->getProfileCount() : static_cast<u32>(selected));
-	CProfile* player = profiles->getActiveProfile();
-	if (!player)
+	if (!makePlayerActive(*profiles, selected < 0 ? profiles->getProfileCount() : static_cast<u32>(selected)))
 		return;
-	profiles->saveUserProfiles();
+	goBackSliding(*this);
+}
+
+bool GSelectPlayerScene::makePlayerActive(CProfileManager& profiles, u32 index)
+{
+	profiles.setActiveProfile(index);
+	CProfile* player = profiles.getActiveProfile();
+	if (!player)
+		return false;
+	profiles.saveUserProfiles();
 	if (GGame* game = getGame())
 	{
 		game->applySoundSettings();
 		game->getAchievements()->load(player->getString(PROFILE_ACHIEVEMENTS_PROGRESS));
 	}
-	goBackSliding(*this);
+	return true;
 }
 
 bool GSelectPlayerScene::onKeyUp(CEventInputKeyUp* event)

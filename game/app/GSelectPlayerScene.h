@@ -4,6 +4,7 @@
 
 namespace fw
 {
+class CProfileManager;
 class ListNode;
 } // namespace fw
 
@@ -27,6 +28,9 @@ public:
 	// the active one selected.
 	void fillList(bool selectActive);
 	void choosePlayer();
+	// Makes player index active, saves, applies its sound and reads its achievements; false when
+	// no player is active then.
+	static bool makePlayerActive(fw::CProfileManager& profiles, fw::u32 index);
 	// A name as a text node shows it unchanged: its percent signs doubled, so that the dictionary
 	// expands none of it.
 	static fw::core::stringw literalText(const fw::core::stringw& name);

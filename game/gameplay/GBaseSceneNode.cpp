@@ -4,6 +4,7 @@
 #include "core/CEventInput.h"
 #include "core/CLogger.h"
 #include "core/CNameTable.h"
+#include "core/ISceneManager.h"
 #include "core/KeyCodes.h"
 #include "platform/CEventSystemFlow.h"
 #include "platform/CSoundManager.h"
@@ -119,6 +120,15 @@ bool GBaseSceneNode::runButtonAction(const BaseNode* button)
 
 bool scene_tables::openSceneFileAction(GBaseSceneNode& scene, const SButtonAction& action)
 {
+	// A press is reported once its look has played: a scene that has left the top meanwhile (a key
+	// closed it, or the window was away while the press waited) would open its file over whatever
+	// scene now shows.
+	const ISceneManager* manager = scene.getSceneManager();
+	if (!manager || manager->getActiveScene() != &scene)
+	{
+		logInfo("Press ignored: its scene is no longer on top", action.button);
+		return true;
+	}
 	scene.openSceneFile(action.file, true, nameId(action.outState), nameId(action.inState));
 	return true;
 }

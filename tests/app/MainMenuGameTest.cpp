@@ -14,6 +14,8 @@
 #include "app/GLogosConfiguration.h"
 #include "app/GMainMenuScene.h"
 #include "app/GQuitConfirmationScene.h"
+#include "app/GSelectPlayerInputNameScene.h"
+#include "app/GSelectPlayerScene.h"
 #include "content/CAtlasTexture.h"
 #include "content/CContentManager.h"
 #include "core/CEventControl.h"
@@ -26,6 +28,7 @@
 #include "platform/CProfile.h"
 #include "platform/CSoundCue.h"
 #include "platform/CSoundManager.h"
+#include "widgets/EditNode.h"
 #include "widgets/ListNode.h"
 #include "widgets/SliderNode.h"
 #include "widgets/SpriteNode.h"
@@ -714,5 +717,78 @@ TEST_F(MenuGame, AClickOnAButtonOfTheBoardOpensItsScene)
 		releaseKey(ESCAPE);
 		ASSERT_EQ(menu, activeScene()) << c.scene;
 		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	}
+}
+
+// A press is reported once its look has played. When the list has been left by then (Escape or
+// Enter chose the player; clicks made while the window was away wait with the time), the press
+// opens nothing over the menu.
+TEST_F(MenuGame, ANewPlayerPressReportedAfterTheListLeftOpensNothing)
+{
+	const struct
+	{
+		u32 key;
+		bool windowAway;
+	} cases[] = {{ESCAPE, false}, {ENTER, false}, {ESCAPE, true}, {ENTER, true}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(std::to_string(c.key) + (c.windowAway ? " window away" : ""));
+		ASSERT_TRUE(press(menu, "ChangePlayerButton"));
+		SceneNode* list = activeScene();
+		ASSERT_EQ("SelectPlayerScene", std::string(list->getName().c_str()));
+		const core::vector2df spot = drawnMiddleOf(device, list->findChildByNameId(id("NewPlayerButton"), -1));
+		if (c.windowAway)
+			device->postEvent(adoptRef(new CEventSystemFlowActivate(false)).get());
+		clickAtSpot(device, spot);
+		if (c.windowAway)
+		{
+			clickAtSpot(device, spot);
+			device->postEvent(adoptRef(new CEventSystemFlowActivate(true)).get());
+		}
+		device->postEvent(adoptRef(new CEventInputKeyDown(0, c.key, false, false)).get());
+		device->postEvent(adoptRef(new CEventInputKeyUp(0, c.key, false, false)).get());
+		settle();
+		EXPECT_EQ(menu, activeScene()) << activeScene()->getName().c_str();
+		EXPECT_EQ("Welcome, Ann!", text(menu->getWelcomeText()->getDisplayText()));
+	}
+}
+
+// A player named in the name entry plays: over the list the new name is picked for the player to
+// confirm; over the menu, with no list to confirm in, the player is made active at once.
+TEST_F(MenuGame, APlayerNamedInTheNameEntryIsPickedOrMadeActive)
+{
+	const struct
+	{
+		bool overList;
+		const wchar_t* name;
+	} cases[] = {{true, L"Bea"}, {false, L"Cid"}};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.overList ? "over the list" : "over the menu");
+		SceneNode* below = menu;
+		if (c.overList)
+		{
+			ASSERT_TRUE(press(menu, "ChangePlayerButton"));
+			below = activeScene();
+		}
+		ASSERT_TRUE(below->openSceneFile(GSelectPlayerScene::INPUT_NAME_SCENE_FILE, true, -1, -1));
+		settle();
+		auto* entry = nodeCast<GSelectPlayerInputNameScene>(activeScene());
+		ASSERT_NE(nullptr, entry);
+		entry->getNameEdit()->setText(c.name);
+		ASSERT_TRUE(press(entry, "OkButton"));
+		CProfileManager& profiles = CProfileManagerSingleton::Instance();
+		ASSERT_NE(nullptr, profiles.getActiveProfile());
+		if (c.overList)
+		{
+			ASSERT_EQ(below, activeScene());
+			auto* list = nodeCast<GSelectPlayerScene>(below);
+			ASSERT_NE(nullptr, list);
+			EXPECT_EQ("Ann", text(profiles.getActiveProfile()->getName())) << "not yet chosen";
+			releaseKey(ENTER);
+		}
+		EXPECT_EQ(menu, activeScene());
+		EXPECT_EQ(text(c.name), text(profiles.getActiveProfile()->getName()));
+		EXPECT_EQ("Welcome, " + text(c.name) + "!", text(menu->getWelcomeText()->getDisplayText()));
 	}
 }
