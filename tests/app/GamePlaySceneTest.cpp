@@ -2609,10 +2609,17 @@ TEST_F(TutorialOffPath, TheShowsArrowPointsAtTheShowButtonOnlyWhileItShows)
 	ASSERT_NO_FATAL_FAILURE(expectArrowOver(show, "as the box shows"));
 	GBuildingNode* hall = level->getSelectedBuilding();
 	ASSERT_NE(nullptr, hall);
+	const TextNode* text = nodeCast<TextNode>(controller->getWindow()->findChildByNameId(id("Text"), 0));
+	ASSERT_TRUE(text && text->isShownInTree());
 	clickNode(shownNode("Tab4Button"));
 	ASSERT_NE(nullptr, shownOnScreen("BuyMaterialsList"));
-	EXPECT_TRUE(arrowTips().empty()) << "the arrow points into the Materials page";
+	advance(100);
+	// The box speaks of no button gone from the screen: it leads back to the hall, whose page holds it.
+	EXPECT_EQ(L"%Tutorial_WayBack%", std::wstring(text->getText().c_str())) << "on the Materials page";
+	ASSERT_NO_FATAL_FAILURE(expectArrowOver(hall, "on the Materials page"));
 	ASSERT_NO_FATAL_FAILURE(clickBuilding(hall));
+	advance(100);
+	EXPECT_EQ(L"%Tutorial3_Shows%", std::wstring(text->getText().c_str())) << "back on the hall's page";
 	ASSERT_NO_FATAL_FAILURE(expectArrowOver(shownNode("CustomServeButton"), "back on the hall's page"));
 	clickNode(shownNode("CustomServeButton"));
 	screen->update(0);
@@ -2620,6 +2627,31 @@ TEST_F(TutorialOffPath, TheShowsArrowPointsAtTheShowButtonOnlyWhileItShows)
 	BaseNode* still = shownNode("CustomServeButton");
 	ASSERT_TRUE(!still || !nodeCast<ControlNode>(still)->isEnabled()) << "the show did not start";
 	EXPECT_TRUE(arrowTips().empty()) << "the arrow points where the show button was";
+}
+
+// Under the box about the hall's show button the player opens another building's page: the box leads
+// back to the hall, and its OK goes on all the same.
+TEST_F(TutorialOffPath, TheShowsBoxOffTheHallsPageLeadsBackAndItsOkStillGoesOn)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_Shows%"));
+	GBuildingNode* hall = level->getSelectedBuilding();
+	ASSERT_NE(nullptr, hall);
+	GBuildingNode* other = nullptr;
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		if (!other && b != hall && b->isVisible() && b->isOwnedByThePlayer())
+			other = b;
+	ASSERT_NE(nullptr, other);
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(other));
+	ASSERT_EQ(other, level->getSelectedBuilding());
+	advance(100);
+	const TextNode* text = nodeCast<TextNode>(controller->getWindow()->findChildByNameId(id("Text"), 0));
+	ASSERT_TRUE(text && text->isShownInTree());
+	EXPECT_EQ(L"%Tutorial_WayBack%", std::wstring(text->getText().c_str())) << "on another building's page";
+	ASSERT_NO_FATAL_FAILURE(expectArrowOver(hall, "on another building's page"));
+	ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+	EXPECT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_Workers%"; }, 3000))
+		<< "the box's OK did not go on";
 }
 
 // An inn built, while the greeting holds the clock, on the empty place the next hint's arrow points
