@@ -271,12 +271,16 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		return std::any_of(targets.begin(), targets.end(),
 			[&](const std::pair<fw::s32, fw::s32>& target) { return target.first == building->getNameId(); });
 	};
-	// A tip tells of what the wait before it found on the street: it points at the building that shows it,
-	// wherever that is now.
-	if (hint.Tip && m_screen.getSubject())
-		if (GBuildingNode* subject = m_screen.getSubject()->getSubjectBuilding())
-			if (subject->isShownInTree())
-				way.arrows.push_back(arrowAt(subject));
+	// A tip tells of what the wait before it found on the street (dirt, a letter), or of breakdowns: it
+	// points at the building of the player's that shows it, wherever that is now.
+	GBuildingNode* subject = hint.Tip && m_screen.getSubject() ? m_screen.getSubject()->getSubjectBuilding() : nullptr;
+	if (hint.Tip && hint.TellsOfBreakdowns && site)
+		for (GBuildingNode* building : levelservices::items(site->getBuildings()))
+			if (!subject && building->isOwnedByThePlayer() && building->isShownInTree() &&
+				building->getAlert() == GBuildingNode::ALERT_BROKEN)
+				subject = building;
+	if (subject && subject->isShownInTree())
+		way.arrows.push_back(arrowAt(subject));
 	if (hint.Arrows.empty() && site && hint.waitsForPress())
 		for (GBuildingNode* building : levelservices::items(site->getBuildings()))
 			if (way.arrows.empty() && building->isShownInTree() && (countsForHint(building, types) || named(building)))

@@ -94,7 +94,7 @@ enum EWayState
 	// on a building of the player's up for sale, which keeps it. Where no arrow shows at what takes a
 	// press (the target hidden under a hint that holds the clock, no place left empty for the arrow
 	// yet), nothing is held back. A tip of what the street brought has the way's arrow at the building
-	// of the player's that shows it (the dirt).
+	// of the player's that shows it (the dirt, a letter, a breakdown).
 	WAY_TARGET
 };
 

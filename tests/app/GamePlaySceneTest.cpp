@@ -2776,6 +2776,85 @@ TEST_F(TutorialOffPath, TheDirtTipPointsAtTheDirtyBuildingUntilTheDirtIsGone)
 	EXPECT_TRUE(arrowTips().empty()) << "an arrow stayed with no dirt left";
 }
 
+// The tips of breakdowns and of a letter point, as the dirt tip does, at the player's building that shows
+// what they tell of; with two, the arrow moves to the other once the one it points at is answered (its
+// repair begun, its letter taken), and no arrow stays once none is left. The letter tip goes with its
+// letters; a breakdown tip, which tells of breakdowns to come too, stays until its OK.
+TEST_F(TutorialOffPath, TheBreakdownAndLetterTipsPointAtTheBuildingThatShowsWhatTheyTellOf)
+{
+	struct SCase
+	{
+		const char* level;
+		s32 index;
+		// The box walked to; for the letter its OK, and the letters, bring the tip.
+		const char* before;
+		const char* tip;
+		bool letter;
+	};
+	const SCase cases[] = {
+		{"level2", 1, "%Tutorial2_Breakdown%", "%Tutorial2_Breakdown%", false},
+		{"level3", 2, "%Tutorial3_Winter%", "%Tutorial3_Winter%", false},
+		{"level2", 1, "%Tutorial2_Breakdown%", "%Tutorial2_Letter%", true},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.tip);
+		if (&c != cases)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
+		level->getLevelConfiguration()->getModifierValues().CanReceiveMoneyLetters = true;
+		ASSERT_NO_FATAL_FAILURE(walkTo(c.before));
+		if (c.letter)
+		{
+			ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+			advance(600);
+		}
+		else
+			EXPECT_TRUE(arrowTips().empty()) << "an arrow shows with nothing broken";
+		std::vector<GBuildingNode*> shown;
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+			if (shown.size() < 2 && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking() &&
+				typeNameOf(b).rfind("Camping", 0) == 0 && (c.letter ? raiseLetter(b) : raiseBreakdown(b)))
+				shown.push_back(b);
+		ASSERT_EQ(2u, shown.size()) << "two hotels of the player's did not show it";
+		ASSERT_TRUE(advanceUntil([&] { return currentHint().text == c.tip; }, 2000)) << "the tip did not show";
+		const s32 index = controller->getCurrentHint();
+		const auto expectPointedAt = [&](GBuildingNode* b, const char* when)
+		{
+			screen->update(0);
+			advance(100);
+			const std::vector<core::vector2df> tips = arrowTips();
+			ASSERT_EQ(1u, tips.size()) << when;
+			// At its edge where it stands at the screen's: a press on the arrow is the building's.
+			EXPECT_TRUE(anyTipOn(tips, b)) << "the arrow's tip at (" << tips[0].X << "," << tips[0].Y << ") is not at "
+										   << b->getName().c_str() << " " << when;
+		};
+		ASSERT_NO_FATAL_FAILURE(expectPointedAt(shown[0], "when the tip shows"));
+		level->getEconomy().setMaterials(100000.f);
+		level->getEconomy().setWorkers(1000, 1000);
+		ASSERT_TRUE(c.letter ? level->collectMoneyLetter(shown[0]) : level->startRepair(shown[0]));
+		ASSERT_NO_FATAL_FAILURE(expectPointedAt(shown[1], "once the first is answered"));
+		ASSERT_EQ(index, controller->getCurrentHint()) << "the tip closed while a hotel shows it";
+		if (c.letter)
+		{
+			ASSERT_TRUE(level->collectMoneyLetter(shown[1]));
+			screen->update(0);
+			advance(100);
+			EXPECT_NE(index, controller->getCurrentHint()) << "the tip stayed with no letter left";
+		}
+		else
+		{
+			// The second hotel still broken: the arrow goes with the tip all the same.
+			ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+			advance(600);
+			ASSERT_EQ(GBuildingNode::ALERT_BROKEN, shown[1]->getAlert());
+		}
+		EXPECT_TRUE(arrowTips().empty()) << "an arrow stayed after the tip";
+	}
+}
+
 // What a hint asks for done before it shows, by the player's own presses under the box before it: the
 // tutorial goes on past it to the hint that asks for what the screen does not show yet, and never points
 // the player back from what they opened.
