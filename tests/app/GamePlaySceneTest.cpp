@@ -2148,7 +2148,8 @@ protected:
 	}
 
 	// A box that holds the clock and points at its building's page (a hall's show button) hides its
-	// arrows while another building's page shows, and shows them again once its building is back.
+	// arrows while another building's page shows, leading back to its building instead, and shows them
+	// again once its building is back.
 	void pageArrowsFollowTheirBuilding(const SWalkedHint& hint, s32 index)
 	{
 		if (!pathBuilding || !hint.arrows || level->getSelectedBuilding() != pathBuilding)
@@ -2163,7 +2164,12 @@ protected:
 			advance(600);
 			if (level->getSelectedBuilding() != other)
 				continue;
-			EXPECT_TRUE(arrowTips().empty()) << "the box's arrows point at " << other->getName().c_str() << "'s page";
+			// The box leads back to its building: no arrow points into the other's page.
+			for (const core::vector2df& tip : arrowTips())
+				EXPECT_TRUE(anyTipOn({tip}, pathBuilding)) << "an arrow points at (" << tip.X << "," << tip.Y << ") on "
+														   << other->getName().c_str() << "'s page";
+			EXPECT_FALSE(arrowTips().empty()) << "no arrow leads back to the box's building";
+			EXPECT_NE(nullptr, controller->getWayLine()) << "the box speaks of its button off its building's page";
 			ASSERT_NO_FATAL_FAILURE(clickBuilding(pathBuilding));
 			ASSERT_EQ(pathBuilding, level->getSelectedBuilding());
 			EXPECT_FALSE(arrowTips().empty()) << "the box's arrows did not come back with its building";
