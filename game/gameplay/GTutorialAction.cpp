@@ -481,11 +481,16 @@ void GWaitLetterAction::update(fw::u32)
 
 bool GWaitLetterAction::subjectShows() const
 {
+	return getSubjectBuilding() != nullptr;
+}
+
+GBuildingNode* GWaitLetterAction::getSubjectBuilding() const
+{
 	if (m_site)
-		for (const GBuildingNode* building : levelservices::items(m_site->getBuildings()))
+		for (GBuildingNode* building : levelservices::items(m_site->getBuildings()))
 			if (m_site->hasMoneyLetter(building))
-				return true;
-	return false;
+				return building;
+	return nullptr;
 }
 
 void GGeneratePauseRequestAction::begin(fw::CEventReceiver* levelReceiver)

@@ -264,6 +264,8 @@ public:
 	bool waitsForSubject() const override { return true; }
 	// A money letter waits on the street.
 	bool subjectShows() const override;
+	// The building the first such letter waits at.
+	GBuildingNode* getSubjectBuilding() const override;
 
 private:
 	const IGBuildingSite* m_site = nullptr;

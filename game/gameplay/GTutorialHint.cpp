@@ -185,6 +185,7 @@ void readHint(GTutorialHint* hint, fw::IXMLReader* reader)
 	hint->Linnet = isTrue(reader, L"Linnet");
 	hint->About = parseNameList(reader->getAttributeValue(L"About"));
 	hint->FollowsPrevious = isTrue(reader, L"FollowsPrevious");
+	hint->TellsOfBreakdowns = isTrue(reader, L"TellsOfBreakdowns");
 	readChildren(reader, L"Hint",
 		[&]()
 		{

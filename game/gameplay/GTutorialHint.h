@@ -54,6 +54,9 @@ public:
 	// The hint tells of what the hint before it brought: when that one went on without it (its request
 	// could no longer be met), this one is passed over too.
 	bool FollowsPrevious = false;
+	// The tip tells of breakdowns, which come at random and are waited for by no action: while a
+	// building of the player's stands broken, the tip points at it.
+	bool TellsOfBreakdowns = false;
 	fw::core::stringw Text;
 	// What the box says in the text's place while the page of a building of the player's it tells of
 	// (About) shows already: a box never asks the player to open what is open. Empty for none.

@@ -185,6 +185,15 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		way.passes.emplace_back(page.building.get());
 		return way;
 	}
+	// A box that asks for no press but points into its building's page, which has left the screen: it
+	// says how to bring the page back rather than speak of what is gone. Its OK goes on as ever.
+	if (!hasTargets && !hint.waitsForPress() && page.building && (!pageShown || levelPageShown) && pointsIntoPage())
+	{
+		SWay way = make(WAY_BACK_TO_BUILDING, LINE_WAY_BACK, false);
+		way.arrows = arrowsAt(page.building.get(), page.spots);
+		way.passes.emplace_back(page.building.get());
+		return way;
+	}
 	// The hint's page shows but not the target: the way back from where the page stands goes through.
 	const std::vector<SWayArrow> step =
 		heldBack && !target ? arrowsAtWayBack(pageShown, levelPageShown) : std::vector<SWayArrow>();
@@ -262,17 +271,35 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		return std::any_of(targets.begin(), targets.end(),
 			[&](const std::pair<fw::s32, fw::s32>& target) { return target.first == building->getNameId(); });
 	};
-	// A tip tells of what the wait before it found on the street: it points at the building that shows it,
-	// wherever that is now.
-	if (hint.Tip && m_screen.getSubject())
-		if (GBuildingNode* subject = m_screen.getSubject()->getSubjectBuilding())
-			if (subject->isShownInTree())
-				way.arrows.push_back(arrowAt(subject));
+	// A tip tells of what the wait before it found on the street (dirt, a letter), or of breakdowns: it
+	// points at the building of the player's that shows it, wherever that is now.
+	GBuildingNode* subject = hint.Tip && m_screen.getSubject() ? m_screen.getSubject()->getSubjectBuilding() : nullptr;
+	if (hint.Tip && hint.TellsOfBreakdowns && site)
+		for (GBuildingNode* building : levelservices::items(site->getBuildings()))
+			if (!subject && building->isOwnedByThePlayer() && building->isShownInTree() &&
+				building->getAlert() == GBuildingNode::ALERT_BROKEN)
+				subject = building;
+	if (subject && subject->isShownInTree())
+		way.arrows.push_back(arrowAt(subject));
 	if (hint.Arrows.empty() && site && hint.waitsForPress())
 		for (GBuildingNode* building : levelservices::items(site->getBuildings()))
 			if (way.arrows.empty() && building->isShownInTree() && (countsForHint(building, types) || named(building)))
 				way.arrows.push_back(arrowAt(building));
 	return way;
+}
+
+bool GTutorialWay::pointsIntoPage() const
+{
+	const std::vector<STutorialAnchor>& anchors = m_screen.getAnchors();
+	return std::any_of(anchors.begin(), anchors.end(),
+		[&](const STutorialAnchor& anchor)
+		{
+			if (anchor.building || anchor.nameId == -1)
+				return false;
+			const fw::BaseNode* control =
+				findNode(m_screen.getRoot(), [&](fw::BaseNode* node) { return node->getNameId() == anchor.nameId; });
+			return control && m_screen.isOnBuildingPage(control);
+		});
 }
 
 bool GTutorialWay::isRequestLost(const GTutorialHint& hint) const

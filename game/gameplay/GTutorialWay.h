@@ -58,7 +58,8 @@ enum EWayState
 	// stay on the item while it shows; the level's own pages and their tabs go through.
 	WAY_TARGET_LACKS,
 	// Another building's page shows, or one of the level's own: "%Tutorial_WayBack%", the arrow at
-	// the hint's building, whose press goes through.
+	// the hint's building, whose press goes through. So too for a box that asks for no press and points
+	// at a control on its building's page, once that page has left the screen.
 	WAY_BACK_TO_BUILDING,
 	// The hint's page shows, but not the target: "%Tutorial_WayBack%", the arrow at the furthest
 	// control of the way back that shows (a tab an earlier hint had pressed), else at the page's
@@ -93,7 +94,7 @@ enum EWayState
 	// on a building of the player's up for sale, which keeps it. Where no arrow shows at what takes a
 	// press (the target hidden under a hint that holds the clock, no place left empty for the arrow
 	// yet), nothing is held back. A tip of what the street brought has the way's arrow at the building
-	// of the player's that shows it (the dirt).
+	// of the player's that shows it (the dirt, a letter, a breakdown).
 	WAY_TARGET
 };
 
@@ -179,6 +180,8 @@ private:
 	bool isSubjectGone(const GTutorialHint& hint) const;
 	// The hint's building was the player's when the way led to it and is sold or demolished since.
 	bool isPageBuildingLost() const;
+	// One of the hint's arrows points at a control on a building's page.
+	bool pointsIntoPage() const;
 	// The building the page belongs to is lost, and the hint that chose it finds another to choose.
 	bool canChooseAgain() const;
 	// A building the hint counts, or a place of the player's that a demolition clears for it.

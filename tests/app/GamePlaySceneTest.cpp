@@ -2208,7 +2208,8 @@ protected:
 	}
 
 	// A box that holds the clock and points at its building's page (a hall's show button) hides its
-	// arrows while another building's page shows, and shows them again once its building is back.
+	// arrows while another building's page shows, leading back to its building instead, and shows them
+	// again once its building is back.
 	void pageArrowsFollowTheirBuilding(const SWalkedHint& hint, s32 index)
 	{
 		if (!pathBuilding || !hint.arrows || level->getSelectedBuilding() != pathBuilding)
@@ -2223,7 +2224,12 @@ protected:
 			advance(600);
 			if (level->getSelectedBuilding() != other)
 				continue;
-			EXPECT_TRUE(arrowTips().empty()) << "the box's arrows point at " << other->getName().c_str() << "'s page";
+			// The box leads back to its building: no arrow points into the other's page.
+			for (const core::vector2df& tip : arrowTips())
+				EXPECT_TRUE(anyTipOn({tip}, pathBuilding)) << "an arrow points at (" << tip.X << "," << tip.Y << ") on "
+														   << other->getName().c_str() << "'s page";
+			EXPECT_FALSE(arrowTips().empty()) << "no arrow leads back to the box's building";
+			EXPECT_NE(nullptr, controller->getWayLine()) << "the box speaks of its button off its building's page";
 			ASSERT_NO_FATAL_FAILURE(clickBuilding(pathBuilding));
 			ASSERT_EQ(pathBuilding, level->getSelectedBuilding());
 			EXPECT_FALSE(arrowTips().empty()) << "the box's arrows did not come back with its building";
@@ -2669,10 +2675,17 @@ TEST_F(TutorialOffPath, TheShowsArrowPointsAtTheShowButtonOnlyWhileItShows)
 	ASSERT_NO_FATAL_FAILURE(expectArrowOver(show, "as the box shows"));
 	GBuildingNode* hall = level->getSelectedBuilding();
 	ASSERT_NE(nullptr, hall);
+	const TextNode* text = nodeCast<TextNode>(controller->getWindow()->findChildByNameId(id("Text"), 0));
+	ASSERT_TRUE(text && text->isShownInTree());
 	clickNode(shownNode("Tab4Button"));
 	ASSERT_NE(nullptr, shownOnScreen("BuyMaterialsList"));
-	EXPECT_TRUE(arrowTips().empty()) << "the arrow points into the Materials page";
+	advance(100);
+	// The box speaks of no button gone from the screen: it leads back to the hall, whose page holds it.
+	EXPECT_EQ(L"%Tutorial_WayBack%", std::wstring(text->getText().c_str())) << "on the Materials page";
+	ASSERT_NO_FATAL_FAILURE(expectArrowOver(hall, "on the Materials page"));
 	ASSERT_NO_FATAL_FAILURE(clickBuilding(hall));
+	advance(100);
+	EXPECT_EQ(L"%Tutorial3_Shows%", std::wstring(text->getText().c_str())) << "back on the hall's page";
 	ASSERT_NO_FATAL_FAILURE(expectArrowOver(shownNode("CustomServeButton"), "back on the hall's page"));
 	clickNode(shownNode("CustomServeButton"));
 	screen->update(0);
@@ -2680,6 +2693,31 @@ TEST_F(TutorialOffPath, TheShowsArrowPointsAtTheShowButtonOnlyWhileItShows)
 	BaseNode* still = shownNode("CustomServeButton");
 	ASSERT_TRUE(!still || !nodeCast<ControlNode>(still)->isEnabled()) << "the show did not start";
 	EXPECT_TRUE(arrowTips().empty()) << "the arrow points where the show button was";
+}
+
+// Under the box about the hall's show button the player opens another building's page: the box leads
+// back to the hall, and its OK goes on all the same.
+TEST_F(TutorialOffPath, TheShowsBoxOffTheHallsPageLeadsBackAndItsOkStillGoesOn)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_Shows%"));
+	GBuildingNode* hall = level->getSelectedBuilding();
+	ASSERT_NE(nullptr, hall);
+	GBuildingNode* other = nullptr;
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		if (!other && b != hall && b->isVisible() && b->isOwnedByThePlayer())
+			other = b;
+	ASSERT_NE(nullptr, other);
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(other));
+	ASSERT_EQ(other, level->getSelectedBuilding());
+	advance(100);
+	const TextNode* text = nodeCast<TextNode>(controller->getWindow()->findChildByNameId(id("Text"), 0));
+	ASSERT_TRUE(text && text->isShownInTree());
+	EXPECT_EQ(L"%Tutorial_WayBack%", std::wstring(text->getText().c_str())) << "on another building's page";
+	ASSERT_NO_FATAL_FAILURE(expectArrowOver(hall, "on another building's page"));
+	ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+	EXPECT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_Workers%"; }, 3000))
+		<< "the box's OK did not go on";
 }
 
 // An inn built, while the greeting holds the clock, on the empty place the next hint's arrow points
@@ -2802,6 +2840,85 @@ TEST_F(TutorialOffPath, TheDirtTipPointsAtTheDirtyBuildingUntilTheDirtIsGone)
 	}
 	EXPECT_NE(index, controller->getCurrentHint()) << "the tip stayed with no dirt left";
 	EXPECT_TRUE(arrowTips().empty()) << "an arrow stayed with no dirt left";
+}
+
+// The tips of breakdowns and of a letter point, as the dirt tip does, at the player's building that shows
+// what they tell of; with two, the arrow moves to the other once the one it points at is answered (its
+// repair begun, its letter taken), and no arrow stays once none is left. The letter tip goes with its
+// letters; a breakdown tip, which tells of breakdowns to come too, stays until its OK.
+TEST_F(TutorialOffPath, TheBreakdownAndLetterTipsPointAtTheBuildingThatShowsWhatTheyTellOf)
+{
+	struct SCase
+	{
+		const char* level;
+		s32 index;
+		// The box walked to; for the letter its OK, and the letters, bring the tip.
+		const char* before;
+		const char* tip;
+		bool letter;
+	};
+	const SCase cases[] = {
+		{"level2", 1, "%Tutorial2_Breakdown%", "%Tutorial2_Breakdown%", false},
+		{"level3", 2, "%Tutorial3_Winter%", "%Tutorial3_Winter%", false},
+		{"level2", 1, "%Tutorial2_Breakdown%", "%Tutorial2_Letter%", true},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.tip);
+		if (&c != cases)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
+		level->getLevelConfiguration()->getModifierValues().CanReceiveMoneyLetters = true;
+		ASSERT_NO_FATAL_FAILURE(walkTo(c.before));
+		if (c.letter)
+		{
+			ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+			advance(600);
+		}
+		else
+			EXPECT_TRUE(arrowTips().empty()) << "an arrow shows with nothing broken";
+		std::vector<GBuildingNode*> shown;
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+			if (shown.size() < 2 && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking() &&
+				typeNameOf(b).rfind("Camping", 0) == 0 && (c.letter ? raiseLetter(b) : raiseBreakdown(b)))
+				shown.push_back(b);
+		ASSERT_EQ(2u, shown.size()) << "two hotels of the player's did not show it";
+		ASSERT_TRUE(advanceUntil([&] { return currentHint().text == c.tip; }, 2000)) << "the tip did not show";
+		const s32 index = controller->getCurrentHint();
+		const auto expectPointedAt = [&](GBuildingNode* b, const char* when)
+		{
+			screen->update(0);
+			advance(100);
+			const std::vector<core::vector2df> tips = arrowTips();
+			ASSERT_EQ(1u, tips.size()) << when;
+			// At its edge where it stands at the screen's: a press on the arrow is the building's.
+			EXPECT_TRUE(anyTipOn(tips, b)) << "the arrow's tip at (" << tips[0].X << "," << tips[0].Y << ") is not at "
+										   << b->getName().c_str() << " " << when;
+		};
+		ASSERT_NO_FATAL_FAILURE(expectPointedAt(shown[0], "when the tip shows"));
+		level->getEconomy().setMaterials(100000.f);
+		level->getEconomy().setWorkers(1000, 1000);
+		ASSERT_TRUE(c.letter ? level->collectMoneyLetter(shown[0]) : level->startRepair(shown[0]));
+		ASSERT_NO_FATAL_FAILURE(expectPointedAt(shown[1], "once the first is answered"));
+		ASSERT_EQ(index, controller->getCurrentHint()) << "the tip closed while a hotel shows it";
+		if (c.letter)
+		{
+			ASSERT_TRUE(level->collectMoneyLetter(shown[1]));
+			screen->update(0);
+			advance(100);
+			EXPECT_NE(index, controller->getCurrentHint()) << "the tip stayed with no letter left";
+		}
+		else
+		{
+			// The second hotel still broken: the arrow goes with the tip all the same.
+			ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+			advance(600);
+			ASSERT_EQ(GBuildingNode::ALERT_BROKEN, shown[1]->getAlert());
+		}
+		EXPECT_TRUE(arrowTips().empty()) << "an arrow stayed after the tip";
+	}
 }
 
 // What a hint asks for done before it shows, by the player's own presses under the box before it: the
