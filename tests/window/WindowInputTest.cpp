@@ -92,6 +92,29 @@ protected:
 		}
 	}
 
+	// Types a letter as this system's xdotool does: the spare key gets the letter alone, one symbol,
+	// which the server's map holds as the letter's small and capital forms. Kept, the key holds the
+	// letter until the window has read both its press and its release; otherwise the key loses it
+	// right after each, long before the window reads them.
+	void typeAloneOnASpareKey(KeySym keysym, bool kept)
+	{
+		ASSERT_NO_FATAL_FAILURE(findSpareKeycode());
+		KeySym none = NoSymbol;
+		for (const Bool press : {True, False})
+		{
+			XChangeKeyboardMapping(input, spareKeycode, 1, &keysym, 1);
+			XSync(input, False);
+			XTestFakeKeyEvent(input, static_cast<unsigned>(spareKeycode), press, CurrentTime);
+			XSync(input, False);
+			if (kept)
+			{
+				ASSERT_TRUE(waitForInputs(press ? 1u : 2u)) << testing::PrintToString(inputOnly());
+			}
+			XChangeKeyboardMapping(input, spareKeycode, 1, &none, 1);
+			XSync(input, False);
+		}
+	}
+
 	// The characters the key downs carried, in order.
 	std::u16string typedText() const
 	{
@@ -220,6 +243,33 @@ TEST_F(WindowInputTest, LettersTypedOnAKeyRemappedForAMomentArrive)
 		EXPECT_EQ(std::u16string(1, typing.character), typedText()) << testing::PrintToString(inputOnly());
 		EXPECT_EQ(2u, inputOnly().size()) << testing::PrintToString(inputOnly());
 	}
+}
+
+// A tool that lacks a capital puts it alone on a spare key, and the server's map holds such a key as
+// the small letter unshifted: the window reads the capital the tool typed, whether it reads the key
+// while the key still holds it or after the tool took it off.
+TEST_F(WindowInputTest, ACapitalPutAloneOnASpareKeyArrivesAsThatCapital)
+{
+	const struct
+	{
+		const char* name;
+		KeySym keysym;
+		char16_t character;
+	} cases[] = {
+		{"a capital", XK_Aring, u'\u00C5'},
+		{"another capital", XK_Ooblique, u'\u00D8'},
+		{"a small letter", XK_lstroke, u'\u0142'},
+		{"no letter", XK_EuroSign, u'\u20AC'},
+	};
+	for (const bool kept : {true, false})
+		for (const auto& typing : cases)
+		{
+			SCOPED_TRACE(std::string(typing.name) + (kept ? ", read while the key holds it" : ", read after"));
+			trace.clear();
+			typeAloneOnASpareKey(typing.keysym, kept);
+			ASSERT_TRUE(waitForInputs(2)) << testing::PrintToString(inputOnly());
+			EXPECT_EQ(std::u16string(1, typing.character), typedText()) << testing::PrintToString(inputOnly());
+		}
 }
 
 // A name typed the tool's way: keys of the keyboard and momentary keys mixed, all typed before the

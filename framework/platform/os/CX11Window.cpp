@@ -745,12 +745,30 @@ void CX11Window::recallSymbols(const XKeyEvent& event)
 	KeySym* recalled = m_recalledSymbols[event.keycode & 0xFF];
 	recalled[0] = NoSymbol;
 	recalled[1] = NoSymbol;
-	// Only a key the map leaves without symbols now: a key that has them types from the map, once.
+	// A key the map leaves without symbols now, or one a tool gave symbols for the moment: a key of the
+	// keyboard types from the map, once.
 	const KeyCode keycode = static_cast<KeyCode>(event.keycode);
-	if (!m_keyWatcher || event.send_event || XkbKeycodeToKeysym(m_display, keycode, 0, 0) != NoSymbol ||
-		XkbKeycodeToKeysym(m_display, keycode, 0, 1) != NoSymbol)
+	if (!m_keyWatcher || event.send_event)
 		return;
-	m_keyWatcher->symbolsOf(event.time, event.keycode, recalled);
+	const KeySym small = XkbKeycodeToKeysym(m_display, keycode, 0, 0);
+	const KeySym capital = XkbKeycodeToKeysym(m_display, keycode, 0, 1);
+	const bool mapped = small != NoSymbol || capital != NoSymbol;
+	if (mapped && !m_keyWatcher->wasRemapped(keycode))
+		return;
+	if (!m_keyWatcher->symbolsOf(event.time, event.keycode, recalled) || !mapped)
+		return;
+	// The key still holds what the tool gave it. A tool that lacks a letter gives it alone, which the
+	// map holds as the letter's small and capital forms and reads unshifted as the small one: the
+	// letter the tool gave is the one typed, as when the key is read after the tool took it off.
+	// Anything else the map holds is read from the map.
+	KeySym lower = NoSymbol;
+	KeySym upper = NoSymbol;
+	XConvertCase(recalled[0], &lower, &upper);
+	if (recalled[1] != NoSymbol || lower == upper || small != lower || capital != upper)
+	{
+		recalled[0] = NoSymbol;
+		recalled[1] = NoSymbol;
+	}
 }
 
 void CX11Window::convertButton(XButtonEvent& event, bool press)
@@ -856,7 +874,7 @@ u32 CX11Window::characterOf(u32 keycode, const u8 state[256]) const
 	KeySym keysym = NoSymbol;
 	char text[16];
 	XLookupString(&event, text, sizeof(text), &keysym, nullptr);
-	if (keysym == NoSymbol && keycode < 256)
+	if (keycode < 256 && (keysym == NoSymbol || m_recalledSymbols[keycode][0] != NoSymbol))
 	{
 		// What the key had when it was pressed, picked as the map would pick it.
 		const KeySym* recalled = m_recalledSymbols[keycode];
