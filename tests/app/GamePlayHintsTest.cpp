@@ -248,8 +248,9 @@ TEST_F(HintsGame, EveryPagesHintFollowsTheHoveredButtonAndTheBuildingsState)
 	const u32 buy = GGamePlayScene::TAB_NOT_OWNED;
 	const u32 offer = GGamePlayScene::TAB_OFFER;
 	// Someone else's building place, on sale or not, and the money the player has.
-	const GBuildingConfiguration* foreignType = foreign->getType();
-	ASSERT_TRUE(foreignType && place->getType() && foreignType != place->getType());
+	// Held: the building lets go of its types as rows give it others.
+	const CRefHolder<GBuildingConfiguration> foreignType(foreign->getType());
+	ASSERT_TRUE(foreignType && place->getType() && foreignType.get() != place->getType());
 	auto othersPlace = [this](bool onOffer, f32 money)
 	{
 		return [this, onOffer, money]
@@ -387,7 +388,7 @@ TEST_F(HintsGame, EveryPagesHintFollowsTheHoveredButtonAndTheBuildingsState)
 		hotel->setAlertIcon(0);
 		hotel->setForSale(false);
 		place->setForSale(false);
-		foreign->setType(foreignType, false);
+		foreign->setType(foreignType.get(), false);
 		foreign->setForSale(false);
 		economy().setMoney(20000.f);
 		row.prepare();

@@ -92,14 +92,18 @@ void GBuildingNode::enterBuildingState(fw::s32 stateId)
 
 void GBuildingNode::setType(const GBuildingConfiguration* record, bool restore)
 {
-	m_previousType = m_type;
+	// Copied before the current type becomes the previous one: the record may be the type that held
+	// the previous one until now, which that step releases.
+	fw::CRefHolder<GBuildingConfiguration> next;
 	if (record)
-		m_type = fw::adoptRef(new GBuildingConfiguration(*record));
+		next = fw::adoptRef(new GBuildingConfiguration(*record));
 	else
 	{
 		fw::logFormat(fw::LOG_WARNING, "Building %s has no building type; it stays an empty place", getName().c_str());
-		m_type = fw::adoptRef(new GBuildingConfiguration);
+		next = fw::adoptRef(new GBuildingConfiguration);
 	}
+	m_previousType = m_type;
+	m_type = next;
 	const GBuildingConfiguration& type = *m_type;
 
 	if (!restore)
