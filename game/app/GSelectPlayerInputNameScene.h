@@ -9,8 +9,8 @@ class EditNode;
 
 // The name entry for a new player: OK (or Enter) stays disabled while the name is empty or exactly
 // that of an existing player, and creates the player, who is then picked in the list below but not
-// yet made active (with no list below, the player is made active at once). Cancel or Escape goes back without a player.
-// A name is taken without the blanks and line breaks around it.
+// yet made active (with no list below, the player is made active at once). Cancel or Escape goes
+// back without a player. A name is taken without the blanks and line breaks around it.
 class GSelectPlayerInputNameScene : public GBaseSceneNode
 {
 public:

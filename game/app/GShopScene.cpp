@@ -304,13 +304,12 @@ bool GShopScene::routeDown(s32 mode, CEvent* event)
 		// A disabled tile takes no press: the panels it lies on take it, and without a sound the player
 		// cannot tell a refusal from a lost click. The scene itself takes it only while its guard holds
 		// presses back.
-		GShopButton* tile = refusedTileAt(point);
-		const ControlNode* taker = tile ? findPressTaker(point) : nullptr;
-		bool under = !taker;
-		for (const BaseNode* at = tile ? tile->getParent() : nullptr; at && !under && at != this; at = at->getParent())
-			under = at == taker;
-		if (under)
-			refused = tile;
+		if (GShopButton* tile = refusedTileAt(point))
+		{
+			const ControlNode* taker = findPressTaker(point);
+			if (!taker || (taker != this && taker->isAncestorOf(tile)))
+				refused = tile;
+		}
 	}
 	const bool handled = GBaseSceneNode::routeDown(mode, event);
 	if (refused)

@@ -274,11 +274,14 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	// A tip tells of what the wait before it found on the street (dirt, a letter), or of breakdowns: it
 	// points at the building of the player's that shows it, wherever that is now.
 	GBuildingNode* subject = hint.Tip && m_screen.getSubject() ? m_screen.getSubject()->getSubjectBuilding() : nullptr;
-	if (hint.Tip && hint.TellsOfBreakdowns && site)
+	if (!subject && hint.Tip && hint.TellsOfBreakdowns && site)
 		for (GBuildingNode* building : levelservices::items(site->getBuildings()))
-			if (!subject && building->isOwnedByThePlayer() && building->isShownInTree() &&
+			if (building->isOwnedByThePlayer() && building->isShownInTree() &&
 				building->getAlert() == GBuildingNode::ALERT_BROKEN)
+			{
 				subject = building;
+				break;
+			}
 	if (subject && subject->isShownInTree())
 		way.arrows.push_back(arrowAt(subject));
 	if (hint.Arrows.empty() && site && hint.waitsForPress())
@@ -290,16 +293,17 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 
 bool GTutorialWay::pointsIntoPage() const
 {
+	const fw::BaseNode* root = m_screen.getRoot();
 	const std::vector<STutorialAnchor>& anchors = m_screen.getAnchors();
-	return std::any_of(anchors.begin(), anchors.end(),
-		[&](const STutorialAnchor& anchor)
-		{
-			if (anchor.building || anchor.nameId == -1)
-				return false;
-			const fw::BaseNode* control =
-				findNode(m_screen.getRoot(), [&](fw::BaseNode* node) { return node->getNameId() == anchor.nameId; });
-			return control && m_screen.isOnBuildingPage(control);
-		});
+	return root &&
+		std::any_of(anchors.begin(), anchors.end(),
+			[&](const STutorialAnchor& anchor)
+			{
+				if (anchor.building || anchor.nameId == -1)
+					return false;
+				const fw::BaseNode* control = root->findChildByNameId(anchor.nameId, -1);
+				return control && m_screen.isOnBuildingPage(control);
+			});
 }
 
 bool GTutorialWay::isRequestLost(const GTutorialHint& hint) const

@@ -1757,6 +1757,25 @@ std::vector<std::pair<std::string, textfit::Rect>> arrowPicturesOf(GTutorialCont
 	return pictures;
 }
 
+// Reads every box of a scene's tutorial by a click on its OK, as a player reads them, each box looked
+// at first.
+void readEveryBox(CDeviceStub* device, GTutorialController* tutorial, const std::function<void(u32)>& wait,
+	const std::function<void(BaseNode* window)>& look)
+{
+	ASSERT_NE(nullptr, tutorial);
+	// Held: the tutorial lets its window go once its last box is read.
+	const CRefHolder<BaseNode> window(tutorial->getWindow());
+	ASSERT_NE(nullptr, window.get());
+	for (u32 shown = 0; shown < 10 && window->getParent() && window->isVisible(); ++shown)
+	{
+		look(window.get());
+		// Read past the box's press guard.
+		wait(600);
+		clickAtSpot(device, drawnMiddleOf(device, window->findChildByNameId(id("Button"), 1)));
+		wait(600);
+	}
+}
+
 // A tutorial box's parts (its paper and its buttons shown) inside the screen and clear of each named
 // thing, in the design and at every window size the game may be fitted to: 4:3 and 5:4 stretched,
 // wide ones with bars.
@@ -1849,23 +1868,21 @@ TEST_F(CampaignGame, TheMapsBoxesHideNoStopNorAButtonNorTheirArrows)
 		ASSERT_NE(nullptr, words);
 		u32 boxes = 0;
 		std::string read;
-		for (u32 shown = 0; shown < 10 && window->getParent() && window->isVisible(); ++shown)
-		{
-			// A click may land before the box takes presses: the same box is then looked at again.
-			if (textfit::shownText(words) != read)
-				++boxes;
-			read = textfit::shownText(words);
-			const textfit::Rect box = textfit::boundsOf(paper);
-			const std::string where = "box " + std::to_string(boxes) + " at " + textfit::describe(box);
-			std::vector<std::pair<std::string, textfit::Rect>> clear = keepClear;
-			for (const auto& arrow : arrowPicturesOf(tutorial))
-				clear.push_back(arrow);
-			expectBoxClearAtEveryWindowSize(window.get(), paper, clear, where);
-			// Read on by its OK, past the box's press guard.
-			advance(600);
-			clickAtSpot(device, drawnMiddleOf(device, window->findChildByNameId(id("Button"), 1)));
-			advance(600);
-		}
+		readEveryBox(
+			device, tutorial, [this](u32 ms) { advance(ms); },
+			[&](BaseNode* shown)
+			{
+				// A click may land before the box takes presses: the same box is then looked at again.
+				if (textfit::shownText(words) != read)
+					++boxes;
+				read = textfit::shownText(words);
+				const textfit::Rect box = textfit::boundsOf(paper);
+				const std::string where = "box " + std::to_string(boxes) + " at " + textfit::describe(box);
+				std::vector<std::pair<std::string, textfit::Rect>> clear = keepClear;
+				for (const auto& arrow : arrowPicturesOf(tutorial))
+					clear.push_back(arrow);
+				expectBoxClearAtEveryWindowSize(shown, paper, clear, where);
+			});
 		EXPECT_EQ(nullptr, map->getTutorial()) << "the map's boxes were not all read";
 		EXPECT_EQ(visit.maxUnlocked == 0 ? 3u : 2u, boxes);
 		activeScene()->goBack(0);
@@ -1916,37 +1933,35 @@ TEST_F(CampaignGame, TheShopsBoxesHideNoTileNorBackNorTheirArrows)
 		ASSERT_NE(nullptr, words);
 		u32 boxes = 0;
 		std::string read;
-		for (u32 shown = 0; shown < 10 && window->getParent() && window->isVisible(); ++shown)
-		{
-			if (textfit::shownText(words) != read)
-				++boxes;
-			read = textfit::shownText(words);
-			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-			// What the box must leave in sight, each named: the tiles as they show now, a purchase may
-			// turn a slot.
-			std::vector<std::pair<std::string, textfit::Rect>> clear;
-			for (u32 i = 0; i < shop->getShopButtons().size(); ++i)
-				if (const GShopButton* tile = shop->getShopButtons()[i]; tile->isShownInTree())
-					clear.push_back({tile->getName().c_str(), textfit::boundsOf(tile)});
-			for (const char* name : {"BackButton", "ScoreText"})
-				clear.push_back({name, textfit::boundsOf(shop->findChildByNameId(id(name), -1))});
-			for (const auto& arrow : arrowPicturesOf(tutorial))
-				clear.push_back(arrow);
-			const std::string where =
-				"box " + std::to_string(boxes) + " at " + textfit::describe(textfit::boundsOf(paper));
-			expectBoxClearAtEveryWindowSize(window.get(), paper, clear, where);
-			// Its words on its paper, above its buttons.
-			textfit::Rect ink;
-			ASSERT_TRUE(textfit::inkOf(words, ink)) << where;
-			EXPECT_TRUE(textfit::inside(ink, textfit::boundsOf(paper))) << where << ": " << textfit::describe(ink);
-			for (const char* button : {"Button", "SkipTutorialButton"})
-				EXPECT_FALSE(textfit::overlap(ink, textfit::boundsOf(window->findChildByNameId(id(button), -1))))
-					<< where << ": its words at " << textfit::describe(ink) << " run under " << button;
-			// Read on by its OK, past the box's press guard.
-			advance(600);
-			clickAtSpot(device, drawnMiddleOf(device, window->findChildByNameId(id("Button"), 1)));
-			advance(600);
-		}
+		readEveryBox(
+			device, tutorial, [this](u32 ms) { advance(ms); },
+			[&](BaseNode* shown)
+			{
+				if (textfit::shownText(words) != read)
+					++boxes;
+				read = textfit::shownText(words);
+				device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+				// What the box must leave in sight, each named: the tiles as they show now, a purchase may
+				// turn a slot.
+				std::vector<std::pair<std::string, textfit::Rect>> clear;
+				for (u32 i = 0; i < shop->getShopButtons().size(); ++i)
+					if (const GShopButton* tile = shop->getShopButtons()[i]; tile->isShownInTree())
+						clear.push_back({tile->getName().c_str(), textfit::boundsOf(tile)});
+				for (const char* name : {"BackButton", "ScoreText"})
+					clear.push_back({name, textfit::boundsOf(shop->findChildByNameId(id(name), -1))});
+				for (const auto& arrow : arrowPicturesOf(tutorial))
+					clear.push_back(arrow);
+				const std::string where =
+					"box " + std::to_string(boxes) + " at " + textfit::describe(textfit::boundsOf(paper));
+				expectBoxClearAtEveryWindowSize(shown, paper, clear, where);
+				// Its words on its paper, above its buttons.
+				textfit::Rect ink;
+				ASSERT_TRUE(textfit::inkOf(words, ink)) << where;
+				EXPECT_TRUE(textfit::inside(ink, textfit::boundsOf(paper))) << where << ": " << textfit::describe(ink);
+				for (const char* button : {"Button", "SkipTutorialButton"})
+					EXPECT_FALSE(textfit::overlap(ink, textfit::boundsOf(shown->findChildByNameId(id(button), -1))))
+						<< where << ": its words at " << textfit::describe(ink) << " run under " << button;
+			});
 		EXPECT_EQ(nullptr, shop->getTutorial()) << "the shop's boxes were not all read";
 		EXPECT_EQ(2u, boxes);
 		releaseKey(27);
@@ -1960,20 +1975,13 @@ TEST_F(CampaignGame, TheShopsBoxesHideNoTileNorBackNorTheirArrows)
 void clickThroughTutorial(CDeviceStub* device, GTutorialController* tutorial, const std::function<void(u32)>& wait,
 	std::vector<core::vector2df>& spots)
 {
-	ASSERT_NE(nullptr, tutorial);
-	// Held: the tutorial lets its window go once its last box is read.
-	const CRefHolder<BaseNode> window(tutorial->getWindow());
-	ASSERT_NE(nullptr, window.get());
-	for (u32 shown = 0; shown < 10 && window->getParent() && window->isVisible(); ++shown)
-	{
-		spots.clear();
-		for (const char* button : {"Button", "SkipTutorialButton"})
-			spots.push_back(drawnMiddleOf(device, window->findChildByNameId(id(button), 1)));
-		// Read past the box's press guard.
-		wait(600);
-		clickAtSpot(device, spots[0]);
-		wait(600);
-	}
+	readEveryBox(device, tutorial, wait,
+		[&](BaseNode* window)
+		{
+			spots.clear();
+			for (const char* button : {"Button", "SkipTutorialButton"})
+				spots.push_back(drawnMiddleOf(device, window->findChildByNameId(id(button), 1)));
+		});
 }
 
 // The map's and the shop's tutorial boxes, read to their end: a click where the last box's OK or

@@ -92,8 +92,7 @@ void GBuildingNode::enterBuildingState(fw::s32 stateId)
 
 void GBuildingNode::setType(const GBuildingConfiguration* record, bool restore)
 {
-	// Copied before the current type becomes the previous one: the record may be the type that held
-	// the previous one until now, which that step releases.
+	// Copied first: the record may be this building's own previous type, which the step below lets go.
 	fw::CRefHolder<GBuildingConfiguration> next;
 	if (record)
 		next = fw::adoptRef(new GBuildingConfiguration(*record));
