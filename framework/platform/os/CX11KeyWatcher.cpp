@@ -153,7 +153,6 @@ void CX11KeyWatcher::take(bool fromClient, const unsigned char* data, unsigned l
 			const unsigned char* symbols = data + sz_xChangeKeyboardMappingReq + k * perKey * 4;
 			m_recorded[first + k][0] = card32At(symbols, swapped);
 			m_recorded[first + k][1] = perKey > 1 ? card32At(symbols + 4, swapped) : NoSymbol;
-			m_remapped[first + k] = true;
 		}
 		return;
 	}
@@ -185,12 +184,6 @@ bool CX11KeyWatcher::findPress(Time time, u32 keycode, SPress& found)
 		}
 	}
 	return false;
-}
-
-bool CX11KeyWatcher::wasRemapped(u32 keycode)
-{
-	std::lock_guard<std::mutex> hold(m_lock);
-	return keycode < 256 && m_remapped[keycode];
 }
 
 bool CX11KeyWatcher::symbolsOf(Time time, u32 keycode, KeySym symbols[2])

@@ -28,9 +28,6 @@ public:
 	// when a recorded change of the map had given the key symbols; false otherwise. Waits a moment
 	// for the watcher to reach the press, which the server reports to both connections at once.
 	bool symbolsOf(Time time, u32 keycode, KeySym symbols[2]);
-	// Whether a recorded change of the map ever gave the key symbols: a key a tool uses for the
-	// moment of a press.
-	bool wasRemapped(u32 keycode);
 
 	// What the recording gives, on the watcher's thread: a request (in its client's byte order when
 	// swapped) or a device event.
@@ -62,7 +59,6 @@ private:
 	std::condition_variable m_changed;
 	// The symbols that recorded changes gave each key code (the last change wins).
 	KeySym m_recorded[256][2] = {};
-	bool m_remapped[256] = {};
 	// The latest presses, oldest overwritten first.
 	static const u32 PRESSES = 256;
 	SPress m_presses[PRESSES];

@@ -536,6 +536,9 @@ void CX11Window::convertEvent(XEvent& event)
 	{
 		XRefreshKeyboardMapping(&event.xmapping);
 		findModifierMasks();
+		if (event.xmapping.request == MappingKeyboard)
+			for (int k = 0; k < event.xmapping.count && event.xmapping.first_keycode + k < 256; ++k)
+				m_remappedKeys[event.xmapping.first_keycode + k] = true;
 		return;
 	}
 	if (m_destroyed || event.xany.window != m_window)
@@ -753,7 +756,9 @@ void CX11Window::recallSymbols(const XKeyEvent& event)
 	const KeySym small = XkbKeycodeToKeysym(m_display, keycode, 0, 0);
 	const KeySym capital = XkbKeycodeToKeysym(m_display, keycode, 0, 1);
 	const bool mapped = small != NoSymbol || capital != NoSymbol;
-	if (mapped && !m_keyWatcher->wasRemapped(keycode))
+	// The window learns of a change of the map before it reads the presses that follow it, where the
+	// watcher may still be behind the change.
+	if (mapped && !m_remappedKeys[keycode])
 		return;
 	if (!m_keyWatcher->symbolsOf(event.time, event.keycode, recalled) || !mapped)
 		return;

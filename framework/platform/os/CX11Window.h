@@ -145,6 +145,9 @@ private:
 	// display offers no recording. What it gave for the latest press of each key code.
 	CX11KeyWatcher* m_keyWatcher = nullptr;
 	KeySym m_recalledSymbols[256][2] = {};
+	// The keys a change of the map touched since the window opened, as the window's own events tell
+	// it: in order with the presses, where the watcher may still be behind.
+	bool m_remappedKeys[256] = {};
 
 	core::dimension2d<s32> m_clientSize;
 	bool m_fullScreen = false;
