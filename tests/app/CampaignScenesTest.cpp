@@ -1882,6 +1882,11 @@ TEST_F(CampaignGame, TheMapsBoxesHideNoStopNorAButtonNorTheirArrows)
 				for (const auto& arrow : arrowPicturesOf(tutorial))
 					clear.push_back(arrow);
 				expectBoxClearAtEveryWindowSize(shown, paper, clear, where);
+				// Its words start clear of the paper's dashed frame, drawn 11 to 13 px inside its edge.
+				textfit::Rect ink;
+				ASSERT_TRUE(textfit::inkOf(words, ink)) << where;
+				EXPECT_GE(ink.UpperLeftCorner.X - box.UpperLeftCorner.X, 16.f)
+					<< where << ": its words at " << textfit::describe(ink) << " run onto the paper's frame";
 			});
 		EXPECT_EQ(nullptr, map->getTutorial()) << "the map's boxes were not all read";
 		EXPECT_EQ(visit.maxUnlocked == 0 ? 3u : 2u, boxes);
