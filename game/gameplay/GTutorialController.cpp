@@ -466,6 +466,8 @@ void GTutorialController::showWayLine(const GTutorialHint& hint, const wchar_t* 
 
 const fw::core::stringw& GTutorialController::textOf(const GTutorialHint& hint) const
 {
+	if (hint.Tip && !hint.PageShownText.empty())
+		return m_way.tipPageShown ? hint.PageShownText : hint.Text;
 	if (hint.PageShownText.empty() || hint.About.empty() || isLevelPageShown())
 		return hint.Text;
 	const GBuildingNode* selected = getSelectedBuilding();

@@ -1,6 +1,7 @@
 #include "gameplay/GTutorialHint.h"
 
 #include "core/CLogger.h"
+#include "core/CNameTable.h"
 #include "core/IXMLReader.h"
 #include "core/TextParsing.h"
 
@@ -72,7 +73,12 @@ const SHintField HINT_FIELDS[] = {
 		[](GTutorialHint* hint, fw::IXMLReader* reader) { hint->TextPosition = readVector(reader, L"Value"); }},
 	{L"Text", [](GTutorialHint* hint, fw::IXMLReader* reader) { hint->Text = reader->getAttributeValue(L"Value"); }},
 	{L"PageShownText",
-		[](GTutorialHint* hint, fw::IXMLReader* reader) { hint->PageShownText = reader->getAttributeValue(L"Value"); }},
+		[](GTutorialHint* hint, fw::IXMLReader* reader)
+		{
+			hint->PageShownText = reader->getAttributeValue(L"Value");
+			const fw::core::stringw control = reader->getAttributeValue(L"Control");
+			hint->PageShownControl = control.empty() ? -1 : fw::nameId(fw::core::stringc(control).c_str());
+		}},
 	{L"ImageFilename",
 		[](GTutorialHint* hint, fw::IXMLReader* reader)
 		{ hint->ImageFilename = fw::core::stringc(reader->getAttributeValue(L"Value")); }},

@@ -59,8 +59,11 @@ public:
 	bool TellsOfBreakdowns = false;
 	fw::core::stringw Text;
 	// What the box says in the text's place while the page of a building of the player's it tells of
-	// (About) shows already: a box never asks the player to open what is open. Empty for none.
+	// (About, or a tip's building) shows already: a box never asks the player to open what is open.
+	// Empty for none. On a tip, the control of that page it asks to press (its Control, -1 for none):
+	// the text stands while the control shows, and the arrow points at it.
 	fw::core::stringw PageShownText;
+	fw::s32 PageShownControl = -1;
 	fw::core::stringc ImageFilename;
 	fw::core::vector3df Position = fw::core::vector3df(570.f, 516.f, 0.f);
 	fw::s32 TextBgType = 0;

@@ -272,23 +272,62 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 			[&](const std::pair<fw::s32, fw::s32>& target) { return target.first == building->getNameId(); });
 	};
 	// A tip tells of what the wait before it found on the street (dirt, a letter), or of breakdowns: it
-	// points at the building of the player's that shows it, wherever that is now.
-	GBuildingNode* subject = hint.Tip && m_screen.getSubject() ? m_screen.getSubject()->getSubjectBuilding() : nullptr;
-	if (!subject && hint.Tip && hint.TellsOfBreakdowns && site)
-		for (GBuildingNode* building : levelservices::items(site->getBuildings()))
-			if (building->isOwnedByThePlayer() && building->isShownInTree() &&
-				building->getAlert() == GBuildingNode::ALERT_BROKEN)
+	// points at the building of the player's that shows it, wherever that is now; at the control the tip
+	// asks to press once that building's page shows it.
+	if (GBuildingNode* subject = tipSubjectOf(hint); subject && subject->isShownInTree())
+	{
+		fw::BaseNode* control = subject == selected && !levelPageShown && hint.PageShownControl != -1
+			? m_screen.findShown(hint.PageShownControl)
+			: nullptr;
+		const fw::ControlNode* button = fw::nodeCast<fw::ControlNode>(control);
+		if (control && button && !button->isEnabled())
+		{
+			// The control shows but takes no press: the building's answer lacks what the way leads to.
+			const IGBuildingSite::ELack answerLack =
+				site ? site->getAnswerLack(subject) : IGBuildingSite::LACKS_NOTHING;
+			if (const wchar_t* line = lackLine(answerLack, true))
 			{
-				subject = building;
-				break;
+				SWay lacking = make(WAY_ANSWER_LACKS, line, false);
+				lacking.arrows = arrowsToLack(answerLack);
+				lacking.levelPagesPass = true;
+				return lacking;
 			}
-	if (subject && subject->isShownInTree())
-		way.arrows.push_back(arrowAt(subject));
+			control = nullptr;
+		}
+		way.tipPageShown = control != nullptr;
+		way.arrows.push_back(arrowAt(control ? control : subject));
+	}
 	if (hint.Arrows.empty() && site && hint.waitsForPress())
 		for (GBuildingNode* building : levelservices::items(site->getBuildings()))
 			if (way.arrows.empty() && building->isShownInTree() && (countsForHint(building, types) || named(building)))
 				way.arrows.push_back(arrowAt(building));
 	return way;
+}
+
+GBuildingNode* GTutorialWay::tipSubjectOf(const GTutorialHint& hint) const
+{
+	if (!hint.Tip)
+		return nullptr;
+	// Of the player's buildings that show what the tip tells of, the one the player looks at first.
+	GBuildingNode* selected = m_screen.getSelectedBuilding();
+	const auto shows = [](const GBuildingNode* building, fw::s32 alert) {
+		return building && building->isOwnedByThePlayer() && building->isShownInTree() && building->getAlert() == alert;
+	};
+	if (GBuildingNode* subject = m_screen.getSubject() ? m_screen.getSubject()->getSubjectBuilding() : nullptr)
+	{
+		const bool alike = subject->getAlert() != GBuildingNode::ALERT_NONE && shows(selected, subject->getAlert());
+		return alike ? selected : subject;
+	}
+	const IGBuildingSite* site = m_screen.getSite();
+	if (!hint.TellsOfBreakdowns || !site)
+		return nullptr;
+	if (shows(selected, GBuildingNode::ALERT_BROKEN))
+		return selected;
+	const auto broken = [&](const GBuildingNode* building) { return shows(building, GBuildingNode::ALERT_BROKEN); };
+	for (GBuildingNode* building : levelservices::items(site->getBuildings()))
+		if (broken(building))
+			return building;
+	return nullptr;
 }
 
 bool GTutorialWay::pointsIntoPage() const

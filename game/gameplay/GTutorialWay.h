@@ -150,6 +150,9 @@ struct SWay
 	bool textSaysWait = false;
 	// Any press is the hint's answer: no press leaves the player where they were.
 	bool anyPressAnswers = false;
+	// The page of the building a tip tells of shows the control the tip asks to press: the box says so
+	// rather than ask the player to select the building.
+	bool tipPageShown = false;
 
 	// Whether the screen shows the player the way on: the box's line, the hint's text where it says
 	// what to wait for, or an arrow that shows at a node that takes a press (or where the file put it,
@@ -182,6 +185,9 @@ private:
 	bool isPageBuildingLost() const;
 	// One of the hint's arrows points at a control on a building's page.
 	bool pointsIntoPage() const;
+	// The building of the player's a tip tells of: what the wait before it found, or for a tip of
+	// breakdowns a broken one (the selected one first); null for none, or for a hint that is no tip.
+	GBuildingNode* tipSubjectOf(const GTutorialHint& hint) const;
 	// The building the page belongs to is lost, and the hint that chose it finds another to choose.
 	bool canChooseAgain() const;
 	// A building the hint counts, or a place of the player's that a demolition clears for it.

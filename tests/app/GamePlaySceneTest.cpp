@@ -2921,6 +2921,100 @@ TEST_F(TutorialOffPath, TheBreakdownAndLetterTipsPointAtTheBuildingThatShowsWhat
 	}
 }
 
+// A tip that asks the player to select its building and press a button there never asks for the building
+// while that building's panel shows: it asks only for the button, and its arrow points there, where a click
+// lands on the button. With another building still showing what the tip tells of, the box asks for that
+// one again once the first is answered.
+TEST_F(TutorialOffPath, ATipWhoseBuildingsPanelShowsAsksOnlyForItsButton)
+{
+	struct SCase
+	{
+		const char* level;
+		s32 index;
+		const char* before;
+		const wchar_t* tip;
+		const wchar_t* panelShown;
+		const char* button;
+		bool dirt;
+	};
+	const SCase cases[] = {
+		{"level1", 0, "%Tutorial1_Supplies%", L"%Tutorial1_Dirty%", L"%Tutorial1_DirtyShown%", "CleanButton", true},
+		{"level2", 1, "%Tutorial2_Breakdown%", L"%Tutorial2_Breakdown%", L"%Tutorial2_BreakdownShown%", "RepairButton",
+			false},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.level);
+		if (&c != cases)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
+		if (c.dirt)
+		{
+			// A second fountain, which the street's dirt comes to as to the first.
+			ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_SelectPlace%"));
+			ASSERT_TRUE(level->startConstruction(building("Place5"),
+				level->getBuildingsConfiguration()->getBuilding(id("Cafe"))));
+		}
+		ASSERT_NO_FATAL_FAILURE(walkTo(c.before));
+		// The goals page shows in the panel, no building's.
+		ASSERT_NO_FATAL_FAILURE(clickNode(shownOnScreen("Tab8Button")));
+		ASSERT_TRUE(screen->getTab(GGamePlayScene::TAB_LEVEL_INFO)->isShownInTree()) << "the goals page is not up";
+		std::vector<GBuildingNode*> shown;
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+			if (shown.size() < 2 && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking() &&
+				(c.dirt ? raiseDirt(b) : typeNameOf(b).rfind("Camping", 0) == 0 && raiseBreakdown(b)))
+				shown.push_back(b);
+		ASSERT_EQ(2u, shown.size()) << "two buildings of the player's did not show it";
+		if (c.dirt)
+		{
+			ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+		}
+		ASSERT_TRUE(advanceUntil([&] { return currentHint().text == core::stringc(c.tip).c_str(); }, 2000));
+		const s32 index = controller->getCurrentHint();
+		const TextNode* text = nodeCast<TextNode>(controller->getWindow()->findChildByNameId(id("Text"), 0));
+		ASSERT_TRUE(text && text->isShownInTree());
+		const auto says = [&] { return std::wstring(text->getText().c_str()); };
+		const auto pointsAt = [&](const BaseNode* node)
+		{
+			screen->update(0);
+			advance(100);
+			const std::vector<core::vector2df> tips = arrowTips();
+			return tips.size() == 1 && anyTipOn(tips, node);
+		};
+		EXPECT_EQ(c.tip, says()) << "with the goals page showing";
+		EXPECT_TRUE(pointsAt(shown[0])) << "the arrow is not at the first building";
+
+		// No worker free: the button shows but takes no press, and the box says what it lacks.
+		level->getEconomy().setMaterials(100000.f);
+		level->getEconomy().setWorkers(0, 1000);
+		level->recalculate();
+		ASSERT_NO_FATAL_FAILURE(clickBuilding(shown[1]));
+		ASSERT_EQ(shown[1], level->getSelectedBuilding()) << "the click on the building was held back";
+		BaseNode* button = shownOnScreen(c.button);
+		ASSERT_TRUE(button && button->isShownInTree()) << c.button << " does not show on the panel";
+		EXPECT_TRUE(pointsAt(shownOnScreen("Tab5Button"))) << "the arrow is not at the Workers tab";
+		EXPECT_EQ(L"%Tutorial_AnswerLacksWorkers%", says()) << "with the button taking no press";
+
+		level->getEconomy().setWorkers(1000, 1000);
+		level->recalculate();
+		screen->update(0);
+		advance(100);
+		EXPECT_EQ(c.panelShown, says()) << "with the building's panel showing";
+		EXPECT_TRUE(pointsAt(button)) << "the arrow is not at " << c.button;
+		ASSERT_EQ(1u, arrowTips().size());
+		clickAtSpot(device, arrowTips()[0]);
+		advance(600);
+		EXPECT_NE(GBuildingNode::WORK_NONE, shown[1]->getWorkCode())
+			<< "the click at the arrow's tip did not press " << c.button;
+
+		ASSERT_EQ(index, controller->getCurrentHint()) << "the tip closed while a building shows it";
+		EXPECT_EQ(c.tip, says()) << "with the answered building's panel showing and another to answer";
+		EXPECT_TRUE(pointsAt(shown[0])) << "the arrow did not go back to the building still to answer";
+	}
+}
+
 // What a hint asks for done before it shows, by the player's own presses under the box before it: the
 // tutorial goes on past it to the hint that asks for what the screen does not show yet, and never points
 // the player back from what they opened.

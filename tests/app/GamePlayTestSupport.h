@@ -124,8 +124,10 @@ struct SWalkedHint
 {
 	std::string text;
 	// The words the box shows in place of the text while a building of the player's of the kinds in
-	// `about` is selected (its page is already open), when the hint has them.
+	// `about` is selected (its page is already open), when the hint has them. On a tip, while the panel
+	// of the building it tells of shows the control it asks to press, enabled.
 	std::string pageShownText;
+	std::string pageShownControl;
 	std::vector<std::string> about;
 	bool messageBox = false;
 	bool tip = false;
@@ -178,6 +180,7 @@ inline std::vector<SWalkedHint> walkedHints(const std::string& tutorial)
 	static const std::regex attributeText("(\\w+)=\"([^\"]*)\"");
 	static const std::regex textElement("<Text Value=\"([^\"]+)\"");
 	static const std::regex pageShownElement("<PageShownText Value=\"([^\"]+)\"");
+	static const std::regex pageShownControl("<PageShownText [^>]*Control=\"([^\"]+)\"");
 	static const std::regex aboutAttribute("About=\"([^\"]*)\"");
 	std::vector<SWalkedHint> hints;
 	for (std::sregex_iterator at(tutorial.begin(), tutorial.end(), hintElement), end; at != end; ++at)
@@ -193,6 +196,8 @@ inline std::vector<SWalkedHint> walkedHints(const std::string& tutorial)
 			hint.text = said[1];
 		if (std::regex_search(body, said, pageShownElement))
 			hint.pageShownText = said[1];
+		if (std::regex_search(body, said, pageShownControl))
+			hint.pageShownControl = said[1];
 		if (std::regex_search(attributes, said, aboutAttribute))
 		{
 			std::stringstream kinds(said[1]);

@@ -2583,7 +2583,18 @@ protected:
 				const bool pageShown = !line && !hint()->pageShownText.empty() && selected &&
 					selected->isOwnedByThePlayer() &&
 					std::find(about.begin(), about.end(), typeNameOf(selected)) != about.end();
-				if (shown != meant && !(pageShown && shown == hint()->pageShownText))
+				// A tip that asks to select its building and press a control there: while the panel of a
+				// building of the player's with an alert shows that control, enabled, it asks only for the
+				// control, never for the building the player has selected.
+				const ControlNode* control = !line && hint()->tip && !hint()->pageShownControl.empty() && selected &&
+						selected->isOwnedByThePlayer() && selected->getAlert() != GBuildingNode::ALERT_NONE
+					? nodeCast<ControlNode>(shownOnScreen(hint()->pageShownControl.c_str()))
+					: nullptr;
+				if (control && control->isShownInTree() && control->isEnabled() && shown != hint()->pageShownText)
+					fail("box asks for the building selected", shown,
+						"the box reads " + shown + " with " + hint()->pageShownControl + " showing on the panel");
+				else if (shown != meant && !(pageShown && shown == hint()->pageShownText) &&
+					!(control && shown == hint()->pageShownText))
 					fail("box's words left behind", shown, "the box reads " + shown + " where the way says " + meant);
 			}
 		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
