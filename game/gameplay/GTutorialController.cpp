@@ -471,8 +471,10 @@ const fw::core::stringw& GTutorialController::textOf(const GTutorialHint& hint) 
 	if (hint.PageShownText.empty() || hint.About.empty() || isLevelPageShown())
 		return hint.Text;
 	const GBuildingNode* selected = getSelectedBuilding();
+	// A building going up or coming down shows its work's panel, not the one the text tells of.
+	const fw::s32 work = selected ? selected->getWorkCode() : GBuildingNode::WORK_NONE;
 	return selected && selected->isOwnedByThePlayer() && tutorialnodes::isOfTypes(selected, hint.About) &&
-			selected->getWorkCode() != GBuildingNode::WORK_DESTROY
+			work != GBuildingNode::WORK_DESTROY && work != GBuildingNode::WORK_CONSTRUCTION
 		? hint.PageShownText
 		: hint.Text;
 }

@@ -3109,6 +3109,17 @@ TEST_F(TutorialOffPath, TheBoxThatAsksForAHotelsPanelSaysSoWhileThePanelShows)
 		EXPECT_EQ(step.said, std::wstring(text->getText().c_str()))
 			<< "with " << typeNameOf(step.clicked) << " selected";
 	}
+	// A second inn still going up is no hotel's panel yet: the panel shows its construction, with no
+	// upgrade or repair to speak of.
+	level->getEconomy().setMoney(100000.f);
+	level->getEconomy().setMaterials(100000.f);
+	level->getEconomy().setWorkers(1000, 1000);
+	ASSERT_TRUE(level->startConstruction(place, level->getBuildingsConfiguration()->getBuilding(id("Camping1"))));
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(place));
+	ASSERT_EQ(place, level->getSelectedBuilding()) << "the click on the inn going up was held back";
+	advance(100);
+	EXPECT_EQ(L"%Tutorial1_Upgrade%", std::wstring(text->getText().c_str())) << "with an inn going up selected";
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(inn));
 	// The inn stays selected while the goals page shows in its panel's place, and while a demolition
 	// clears it: neither is the hotel's panel.
 	const struct

@@ -2581,7 +2581,8 @@ protected:
 				const GBuildingNode* selected = level->getSelectedBuilding();
 				const auto& about = hint()->about;
 				const bool pageShown = !line && !hint()->pageShownText.empty() && selected &&
-					selected->isOwnedByThePlayer() &&
+					selected->isOwnedByThePlayer() && selected->getWorkCode() != GBuildingNode::WORK_CONSTRUCTION &&
+					selected->getWorkCode() != GBuildingNode::WORK_DESTROY &&
 					std::find(about.begin(), about.end(), typeNameOf(selected)) != about.end();
 				// A tip that asks to select its building and press a control there: while the panel of a
 				// building of the player's with an alert shows that control, enabled, it asks only for the
