@@ -4325,7 +4325,7 @@ TEST_F(TutorialOffPath, AHeldBackPressSoundsOnlyAsHeldBack)
 		{"level1", 0, "%Tutorial1_Hotels%",
 			{"Tab4Button", "Tab5Button", "Tab8Button", "HelpButton", "MenuButton", "JoysButton", "HotelsButton"}},
 		{"level1", 0, "%Tutorial1_BuildInn%", {"Tab4Button", "Tab8Button", "BackToBuildButton", "JoysButton"}},
-		{"level2", 1, "%Tutorial2_Upgrade%", {"Tab5Button", "HelpButton", "UpgradeButton"}},
+		{"level2", 1, "%Tutorial2_Upgrade%", {"Tab5Button", "HelpButton", "SellButton", "UpgradeButton"}},
 		{"level2", 1, "%Tutorial2_Wait%", {"AbortButton", "Tab4Button", "HelpButton"}},
 	};
 	u32 heldBack = 0, through = 0;
