@@ -600,6 +600,11 @@ def big_face(comment, top, bottom, edge, extra=''):
     return svg(119, 101, comment, card(119, 101, top, bottom, edge, 'b') + extra)
 
 
+def label_plate(colour):
+    """A darker band under a large button's label (its line at y 74 to 94)."""
+    return '  <rect x="8" y="75" width="103" height="18" rx="6" fill="%s" fill-opacity="0.6"/>\n' % colour
+
+
 def overlay(width, height, comment, fill, opacity, stroke=None, rx=12):
     body = '  <rect x="2" y="2" width="%g" height="%g" rx="%g" fill="%s" fill-opacity="%g"' % (
         width - 4, height - 6, rx, fill, opacity)
@@ -828,9 +833,11 @@ def build_button(name):
     return template('BuildButton' + name, 119, 101, c)
 
 
-def big_button(name, top, fill=None, label=None, text=True):
+def big_button(name, top, fill=None, label=None, text=True, colour=CREAM_TEXT):
     """A 119x101 button; for a feature button the first two children are the top picture and the
-    gauge's fill picture, which the screen crops while the feature recharges."""
+    gauge's fill picture, which the screen crops while the feature recharges. The label's colour
+    must stand out from the face it lies on: dark ink on the light amber faces, cream on the teal
+    ones, whose faces put a darker plate under it."""
     c = face_sprite(2, 'Top', ART + top, 119, 101)
     if fill:
         # The gauge shows while the button is disabled; it stays bright over the dimmed top.
@@ -838,9 +845,9 @@ def big_button(name, top, fill=None, label=None, text=True):
     c += hover_sprite(2, ART + 'BigButtonHover.png', 119, 101)
     c += pressed_sprite(2, ART + 'BigButtonPressed.png', 119, 101)
     if label:
-        c += text_node(2, 'Label', 4, 74, 111, 20, CREAM_TEXT, label)
+        c += text_node(2, 'Label', 4, 74, 111, 20, colour, label)
     if text:
-        c += text_node(2, 'Text', 4, 74, 111, 20, CREAM_TEXT)
+        c += text_node(2, 'Text', 4, 74, 111, 20, colour)
     return template(name, 119, 101, c)
 
 
@@ -897,9 +904,10 @@ def templates():
     out += big_button('FeatureButton2', 'FeatureButton2Top.png', 'FeatureButton2Fill.png')
     out += big_button('Game_U', 'FeatureLocked.png', text=False)
     out += big_button('Game_RestoreButton', 'RestoreButton.png', label='%GamePlay_RestoreBtn%', text=False)
-    out += big_button('Game_CafeOrderButton', 'CafeOrderButton.png', label='%GamePlay_CafeOrderBtn%', text=False)
+    out += big_button('Game_CafeOrderButton', 'CafeOrderButton.png', label='%GamePlay_CafeOrderBtn%', text=False,
+                      colour=INK_TEXT)
     out += big_button('Game_TicketsOrderButton', 'TicketsOrderButton.png', label='%GamePlay_CafeOrderBtn%',
-                      text=False)
+                      text=False, colour=INK_TEXT)
     out += '\t<!-- Selling a building and taking it off the market. -->\n'
     out += small_button('Game_SellButton', 'SellButton.png', '%GamePlay_SellBtn%', INK_TEXT)
     out += small_button('Game_UnSellButton', 'UnSellButton.png', '%GamePlay_UnSellBtn%', CREAM_TEXT)
@@ -959,8 +967,15 @@ def main():
     write(os.path.join(art, 'BuildButton.svg'),
           big_face('The face of a build-list item: cream paper on a wooden edge.', PAPER, '#f3e0bd', PAPER_EDGE,
                    '  <rect x="10" y="80" width="99" height="1.5" fill="%s"/>\n' % PAPER_RULE))
+    # Under the pointer a tile lights up at its rim and keeps its colours: a pale wash over the whole
+    # face read as a disabled tile and took the contrast from its label.
     write(os.path.join(art, 'BigButtonHover.svg'),
-          overlay(119, 101, 'A large button under the pointer: a warm glow and a golden edge.', '#fff1c4', 0.35, GOLD))
+          svg(119, 101, 'A large button under the pointer: a golden edge, a warm glow inside it and a brighter '
+              'sheen; the face keeps its colours.',
+              '  <rect x="2" y="2" width="115" height="95" rx="12" fill="none" stroke="%s" stroke-width="3"/>\n'
+              '  <rect x="5" y="5" width="109" height="89" rx="9.5" fill="none" stroke="#fff1c4" stroke-opacity="0.8"'
+              ' stroke-width="2"/>\n'
+              '  <rect x="9" y="6" width="101" height="6" rx="3" fill="#ffffff" fill-opacity="0.5"/>\n' % GOLD))
     write(os.path.join(art, 'BigButtonPressed.svg'),
           overlay(119, 101, 'A large button held down: its face in shade.', '#3c2814', 0.22, GOLD_EDGE))
     # Feature buttons: the top picture is the ready button, the fill picture the gauge that rises
@@ -977,7 +992,8 @@ def main():
                    '#7d7366', '  <rect x="27" y="17" width="66" height="66" rx="10" fill="#ffffff" fill-opacity="0.25" '
                    'stroke="#8f8270" stroke-width="1.5" stroke-dasharray="4 3"/>\n  ' + padlock(96, 78, 0.85)))
     write(os.path.join(art, 'RestoreButton.svg'),
-          big_face('Restore a building: bricks and a trowel.', TEAL_TOP, TEAL_BOTTOM, TEAL_EDGE, restore_emblem()))
+          big_face('Restore a building: bricks and a trowel, over a darker plate that keeps the cream label clear.',
+                   TEAL_TOP, TEAL_BOTTOM, TEAL_EDGE, restore_emblem() + label_plate(TEAL_EDGE)))
     write(os.path.join(art, 'CafeOrderButton.svg'),
           big_face('Serve the waiting order: a cup on a saucer.', AMBER_TOP, AMBER_BOTTOM, AMBER_EDGE,
                    cafe_order_emblem()))
