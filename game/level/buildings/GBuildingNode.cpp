@@ -210,6 +210,9 @@ void GBuildingNode::setWork(fw::s32 code, GBuildingWork* work)
 	updateStars(-1, -1);
 	showSmile();
 	updateFeatureIcons();
+	// The letter a hotel keeps through its upgrade steps clear of the site's bar as the work starts and
+	// back as it ends, at once, the level paused or not.
+	placeMoneyLetter();
 }
 
 void GBuildingNode::abortWork()

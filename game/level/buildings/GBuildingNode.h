@@ -171,6 +171,9 @@ public:
 	void takeSmileFace(fw::TextNode* smile);
 	void setWorkersText(fw::s32 count);
 	void layoutSmileAndWorkers();
+	// Puts the money letter's row at its own place in front of the building, or just below the
+	// progress bar of the building's work where the bar shows across that place.
+	void placeMoneyLetter();
 	void updateFeatureIcons();
 	void showFeatureGauge(fw::BaseNode* icon, fw::f32 value);
 	void setAlertIcon(fw::s32 alert);
@@ -243,6 +246,8 @@ private:
 	// A transient copy of a template of the scene manager's collection under the parent; null
 	// without one.
 	fw::BaseNode* makeFromTemplate(fw::s32 templateName, fw::BaseNode* parent) const;
+	// The template of the name in the scene manager's collection; null without one.
+	const fw::BaseNode* findTemplate(fw::s32 templateName) const;
 	void setPriceText(fw::s32 price);
 	fw::f32 featureIncomePayment() const;
 	void sendFeatureMessage(class GGameMessage* message);

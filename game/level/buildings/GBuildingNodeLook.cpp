@@ -11,8 +11,10 @@
 #include "level/data/GLevelConfiguration.h"
 #include "level/nodes/GEllipseSectorNode.h"
 #include "level/scene/LevelServices.h"
+#include "level/works/GBuildingWork.h"
 #include "platform/CSoundCue.h"
 #include "platform/CSoundManager.h"
+#include "widgets/ProgressBarNode.h"
 #include "widgets/SpriteNode.h"
 #include "widgets/TemplateCollectionNode.h"
 #include "widgets/TextNode.h"
@@ -45,6 +47,39 @@ fw::CRefHolder<fw::IAtlasTextureContent> atlasTexture(const fw::BaseNode* node, 
 	return fw::CRefHolder<fw::IAtlasTextureContent>(dynamic_cast<fw::IAtlasTextureContent*>(loaded.get()));
 }
 
+// Widens the area by the node's bounds as the transformation lays them out.
+void addBounds(const fw::BaseNode* node, const fw::core::matrix4& transformation, fw::core::rectf& area, bool& any)
+{
+	const fw::core::vector3df& bounds = node->getBounds();
+	if (bounds.X <= 0.f || bounds.Y <= 0.f)
+		return;
+	for (const fw::core::vector3df& corner :
+		{fw::core::vector3df(0.f, 0.f, 0.f), fw::core::vector3df(bounds.X, 0.f, 0.f),
+			fw::core::vector3df(0.f, bounds.Y, 0.f), fw::core::vector3df(bounds.X, bounds.Y, 0.f)})
+	{
+		fw::core::vector3df at = corner;
+		transformation.transformVect(at);
+		if (any)
+			area.addInternalPoint(at.X, at.Y);
+		else
+			area = fw::core::rectf(at.X, at.Y, at.X, at.Y);
+		any = true;
+	}
+}
+
+// Widens the area by what the visible node and the visible nodes under it cover, in the space of
+// the node's parent.
+void addCovered(const fw::BaseNode* node, const fw::core::matrix4& parentTransformation, fw::core::rectf& area,
+	bool& any)
+{
+	if (!node->isVisible())
+		return;
+	const fw::core::matrix4 transformation = parentTransformation * node->getRelativeTransformation();
+	addBounds(node, transformation, area, any);
+	for (const fw::BaseNode* child : levelservices::items(node->getChildren()))
+		addCovered(child, transformation, area, any);
+}
+
 // Per channel, truncated: a x t + b x (1 - t).
 fw::video::SColor blend(fw::video::SColor a, fw::video::SColor b, fw::f32 t)
 {
@@ -55,15 +90,20 @@ fw::video::SColor blend(fw::video::SColor a, fw::video::SColor b, fw::f32 t)
 }
 } // namespace
 
-fw::BaseNode* GBuildingNode::makeFromTemplate(fw::s32 templateName, fw::BaseNode* parent) const
+const fw::BaseNode* GBuildingNode::findTemplate(fw::s32 templateName) const
 {
 	fw::ISceneManager* manager = getSceneManager();
 	const fw::TemplateCollectionNode* collection =
 		manager ? fw::nodeCast<fw::TemplateCollectionNode>(manager->getTemplateCollectionNode()) : nullptr;
-	const fw::BaseNode* source = collection ? collection->getTemplate(templateName) : nullptr;
+	return collection ? collection->getTemplate(templateName) : nullptr;
+}
+
+fw::BaseNode* GBuildingNode::makeFromTemplate(fw::s32 templateName, fw::BaseNode* parent) const
+{
+	const fw::BaseNode* source = findTemplate(templateName);
 	if (!source || !parent)
 		return nullptr;
-	fw::BaseNode* copy = source->clone(nullptr, manager);
+	fw::BaseNode* copy = source->clone(nullptr, getSceneManager());
 	// Listed, so that it is drawn, hit and given the building's states, but never written or
 	// copied with the building: the look makes it anew.
 	copy->setTransient(true);
@@ -402,6 +442,47 @@ void GBuildingNode::layoutSmileAndWorkers()
 		m_smileFace->setPosition(m_smileHome + m_smileFaceOffset);
 	if (workers)
 		m_workersText->setPosition(smile ? m_workersHome : m_smileHome);
+}
+
+void GBuildingNode::placeMoneyLetter()
+{
+	static const fw::s32 letterName = nameId("MoneyLetter");
+	// Room between the bar and the row below it.
+	static constexpr fw::f32 GAP = 2.f;
+	fw::BaseNode* letter = findChildByNameId(letterName, 1);
+	const fw::BaseNode* source = findTemplate(letterName);
+	if (!letter || !source)
+		return;
+	fw::core::vector3df at = source->getPosition();
+	const fw::BaseNode* bar = m_work ? m_work->getProgressBar() : nullptr;
+	if (bar && bar->isShownInTree())
+	{
+		// Both in the building's space: the row as it stands at its own place.
+		fw::core::rectf row, barArea;
+		bool anyRow = false, anyBar = false;
+		addCovered(letter, fw::core::matrix4(), row, anyRow);
+		row += fw::core::vector2df(at.X - letter->getPosition().X, at.Y - letter->getPosition().Y);
+		fw::core::matrix4 toBuilding;
+		bool underThis = false;
+		for (const fw::BaseNode* node = bar; node; node = node->getParent())
+		{
+			if (node == this)
+			{
+				underThis = true;
+				break;
+			}
+			toBuilding = node->getRelativeTransformation() * toBuilding;
+		}
+		if (underThis)
+			addBounds(bar, toBuilding, barArea, anyBar);
+		if (anyRow && anyBar && row.UpperLeftCorner.X < barArea.LowerRightCorner.X &&
+			barArea.UpperLeftCorner.X < row.LowerRightCorner.X &&
+			row.UpperLeftCorner.Y < barArea.LowerRightCorner.Y + GAP &&
+			barArea.UpperLeftCorner.Y - GAP < row.LowerRightCorner.Y)
+			at.Y += barArea.LowerRightCorner.Y + GAP - row.UpperLeftCorner.Y;
+	}
+	if (letter->getPosition() != at)
+		letter->setPosition(at);
 }
 
 void GBuildingNode::updateFeatureIcons()
