@@ -1776,6 +1776,23 @@ void readEveryBox(CDeviceStub* device, GTutorialController* tutorial, const std:
 	}
 }
 
+// The box's words start clear of its paper's dashed frame, drawn 11 to 13 px inside the paper's edge,
+// at its sides, and at its top where the paper is tall enough to draw the frame's top there (a strip's
+// frame shows at its sides only).
+void expectWordsClearOfTheFrame(const textfit::Rect& ink, const textfit::Rect& paper, const std::string& where,
+	bool top)
+{
+	EXPECT_GE(ink.UpperLeftCorner.X - paper.UpperLeftCorner.X, 16.f)
+		<< where << ": its words at " << textfit::describe(ink) << " run onto the paper's frame at the left";
+	EXPECT_GE(paper.LowerRightCorner.X - ink.LowerRightCorner.X, 16.f)
+		<< where << ": its words at " << textfit::describe(ink) << " run onto the paper's frame at the right";
+	if (top)
+	{
+		EXPECT_GE(ink.UpperLeftCorner.Y - paper.UpperLeftCorner.Y, 16.f)
+			<< where << ": its words at " << textfit::describe(ink) << " run onto the paper's frame at the top";
+	}
+}
+
 // A tutorial box's parts (its paper and its buttons shown) inside the screen and clear of each named
 // thing, in the design and at every window size the game may be fitted to: 4:3 and 5:4 stretched,
 // wide ones with bars.
@@ -1882,11 +1899,9 @@ TEST_F(CampaignGame, TheMapsBoxesHideNoStopNorAButtonNorTheirArrows)
 				for (const auto& arrow : arrowPicturesOf(tutorial))
 					clear.push_back(arrow);
 				expectBoxClearAtEveryWindowSize(shown, paper, clear, where);
-				// Its words start clear of the paper's dashed frame, drawn 11 to 13 px inside its edge.
 				textfit::Rect ink;
 				ASSERT_TRUE(textfit::inkOf(words, ink)) << where;
-				EXPECT_GE(ink.UpperLeftCorner.X - box.UpperLeftCorner.X, 16.f)
-					<< where << ": its words at " << textfit::describe(ink) << " run onto the paper's frame";
+				expectWordsClearOfTheFrame(ink, box, where, false);
 			});
 		EXPECT_EQ(nullptr, map->getTutorial()) << "the map's boxes were not all read";
 		EXPECT_EQ(visit.maxUnlocked == 0 ? 3u : 2u, boxes);
@@ -1963,6 +1978,7 @@ TEST_F(CampaignGame, TheShopsBoxesHideNoTileNorBackNorTheirArrows)
 				textfit::Rect ink;
 				ASSERT_TRUE(textfit::inkOf(words, ink)) << where;
 				EXPECT_TRUE(textfit::inside(ink, textfit::boundsOf(paper))) << where << ": " << textfit::describe(ink);
+				expectWordsClearOfTheFrame(ink, textfit::boundsOf(paper), where, true);
 				for (const char* button : {"Button", "SkipTutorialButton"})
 					EXPECT_FALSE(textfit::overlap(ink, textfit::boundsOf(shown->findChildByNameId(id(button), -1))))
 						<< where << ": its words at " << textfit::describe(ink) << " run under " << button;
