@@ -276,6 +276,15 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	// asks to press once that building's page shows it.
 	if (GBuildingNode* subject = tipSubjectOf(hint); subject && subject->isShownInTree())
 	{
+		// The building is selected, but one of the level's pages shows in its panel's place: the way back
+		// to the button starts at the building, which the box does not ask to select again.
+		if (subject == selected && levelPageShown && hint.PageShownControl != -1)
+		{
+			SWay back = make(WAY_BACK_TO_BUILDING, LINE_WAY_BACK, false);
+			back.arrows.push_back(arrowAt(subject));
+			back.passes.emplace_back(subject);
+			return back;
+		}
 		fw::BaseNode* control = subject == selected && !levelPageShown && hint.PageShownControl != -1
 			? m_screen.findShown(hint.PageShownControl)
 			: nullptr;

@@ -3012,6 +3012,18 @@ TEST_F(TutorialOffPath, ATipWhoseBuildingsPanelShowsAsksOnlyForItsButton)
 		ASSERT_EQ(index, controller->getCurrentHint()) << "the tip closed while a building shows it";
 		EXPECT_EQ(c.tip, says()) << "with the answered building's panel showing and another to answer";
 		EXPECT_TRUE(pointsAt(shown[0])) << "the arrow did not go back to the building still to answer";
+
+		// The one still to answer selected, and the goals page opened in its panel's place: the box
+		// leads back to the building rather than ask to select it again.
+		ASSERT_NO_FATAL_FAILURE(clickBuilding(shown[0]));
+		ASSERT_EQ(shown[0], level->getSelectedBuilding());
+		EXPECT_EQ(c.panelShown, says());
+		ASSERT_NO_FATAL_FAILURE(clickNode(shownOnScreen("Tab8Button")));
+		ASSERT_EQ(shown[0], level->getSelectedBuilding()) << "the goals page let go of the building";
+		EXPECT_EQ(L"%Tutorial_WayBack%", says()) << "with the goals page showing over the selected building";
+		EXPECT_TRUE(pointsAt(shown[0])) << "the arrow is not at the building selected";
+		ASSERT_NO_FATAL_FAILURE(clickBuilding(shown[0]));
+		EXPECT_EQ(c.panelShown, says()) << "with the building's panel back";
 	}
 }
 
