@@ -939,6 +939,16 @@ TEST_F(CampaignGame, ATileAPressCannotBuySaysWhyAndRefusesThePressAloud)
 		EXPECT_EQ(row.refused ? before + 1 : before, misses()) << "the miss sound";
 		settle();
 		EXPECT_EQ(own, tile->getTintColor()) << "the tile's own colour back";
+		if (row.refused)
+		{
+			// The pointer moves on within the tile: its balloon shows as before the press.
+			device->postEvent(
+				adoptRef(new CEventInputMouseMove(static_cast<s32>(middle.X) + 3, static_cast<s32>(middle.Y) + 2))
+					.get());
+			settle();
+			EXPECT_TRUE(shop->getInfoHint()->isShownInTree()) << "the balloon went with the refused press";
+			EXPECT_EQ(row.title, text(title->getDisplayText()));
+		}
 		EXPECT_EQ(!row.refused, tile->isBought());
 		EXPECT_EQ(row.refused ? 600 : 100, shop->getAvailablePoints());
 		EXPECT_EQ(row.refused ? "" : row.tile, std::string(player->getString(PROFILE_BOUGHT_UPGRADES).c_str()));
