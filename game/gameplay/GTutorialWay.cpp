@@ -289,7 +289,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 			? m_screen.findShown(hint.PageShownControl)
 			: nullptr;
 		const fw::ControlNode* button = fw::nodeCast<fw::ControlNode>(control);
-		if (control && button && !button->isEnabled())
+		if (button && !button->isEnabled())
 		{
 			// The control shows but takes no press: the building's answer lacks what the way leads to.
 			const IGBuildingSite::ELack answerLack =
@@ -332,9 +332,8 @@ GBuildingNode* GTutorialWay::tipSubjectOf(const GTutorialHint& hint) const
 		return nullptr;
 	if (shows(selected, GBuildingNode::ALERT_BROKEN))
 		return selected;
-	const auto broken = [&](const GBuildingNode* building) { return shows(building, GBuildingNode::ALERT_BROKEN); };
 	for (GBuildingNode* building : levelservices::items(site->getBuildings()))
-		if (broken(building))
+		if (shows(building, GBuildingNode::ALERT_BROKEN))
 			return building;
 	return nullptr;
 }

@@ -2431,6 +2431,25 @@ TEST_F(TutorialWalk, TheWayBackLeadsToThePlaceThePlayerChoseWhereverTheyChoseIt)
 class TutorialOffPath : public TutorialWalk
 {
 protected:
+	// Level 1 from the box that asks for an empty place: a second fountain goes up on Place5, so that the
+	// street's dirt may come to two buildings of the player's.
+	void buildASecondFountain()
+	{
+		ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_SelectPlace%"));
+		ASSERT_TRUE(
+			level->startConstruction(building("Place5"), level->getBuildingsConfiguration()->getBuilding(id("Cafe"))));
+	}
+	// Raises what a tip tells of on the first two working buildings of the player's that take it, in the
+	// street's order (hotels only, where asked); fewer where fewer take it.
+	std::vector<GBuildingNode*> raiseOnTwo(const std::function<bool(GBuildingNode*)>& raise, bool hotels)
+	{
+		std::vector<GBuildingNode*> raised;
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+			if (raised.size() < 2 && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking() &&
+				(!hotels || typeNameOf(b).rfind("Camping", 0) == 0) && raise(b))
+				raised.push_back(b);
+		return raised;
+	}
 	// Completes the hints as the player the boxes ask for until the one of the text shows.
 	void walkTo(const std::string& text)
 	{
@@ -2803,15 +2822,9 @@ TEST_F(TutorialOffPath, TheGoalsPagesLineFollowsWhatThePlayerHolds)
 TEST_F(TutorialOffPath, TheDirtTipPointsAtTheDirtyBuildingUntilTheDirtIsGone)
 {
 	ASSERT_NO_FATAL_FAILURE(loadShipped("level1", 0));
-	// A second fountain, which the street's dirt comes to as to the first, goes up beside the inn.
-	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_SelectPlace%"));
-	ASSERT_TRUE(
-		level->startConstruction(building("Place5"), level->getBuildingsConfiguration()->getBuilding(id("Cafe"))));
+	ASSERT_NO_FATAL_FAILURE(buildASecondFountain());
 	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_Supplies%"));
-	std::vector<GBuildingNode*> dirty;
-	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
-		if (dirty.size() < 2 && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking() && raiseDirt(b))
-			dirty.push_back(b);
+	const std::vector<GBuildingNode*> dirty = raiseOnTwo([&](GBuildingNode* b) { return raiseDirt(b); }, false);
 	ASSERT_EQ(2u, dirty.size()) << "two buildings of the player's did not get dirty";
 	ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
 	ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial1_Dirty%"; }, 2000));
@@ -2879,11 +2892,8 @@ TEST_F(TutorialOffPath, TheBreakdownAndLetterTipsPointAtTheBuildingThatShowsWhat
 		}
 		else
 			EXPECT_TRUE(arrowTips().empty()) << "an arrow shows with nothing broken";
-		std::vector<GBuildingNode*> shown;
-		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
-			if (shown.size() < 2 && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking() &&
-				typeNameOf(b).rfind("Camping", 0) == 0 && (c.letter ? raiseLetter(b) : raiseBreakdown(b)))
-				shown.push_back(b);
+		const std::vector<GBuildingNode*> shown =
+			raiseOnTwo([&](GBuildingNode* b) { return c.letter ? raiseLetter(b) : raiseBreakdown(b); }, true);
 		ASSERT_EQ(2u, shown.size()) << "two hotels of the player's did not show it";
 		ASSERT_TRUE(advanceUntil([&] { return currentHint().text == c.tip; }, 2000)) << "the tip did not show";
 		const s32 index = controller->getCurrentHint();
@@ -2952,20 +2962,14 @@ TEST_F(TutorialOffPath, ATipWhoseBuildingsPanelShowsAsksOnlyForItsButton)
 		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
 		if (c.dirt)
 		{
-			// A second fountain, which the street's dirt comes to as to the first.
-			ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_SelectPlace%"));
-			ASSERT_TRUE(level->startConstruction(building("Place5"),
-				level->getBuildingsConfiguration()->getBuilding(id("Cafe"))));
+			ASSERT_NO_FATAL_FAILURE(buildASecondFountain());
 		}
 		ASSERT_NO_FATAL_FAILURE(walkTo(c.before));
 		// The goals page shows in the panel, no building's.
 		ASSERT_NO_FATAL_FAILURE(clickNode(shownOnScreen("Tab8Button")));
 		ASSERT_TRUE(screen->getTab(GGamePlayScene::TAB_LEVEL_INFO)->isShownInTree()) << "the goals page is not up";
-		std::vector<GBuildingNode*> shown;
-		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
-			if (shown.size() < 2 && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking() &&
-				(c.dirt ? raiseDirt(b) : typeNameOf(b).rfind("Camping", 0) == 0 && raiseBreakdown(b)))
-				shown.push_back(b);
+		const std::vector<GBuildingNode*> shown =
+			raiseOnTwo([&](GBuildingNode* b) { return c.dirt ? raiseDirt(b) : raiseBreakdown(b); }, !c.dirt);
 		ASSERT_EQ(2u, shown.size()) << "two buildings of the player's did not show it";
 		if (c.dirt)
 		{

@@ -475,11 +475,11 @@ void GBuildingNode::placeMoneyLetter()
 		}
 		if (underThis)
 			addBounds(bar, toBuilding, barArea, anyBar);
-		if (anyRow && anyBar && row.UpperLeftCorner.X < barArea.LowerRightCorner.X &&
-			barArea.UpperLeftCorner.X < row.LowerRightCorner.X &&
-			row.UpperLeftCorner.Y < barArea.LowerRightCorner.Y + GAP &&
-			barArea.UpperLeftCorner.Y - GAP < row.LowerRightCorner.Y)
-			at.Y += barArea.LowerRightCorner.Y + GAP - row.UpperLeftCorner.Y;
+		// The bar with the gap above and below it.
+		barArea.UpperLeftCorner.Y -= GAP;
+		barArea.LowerRightCorner.Y += GAP;
+		if (anyRow && anyBar && row.isRectCollided(barArea))
+			at.Y += barArea.LowerRightCorner.Y - row.UpperLeftCorner.Y;
 	}
 	if (letter->getPosition() != at)
 		letter->setPosition(at);
