@@ -3,6 +3,7 @@
 #include "platform/ICursorControl.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -16,10 +17,13 @@ class WindowInputTest : public WindowTest
 protected:
 	void TearDown() override
 	{
-		if (spareKeycode && input)
+		if (input)
 		{
-			KeySym none[2] = {NoSymbol, NoSymbol};
-			XChangeKeyboardMapping(input, spareKeycode, 2, none, 1);
+			for (const int code : spareKeycodes)
+			{
+				KeySym none[2] = {NoSymbol, NoSymbol};
+				XChangeKeyboardMapping(input, code, 2, none, 1);
+			}
 			XSync(input, False);
 		}
 		WindowTest::TearDown();
@@ -36,83 +40,67 @@ protected:
 		key(keysym, false);
 	}
 
-	// A key code that has no symbols, for symbols the keyboard has no key for.
-	void findSpareKeycode()
+	// Key codes that have no symbols, for symbols the keyboard has no key for; the test takes them
+	// back at its end.
+	void findSpareKeycodes(size_t count)
 	{
-		if (!spareKeycode)
+		int first = 0;
+		int last = 0;
+		XDisplayKeycodes(input, &first, &last);
+		int perKeycode = 0;
+		KeySym* map = XGetKeyboardMapping(input, static_cast<KeyCode>(first), last - first + 1, &perKeycode);
+		for (int code = last; code >= first && spareKeycodes.size() < count; --code)
 		{
-			int first = 0;
-			int last = 0;
-			XDisplayKeycodes(input, &first, &last);
-			int perKeycode = 0;
-			KeySym* map = XGetKeyboardMapping(input, static_cast<KeyCode>(first), last - first + 1, &perKeycode);
-			for (int code = last; code >= first && !spareKeycode; --code)
-			{
-				bool empty = true;
-				for (int i = 0; i < perKeycode; ++i)
-					empty = empty && map[(code - first) * perKeycode + i] == NoSymbol;
-				if (empty)
-					spareKeycode = code;
-			}
-			XFree(map);
-			ASSERT_NE(0, spareKeycode) << "no free key code";
+			bool empty = true;
+			for (int i = 0; i < perKeycode; ++i)
+				empty = empty && map[(code - first) * perKeycode + i] == NoSymbol;
+			if (empty && std::find(spareKeycodes.begin(), spareKeycodes.end(), code) == spareKeycodes.end())
+				spareKeycodes.push_back(code);
 		}
+		XFree(map);
+		ASSERT_LE(count, spareKeycodes.size()) << "no free key codes";
 	}
 
-	// Types a symbol the keyboard has no key for, on the spare key code.
-	void typeUnmapped(KeySym keysym)
+	// Binds a spare key to a symbol and its shifted one, as a layout that has the letter does
+	// (xmodmap -e "keycode N = oslash Oslash"); the window hears of it before the keys that follow.
+	KeyCode bind(size_t spare, KeySym keysym, KeySym shifted)
 	{
-		ASSERT_NO_FATAL_FAILURE(findSpareKeycode());
-		KeySym symbols[2] = {keysym, keysym};
-		XChangeKeyboardMapping(input, spareKeycode, 2, symbols, 1);
+		KeySym symbols[2] = {keysym, shifted};
+		XChangeKeyboardMapping(input, spareKeycodes[spare], 2, symbols, 1);
 		XSync(input, False);
-		XTestFakeKeyEvent(input, static_cast<unsigned>(spareKeycode), True, CurrentTime);
-		XTestFakeKeyEvent(input, static_cast<unsigned>(spareKeycode), False, CurrentTime);
+		return static_cast<KeyCode>(spareKeycodes[spare]);
+	}
+	// Binds a spare key to a letter's small and capital forms.
+	KeyCode bindLetter(size_t spare, KeySym letter)
+	{
+		KeySym lower = NoSymbol;
+		KeySym upper = NoSymbol;
+		XConvertCase(letter, &lower, &upper);
+		return bind(spare, lower, upper);
+	}
+
+	void press(KeyCode code, bool down)
+	{
+		XTestFakeKeyEvent(input, code, down ? True : False, CurrentTime);
 		XFlush(input);
 	}
-
-	// Types a symbol the keyboard has no key for as xdotool does: for the press and again for the
-	// release, the spare key gets the symbol, the server takes the key, and the key loses the symbol
-	// at once, long before the window reads the key.
-	void typeOnAMomentaryKey(KeySym keysym) { typeOnAMomentaryKey(keysym, keysym); }
-	// The same with the key's two symbols, unshifted and shifted, as another tool may give them.
-	void typeOnAMomentaryKey(KeySym keysym, KeySym shifted)
+	// A key typed, with Shift held around it for a capital.
+	void typeCode(KeyCode code, bool shift)
 	{
-		ASSERT_NO_FATAL_FAILURE(findSpareKeycode());
-		for (const Bool press : {True, False})
-		{
-			KeySym symbols[2] = {keysym, shifted};
-			XChangeKeyboardMapping(input, spareKeycode, 2, symbols, 1);
-			XSync(input, False);
-			XTestFakeKeyEvent(input, static_cast<unsigned>(spareKeycode), press, CurrentTime);
-			XSync(input, False);
-			KeySym none[2] = {NoSymbol, NoSymbol};
-			XChangeKeyboardMapping(input, spareKeycode, 2, none, 1);
-			XSync(input, False);
-		}
+		const KeyCode shiftKey = XKeysymToKeycode(input, XK_Shift_L);
+		if (shift)
+			press(shiftKey, true);
+		press(code, true);
+		press(code, false);
+		if (shift)
+			press(shiftKey, false);
 	}
 
-	// Types a letter as this system's xdotool does: the spare key gets the letter alone, one symbol,
-	// which the server's map holds as the letter's small and capital forms. Kept, the key holds the
-	// letter until the window has read both its press and its release; otherwise the key loses it
-	// right after each, long before the window reads them.
-	void typeAloneOnASpareKey(KeySym keysym, bool kept)
+	// Types a symbol the keyboard has no key for, on a spare key code bound to it.
+	void typeUnmapped(KeySym keysym)
 	{
-		ASSERT_NO_FATAL_FAILURE(findSpareKeycode());
-		KeySym none = NoSymbol;
-		for (const Bool press : {True, False})
-		{
-			XChangeKeyboardMapping(input, spareKeycode, 1, &keysym, 1);
-			XSync(input, False);
-			XTestFakeKeyEvent(input, static_cast<unsigned>(spareKeycode), press, CurrentTime);
-			XSync(input, False);
-			if (kept)
-			{
-				ASSERT_TRUE(waitForInputs(press ? 1u : 2u)) << testing::PrintToString(inputOnly());
-			}
-			XChangeKeyboardMapping(input, spareKeycode, 1, &none, 1);
-			XSync(input, False);
-		}
+		ASSERT_NO_FATAL_FAILURE(findSpareKeycodes(1));
+		typeCode(bind(0, keysym, keysym), false);
 	}
 
 	// The characters the key downs carried, in order.
@@ -148,7 +136,7 @@ protected:
 		return pumpUntil([&] { return inputOnly().size() >= count; });
 	}
 
-	int spareKeycode = 0;
+	std::vector<int> spareKeycodes;
 };
 } // namespace
 
@@ -218,130 +206,82 @@ TEST_F(WindowInputTest, TypedCharactersIncludingShiftedAndNonAscii)
 	EXPECT_NE(std::string::npos, typed[2].find(":8364:")) << typed[2];
 }
 
-// A typing tool puts each letter the keyboard lacks on a spare key for the moment of its press: the
-// letter arrives whole, once, however late the window reads the key.
-TEST_F(WindowInputTest, LettersTypedOnAKeyRemappedForAMomentArrive)
+// A letter the layout lacks, on a key bound to its small and capital forms: the small one typed alone,
+// the capital with Shift held or Caps Lock on, as on a keyboard that has the letter.
+TEST_F(WindowInputTest, ALetterOnABoundKeyTypesItsSmallFormAndItsCapitalWithShift)
 {
-	const struct
-	{
-		const char* name;
-		KeySym keysym;
-		char16_t character;
-	} cases[] = {
-		{"Latin-1 small", XK_ediaeresis, u'\u00EB'},
-		{"Latin-1 capital", XK_Aring, u'\u00C5'},
-		{"Latin-2", XK_odoubleacute, u'\u0151'},
-		{"currency", XK_EuroSign, u'\u20AC'},
-		{"Unicode symbol", 0x100263A, u'\u263A'},
-	};
-	for (const auto& typing : cases)
-	{
-		SCOPED_TRACE(typing.name);
-		trace.clear();
-		typeOnAMomentaryKey(typing.keysym);
-		ASSERT_TRUE(waitForInputs(2)) << testing::PrintToString(inputOnly());
-		EXPECT_EQ(std::u16string(1, typing.character), typedText()) << testing::PrintToString(inputOnly());
-		EXPECT_EQ(2u, inputOnly().size()) << testing::PrintToString(inputOnly());
-	}
-}
-
-// A tool that lacks a capital puts it alone on a spare key, and the server's map holds such a key as
-// the small letter unshifted: the window reads the capital the tool typed, whether it reads the key
-// while the key still holds it or after the tool took it off.
-TEST_F(WindowInputTest, ACapitalPutAloneOnASpareKeyArrivesAsThatCapital)
-{
-	const struct
-	{
-		const char* name;
-		KeySym keysym;
-		char16_t character;
-	} cases[] = {
-		{"a capital", XK_Aring, u'\u00C5'},
-		{"another capital", XK_Ooblique, u'\u00D8'},
-		{"a small letter", XK_lstroke, u'\u0142'},
-		{"no letter", XK_EuroSign, u'\u20AC'},
-	};
-	for (const bool kept : {true, false})
-		for (const auto& typing : cases)
-		{
-			SCOPED_TRACE(std::string(typing.name) + (kept ? ", read while the key holds it" : ", read after"));
-			trace.clear();
-			typeAloneOnASpareKey(typing.keysym, kept);
-			ASSERT_TRUE(waitForInputs(2)) << testing::PrintToString(inputOnly());
-			EXPECT_EQ(std::u16string(1, typing.character), typedText()) << testing::PrintToString(inputOnly());
-		}
-}
-
-// A name typed the tool's way: keys of the keyboard and momentary keys mixed, all typed before the
-// window reads any, each letter once and in order.
-TEST_F(WindowInputTest, ANameMixingKeyboardAndMomentaryKeysArrivesWhole)
-{
-	key(XK_Shift_L, true);
-	tap(XK_z);
-	key(XK_Shift_L, false);
-	for (KeySym keysym : {XK_o, XK_ediaeresis, XK_space, XK_Aring, XK_n, XK_g, XK_s, XK_t, XK_r, XK_odiaeresis, XK_m})
-	{
-		if (XKeysymToKeycode(input, keysym) != 0)
-			tap(keysym);
-		else
-			typeOnAMomentaryKey(keysym);
-	}
-	XSync(input, False);
-	ASSERT_TRUE(waitForInputs(26)) << testing::PrintToString(inputOnly());
-	EXPECT_EQ(u"Zo\u00EB \u00C5ngstr\u00F6m", typedText()) << testing::PrintToString(inputOnly());
-	EXPECT_EQ(26u, inputOnly().size()) << testing::PrintToString(inputOnly());
-}
-
-// A momentary key typed with Shift held reads as the server's map reads a key of two symbols: the
-// second symbol where the key has one, the first in capitals where it has none.
-TEST_F(WindowInputTest, AMomentaryKeyTypedWithShiftGivesItsShiftedSymbol)
-{
-	const KeyCode shiftKey = XKeysymToKeycode(input, XK_Shift_L);
-	ASSERT_NE(0, shiftKey);
+	ASSERT_NO_FATAL_FAILURE(findSpareKeycodes(1));
 	const struct
 	{
 		const char* name;
 		KeySym symbols[2];
-		bool shift;
-		char16_t character;
+		char16_t small;
+		char16_t shifted;
 	} cases[] = {
-		{"a pair, unshifted", {XK_section, XK_degree}, false, u'\u00A7'},
-		{"a pair, shifted", {XK_section, XK_degree}, true, u'\u00B0'},
-		{"one symbol twice, shifted", {XK_ediaeresis, XK_ediaeresis}, true, u'\u00EB'},
-		{"one symbol alone, shifted", {XK_ediaeresis, NoSymbol}, true, u'\u00CB'},
+		{"a Latin-1 letter", {XK_oslash, XK_Ooblique}, u'\u00F8', u'\u00D8'},
+		{"a ligature", {XK_ae, XK_AE}, u'\u00E6', u'\u00C6'},
+		{"a Latin-2 letter", {XK_lstroke, XK_Lstroke}, u'\u0142', u'\u0141'},
+		{"a currency sign on both levels", {XK_EuroSign, XK_EuroSign}, u'\u20AC', u'\u20AC'},
+		{"a pair of signs", {XK_section, XK_degree}, u'\u00A7', u'\u00B0'},
+		{"a Unicode symbol", {0x100263A, 0x100263A}, u'\u263A', u'\u263A'},
 	};
 	for (const auto& typing : cases)
 	{
 		SCOPED_TRACE(typing.name);
 		trace.clear();
-		if (typing.shift)
-			XTestFakeKeyEvent(input, shiftKey, True, CurrentTime);
-		typeOnAMomentaryKey(typing.symbols[0], typing.symbols[1]);
-		if (typing.shift)
-			XTestFakeKeyEvent(input, shiftKey, False, CurrentTime);
-		XSync(input, False);
-		const size_t inputs = typing.shift ? 4u : 2u;
-		ASSERT_TRUE(waitForInputs(inputs)) << testing::PrintToString(inputOnly());
-		EXPECT_EQ(std::u16string(1, typing.character), typedText()) << testing::PrintToString(inputOnly());
+		const KeyCode code = bind(0, typing.symbols[0], typing.symbols[1]);
+		typeCode(code, false);
+		typeCode(code, true);
+		ASSERT_TRUE(waitForInputs(6)) << testing::PrintToString(inputOnly());
+		EXPECT_EQ(std::u16string({typing.small, typing.shifted}), typedText()) << testing::PrintToString(inputOnly());
 	}
+	// Caps Lock gives a letter's capital, and leaves a sign as it is.
+	trace.clear();
+	tap(XK_Caps_Lock);
+	typeCode(bindLetter(0, XK_oslash), false);
+	tap(XK_Caps_Lock);
+	ASSERT_TRUE(waitForInputs(6)) << testing::PrintToString(inputOnly());
+	EXPECT_EQ(u"\u00D8", typedText()) << testing::PrintToString(inputOnly());
 }
 
-// The tool types faster than the server's clock ticks: presses of the one spare key, each with its own
-// letter, share a timestamp and come apart only by their order.
-TEST_F(WindowInputTest, MomentaryLettersTypedWithinOneTickComeInTheirOrder)
+// A key bound anew types its new letter from the first press after the change, and a key whose
+// binding is taken away types nothing: the window reads the map as it stands, as every client does.
+TEST_F(WindowInputTest, AKeyBoundAnewTypesItsNewLetter)
 {
-	const std::pair<KeySym, char16_t> letters[] = {{XK_ediaeresis, u'\u00EB'}, {XK_aring, u'\u00E5'},
-		{XK_odiaeresis, u'\u00F6'}, {XK_udiaeresis, u'\u00FC'}, {XK_eacute, u'\u00E9'}, {XK_egrave, u'\u00E8'},
-		{XK_ccedilla, u'\u00E7'}, {XK_ntilde, u'\u00F1'}, {XK_EuroSign, u'\u20AC'}, {XK_odoubleacute, u'\u0151'}};
-	std::u16string expected;
-	for (int round = 0; round < 3; ++round)
-		for (const auto& letter : letters)
-		{
-			typeOnAMomentaryKey(letter.first);
-			expected += letter.second;
-		}
-	ASSERT_TRUE(waitForInputs(2 * expected.size())) << testing::PrintToString(inputOnly());
-	EXPECT_EQ(expected, typedText()) << testing::PrintToString(inputOnly());
+	ASSERT_NO_FATAL_FAILURE(findSpareKeycodes(1));
+	typeCode(bindLetter(0, XK_oslash), false);
+	ASSERT_TRUE(waitForInputs(2)) << testing::PrintToString(inputOnly());
+	typeCode(bindLetter(0, XK_ae), true);
+	ASSERT_TRUE(waitForInputs(6)) << testing::PrintToString(inputOnly());
+	typeCode(bind(0, NoSymbol, NoSymbol), false);
+	tap(XK_a);
+	ASSERT_TRUE(waitForInputs(10)) << testing::PrintToString(inputOnly());
+	EXPECT_EQ(u"\u00F8\u00C6a", typedText()) << testing::PrintToString(inputOnly());
+}
+
+// A name typed as fast as the server takes it, keys of the keyboard and keys bound to the letters it
+// lacks mixed, capitals with Shift: each letter once and in order.
+TEST_F(WindowInputTest, ANameMixingKeyboardAndBoundKeysArrivesWhole)
+{
+	ASSERT_NO_FATAL_FAILURE(findSpareKeycodes(4));
+	const KeyCode e = bindLetter(0, XK_ediaeresis);
+	const KeyCode o = bindLetter(1, XK_oslash);
+	const KeyCode ae = bindLetter(2, XK_ae);
+	const KeyCode aring = bindLetter(3, XK_aring);
+	const auto keyOf = [&](KeySym keysym) { return XKeysymToKeycode(input, keysym); };
+	const std::pair<KeyCode, bool> keys[] = {{keyOf(XK_z), true}, {keyOf(XK_o), false}, {e, false},
+		{keyOf(XK_space), false}, {o, true}, {keyOf(XK_r), false}, {keyOf(XK_n), false}, {keyOf(XK_space), false},
+		{ae, true}, {keyOf(XK_r), false}, {o, false}, {keyOf(XK_space), false}, {aring, true}, {aring, false}};
+	size_t inputs = 0;
+	for (const auto& typed : keys)
+	{
+		typeCode(typed.first, typed.second);
+		inputs += typed.second ? 4 : 2;
+	}
+	XSync(input, False);
+	ASSERT_TRUE(waitForInputs(inputs)) << testing::PrintToString(inputOnly());
+	EXPECT_EQ(u"Zo\u00EB \u00D8rn \u00C6r\u00F8 \u00C5\u00E5", typedText()) << testing::PrintToString(inputOnly());
+	EXPECT_EQ(inputs, inputOnly().size()) << testing::PrintToString(inputOnly());
 }
 
 TEST_F(WindowInputTest, ClicksAndWheelStepsInClientPixels)

@@ -1,7 +1,6 @@
 #include "platform/os/CX11Window.h"
 
 #include "core/CLogger.h"
-#include "platform/os/CX11KeyWatcher.h"
 #include "platform/os/VirtualKeys.h"
 
 #include <GL/glx.h>
@@ -246,7 +245,6 @@ CX11Window* CX11Window::create(const SWindowDescription& description, WindowProc
 		return nullptr;
 	}
 	window->openInputMethod();
-	window->m_keyWatcher = CX11KeyWatcher::create(DisplayString(display));
 	return window;
 }
 
@@ -268,7 +266,6 @@ CX11Window::CX11Window(Display* display, WindowProcedure procedure) : m_display(
 
 CX11Window::~CX11Window()
 {
-	delete m_keyWatcher;
 	if (m_inputContext)
 		XDestroyIC(m_inputContext);
 	if (m_inputMethod)
@@ -534,11 +531,9 @@ void CX11Window::convertEvent(XEvent& event)
 {
 	if (event.type == MappingNotify)
 	{
+		// The keys and modifiers read from here on are read with the new map, as every client does.
 		XRefreshKeyboardMapping(&event.xmapping);
 		findModifierMasks();
-		if (event.xmapping.request == MappingKeyboard)
-			for (int k = 0; k < event.xmapping.count && event.xmapping.first_keycode + k < 256; ++k)
-				m_remappedKeys[event.xmapping.first_keycode + k] = true;
 		return;
 	}
 	if (m_destroyed || event.xany.window != m_window)
@@ -653,8 +648,6 @@ void CX11Window::convertKey(XKeyEvent& event, bool press)
 	const bool wasDown = (m_keyState[generic] & KEY_STATE_DOWN) != 0;
 	if (press)
 		composeKey(event, wasDown);
-	if (press && !wasDown)
-		recallSymbols(event);
 
 	// The lock keys' toggles as the server had them before this key; a lock key itself flips its own.
 	auto setToggle = [this](u32 vk, bool on)
@@ -741,39 +734,6 @@ void CX11Window::composeKey(const XKeyEvent& event, bool repeat)
 	}
 	if ((status == XLookupChars || status == XLookupBoth) && length > 0)
 		m_composedText = codePointsOf(text.substr(0, static_cast<size_t>(length)));
-}
-
-void CX11Window::recallSymbols(const XKeyEvent& event)
-{
-	KeySym* recalled = m_recalledSymbols[event.keycode & 0xFF];
-	recalled[0] = NoSymbol;
-	recalled[1] = NoSymbol;
-	// A key the map leaves without symbols now, or one a tool gave symbols for the moment: a key of the
-	// keyboard types from the map, once.
-	const KeyCode keycode = static_cast<KeyCode>(event.keycode);
-	if (!m_keyWatcher || event.send_event)
-		return;
-	const KeySym small = XkbKeycodeToKeysym(m_display, keycode, 0, 0);
-	const KeySym capital = XkbKeycodeToKeysym(m_display, keycode, 0, 1);
-	const bool mapped = small != NoSymbol || capital != NoSymbol;
-	// The window learns of a change of the map before it reads the presses that follow it, where the
-	// watcher may still be behind the change.
-	if (mapped && !m_remappedKeys[keycode])
-		return;
-	if (!m_keyWatcher->symbolsOf(event.time, event.keycode, recalled) || !mapped)
-		return;
-	// The key still holds what the tool gave it. A tool that lacks a letter gives it alone, which the
-	// map holds as the letter's small and capital forms and reads unshifted as the small one: the
-	// letter the tool gave is the one typed, as when the key is read after the tool took it off.
-	// Anything else the map holds is read from the map.
-	KeySym lower = NoSymbol;
-	KeySym upper = NoSymbol;
-	XConvertCase(recalled[0], &lower, &upper);
-	if (recalled[1] != NoSymbol || lower == upper || small != lower || capital != upper)
-	{
-		recalled[0] = NoSymbol;
-		recalled[1] = NoSymbol;
-	}
 }
 
 void CX11Window::convertButton(XButtonEvent& event, bool press)
@@ -879,18 +839,6 @@ u32 CX11Window::characterOf(u32 keycode, const u8 state[256]) const
 	KeySym keysym = NoSymbol;
 	char text[16];
 	XLookupString(&event, text, sizeof(text), &keysym, nullptr);
-	if (keycode < 256 && (keysym == NoSymbol || m_recalledSymbols[keycode][0] != NoSymbol))
-	{
-		// What the key had when it was pressed, picked as the map would pick it.
-		const KeySym* recalled = m_recalledSymbols[keycode];
-		const bool shift = (event.state & ShiftMask) != 0;
-		keysym = shift && recalled[1] != NoSymbol ? recalled[1] : recalled[0];
-		if ((shift && recalled[1] == NoSymbol) || (!shift && (event.state & LockMask) != 0))
-		{
-			KeySym lower = NoSymbol;
-			XConvertCase(keysym, &lower, &keysym);
-		}
-	}
 	return characterOfKeysym(static_cast<u32>(keysym), (state[VK_CONTROL] & KEY_STATE_DOWN) != 0);
 }
 

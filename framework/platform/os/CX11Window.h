@@ -11,7 +11,6 @@ namespace fw
 {
 namespace os
 {
-class CX11KeyWatcher;
 
 // A top-level X window on a display connection of its own. The OpenGL driver draws into a child
 // window (the surface) made for each driver with the visual the driver asks for, so that a new
@@ -104,7 +103,6 @@ private:
 	void convertEvent(XEvent& event);
 	void convertKey(XKeyEvent& event, bool press);
 	void composeKey(const XKeyEvent& event, bool repeat);
-	void recallSymbols(const XKeyEvent& event);
 	void convertButton(XButtonEvent& event, bool press);
 	void convertFocus(bool focused);
 	void queue(u32 message, WParam wParam, LParam lParam);
@@ -140,14 +138,6 @@ private:
 	XIC m_inputContext = nullptr;
 	u32 m_composedKeycode = 0;
 	std::u32string m_composedText;
-
-	// Sees what symbols a key had when pressed, for a key remapped for a moment; none when the
-	// display offers no recording. What it gave for the latest press of each key code.
-	CX11KeyWatcher* m_keyWatcher = nullptr;
-	KeySym m_recalledSymbols[256][2] = {};
-	// The keys a change of the map touched since the window opened, as the window's own events tell
-	// it: in order with the presses, where the watcher may still be behind.
-	bool m_remappedKeys[256] = {};
 
 	core::dimension2d<s32> m_clientSize;
 	bool m_fullScreen = false;
