@@ -1,4 +1,4 @@
-// A press on a tutorial arrow's picture over bare ground, moved to the arrow's target: what the steering
+// A press by a tutorial arrow's tip over bare ground, moved to the arrow's target: what the steering
 // costs for each press (and again for its release) in a street of 16, 64 and 256 buildings under a panel
 // of 24 buttons. The target is a building whose picture starts some way past the arrow's tip (the tip
 // stands on its see-through edge); in the covered case a sign lies over the target along the arrow's way
@@ -61,12 +61,12 @@ public:
 		m_scenes->processMessageQueue();
 	}
 
-	// A press and its release on the arrow's picture, each offered to the steering; true when both moved.
+	// A press and its release 8 px from the arrow's tip, each offered to the steering; true when both moved.
 	bool press()
 	{
 		const auto arrows = [this] { return std::vector<SArrowTarget>{{m_arrow, m_target}}; };
-		const CRefHolder<CEventInputMouse> down = adoptRef(new CEventInputMouseLeftDown(1630, 132));
-		const CRefHolder<CEventInputMouse> up = adoptRef(new CEventInputMouseLeftUp(1630, 132));
+		const CRefHolder<CEventInputMouse> down = adoptRef(new CEventInputMouseLeftDown(1652, 132));
+		const CRefHolder<CEventInputMouse> up = adoptRef(new CEventInputMouseLeftUp(1652, 132));
 		return m_steering.steer(down.get(), arrows, m_scene.get()) && m_steering.steer(up.get(), arrows, m_scene.get());
 	}
 

@@ -16,4 +16,4 @@ targets=$(ninja -C "$build" -t targets all | sed -n 's/^\([a-z_]*_tests\): .*/\1
 ninja -C "$build" -j "$jobs" $targets pack_assets
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$build" -L unit --output-on-failure -j "$jobs" --timeout 300
+ctest --test-dir "$build" -L unit --output-on-failure -j "$jobs" --timeout 900

@@ -18,6 +18,7 @@
 #include "core/XMLElements.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -999,8 +1000,32 @@ void BaseNode::render(const SRenderContext& context, const core::rect<f32>*)
 	context.flush();
 }
 
+bool BaseNode::missesQuad(const core::matrix4& transformation, const core::vector2df (&corners)[4],
+	const core::vector3df& point)
+{
+	// The corners lie at depth 0: only the plane's part of the transformation moves them.
+	const f32* m = transformation.pointer();
+	// A quad flattened to a line or a point is not judged here: the callers' own inverse fails on it.
+	if (m[0] * m[5] - m[1] * m[4] == 0.f)
+		return false;
+	f32 minX = 0.f, maxX = 0.f, minY = 0.f, maxY = 0.f;
+	for (u32 i = 0; i < 4; ++i)
+	{
+		const f32 x = corners[i].X * m[0] + corners[i].Y * m[4] + m[12];
+		const f32 y = corners[i].X * m[1] + corners[i].Y * m[5] + m[13];
+		minX = i ? std::min(minX, x) : x;
+		maxX = i ? std::max(maxX, x) : x;
+		minY = i ? std::min(minY, y) : y;
+		maxY = i ? std::max(maxY, y) : y;
+	}
+	return point.X < minX - 1.f || point.X > maxX + 1.f || point.Y < minY - 1.f || point.Y > maxY + 1.f;
+}
+
 bool BaseNode::isPointInside(const core::vector3df& point) const
 {
+	const core::vector2df corners[4] = {{0.f, 0.f}, {m_bounds.X, 0.f}, {m_bounds.X, m_bounds.Y}, {0.f, m_bounds.Y}};
+	if (missesQuad(m_absoluteTransformation, corners, point))
+		return false;
 	core::vector3df local(point);
 	core::matrix4 inverse;
 	if (m_absoluteTransformation.getInverse(inverse))
@@ -1078,21 +1103,14 @@ bool BaseNode::routeDown(s32 mode, CEvent* event)
 	return false;
 }
 
-ControlNode* BaseNode::findPressTaker(const core::vector3df& point)
+SPressProbe BaseNode::probePress(const core::vector3df& point)
 {
-	if (ControlNode* taker = findPressTakerBelow(point))
-		return taker;
-	ControlNode* self = isOfType(ControlNode::TypeId) ? static_cast<ControlNode*>(this) : nullptr;
-	return self && self->takesPressAt(point) ? self : nullptr;
-}
-
-ControlNode* BaseNode::findPressTakerBelow(const core::vector3df& point)
-{
-	for (u32 i = m_children.size(); i-- > 0;)
-		if ((m_children[i]->getEventMask() & EVENT_CATEGORY_MOUSE) != 0)
-			if (ControlNode* taker = m_children[i]->findPressTaker(point))
-				return taker;
-	return nullptr;
+	SPressProbe answer;
+	const CRefHolder<CEventInputMouseLeftDown> press = adoptRef(
+		new CEventInputMouseLeftDown(static_cast<s32>(std::floor(point.X)), static_cast<s32>(std::floor(point.Y))));
+	press->Probe = &answer;
+	routeEvent(ROUTE_DOWN_SELF, press.get());
+	return answer;
 }
 
 void BaseNode::postEvent(CEventReceiver* receiver, s32 mode, CEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CContent.h"
+#include "core/CEventInput.h"
 #include "core/CEventNode.h"
 #include "core/CEventNodeState.h"
 #include "core/CRefHolder.h"
@@ -209,13 +210,13 @@ public:
 	bool routeUp(s32 mode, CEvent* event) override;
 	// To each child whose mask takes the category, last child first, until one consumes it.
 	bool routeDown(s32 mode, CEvent* event) override;
-	// The control that a left press at the window's point goes to as the routing offers it from this
-	// node (routeDown, then the node's own handler), without offering it: null when none takes it.
-	// Listeners are not asked. Each class that routes input its own way answers through
-	// findPressTakerBelow beside its routeDown, so that the two agree.
-	ControlNode* findPressTaker(const core::vector3df& point);
-	// What routeDown would give a left press at the point to.
-	virtual ControlNode* findPressTakerBelow(const core::vector3df& point);
+	// What a left press at the window's pixel that holds the point reaches, routed from this node as a
+	// scene manager routes input into its scene (routeDown, then the node's own handler) but delivered
+	// nowhere: the routing's own dry run (SPressProbe), so that every class that routes input its own way
+	// answers as it routes. Listeners are not asked.
+	SPressProbe probePress(const core::vector3df& point);
+	// The control that press goes to; null when none takes it.
+	ControlNode* findPressTaker(const core::vector3df& point) { return probePress(point).taker; }
 
 	// Content.
 	u32 getContentType() const override { return CONTENT_TYPE_SCENE_NODE; }
@@ -335,6 +336,12 @@ public:
 	void copyChildrenAndStatesTo(BaseNode* target) const;
 
 protected:
+	// Whether the point lies outside the screen rectangle that holds the four local corners as the
+	// transformation places them, widened by a pixel: such a point misses the quad for certain, and
+	// the hit tests answer it without inverting the transformation, which is most of their cost.
+	// False where the transformation flattens the plane.
+	static bool missesQuad(const core::matrix4& transformation, const core::vector2df (&corners)[4],
+		const core::vector3df& point);
 	// Called whenever the parent collects this node for drawing, visible or not: nodes that run
 	// timers of their own restart them here. Nothing by default. The default marks the node as one
 	// without a hook, which walks then pass by while it is hidden: an override never calls it.

@@ -72,12 +72,40 @@ public:
 	using CEventInputMouse::CEventInputMouse;
 };
 
+class ControlNode;
+
+// What a left press at a point reaches, learnt by routing the press without delivering it
+// (BaseNode::probePress).
+struct SPressProbe
+{
+	// The control whose handler takes the press, or the node whose routing keeps it (a scene that holds
+	// presses back); null where nothing takes it.
+	ControlNode* taker = nullptr;
+	// The first control the routing offers the press to that shows and is hit there, whether it takes the
+	// press or not: what the player sees under the pointer (a disabled button on its panel, the check box
+	// of a list's element).
+	ControlNode* seen = nullptr;
+};
+
 class CEventInputMouseLeftDown : public CEventInputMouse
 {
 public:
 	FW_EVENT_TYPE(EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN, CEventInputMouse)
 	using CEventInputMouse::CEventInputMouse;
+
+	// Set on a press routed only to learn what it would reach: every receiver routes it as it routes a
+	// press, and none acts on it (no hover, focus, down, sound or change of its own); the controls write
+	// their answer here. Listeners are not offered it.
+	SPressProbe* Probe = nullptr;
 };
+
+// The probe a press carries; null for any other event.
+inline SPressProbe* pressProbeOf(CEvent* event)
+{
+	return event && event->isOfType(CEventInputMouseLeftDown::TypeId)
+		? static_cast<CEventInputMouseLeftDown*>(event)->Probe
+		: nullptr;
+}
 
 class CEventInputMouseRightDown : public CEventInputMouse
 {

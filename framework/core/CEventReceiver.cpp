@@ -1,5 +1,7 @@
 #include "core/CEventReceiver.h"
 
+#include "core/CEventInput.h"
+
 namespace fw
 {
 namespace
@@ -152,11 +154,13 @@ bool CEventReceiver::dispatchEvent(const EventMap& map, CEvent* event)
 		return false;
 	// A handler may drop the last outside reference to this receiver.
 	const CHoldForCall self(this);
+	// A press's dry run asks the routing alone: a listener stands outside it.
+	const bool listened = m_listeners && !pressProbeOf(event);
 
-	if (m_listeners && !m_listeners->pre.empty() && offerToListeners(m_listeners->pre, event))
+	if (listened && !m_listeners->pre.empty() && offerToListeners(m_listeners->pre, event))
 		return true;
 
-	const bool hadPostListeners = m_listeners && !m_listeners->post.empty();
+	const bool hadPostListeners = listened && !m_listeners->post.empty();
 	const EventMap::const_iterator handler = map.find(event->getTypeId());
 	if (handler != map.end() && handler->second(this, event))
 		return true;

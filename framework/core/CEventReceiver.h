@@ -138,7 +138,7 @@ public:
 protected:
 	// Pre-listeners in order, then the map's handler for the event's exact type id, then
 	// post-listeners in order; the first true ends the dispatch. Post-listeners are asked only when
-	// there were some before the handler ran.
+	// there were some before the handler ran. A press's dry run (SPressProbe) goes to the handler alone.
 	bool dispatchEvent(const EventMap& map, CEvent* event);
 
 private:

@@ -494,7 +494,7 @@ const EventMap& ControlNode::getClassEventMap()
 			eventMapEntry<&ControlNode::onClearDown>(),
 			eventMapEntry<&ControlNode::onPressFinished>(),
 			eventMapEntry<&ControlNode::onMouseMove>(),
-			eventMapEntry<&ControlNode::onMouseDown>(),
+			eventMapEntry<&ControlNode::onLeftDown>(),
 			eventMapEntry<&ControlNode::onMouseUp>(),
 			eventMapEntry<&ControlNode::onKeyDown>(),
 			eventMapEntry<&ControlNode::onKeyUp>(),
@@ -507,11 +507,6 @@ bool ControlNode::routeDown(s32 mode, CEvent* event)
 	if (!m_enabled && event && event->isOfType(CEventInput::TypeId))
 		return false;
 	return BaseNode::routeDown(mode, event);
-}
-
-ControlNode* ControlNode::findPressTakerBelow(const core::vector3df& point)
-{
-	return m_enabled ? BaseNode::findPressTakerBelow(point) : nullptr;
 }
 
 bool ControlNode::onEvent(CEvent* event)
@@ -654,6 +649,24 @@ bool ControlNode::takesPressAt(s32 x, s32 y)
 bool ControlNode::takesPressAt(const core::vector3df& point)
 {
 	return m_enabled && isShownInTree() && hitTestSubtree(point) != nullptr;
+}
+
+bool ControlNode::onLeftDown(CEventInputMouseLeftDown* event)
+{
+	SPressProbe* probe = event->Probe;
+	if (!probe)
+		return onMouseDown(event);
+	const core::vector3df point(static_cast<f32>(event->X), static_cast<f32>(event->Y), 0.f);
+	if (!isShownInTree() || !hitTestSubtree(point))
+		return false;
+	if (!probe->seen)
+		probe->seen = this;
+	if (!m_enabled)
+		return false;
+	// The last to take it: a part that takes a press may leave it to the control round it (a slider's
+	// knob).
+	probe->taker = this;
+	return true;
 }
 
 bool ControlNode::onMouseDown(CEventInputMouseLeftDown* event)

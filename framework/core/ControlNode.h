@@ -43,9 +43,9 @@ public:
 
 	// A disabled control passes no input to its children.
 	bool routeDown(s32 mode, CEvent* event) override;
-	ControlNode* findPressTakerBelow(const core::vector3df& point) override;
 	// Whether a press at the window's point is the control's: enabled, shown with every node above
-	// it, and hit there. A control that takes its presses its own way still asks this.
+	// it, and hit there. A control that takes its presses its own way still asks this: a press's dry
+	// run (SPressProbe) is answered by it, without onMouseDown.
 	bool takesPressAt(const core::vector3df& point);
 	// Takes its own hovered or unhovered notice away, unheard, when the hover has changed again
 	// since it was queued: the notice of the newer change is still to come. A manager delivers what
@@ -83,6 +83,7 @@ public:
 	virtual bool onClearDown(CEventNodeClearDown* event);
 	virtual bool onPressFinished(CEventNodePressFinished* event);
 	virtual bool onMouseMove(CEventInputMouseMove* event);
+	// A press, never a dry run: the map's entry answers those (onLeftDown).
 	virtual bool onMouseDown(CEventInputMouseLeftDown* event);
 	virtual bool onMouseUp(CEventInputMouseLeftUp* event);
 	virtual bool onKeyDown(CEventInputKeyDown* event);
@@ -142,6 +143,9 @@ protected:
 	// Queues the event for this control, to bubble up from it when delivered.
 	void queueForSelf(CEvent* event);
 	bool takesPressAt(s32 x, s32 y);
+	// The map's entry for a left press: a dry run is answered here, where no class's own onMouseDown
+	// can act on it; a press goes to onMouseDown.
+	bool onLeftDown(CEventInputMouseLeftDown* event);
 	// Asks the look, with the control fallback.
 	void askLook(s32 lookId);
 

@@ -746,28 +746,4 @@ bool ListNode::routeDown(s32 mode, CEvent* event)
 			return true;
 	return false;
 }
-
-ControlNode* ListNode::findPressTakerBelow(const core::vector3df& point)
-{
-	// As routeDown offers a press: the children, the buttons and the slider, then the elements where the
-	// container was not offered it.
-	const bool containerOffered = isEnabled() && m_elementContainer->getParent() == this &&
-		(m_elementContainer->getEventMask() & EVENT_CATEGORY_MOUSE) != 0;
-	if (ControlNode* taker = ControlNode::findPressTakerBelow(point))
-		return taker;
-	for (BaseNode* part : {m_prevButton.get(), m_nextButton.get(), static_cast<BaseNode*>(m_slider.get())})
-		if (part && (part->getEventMask() & EVENT_CATEGORY_MOUSE) != 0)
-			if (ControlNode* taker = part->findPressTaker(point))
-				return taker;
-	if (containerOffered)
-		return nullptr;
-	for (u32 i = 0; i < getElementCount(); ++i)
-	{
-		BaseNode* element = getElement(i);
-		if (element && (element->getEventMask() & EVENT_CATEGORY_MOUSE) != 0)
-			if (ControlNode* taker = element->findPressTaker(point))
-				return taker;
-	}
-	return nullptr;
-}
 } // namespace fw

@@ -67,7 +67,6 @@ public:
 	// After the control's children: the buttons, the slider (not keys) and the elements, these last
 	// only when the control's own routing did not already offer the event to their container.
 	bool routeDown(s32 mode, CEvent* event) override;
-	ControlNode* findPressTakerBelow(const core::vector3df& point) override;
 
 	// Items. An index at or beyond the count does nothing; the elements show changes at the next
 	// rebind (updateElements), except for setItemCount and setStrings, which rebind.

@@ -368,16 +368,4 @@ bool SliderNode::routeDown(s32 mode, CEvent* event)
 	}
 	return false;
 }
-
-ControlNode* SliderNode::findPressTakerBelow(const core::vector3df& point)
-{
-	if (ControlNode* taker = ControlNode::findPressTakerBelow(point))
-		return taker;
-	for (BaseNode* button : {m_prevButton.get(), m_nextButton.get()})
-		if (button && (button->getEventMask() & EVENT_CATEGORY_MOUSE) != 0)
-			if (ControlNode* taker = button->findPressTaker(point))
-				return taker;
-	// A press on the knob is left to the slider's own handler.
-	return nullptr;
-}
 } // namespace fw

@@ -40,7 +40,6 @@ public:
 	// After the control's children, the buttons and the knob; the knob's taking of a move or a
 	// press still lets the slider see it.
 	bool routeDown(s32 mode, CEvent* event) override;
-	ControlNode* findPressTakerBelow(const core::vector3df& point) override;
 
 	// Only a value below MaxValue is taken; Value is raised to it.
 	void setMinValue(f32 value);

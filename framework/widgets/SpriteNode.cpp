@@ -161,6 +161,8 @@ bool SpriteNode::hitTest(const core::vector3df& point) const
 {
 	if (!getCanBeHit() || !isVisible() || getTintColor().getAlpha() <= HIT_ALPHA_THRESHOLD || !hasTexture())
 		return false;
+	if (missesQuad(getAbsoluteTransformation(), m_localQuad.corners, point))
+		return false;
 	core::vector3df local(point);
 	core::matrix4 inverse;
 	if (!getAbsoluteTransformation().getInverse(inverse))

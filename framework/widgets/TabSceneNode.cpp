@@ -313,9 +313,14 @@ bool TabSceneNode::routeDown(s32 mode, CEvent* event)
 			// on what is about to go.
 			if (!event->isOfType(CEventInputMouseLeftDown::TypeId))
 				return false;
-			finishSwitch();
-			if (m_pendingPages != 0)
-				return false;
+			// A press's dry run ends nothing: it goes where the press would once the switch has ended, to
+			// the page entered as it stands now.
+			if (!pressProbeOf(event))
+			{
+				finishSwitch();
+				if (m_pendingPages != 0)
+					return false;
+			}
 		}
 		// Held: a handler may select another page or rebind the tabs.
 		const CRefHolder<BaseNode> page(getPage(m_activeTabIndex));

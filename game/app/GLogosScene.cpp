@@ -37,7 +37,15 @@ SSceneTable<SBoundChild> GLogosScene::getBoundChildren() const
 bool GLogosScene::routeDown(s32 mode, CEvent* event)
 {
 	if (event && event->isOfType(EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN))
+	{
+		// The scene keeps every press.
+		if (SPressProbe* probe = pressProbeOf(event))
+		{
+			probe->taker = this;
+			return true;
+		}
 		return onClick(event);
+	}
 	return GBaseSceneNode::routeDown(mode, event);
 }
 

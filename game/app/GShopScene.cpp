@@ -297,19 +297,10 @@ bool GShopScene::routeDown(s32 mode, CEvent* event)
 {
 	const CRefHolder<GShopScene> self(this);
 	GShopButton* refused = nullptr;
-	if (event && event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN)
+	if (event && event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN && !pressProbeOf(event))
 	{
 		const CEventInputMouse* mouse = static_cast<const CEventInputMouse*>(event);
-		const core::vector3df point(static_cast<f32>(mouse->X), static_cast<f32>(mouse->Y), 0.f);
-		// A disabled tile takes no press: the panels it lies on take it, and without a sound the player
-		// cannot tell a refusal from a lost click. The scene itself takes it only while its guard holds
-		// presses back.
-		if (GShopButton* tile = refusedTileAt(point))
-		{
-			const ControlNode* taker = findPressTaker(point);
-			if (!taker || (taker != this && taker->isAncestorOf(tile)))
-				refused = tile;
-		}
+		refused = refusedTileAt(core::vector3df(static_cast<f32>(mouse->X), static_cast<f32>(mouse->Y), 0.f));
 	}
 	const bool handled = GBaseSceneNode::routeDown(mode, event);
 	if (refused)
@@ -320,20 +311,22 @@ bool GShopScene::routeDown(s32 mode, CEvent* event)
 	return handled;
 }
 
-GShopButton* GShopScene::refusedTileAt(const core::vector3df& point) const
+GShopButton* GShopScene::refusedTileAt(const core::vector3df& point)
 {
-	// What the tutorial shows over the tiles is the player's target there, not the tile beneath.
-	if (m_tutorial)
-		for (BaseNode* over : {m_tutorial->getWindow(), m_tutorial->getArrowNode()})
-			if (over && over->isShownInTree() && over->hitTestSubtree(point))
-				return nullptr;
-	for (u32 b = 0; b < m_shopButtons.size(); ++b)
-	{
-		GShopButton* tile = m_shopButtons[b];
-		if (tile->isShownInTree() && tile->hitTestSubtree(point))
-			return tile->isLocked() || (!tile->isBought() && !tile->isEnabled()) ? tile : nullptr;
-	}
-	return nullptr;
+	// Asked of the scene's own dispatch: what the player sees there is the tile (or lies on it), whatever
+	// lies over it that takes no press (the tutorial's arrows); what shows over it that does (the
+	// tutorial's box) is the player's target there, not the tile beneath.
+	const SPressProbe press = probePress(point);
+	GShopButton* tile = nullptr;
+	for (BaseNode* at = press.seen; at && !tile; at = at->getParent())
+		for (u32 b = 0; b < m_shopButtons.size() && !tile; ++b)
+			if (m_shopButtons[b] == at)
+				tile = m_shopButtons[b];
+	if (!tile || !(tile->isLocked() || (!tile->isBought() && !tile->isEnabled())))
+		return nullptr;
+	// A disabled tile takes no press: the panels it lies on take it, and without a sound the player cannot
+	// tell a refusal from a lost click. The scene itself takes it only while its guard holds presses back.
+	return !press.taker || (press.taker != this && press.taker->isAncestorOf(tile)) ? tile : nullptr;
 }
 
 void GShopScene::releaseTutorial()
@@ -475,7 +468,7 @@ void GShopScene::showUpgradeInfo(GShopButton* button)
 	m_infoHint->setPosition(
 		core::vector3df(button->getPosition().X + button->getBounds().X * 0.5f, button->getPosition().Y, INFO_HINT_Z));
 	// A locked tile says when it is offered: its price alone read as a tile for sale that will not sell.
-	// The shop offers an upgrade once the map opens the level its Level names.
+	// The shop offers an upgrade once the level its Level names is won, not as that level opens.
 	if (TextNode* title = nodeCast<TextNode>(m_infoHint->findChildByNameId(nameId("Title"), 1)))
 		title->setText(button->isBought() ? dictionary->getText("Shop_Bought")
 				: button->isLocked() ? dictionary->format("Shop_Locked", formatPoints(upgrade->Level), L"", L"", L"")

@@ -55,8 +55,9 @@ public:
 	void refreshUpgradeInfo();
 	void showAchievementUnlocked(fw::u32 achievement);
 	void releaseTutorial();
-	// The tile shown at the point that a press cannot buy (locked, or not bought and disabled), or null.
-	GShopButton* refusedTileAt(const fw::core::vector3df& point) const;
+	// The tile a press at the point lands on, as the scene's dispatch finds it, that the press cannot buy
+	// (locked, or not bought and disabled) and that nothing else takes the press from; null otherwise.
+	GShopButton* refusedTileAt(const fw::core::vector3df& point);
 	bool isMarkingRefusedPress() const { return m_refusedMark.isShowing(); }
 
 	// The building group (0 to 3) an upgrade's name counts in, -1 for none.

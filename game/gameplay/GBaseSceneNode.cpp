@@ -162,16 +162,14 @@ bool GBaseSceneNode::routeDown(s32 mode, CEvent* event)
 	// Taken here, before any button of the scene can go down: the press that began before the guard
 	// ran out never completes either, as its button was never down.
 	if (event && event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN && m_shownMs < m_pressGuardMs)
+	{
+		if (SPressProbe* probe = pressProbeOf(event))
+			probe->taker = this;
 		return true;
+	}
 	if (event && m_pressGuardMs > 0 && isKeyHeldBack(event))
 		return true;
 	return SceneNode::routeDown(mode, event);
-}
-
-ControlNode* GBaseSceneNode::findPressTakerBelow(const core::vector3df& point)
-{
-	// The scene keeps a press that comes before its guard has run out.
-	return m_shownMs < m_pressGuardMs ? this : SceneNode::findPressTakerBelow(point);
 }
 
 bool GBaseSceneNode::isKeyHeldBack(CEvent* event)

@@ -49,7 +49,6 @@ public:
 	// Holds back the mouse's presses while the press guard runs, and the keys of presses that did not
 	// begin on the scene past it (see setPressGuard).
 	bool routeDown(fw::s32 mode, fw::CEvent* event) override;
-	fw::ControlNode* findPressTakerBelow(const fw::core::vector3df& point) override;
 
 	// How long a box that comes up by itself, without the player asking, takes no press: a click
 	// already on its way, meant for what lay under it, must not answer it.

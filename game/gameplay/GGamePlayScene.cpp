@@ -407,7 +407,8 @@ bool GGamePlayScene::loadLevel(const core::stringc& levelFolder, GGameLevelScene
 	// receivers, and nothing of the old level is pointed at any more.
 	endTutorial();
 	m_hoveredBuilding = nullptr;
-	m_hoveredType = nullptr;
+	m_previewPlace = nullptr;
+	m_previewType = nullptr;
 	m_shownFeatureIndex = -1;
 	m_noticeCountdown = 0;
 	m_noticeAwayMs = 0;
@@ -720,6 +721,7 @@ bool GGamePlayScene::update(u32 step)
 {
 	GBaseSceneNode::onTimer(step);
 	m_panelGuard.advance(step);
+	m_refusedMark.advance(step);
 	if (m_ownActionUpdates > 0)
 		--m_ownActionUpdates;
 	// The tutorial a win stopped goes at the first update after it, whatever is on top by then.
@@ -989,9 +991,9 @@ void GGamePlayScene::stopLevel()
 
 const GBuildingConfiguration* GGamePlayScene::getHoveredType() const
 {
-	if (m_hoveredType)
-		return m_hoveredType;
-	return m_hoveredBuilding ? m_hoveredBuilding->getType() : nullptr;
+	if (m_hoveredBuilding)
+		return m_hoveredBuilding->getType();
+	return m_previewPlace ? m_previewType : nullptr;
 }
 
 bool GGamePlayScene::onSceneSwitchStarted(CEventSceneTransitionStart* event)
@@ -1142,6 +1144,8 @@ bool GGamePlayScene::onNodePressed(CEventNodePressed* event)
 {
 	logNodeEvent("Node was pressed", event);
 	m_ownActionUpdates = OWN_ACTION_UPDATES;
+	if (refuseDisabledTilePress(event->getNode()))
+		return true;
 	if (m_noticeWindow && m_noticeWindow->isVisible() && m_noticeCountdown > 0)
 	{
 		// Judged by when the press began: one on its way when the notice came up was meant for what
@@ -1233,7 +1237,8 @@ void GGamePlayScene::abortSelected()
 		return;
 	selected->abortWork();
 	m_hoveredBuilding = nullptr;
-	m_hoveredType = nullptr;
+	m_previewPlace = nullptr;
+	m_previewType = nullptr;
 	highlightBuilding(nullptr, nullptr);
 	handleSelectionChangeNow();
 	m_levelScene->recalculate();
@@ -1640,7 +1645,7 @@ bool GGamePlayScene::onBuildingSelectionChanged(GBuildingSelectionChangedMessage
 			updateBuildingTabHint(nullptr);
 		}
 	}
-	highlightBuilding(getHoveredType(), m_hoveredBuilding);
+	highlightPointed();
 	followPointer();
 	return true;
 }
@@ -1668,12 +1673,11 @@ bool GGamePlayScene::onLevelStateChanged(GLevelStateChangedMessage*)
 	updateRatingDisplay();
 	updateGoalChecks();
 	refreshPanels();
-	if (m_hoveredBuilding)
-	{
-		if ((m_incomeGuestsInfo && m_incomeGuestsInfo->isVisible()) || (m_guestsInfo && m_guestsInfo->isVisible()))
-			showBuildingTooltip(getHoveredType(), m_hoveredBuilding);
-		highlightBuilding(getHoveredType(), m_hoveredBuilding);
-	}
+	if (m_hoveredBuilding &&
+		((m_incomeGuestsInfo && m_incomeGuestsInfo->isVisible()) || (m_guestsInfo && m_guestsInfo->isVisible())))
+		showBuildingTooltip(getHoveredType(), m_hoveredBuilding);
+	if (m_hoveredBuilding || m_previewPlace)
+		highlightPointed();
 	refreshVisibleTooltip();
 	return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/CRefHolder.h"
 #include "gameplay/GBaseSceneNode.h"
+#include "gameplay/GTutorialHeldBackMark.h"
 
 namespace fw
 {
@@ -186,7 +187,8 @@ public:
 	// The pointer left the build lists: the place shows its own look again.
 	void endBuildListPreview();
 	// The tutorial held back a press of the node: a tile's preview and its line, which promised what the
-	// press would build, go, and stay away while the pointer rests on that tile.
+	// press would build, go, and stay away while the pointer rests on that tile. A tile that cannot build
+	// keeps its line, which says why.
 	void forgetHeldBackPress(fw::BaseNode* node);
 	// The list's element that shows the item now; null where none does.
 	fw::BaseNode* tileOf(fw::ListNode* list, fw::s32 index) const;
@@ -222,6 +224,10 @@ public:
 	// its way, or on a disabled item, buys nothing.
 	bool hoverPurchaseItem(fw::ListNode* list, fw::s32 index);
 	bool pressPurchaseItem(fw::ListNode* list, fw::s32 index);
+	// A press on a tile of a panel's list that takes none (a load beyond the money, a building the level
+	// would not build now) lands on the list itself: it is refused aloud, with the miss sound and the tile
+	// flashing red, as a press held back is. True when the press was one.
+	bool refuseDisabledTilePress(fw::BaseNode* pressed);
 	void checkMoneyAchievements();
 
 	// --- Rating gauge and level information.
@@ -271,6 +277,8 @@ public:
 	void dropHintedButton();
 	// The building the pointer has left loses its card, its glow and its serve area's tint.
 	void leaveBuilding(GBuildingNode* building);
+	// The glow and serve area of what the pointer shows: the hovered building, else the previewed place.
+	void highlightPointed();
 	// A move taken by what lies in front of the panel (the tutorial's box, a page button) never
 	// reaches a list the pointer left: its tile would keep the hover, and the page the tile's line. The
 	// shown page's lists and their tiles that are not under the pointer let the hover go.
@@ -279,14 +287,16 @@ public:
 	// pointer stood still, with no press or key of the player's behind it (an offer that ran out, a
 	// work that ended), starts the panel's press guard: the player has not seen it yet.
 	void notePanelUnderPointer(bool byItself);
-	// A press that begins on the control that came under the pointer by itself, within the guard, is
-	// held back with the miss sound: it was meant for what stood there before.
-	bool holdsBackPanelPress(const fw::core::position2di& at);
+	// A press that begins now and reaches the control that came under the pointer by itself, within the
+	// guard, is held back with the miss sound: it was meant for what stood there before.
+	bool holdsBackPanelPressOf(const fw::ControlNode* taker) const;
+	// What a press at the point reaches below that hold.
+	fw::ControlNode* pressTakerBelowHold(const fw::core::position2di& at);
 	const fw::core::stringw& getTooltipTitle() const { return m_tooltipTitle; }
 	fw::s32 getTooltipValue(fw::u32 index) const { return index < 3 ? m_tooltipValues[index] : 0; }
 	fw::s32 getShownFeatureIndex() const { return m_shownFeatureIndex; }
 	// The type the hovered building or build list's item shows: the hovered building's own, as it is
-	// now, or the list item's.
+	// now, or else the list item's its place previews.
 	const GBuildingConfiguration* getHoveredType() const;
 
 	// --- What tests and the panels read.
@@ -330,7 +340,10 @@ public:
 	bool isTutorialStarted() const { return m_tutorialStarted; }
 	bool isAlmostEndPlaying() const { return m_almostEndPlaying; }
 	bool isCompletedSceneOpened() const { return m_completedSceneOpened; }
+	// The building of the street under the pointer; null for none.
 	GBuildingNode* getHoveredBuilding() const { return m_hoveredBuilding; }
+	// The selected place that shows the build list's item under the pointer; null for none.
+	GBuildingNode* getPreviewPlace() const { return m_previewPlace; }
 
 private:
 	// Hides the notice window once it has faded out, so that it takes no presses and the next
@@ -466,10 +479,13 @@ private:
 	// Where the last pointer message the screen took put the pointer.
 	fw::core::position2di m_pointer;
 	bool m_pointerKnown = false;
+	// The street's building under the pointer and the place a build list's item is previewed on are kept
+	// apart: the pointer may go from a tile straight onto a building, and either's word may come first.
 	GBuildingNode* m_hoveredBuilding = nullptr;
-	// A list item's type (the game's record); null where the hovered building shows its own, which it
-	// replaces when it is built, upgraded or demolished.
-	const GBuildingConfiguration* m_hoveredType = nullptr;
+	GBuildingNode* m_previewPlace = nullptr;
+	// The previewed item's type (the game's record); the hovered building shows its own, which it replaces
+	// when it is built, upgraded or demolished.
+	const GBuildingConfiguration* m_previewType = nullptr;
 	// The build list's tile whose press the tutorial held back while the pointer still rests on it: its
 	// preview is not shown again until the pointer leaves it.
 	fw::CRefHolder<fw::BaseNode> m_heldBackTile;
@@ -486,6 +502,8 @@ private:
 	SPressGuard m_noticeGuard;
 	// The same for the panel, when a control last came under the resting pointer by itself.
 	SPressGuard m_panelGuard;
+	// The flash of a list's tile whose press was refused.
+	GTutorialHeldBackMark m_refusedMark;
 	// The panel's control under the pointer, as last noted, and the one that came there by itself.
 	fw::CRefHolder<fw::ControlNode> m_panelUnderPointer;
 	fw::CRefHolder<fw::ControlNode> m_cameUnderPointer;

@@ -125,8 +125,8 @@ void GGamePlayScene::previewBuildListItem(ListNode* list, s32 index)
 		explainBlockedBuildListItem(list, index, type, blocks);
 		return;
 	}
-	m_hoveredBuilding = place;
-	m_hoveredType = type;
+	m_previewPlace = place;
+	m_previewType = type;
 
 	const core::vector3df at(list->getPosition().X + list->getElementPosition(index).X, TOOLTIP_Y, BUTTON_TOOLTIP_Z);
 	const GLevelConfiguration* configuration = m_levelScene->getLevelConfiguration();
@@ -230,9 +230,21 @@ void GGamePlayScene::forgetHeldBackPress(BaseNode* node)
 				list = each;
 	if (!list)
 		return;
+	ControlNode* hovered = nullptr;
+	s32 item = -1;
 	for (u32 e = 0; e < list->getElementCount(); ++e)
 		if (ControlNode* tile = nodeCast<ControlNode>(list->getElement(e)); tile && tile->isHovered())
-			m_heldBackTile = CRefHolder<BaseNode>(tile);
+		{
+			hovered = tile;
+			item = list->wrapIndex(list->getTopItem() + static_cast<s32>(e));
+		}
+	// A locked tile, or one the level would not build now, promised nothing: its line says why it takes no
+	// press, which the held-back press bears out, and stays while the pointer rests there.
+	const GBuildingConfiguration* type = hovered ? itemType(list, item) : nullptr;
+	if (hovered && (!type || buildBlocks(type) != 0))
+		return;
+	if (hovered)
+		m_heldBackTile = CRefHolder<BaseNode>(hovered);
 	endBuildListPreview();
 	hideNode(m_materialsWorkersTooltip);
 	hideNode(m_featureInfo);
@@ -280,13 +292,17 @@ core::stringw GGamePlayScene::lockedCategoryLine(s32 button) const
 
 void GGamePlayScene::endBuildListPreview()
 {
-	hideNode(m_incomeGuestsInfo);
-	hideNode(m_guestsInfo);
-	if (m_hoveredBuilding)
-		m_hoveredBuilding->showPreview(nullptr);
-	m_hoveredBuilding = nullptr;
-	m_hoveredType = nullptr;
-	highlightBuilding(nullptr, nullptr);
+	if (m_previewPlace)
+		m_previewPlace->showPreview(nullptr);
+	m_previewPlace = nullptr;
+	m_previewType = nullptr;
+	// A building of the street the pointer went on to keeps its card and its glow.
+	if (!m_hoveredBuilding)
+	{
+		hideNode(m_incomeGuestsInfo);
+		hideNode(m_guestsInfo);
+	}
+	highlightPointed();
 	resetBuildTabHints(nullptr);
 }
 

@@ -210,7 +210,6 @@ bool GGamePlayScene::onNodeHovered(CEventNodeHovered* event)
 		if (!own)
 			return false;
 		m_hoveredBuilding = building;
-		m_hoveredType = nullptr;
 		showBuildingTooltip(own, building);
 		highlightBuilding(own, building);
 	}
@@ -424,10 +423,18 @@ void GGamePlayScene::leaveBuilding(GBuildingNode* building)
 	hideNode(m_incomeGuestsInfo);
 	hideNode(m_guestsInfo);
 	m_hoveredBuilding = nullptr;
-	m_hoveredType = nullptr;
-	highlightBuilding(nullptr, nullptr);
+	// A tile's preview the pointer came to first shows its glow again.
+	highlightPointed();
 	if (building != selectedBuilding())
 		building->previewServeAreaTint(nullptr);
+}
+
+void GGamePlayScene::highlightPointed()
+{
+	if (m_hoveredBuilding)
+		highlightBuilding(m_hoveredBuilding->getType(), m_hoveredBuilding);
+	else
+		highlightBuilding(m_previewType, m_previewPlace);
 }
 
 void GGamePlayScene::hideButtonTooltips()
@@ -497,6 +504,16 @@ bool GGamePlayScene::onListItemPressed(CEventListItemPressed* event)
 
 bool GGamePlayScene::routeDown(s32 mode, CEvent* event)
 {
+	// A press's dry run moves no pointer and starts no guard: it asks where the press would go, the
+	// scene's hold on the panel's press included.
+	if (SPressProbe* probe = pressProbeOf(event))
+	{
+		const bool taken = GBaseSceneNode::routeDown(mode, event);
+		if (!holdsBackPanelPressOf(probe->taker))
+			return taken;
+		probe->taker = this;
+		return true;
+	}
 	if (event && event->isOfType(CEventInputMouse::TypeId))
 	{
 		const CEventInputMouse* mouse = static_cast<const CEventInputMouse*>(event);
@@ -507,8 +524,11 @@ bool GGamePlayScene::routeDown(s32 mode, CEvent* event)
 			m_noticeGuard.pressBegan();
 			m_panelGuard.pressBegan();
 			// Taken before any control goes down: its release then completes no press either.
-			if (holdsBackPanelPress(m_pointer))
+			if (holdsBackPanelPressOf(pressTakerBelowHold(m_pointer)))
+			{
+				playCue("ButtonMissed");
 				return true;
+			}
 		}
 	}
 	const CRefHolder<GGamePlayScene> self(this);
@@ -566,19 +586,25 @@ void GGamePlayScene::notePanelUnderPointer(bool byItself)
 	m_panelGuard.boxShown();
 }
 
-bool GGamePlayScene::holdsBackPanelPress(const core::position2di& at)
+bool GGamePlayScene::holdsBackPanelPressOf(const ControlNode* taker) const
 {
-	if (!m_cameUnderPointer || !m_panelGuard.isEarly())
+	if (!m_cameUnderPointer || !m_panelGuard.isEarlyNow())
 		return false;
-	// Judged by the scene's own hit test: a box in front of the panel takes the press as it would.
-	const ControlNode* taker = findPressTaker(core::vector3df(static_cast<f32>(at.X), static_cast<f32>(at.Y), 0.f));
 	for (const BaseNode* node = taker; node; node = node->getParent())
 		if (node == m_cameUnderPointer.get())
-		{
-			playCue("ButtonMissed");
 			return true;
-		}
 	return false;
+}
+
+ControlNode* GGamePlayScene::pressTakerBelowHold(const core::position2di& at)
+{
+	// The routing's dry run past this class's own: a box in front of the panel takes the press as it would.
+	SPressProbe answer;
+	const CRefHolder<CEventInputMouseLeftDown> probe = adoptRef(new CEventInputMouseLeftDown(at.X, at.Y));
+	probe->Probe = &answer;
+	if (!GBaseSceneNode::routeDown(ROUTE_DOWN_SELF, probe.get()))
+		onEvent(probe.get());
+	return answer.taker;
 }
 
 void GGamePlayScene::leaveListsAwayFrom(const core::position2di& pointer)
@@ -1169,10 +1195,11 @@ void GGamePlayScene::showBuildingTooltip(const GBuildingConfiguration* type, GBu
 	const SHintNames& n = names();
 	setTextOf(textChild(tooltip, n.nameText), dictionary->getText(type->DisplayName));
 	core::stringw income, guests;
-	// A building of the player's up for sale earns nothing until the sale is called off.
+	// A building of the player's earns only while it works: nothing while up for sale, broken down, dirty
+	// or waiting for a work to end, as the level's income counts it.
 	if (type->Level > 0 && owned)
 		income = dictionary->format("MoneyDollar",
-			building->isForSale() ? formatThousands(0, L',') : building->formatIncomeText(), L"", L"", L"");
+			building->isWorking() ? building->formatIncomeText() : formatThousands(0, L','), L"", L"", L"");
 	if (serves)
 		guests = dictionary->format("GuestsSign", core::stringw(building->countServedGuests(type)), L"", L"", L"");
 	else

@@ -267,6 +267,27 @@ bool GGamePlayScene::pressPurchaseItem(ListNode* list, s32 index)
 	return true;
 }
 
+bool GGamePlayScene::refuseDisabledTilePress(BaseNode* pressed)
+{
+	ListNode* list = nodeCast<ListNode>(pressed);
+	if (!list || !m_pointerKnown || !isShownOnPanel(list))
+		return false;
+	// What the player sees under the pointer, by the scene's own hit test: a disabled tile of the list.
+	const ControlNode* seen =
+		probePress(core::vector3df(static_cast<f32>(m_pointer.X), static_cast<f32>(m_pointer.Y), 0.f)).seen;
+	for (u32 e = 0; e < list->getElementCount(); ++e)
+	{
+		ControlNode* tile = nodeCast<ControlNode>(list->getElement(e));
+		if (tile && !tile->isEnabled() && seen && (seen == tile || tile->isAncestorOf(seen)))
+		{
+			playCue("ButtonMissed");
+			m_refusedMark.start({tile});
+			return true;
+		}
+	}
+	return false;
+}
+
 void GGamePlayScene::checkMoneyAchievements()
 {
 	IGGame* game = currentGame();

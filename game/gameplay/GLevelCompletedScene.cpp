@@ -78,6 +78,10 @@ SSceneTable<SBoundChild> GLevelCompletedScene::getBoundChildren() const
 		boundChild<&GLevelCompletedScene::m_scoreNode>("Scene", "ScoreNode"),
 		boundChild<&GLevelCompletedScene::m_scoreText>("Scene/ScoreNode", "Text"),
 		boundChild<&GLevelCompletedScene::m_doneText>("Scene", "DoneText"),
+		boundChild<&GLevelCompletedScene::m_expertScoreGold>("Scene/ExpertScoreNode", "Icon"),
+		boundChild<&GLevelCompletedScene::m_expertScoreSilver>("Scene/ExpertScoreNode", "SilverIcon"),
+		boundChild<&GLevelCompletedScene::m_scoreGold>("Scene/ScoreNode", "Icon"),
+		boundChild<&GLevelCompletedScene::m_scoreSilver>("Scene/ScoreNode", "SilverIcon"),
 	};
 	return CHILDREN;
 }
@@ -138,6 +142,9 @@ void GLevelCompletedScene::fill()
 			formatTimeMinutesSeconds(levelTime > 0 ? static_cast<u32>(levelTime) * 1000u : 0u)));
 	setNodeText(m_timeText, formatLine(services, "LevelCompleted_TimeTxt", formatTimeMinutesSeconds(m_targetTime)));
 	arrangeLines();
+	// The map's star for the result: the expert's score, in the expert's time where the level has one.
+	showStars(gain >= static_cast<f32>(configuration->getExpertScore()) &&
+		(levelTime <= 0 || static_cast<s64>(m_targetTime) <= static_cast<s64>(levelTime) * 1000));
 	setNodeText(m_doneText, formatText(services, "LevelCompleted_Done", activePlayerNameText(services)));
 }
 
@@ -151,6 +158,16 @@ void GLevelCompletedScene::arrangeLines()
 		moveTo(m_expertScoreNode, 81.f, 162.f);
 		moveTo(m_scoreNode, 81.f, 283.f);
 	}
+}
+
+void GLevelCompletedScene::showStars(bool expert)
+{
+	for (BaseNode* gold : {m_expertScoreGold, m_scoreGold})
+		if (gold)
+			gold->setVisible(expert);
+	for (BaseNode* silver : {m_expertScoreSilver, m_scoreSilver})
+		if (silver)
+			silver->setVisible(!expert);
 }
 
 bool GLevelCompletedScene::onTimer(u32 step)

@@ -8,15 +8,16 @@ class GGameLevelScene;
 namespace fw
 {
 class TextNode;
-}
+} // namespace fw
 
 // The results of a won level, over the gameplay screen: the completion score, the bonus, the total
-// counting up, the expert time and the player's time. The first levels show only the score lines,
-// every later one (the last too) both: the panel always says what the level earned. OK, Escape or
-// Enter leave the level: the level's scene manager is emptied, the stack goes back past the screen
-// and the loading scene to the map (after the very first level the map opens over the main menu;
-// after the last one, for the first time, the stack goes back one scene further), and the comic of
-// a newly reached level opens.
+// counting up, the expert time and the player's time. The bonus's and the total's stars are gold for
+// the expert's score in the expert's time, silver for a level passed, as the map then shows it. The
+// first levels show only the score lines, every later one (the last too) both: the panel always says
+// what the level earned. OK, Escape or Enter leave the level: the level's scene manager is emptied, the stack goes back
+// past the screen and the loading scene to the map (after the very first level the map opens over the main menu; after
+// the last one, for the first time, the stack goes back one scene further), and the comic of a newly reached level
+// opens.
 class GLevelCompletedScene : public GBaseSceneNode
 {
 public:
@@ -77,6 +78,8 @@ public:
 
 private:
 	void arrangeLines();
+	// Gold or silver stars beside the bonus and the total.
+	void showStars(bool expert);
 	void openComic(fw::s32 levelIndex);
 
 	fw::s32 m_countState = COUNT_IDLE;
@@ -97,6 +100,11 @@ private:
 	fw::f32 m_shownScore = 0.f;
 	fw::u32 m_targetScore = 0;
 	fw::TextNode* m_doneText = nullptr;
+	// The bonus's and the total's stars: gold, and the silver ones shown in their place.
+	fw::BaseNode* m_expertScoreGold = nullptr;
+	fw::BaseNode* m_expertScoreSilver = nullptr;
+	fw::BaseNode* m_scoreGold = nullptr;
+	fw::BaseNode* m_scoreSilver = nullptr;
 	bool m_fanfarePlayed = false;
 	bool m_musicStarted = false;
 	bool m_left = false;

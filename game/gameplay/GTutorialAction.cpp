@@ -443,54 +443,34 @@ void GBuildingCompletedOrExistAction::update(fw::u32)
 		m_complete = true;
 }
 
-void GWaitDirtyAction::begin(fw::CEventReceiver* levelReceiver)
+void GWaitSubjectAction::begin(fw::CEventReceiver* levelReceiver)
 {
 	m_site = dynamic_cast<const IGBuildingSite*>(levelReceiver);
 }
 
-void GWaitDirtyAction::update(fw::u32)
+void GWaitSubjectAction::update(fw::u32)
 {
 	if (subjectShows())
 		m_complete = true;
 }
 
-bool GWaitDirtyAction::subjectShows() const
-{
-	return getSubjectBuilding() != nullptr;
-}
-
-GBuildingNode* GWaitDirtyAction::getSubjectBuilding() const
+GBuildingNode* GWaitSubjectAction::getSubjectBuilding() const
 {
 	if (m_site)
 		for (GBuildingNode* building : levelservices::items(m_site->getBuildings()))
-			if (building->isOwnedByThePlayer() && building->getAlert() == GBuildingNode::ALERT_DIRTY)
+			if (shows(*m_site, *building))
 				return building;
 	return nullptr;
 }
 
-void GWaitLetterAction::begin(fw::CEventReceiver* levelReceiver)
+bool GWaitDirtyAction::shows(const IGBuildingSite&, const GBuildingNode& building) const
 {
-	m_site = dynamic_cast<const IGBuildingSite*>(levelReceiver);
+	return building.isOwnedByThePlayer() && building.getAlert() == GBuildingNode::ALERT_DIRTY;
 }
 
-void GWaitLetterAction::update(fw::u32)
+bool GWaitLetterAction::shows(const IGBuildingSite& site, const GBuildingNode& building) const
 {
-	if (subjectShows())
-		m_complete = true;
-}
-
-bool GWaitLetterAction::subjectShows() const
-{
-	return getSubjectBuilding() != nullptr;
-}
-
-GBuildingNode* GWaitLetterAction::getSubjectBuilding() const
-{
-	if (m_site)
-		for (GBuildingNode* building : levelservices::items(m_site->getBuildings()))
-			if (m_site->hasMoneyLetter(building))
-				return building;
-	return nullptr;
+	return site.hasMoneyLetter(&building);
 }
 
 void GGeneratePauseRequestAction::begin(fw::CEventReceiver* levelReceiver)

@@ -236,39 +236,40 @@ private:
 	fw::CEventReceiver* m_level = nullptr;
 };
 
-// Completes when a building of the player's is dirty, whether it got dirty before the action began or
-// after: the tip that follows tells of the dirt the player sees. The level's request for dirt is no
-// dirt yet.
-class GWaitDirtyAction : public GFlagAction
+// Completes when something the hint after it tells of shows on a building of the player's (see
+// GWaitDirtyAction, GWaitLetterAction), whether it came before the action began or after.
+class GWaitSubjectAction : public GFlagAction
 {
 public:
 	void begin(fw::CEventReceiver* levelReceiver) override;
 	void update(fw::u32 ms) override;
 	bool waitsForSubject() const override { return true; }
-	// A building of the player's is dirty, and no cleaning has begun on it.
-	bool subjectShows() const override;
-	// The first such building.
+	bool subjectShows() const override { return getSubjectBuilding() != nullptr; }
+	// The first building of the level that shows it.
 	GBuildingNode* getSubjectBuilding() const override;
+
+protected:
+	// Whether the building shows the subject.
+	virtual bool shows(const IGBuildingSite& site, const GBuildingNode& building) const = 0;
 
 private:
 	const IGBuildingSite* m_site = nullptr;
 };
 
-// Completes when a money letter waits on the street, whether it came before the action began or after;
-// not on the level's request for one, which makes no letter while none of the player's hotels works.
-class GWaitLetterAction : public GFlagAction
+// Completes when a building of the player's is dirty, and no cleaning has begun on it: the tip that
+// follows tells of the dirt the player sees. The level's request for dirt is no dirt yet.
+class GWaitDirtyAction : public GWaitSubjectAction
 {
-public:
-	void begin(fw::CEventReceiver* levelReceiver) override;
-	void update(fw::u32 ms) override;
-	bool waitsForSubject() const override { return true; }
-	// A money letter waits on the street.
-	bool subjectShows() const override;
-	// The building the first such letter waits at.
-	GBuildingNode* getSubjectBuilding() const override;
+protected:
+	bool shows(const IGBuildingSite& site, const GBuildingNode& building) const override;
+};
 
-private:
-	const IGBuildingSite* m_site = nullptr;
+// Completes when a money letter waits on the street at a building; not on the level's request for one,
+// which makes no letter while none of the player's hotels works.
+class GWaitLetterAction : public GWaitSubjectAction
+{
+protected:
+	bool shows(const IGBuildingSite& site, const GBuildingNode& building) const override;
 };
 
 class GGeneratePauseRequestAction : public GTutorialAction

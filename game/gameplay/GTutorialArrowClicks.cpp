@@ -29,6 +29,21 @@ fw::core::vector2df inWindow(const fw::core::matrix4& transformation, fw::f32 x,
 	return fw::core::vector2df(at.X, at.Y);
 }
 
+// Whether the window's point lies on the picture of an arrow that stands so, or within TIP_REACH of its
+// tip.
+bool liesOnArrow(const fw::core::matrix4& transformation, const fw::core::vector2df& point)
+{
+	if (inWindow(transformation, 0.f, 0.f).getDistanceFrom(point) <= GTutorialArrowClicks::TIP_REACH)
+		return true;
+	fw::core::matrix4 toArrow;
+	if (!transformation.getInverse(toArrow))
+		return false;
+	fw::core::vector3df local(point.X, point.Y, 0.f);
+	toArrow.transformVect(local);
+	const fw::f32 half = GTutorialArrowClicks::ARROW_WIDTH / 2.f;
+	return local.X >= -half && local.X <= half && local.Y >= -GTutorialArrowClicks::ARROW_LENGTH && local.Y <= 0.f;
+}
+
 void addPoint(fw::core::rect<fw::f32>& area, bool& any, const fw::core::vector2df& point)
 {
 	if (any)
@@ -84,31 +99,6 @@ bool isListElement(const fw::BaseNode* node)
 	const fw::ListNode* list = container ? fw::nodeCast<fw::ListNode>(container->getParent()) : nullptr;
 	return list && list->getElementContainer() == container;
 }
-
-// The control drawn at the point that lies over the others, as the routing would meet it (the last child
-// first, the deepest first, the template's own controls before the control itself), enabled or not: what
-// the player sees there, whoever takes the press.
-fw::ControlNode* controlSeenAt(fw::BaseNode* node, const fw::core::vector3df& point)
-{
-	if (!node->isVisible() || !node->getCanBeHit())
-		return nullptr;
-	const fw::core::array<fw::BaseNode*>& children = node->getChildren();
-	for (fw::u32 i = children.size(); i-- > 0;)
-		if (fw::ControlNode* seen = controlSeenAt(children[i], point))
-			return seen;
-	fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(node);
-	if (!control)
-		return nullptr;
-	if (fw::ControlNode* root = control->getTemplateRoot())
-	{
-		const fw::core::array<fw::BaseNode*>& parts = root->getChildren();
-		for (fw::u32 i = parts.size(); i-- > 0;)
-			if (fw::ControlNode* seen = controlSeenAt(parts[i], point))
-				return seen;
-	}
-	// Its own picture, or a part of it that is no control.
-	return control->hitTestSubtree(point) ? control : nullptr;
-}
 } // namespace
 
 fw::core::vector2df GTutorialArrowClicks::tipOf(const fw::BaseNode* arrow)
@@ -130,16 +120,12 @@ fw::core::rect<fw::f32> GTutorialArrowClicks::pictureOf(const fw::BaseNode* arro
 
 bool GTutorialArrowClicks::isOnArrow(const fw::BaseNode* arrow, const fw::core::vector2df& point)
 {
-	if (!arrow || !arrow->isShownInTree())
-		return false;
-	if (tipOf(arrow).getDistanceFrom(point) <= TIP_REACH)
-		return true;
-	fw::core::matrix4 toArrow;
-	if (!arrowTransformation(arrow).getInverse(toArrow))
-		return false;
-	fw::core::vector3df local(point.X, point.Y, 0.f);
-	toArrow.transformVect(local);
-	return local.X >= -ARROW_WIDTH / 2.f && local.X <= ARROW_WIDTH / 2.f && local.Y >= -ARROW_LENGTH && local.Y <= 0.f;
+	return arrow && arrow->isShownInTree() && liesOnArrow(arrowTransformation(arrow), point);
+}
+
+bool GTutorialArrowClicks::isAtTip(const fw::BaseNode* arrow, const fw::core::vector2df& point)
+{
+	return arrow && arrow->isShownInTree() && tipOf(arrow).getDistanceFrom(point) <= TIP_REACH;
 }
 
 bool GTutorialArrowClicks::isThing(const fw::BaseNode* node)
@@ -158,11 +144,11 @@ SPressSpot GTutorialArrowClicks::whatLiesAt(fw::BaseNode* root, const fw::core::
 	SPressSpot spot;
 	if (!root || !root->isShownInTree())
 		return spot;
-	const fw::core::vector3df at(point.X, point.Y, 0.f);
-	spot.taker = root->findPressTaker(at);
-	// What lies over the others there, or the thing that holds it: a building under its work's bar, the
+	const fw::SPressProbe press = root->probePress(fw::core::vector3df(point.X, point.Y, 0.f));
+	spot.taker = press.taker;
+	// What the press meets there first, or the thing that holds it: a building under its work's bar, the
 	// list's element under its check box.
-	spot.thing = thingOf(controlSeenAt(root, at), root);
+	spot.thing = thingOf(press.seen, root);
 	return spot;
 }
 
@@ -224,27 +210,54 @@ bool GTutorialArrowClicks::findPressPoint(fw::BaseNode* root, const fw::BaseNode
 	return false;
 }
 
+fw::ControlNode* GTutorialArrowClicks::reachedAtTip(fw::BaseNode* root, const fw::BaseNode* arrow, fw::BaseNode* target)
+{
+	if (!root || !arrow)
+		return nullptr;
+	// As the window reports a press: at whole pixels.
+	const fw::core::vector2df tip = tipOf(arrow);
+	const fw::core::vector2df at(std::floor(tip.X), std::floor(tip.Y));
+	const SPressSpot spot = whatLiesAt(root, at);
+	fw::core::vector2di point;
+	if (!target || spot.taker == target || spot.thing || !findPressPoint(root, arrow, target, point))
+		return spot.taker;
+	return fw::nodeCast<fw::ControlNode>(target);
+}
+
 bool GTutorialArrowClicks::steer(fw::CEvent* event, const std::function<std::vector<SArrowTarget>()>& listArrows,
 	fw::BaseNode* root)
 {
-	if (!event ||
-		(event->getTypeId() != fw::EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN &&
-			event->getTypeId() != fw::EVENT_TYPE_INPUT_MOUSE_LEFT_UP))
+	const bool press = event && event->getTypeId() == fw::EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN;
+	if (!event || (!press && event->getTypeId() != fw::EVENT_TYPE_INPUT_MOUSE_LEFT_UP) || fw::pressProbeOf(event))
 		return false;
 	if (m_lastEvent.get() == event)
 		return false;
 	m_lastEvent = fw::CRefHolder<fw::CEvent>(event);
+	fw::CEventInputMouse* mouse = static_cast<fw::CEventInputMouse*>(event);
+	const fw::core::vector2df at(static_cast<fw::f32>(mouse->X), static_cast<fw::f32>(mouse->Y));
+	if (!press)
+	{
+		// The release follows its press, judged once, at the press: on the arrow as it stood then, it goes
+		// where the press went, whatever moved since; anywhere else, or after a press left as it was, it
+		// stays where it is.
+		const bool follows = m_steered && liesOnArrow(m_steeredArrow, at);
+		m_steered = false;
+		if (!follows)
+			return false;
+		mouse->X = m_steeredTo.X;
+		mouse->Y = m_steeredTo.Y;
+		return true;
+	}
+	m_steered = false;
 	if (!root || !listArrows)
 		return false;
 	const std::vector<SArrowTarget> arrows = listArrows();
-	fw::CEventInputMouse* mouse = static_cast<fw::CEventInputMouse*>(event);
-	const fw::core::vector2df at(static_cast<fw::f32>(mouse->X), static_cast<fw::f32>(mouse->Y));
-	// Of the arrows under the press, the one whose tip is nearest.
+	// Of the arrows whose tips the press is by, the one whose tip is nearest.
 	const SArrowTarget* on = nullptr;
 	fw::f32 nearest = 0.f;
 	for (const SArrowTarget& pair : arrows)
 	{
-		if (!pair.target || !isOnArrow(pair.arrow, at))
+		if (!pair.target || !isAtTip(pair.arrow, at))
 			continue;
 		const fw::f32 distance = tipOf(pair.arrow).getDistanceFromSQ(at);
 		if (!on || distance < nearest)
@@ -254,9 +267,8 @@ bool GTutorialArrowClicks::steer(fw::CEvent* event, const std::function<std::vec
 		}
 	}
 	// A press that reaches the target where it lands goes on as it is, and so does one on anything the
-	// player reads as its own there, enabled or not: the arrow's picture lies over a tab, a tile or a
-	// building the player means. Only a press on bare ground, or on the picture over nothing, is the
-	// arrow's.
+	// player reads as its own there, enabled or not: the tip lies by a tab, a tile or a building the
+	// player means. Only a press on bare ground by the tip is the arrow's.
 	if (!on)
 		return false;
 	const SPressSpot spot = whatLiesAt(root, at);
@@ -265,6 +277,9 @@ bool GTutorialArrowClicks::steer(fw::CEvent* event, const std::function<std::vec
 	fw::core::vector2di point;
 	if (!findPressPoint(root, on->arrow, on->target, point))
 		return false;
+	m_steered = true;
+	m_steeredArrow = arrowTransformation(on->arrow);
+	m_steeredTo = point;
 	mouse->X = point.X;
 	mouse->Y = point.Y;
 	return true;

@@ -13,6 +13,7 @@
 #include "widgets/ListNode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 using tutorialnodes::drawnArea;
@@ -23,6 +24,8 @@ using tutorialnodes::isEmptyPlace;
 namespace
 {
 const fw::f32 ARROWS_Z = 2000.f;
+// How far apart, in window pixels, the points of an arrow's picture are that are asked what lies there.
+const fw::f32 PICTURE_PROBE_STEP = 8.f;
 
 // The arrows' layer, which also tells the guard when a frame draws the tutorial's nodes: the owner
 // collects it for drawing every frame it draws, visible or not.
@@ -304,20 +307,28 @@ void GTutorialArrows::placeClear(SPlaced& placed, const fw::core::rect<fw::f32>&
 bool GTutorialArrows::hidesThing(const fw::BaseNode* node, const fw::core::rect<fw::f32>& picture) const
 {
 	fw::BaseNode* root = m_screen.getRoot();
-	return findNode(root,
-			   [&](fw::BaseNode* other)
-			   {
-				   if (other == node || !other->isShownInTree() || !drawnArea(other).isRectCollided(picture) ||
-					   GTutorialArrowClicks::thingOf(other, root) != other)
-					   return false;
-				   for (const fw::BaseNode* at = node; at; at = at->getParent())
-					   if (at == other)
-						   return false;
-				   for (const fw::BaseNode* at = other; at; at = at->getParent())
-					   if (at == node || at == m_window || at == m_layer.get())
-						   return false;
-				   return true;
-			   }) != nullptr;
+	if (!root || picture.getWidth() <= 0.f || picture.getHeight() <= 0.f)
+		return false;
+	// What a press finds over the picture, at points a few pixels apart: the scene's own dispatch, which
+	// knows what a thing draws beyond its bounds (a building's count of workers) and what lies over it.
+	const fw::s32 columns = static_cast<fw::s32>(std::ceil(picture.getWidth() / PICTURE_PROBE_STEP));
+	const fw::s32 rows = static_cast<fw::s32>(std::ceil(picture.getHeight() / PICTURE_PROBE_STEP));
+	const fw::f32 dx = picture.getWidth() / static_cast<fw::f32>(columns);
+	const fw::f32 dy = picture.getHeight() / static_cast<fw::f32>(rows);
+	// Whether a is b or lies under it.
+	const auto related = [](const fw::BaseNode* a, const fw::BaseNode* b)
+	{ return b && (a == b || b->isAncestorOf(a)); };
+	for (fw::s32 row = 0; row < rows; ++row)
+		for (fw::s32 column = 0; column < columns; ++column)
+		{
+			const fw::core::vector2df at(picture.UpperLeftCorner.X + (static_cast<fw::f32>(column) + 0.5f) * dx,
+				picture.UpperLeftCorner.Y + (static_cast<fw::f32>(row) + 0.5f) * dy);
+			const fw::BaseNode* thing = GTutorialArrowClicks::whatLiesAt(root, at).thing;
+			// The node, its parts and what holds it aside, and the box.
+			if (thing && !related(thing, node) && !related(node, thing) && !related(thing, m_window))
+				return true;
+		}
+	return false;
 }
 
 void GTutorialArrows::showWayArrows(const std::vector<std::pair<bool, GTutorialArrow>>& places)

@@ -84,7 +84,8 @@ private:
 	// else moves it to the side arrowAt finds, where that hides none.
 	void placeClear(SPlaced& placed, const fw::core::rect<fw::f32>& area) const;
 	// A thing of its own for the player, other than the node, its parts and what holds it, lies under the
-	// picture, as a press there reads it: an arrow there would read as pointing at it.
+	// picture, as a press there reads it (GTutorialArrowClicks::whatLiesAt): an arrow there would read as
+	// pointing at it.
 	bool hidesThing(const fw::BaseNode* node, const fw::core::rect<fw::f32>& picture) const;
 	// An arrow that points at the node as the window draws it, from the first side where it hides no
 	// other thing a press reads as its own: above, left, right, below.

@@ -177,6 +177,7 @@ bool GTutorialController::update(fw::u32 ms)
 		{
 			m_arrows.resolve(*hint);
 			m_way = GTutorialWay(*this).compute(*hint);
+			m_tipSubjectShown = m_tipSubjectShown || m_way.tipSubject;
 			if (m_way.state == WAY_CHOOSE_AGAIN)
 			{
 				m_lastEnding = WAY_CHOOSE_AGAIN;
@@ -192,14 +193,19 @@ bool GTutorialController::update(fw::u32 ms)
 			}
 			if (m_way.state == WAY_DONE)
 				m_completingPress = m_way.done;
-			// The money a target waits for may be long in coming: the tutorial does not hold the player for it,
-			// however often the way leads elsewhere meanwhile.
-			if (m_way.state == WAY_CANNOT_PRESS)
-				m_cannotPressMs += ms;
-			if (m_cannotPressMs > GTutorialWay::CANNOT_PRESS_WAIT_MS)
+			if (!complete)
 			{
-				complete = true;
-				ending = WAY_LOST;
+				applyWay(*hint);
+				// The money a target waits for may be long in coming, and what a box that says to play on
+				// lacks may never come: the tutorial does not hold the player for it, however often the way
+				// leads elsewhere meanwhile.
+				if (m_way.state == WAY_CANNOT_PRESS || (!hint->MessageBox && GTutorialWay::isPlayOnLine(m_wayLine)))
+					m_cannotPressMs += ms;
+				if (m_cannotPressMs > GTutorialWay::CANNOT_PRESS_WAIT_MS)
+				{
+					complete = true;
+					ending = WAY_LOST;
+				}
 			}
 		}
 		if (complete)
@@ -220,8 +226,6 @@ bool GTutorialController::update(fw::u32 ms)
 			++m_currentHint;
 			showHintWindow();
 		}
-		else
-			applyWay(*hint);
 		// A box met already never shows, not even for a frame; hints without a box keep to one a frame.
 		if (!complete || !hasCurrentHint() ||
 			(m_way.state != WAY_LOST && m_way.state != WAY_DONE && currentHint()->Text.empty()))
@@ -304,9 +308,11 @@ void GTutorialController::showHintWindow()
 	m_currentIsTip = hint->Tip;
 	m_gate.forgetHeldBack();
 	m_completingPress = fw::CRefHolder<fw::BaseNode>();
+	m_tipSubjectShown = false;
 	hint->begin(m_level);
 	m_arrows.begin(*hint);
 	m_way = GTutorialWay(*this).compute(*hint);
+	m_tipSubjectShown = static_cast<bool>(m_way.tipSubject);
 	// A hint passed over as it comes, its request lost or met already, is neither seen nor heard: the
 	// update that brings it goes on past it. The arrows find their places once the box stands.
 	if (m_window && m_way.state != WAY_LOST && m_way.state != WAY_DONE)
@@ -450,6 +456,11 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 void GTutorialController::applyWay(const GTutorialHint& hint)
 {
 	m_arrows.show(m_way);
+	// Judged at the arrows' tips as they now stand. A line that asks the player to follow an arrow the
+	// gate finds no way on under says what is out of reach instead.
+	if (m_way.line && !GTutorialWay::namesAWait(m_way.line) && !GTutorialWay::isPlayOnLine(m_way.line) &&
+		!m_gate.showsTheWayOn(hint, m_way))
+		m_way.line = GTutorialWay::playOnLineFor(m_way.line);
 	showWayLine(hint, m_way.line);
 }
 
@@ -459,7 +470,10 @@ void GTutorialController::showWayLine(const GTutorialHint& hint, const wchar_t* 
 	if (!m_text || !m_text->isVisible())
 		return;
 	// Set only when it changes: the page a building's box tells of may open or close under the same line.
-	const fw::core::stringw text = line ? fw::core::stringw(line) : textOf(hint);
+	const bool wayBack = m_way.state == WAY_BACK_TO_BUILDING || m_way.state == WAY_BACK_STEP;
+	const fw::core::stringw text = !line       ? textOf(hint)
+		: wayBack && !hint.WayBackText.empty() ? hint.WayBackText
+											   : fw::core::stringw(line);
 	if (text != m_text->getText())
 		m_text->setText(text);
 }
@@ -468,15 +482,7 @@ const fw::core::stringw& GTutorialController::textOf(const GTutorialHint& hint) 
 {
 	if (hint.Tip && !hint.PageShownText.empty())
 		return m_way.tipPageShown ? hint.PageShownText : hint.Text;
-	if (hint.PageShownText.empty() || hint.About.empty() || isLevelPageShown())
-		return hint.Text;
-	const GBuildingNode* selected = getSelectedBuilding();
-	// A building going up or coming down shows its work's panel, not the one the text tells of.
-	const fw::s32 work = selected ? selected->getWorkCode() : GBuildingNode::WORK_NONE;
-	return selected && selected->isOwnedByThePlayer() && tutorialnodes::isOfTypes(selected, hint.About) &&
-			work != GBuildingNode::WORK_DESTROY && work != GBuildingNode::WORK_CONSTRUCTION
-		? hint.PageShownText
-		: hint.Text;
+	return m_way.aboutPageShown && !hint.PageShownText.empty() ? hint.PageShownText : hint.Text;
 }
 
 bool GTutorialController::isEnterOnConfirm(fw::CEvent* event) const
@@ -517,6 +523,12 @@ bool GTutorialController::holdsBackPressOf(fw::BaseNode* node) const
 		(hint->MessageBox && isPressOf(press.get(), buttonName)))
 		return false;
 	return m_gate.holdsBack(*hint, press.get(), m_way);
+}
+
+bool GTutorialController::showsTheWayOn() const
+{
+	const GTutorialHint* hint = currentHint();
+	return hint && m_gate.showsTheWayOn(*hint, m_way);
 }
 
 bool GTutorialController::isEarlyPressOfWindow(fw::CEvent* event) const

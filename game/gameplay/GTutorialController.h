@@ -71,6 +71,7 @@ public:
 	bool isCurrentTip() const { return m_currentIsTip; }
 	// The line the box shows in place of the hint's text while the page holds its target back: the
 	// building asks for its answer first, or the answer's work runs; null while the hint's text shows.
+	// In place of the way-back line the box shows the hint's own words for the way back, where it has them.
 	const wchar_t* getWayLine() const { return m_wayLine; }
 	// Every line the box may show in place of a hint's text.
 	static const std::vector<const wchar_t*>& getWayLines() { return GTutorialWay::getLines(); }
@@ -93,6 +94,9 @@ public:
 	}
 	// Whether a press of the node, were it to land now, would be held back by the shown hint.
 	bool holdsBackPressOf(fw::BaseNode* node) const;
+	// Whether the screen shows the player the way on under the shown hint, as the press gate judges it
+	// (GTutorialPressGate::showsTheWayOn); false with no hint. Nothing is held back without it.
+	bool showsTheWayOn() const;
 
 private:
 	// What the way reads of the screen and of the way so far.
@@ -105,7 +109,12 @@ private:
 	const STutorialPage& getPage() const override { return m_page; }
 	bool isAfterLost() const override { return m_afterLost; }
 	const GTutorialAction* getSubject() const override { return m_subject.get(); }
+	bool hasShownTipSubject() const override { return m_tipSubjectShown; }
 	const std::vector<STutorialAnchor>& getAnchors() const override { return m_arrows.getAnchors(); }
+	std::vector<std::pair<const fw::BaseNode*, fw::BaseNode*>> getShownArrows() const override
+	{
+		return getPointedArrows();
+	}
 	void markHeldBack(fw::CEvent* press) const override;
 
 	bool hasCurrentHint() const;
@@ -115,7 +124,8 @@ private:
 	void removeNodes();
 	// Leaves the device's receivers, once.
 	void leaveDevice();
-	// Shows the way worked out last: the arrows and the box's line.
+	// Shows the way worked out last: the arrows and the box's line, which tells the player to play on
+	// where the gate finds no way on under it.
 	void applyWay(const GTutorialHint& hint);
 	void showWayLine(const GTutorialHint& hint, const wchar_t* line);
 	// The hint's text, or its words for the page it tells of where that page shows already.
@@ -184,10 +194,13 @@ private:
 	// The action of the last hint ended that waited for something on the street: the tip that follows
 	// tells of it while it shows.
 	fw::CRefHolder<GTutorialAction> m_subject;
+	// The shown tip has pointed at a building that showed what it tells of.
+	bool m_tipSubjectShown = false;
 	// The last hint went on because its request could no longer be met: a target on a building's page
 	// that it would have led to has no way to it.
 	bool m_afterLost = false;
-	// How long, in all, the shown hint's target has taken more money than the player has.
+	// How long, in all, the shown hint's target has taken more money than the player has, or its box
+	// has told the player to play on.
 	fw::u32 m_cannotPressMs = 0;
 	// What the player sees of a held-back press; a mark only, which the gate's const view of the screen
 	// may start.

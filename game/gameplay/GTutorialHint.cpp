@@ -79,6 +79,8 @@ const SHintField HINT_FIELDS[] = {
 			const fw::core::stringw control = reader->getAttributeValue(L"Control");
 			hint->PageShownControl = control.empty() ? -1 : fw::nameId(fw::core::stringc(control).c_str());
 		}},
+	{L"WayBackText",
+		[](GTutorialHint* hint, fw::IXMLReader* reader) { hint->WayBackText = reader->getAttributeValue(L"Value"); }},
 	{L"ImageFilename",
 		[](GTutorialHint* hint, fw::IXMLReader* reader)
 		{ hint->ImageFilename = fw::core::stringc(reader->getAttributeValue(L"Value")); }},

@@ -64,6 +64,10 @@ public:
 	// the text stands while the control shows, and the arrow points at it.
 	fw::core::stringw PageShownText;
 	fw::s32 PageShownControl = -1;
+	// What the box says in place of the way-back line, the hint's own words with the way back in them:
+	// a tip first met while another page stands in its building's panel's place would otherwise never say
+	// what it tells of. Empty for the way-back line alone.
+	fw::core::stringw WayBackText;
 	fw::core::stringc ImageFilename;
 	fw::core::vector3df Position = fw::core::vector3df(570.f, 516.f, 0.f);
 	fw::s32 TextBgType = 0;

@@ -2,8 +2,10 @@
 
 #include "core/BaseNode.h"
 #include "core/CEventNode.h"
+#include "core/ControlNode.h"
 #include "core/NodeCasts.h"
 #include "gameplay/GTutorialAction.h"
+#include "gameplay/GTutorialArrowClicks.h"
 #include "gameplay/GTutorialHint.h"
 #include "gameplay/IGTutorialScreen.h"
 #include "gameplay/TutorialNodes.h"
@@ -38,13 +40,12 @@ bool GTutorialPressGate::offer(GTutorialHint& hint, fw::CEvent* event, const SWa
 {
 	const IGBuildingSite* site = m_screen.getSite();
 	// Where the screen shows no way on, nothing is held back: the hint's actions count what they wait
-	// for, and the scene has every press.
-	const bool holds = way.showsTheWayOn();
+	// for, and the scene has every press. Asked only of a press that would be held otherwise.
 	// A hint that waits for a press on its building's page counts nothing pressed on another's, where
 	// only the answers to the street go on.
-	if (holds && way.otherPageHeld && isOnBuildingPage(event))
+	if (way.otherPageHeld && isOnBuildingPage(event) && showsTheWayOn(hint, way))
 		return way.answersPass && isAnswerToAlert(event, site) ? false : holdBack(event);
-	const bool passed = !holds || wayPasses(event, way);
+	const bool passed = wayPasses(event, way) || !pressedNode(event) || !showsTheWayOn(hint, way);
 	bool wasComplete = false;
 	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
 		wasComplete = wasComplete || hint.Actions[i]->isComplete();
@@ -84,8 +85,11 @@ bool GTutorialPressGate::offer(GTutorialHint& hint, fw::CEvent* event, const SWa
 
 bool GTutorialPressGate::holdsBack(const GTutorialHint& hint, fw::CEvent* press, const SWay& way) const
 {
-	if (!way.showsTheWayOn())
-		return false;
+	return holdsBackUnderWay(hint, press, way) && showsTheWayOn(hint, way);
+}
+
+bool GTutorialPressGate::holdsBackUnderWay(const GTutorialHint& hint, fw::CEvent* press, const SWay& way) const
+{
 	if (way.otherPageHeld && isOnBuildingPage(press))
 		return !(way.answersPass && isAnswerToAlert(press, m_screen.getSite()));
 	if (wayPasses(press, way))
@@ -94,6 +98,27 @@ bool GTutorialPressGate::holdsBack(const GTutorialHint& hint, fw::CEvent* press,
 	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
 		if (hint.Actions[i]->holdsBackPressOf(node))
 			return true;
+	return false;
+}
+
+bool GTutorialPressGate::showsTheWayOn(const GTutorialHint& hint, const SWay& way) const
+{
+	if (way.textSaysWait || way.anyPressAnswers || GTutorialWay::namesAWait(way.line))
+		return true;
+	fw::BaseNode* root = m_screen.getRoot();
+	if (!root)
+		return false;
+	for (const std::pair<const fw::BaseNode*, fw::BaseNode*>& shown : m_screen.getShownArrows())
+	{
+		fw::ControlNode* taker = GTutorialArrowClicks::reachedAtTip(root, shown.first, shown.second);
+		// A panel or a scene that only keeps the press from what lies under it leads nowhere.
+		fw::BaseNode* thing = GTutorialArrowClicks::thingOf(taker, root);
+		if (!thing)
+			continue;
+		const fw::CRefHolder<fw::CEvent> press = fw::adoptRef<fw::CEvent>(new fw::CEventNodePressed(thing));
+		if (!holdsBackUnderWay(hint, press.get(), way))
+			return true;
+	}
 	return false;
 }
 

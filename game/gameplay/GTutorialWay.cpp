@@ -9,6 +9,7 @@
 #include "gameplay/TutorialNodes.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/data/GBuildingsConfiguration.h"
+#include "level/data/GLevelConfiguration.h"
 #include "level/scene/LevelServices.h"
 #include "level/works/GServeWork.h"
 #include "widgets/ButtonNode.h"
@@ -30,6 +31,8 @@ using tutorialnodes::tabPageOf;
 namespace
 {
 const wchar_t* const LINE_ANSWER_FIRST = L"%Tutorial_AnswerFirst%";
+const wchar_t* const LINE_ANSWER_BID = L"%Tutorial_AnswerBid%";
+const wchar_t* const LINE_ANSWER_BID_PLACE = L"%Tutorial_AnswerBidPlace%";
 const wchar_t* const LINE_WORK_FIRST = L"%Tutorial_WorkFirst%";
 const wchar_t* const LINE_SERVE_FIRST = L"%Tutorial_ServeFirst%";
 const wchar_t* const LINE_LACKS_MATERIALS = L"%Tutorial_AnswerLacksMaterials%";
@@ -43,20 +46,41 @@ const wchar_t* const LINE_TARGET_LACKS_MATERIALS = L"%Tutorial_TargetLacksMateri
 const wchar_t* const LINE_TARGET_MATERIALS_COMING = L"%Tutorial_TargetMaterialsComing%";
 const wchar_t* const LINE_TARGET_LACKS_WORKERS = L"%Tutorial_TargetLacksWorkers%";
 const wchar_t* const LINE_PLACE_CLEARING = L"%Tutorial_PlaceClearing%";
+const wchar_t* const LINE_TRAIN_WORKERS = L"%Tutorial_TrainWorkers%";
+const wchar_t* const LINE_PLAY_ON_MATERIALS = L"%Tutorial_PlayOnMaterials%";
+const wchar_t* const LINE_PLAY_ON_WORKERS = L"%Tutorial_PlayOnWorkers%";
+// A load or a training is within the money, but none leaves what the target itself costs.
+const wchar_t* const LINE_PLAY_ON_MATERIALS_MONEY = L"%Tutorial_PlayOnMaterialsMoney%";
+const wchar_t* const LINE_PLAY_ON_WORKERS_MONEY = L"%Tutorial_PlayOnWorkersMoney%";
+const wchar_t* const LINE_PLAY_ON_SERVER = L"%Tutorial_PlayOnServer%";
+const wchar_t* const LINE_PLAY_ON = L"%Tutorial_PlayOn%";
+
+// The lines that name a wait that ends by itself: a work or a delivery under way, workers or a server
+// a work holds, the level's clock (a target whose money is long in coming, CANNOT_PRESS_WAIT_MS).
+const wchar_t* const WAIT_LINES[] = {LINE_WORK_FIRST, LINE_SERVE_FIRST, LINE_MATERIALS_COMING, LINE_LACKS_WORKERS,
+	LINE_LACKS_SERVER, LINE_CANNOT_YET, LINE_TARGET_MATERIALS_COMING, LINE_TARGET_LACKS_WORKERS, LINE_PLACE_CLEARING};
+// The lines that tell the player to play on: nothing they can get now brings what is lacking.
+const wchar_t* const PLAY_ON_LINES[] = {LINE_PLAY_ON_MATERIALS, LINE_PLAY_ON_WORKERS, LINE_PLAY_ON_SERVER, LINE_PLAY_ON,
+	LINE_PLAY_ON_MATERIALS_MONEY, LINE_PLAY_ON_WORKERS_MONEY};
 
 // The line for what an answer (or the hint's target) lacks; null for a lack the level's pages do not
-// give.
-const wchar_t* lackLine(IGBuildingSite::ELack lack, bool forAnswer)
+// give. Where nothing the player can get now brings it (no load or training within their money), the
+// line says so and that they may play on.
+const wchar_t* lackLine(IGBuildingSite::ELack lack, bool forAnswer, bool canGet)
 {
 	switch (lack)
 	{
 	case IGBuildingSite::LACKS_MATERIALS:
-		return forAnswer ? LINE_LACKS_MATERIALS : LINE_TARGET_LACKS_MATERIALS;
+		return !canGet ? LINE_PLAY_ON_MATERIALS : forAnswer ? LINE_LACKS_MATERIALS : LINE_TARGET_LACKS_MATERIALS;
 	case IGBuildingSite::AWAITS_MATERIALS:
 		return forAnswer ? LINE_MATERIALS_COMING : LINE_TARGET_MATERIALS_COMING;
 	case IGBuildingSite::LACKS_WORKERS:
+		return canGet ? LINE_TRAIN_WORKERS : LINE_PLAY_ON_WORKERS;
+	case IGBuildingSite::AWAITS_WORKERS:
 		return forAnswer ? LINE_LACKS_WORKERS : LINE_TARGET_LACKS_WORKERS;
 	case IGBuildingSite::LACKS_SERVER:
+		return forAnswer ? LINE_PLAY_ON_SERVER : nullptr;
+	case IGBuildingSite::AWAITS_SERVER:
 		return forAnswer ? LINE_LACKS_SERVER : nullptr;
 	default:
 		return nullptr;
@@ -68,6 +92,22 @@ SWayArrow arrowAt(fw::BaseNode* node)
 	SWayArrow arrow;
 	arrow.node = fw::CRefHolder<fw::BaseNode>(node);
 	return arrow;
+}
+
+// Whether one of the hint's targets has the name.
+bool namesTarget(const std::vector<std::pair<fw::s32, fw::s32>>& targets, fw::s32 nameId)
+{
+	return std::any_of(targets.begin(), targets.end(),
+		[&](const std::pair<fw::s32, fw::s32>& target) { return target.first == nameId; });
+}
+
+// Whether the building's page is the one a box about buildings of the kinds tells of: the player's, of
+// one of the kinds, and not going up or coming down, which shows its work's panel instead.
+bool hasAboutPage(const GBuildingNode* building, const fw::core::array<fw::s32>& about)
+{
+	const fw::s32 work = building ? building->getWorkCode() : GBuildingNode::WORK_NONE;
+	return building && building->isOwnedByThePlayer() && isOfTypes(building, about) &&
+		work != GBuildingNode::WORK_DESTROY && work != GBuildingNode::WORK_CONSTRUCTION;
 }
 
 // The arrows that stood at the spots on the node; one of its own where there are none.
@@ -87,27 +127,36 @@ std::vector<SWayArrow> arrowsAt(fw::BaseNode* node, const std::vector<STutorialS
 }
 } // namespace
 
-bool SWay::showsTheWayOn() const
-{
-	if (line || textSaysWait || anyPressAnswers)
-		return true;
-	for (const SWayArrow& arrow : arrows)
-		if (tutorialnodes::takesPress(arrow.node.get()))
-			return true;
-	for (const SHintArrow& arrow : hintArrows)
-		if (hintArrowsShow && arrow.shows &&
-			(tutorialnodes::takesPress(arrow.node.get()) || (arrow.atFile && !arrow.node)))
-			return true;
-	return false;
-}
-
 const std::vector<const wchar_t*>& GTutorialWay::getLines()
 {
-	static const std::vector<const wchar_t*> lines = {LINE_ANSWER_FIRST, LINE_WORK_FIRST, LINE_SERVE_FIRST,
-		LINE_LACKS_MATERIALS, LINE_MATERIALS_COMING, LINE_LACKS_WORKERS, LINE_LACKS_SERVER, LINE_ON_SALE,
-		LINE_CANNOT_YET, LINE_WAY_BACK, LINE_TARGET_LACKS_MATERIALS, LINE_TARGET_MATERIALS_COMING,
-		LINE_TARGET_LACKS_WORKERS, LINE_PLACE_CLEARING};
+	static const std::vector<const wchar_t*> lines = {LINE_ANSWER_FIRST, LINE_ANSWER_BID, LINE_ANSWER_BID_PLACE,
+		LINE_WORK_FIRST, LINE_SERVE_FIRST, LINE_LACKS_MATERIALS, LINE_MATERIALS_COMING, LINE_LACKS_WORKERS,
+		LINE_LACKS_SERVER, LINE_ON_SALE, LINE_CANNOT_YET, LINE_WAY_BACK, LINE_TARGET_LACKS_MATERIALS,
+		LINE_TARGET_MATERIALS_COMING, LINE_TARGET_LACKS_WORKERS, LINE_PLACE_CLEARING, LINE_TRAIN_WORKERS,
+		LINE_PLAY_ON_MATERIALS, LINE_PLAY_ON_WORKERS, LINE_PLAY_ON_SERVER, LINE_PLAY_ON, LINE_PLAY_ON_MATERIALS_MONEY,
+		LINE_PLAY_ON_WORKERS_MONEY};
 	return lines;
+}
+
+bool GTutorialWay::namesAWait(const wchar_t* line)
+{
+	return line && std::find(std::begin(WAIT_LINES), std::end(WAIT_LINES), line) != std::end(WAIT_LINES);
+}
+
+const wchar_t* GTutorialWay::playOnLineFor(const wchar_t* line)
+{
+	if (!line || namesAWait(line))
+		return line;
+	if (line == LINE_LACKS_MATERIALS || line == LINE_TARGET_LACKS_MATERIALS)
+		return LINE_PLAY_ON_MATERIALS;
+	if (line == LINE_TRAIN_WORKERS)
+		return LINE_PLAY_ON_WORKERS;
+	return isPlayOnLine(line) ? line : LINE_PLAY_ON;
+}
+
+bool GTutorialWay::isPlayOnLine(const wchar_t* line)
+{
+	return line && std::find(std::begin(PLAY_ON_LINES), std::end(PLAY_ON_LINES), line) != std::end(PLAY_ON_LINES);
 }
 
 SWay GTutorialWay::compute(const GTutorialHint& hint) const
@@ -129,6 +178,9 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		way.otherPageHeld = hint.waitsForPress() && !m_screen.isPageShown();
 		way.textSaysWait = !line && !hint.waitsForPress() && !hint.Text.empty();
 		way.anyPressAnswers = hint.answersAnyPress();
+		GBuildingNode* subject = tipSubjectOf(hint);
+		if (subject && subject->isShownInTree())
+			way.tipSubject = fw::CRefHolder<fw::BaseNode>(subject);
 		return way;
 	};
 	if (running && !hint.MessageBox && isPageBuildingLost() && canChooseAgain())
@@ -153,13 +205,14 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	// The page holds the target back: none of the hint's targets shows and takes a press. Only a hint
 	// that lets the clock run loses its target so; one that holds the clock keeps the player on its
 	// page. A target the scene does not hold cannot be judged.
-	const bool heldBack = running && hasTargets && m_screen.getRoot() && found && !(target && takesPress(hint, target));
+	const bool heldBack =
+		running && hasTargets && m_screen.getRoot() && found && !(target && isTargetEnabled(hint, target));
 
 	// The page's building waits for an answer that cannot start: whatever page shows, the way goes where
 	// the player gets what it lacks.
 	const IGBuildingSite::ELack answerLack =
 		heldBack && pageShown && site && selected ? site->getAnswerLack(selected) : IGBuildingSite::LACKS_NOTHING;
-	if (const wchar_t* line = lackLine(answerLack, true))
+	if (const wchar_t* line = lackLine(answerLack, true, canGet(answerLack)))
 	{
 		SWay way = make(WAY_ANSWER_LACKS, line, false);
 		way.arrows = arrowsToLack(answerLack);
@@ -169,31 +222,42 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	// The target takes materials or workers the player lacks: whether it shows or the player has gone to
 	// get them, the way leads where they are got.
 	const IGBuildingSite::ELack lack = heldBack && pageShown ? targetLack(hint) : IGBuildingSite::LACKS_NOTHING;
-	if (const wchar_t* line = lackLine(lack, false))
+	// A load or a training that leaves too little money for the target leads nowhere: the player would
+	// wait for the money after it all the same.
+	const GBuildingConfiguration* lackingType = lack != IGBuildingSite::LACKS_NOTHING ? targetType(hint) : nullptr;
+	const fw::f32 reserve = lackingType ? static_cast<fw::f32>(lackingType->Cost) : 0.f;
+	const bool gettable = canGet(lack);
+	const wchar_t* targetLine = lackLine(lack, false, gettable);
+	if (gettable && !canGet(lack, reserve))
+		targetLine = lack == IGBuildingSite::LACKS_MATERIALS ? LINE_PLAY_ON_MATERIALS_MONEY
+			: lack == IGBuildingSite::LACKS_WORKERS          ? LINE_PLAY_ON_WORKERS_MONEY
+															 : targetLine;
+	if (targetLine)
 	{
-		SWay way = make(WAY_TARGET_LACKS, line, target != nullptr);
-		way.arrows = arrowsToLack(lack);
+		// The target's own arrows give way to the way's, which lead where the lack is got, and to a line that
+		// tells the player to play on: the target takes no press meanwhile.
+		std::vector<SWayArrow> arrows = arrowsToLack(lack, reserve);
+		SWay way = make(WAY_TARGET_LACKS, targetLine, target && arrows.empty() && !isPlayOnLine(targetLine));
+		way.arrows = std::move(arrows);
 		way.levelPagesPass = true;
 		return way;
 	}
+	// The way back to a building: the arrows at it, where earlier arrows stood on it, whose press goes
+	// through.
+	const auto backTo = [&](fw::BaseNode* building, const std::vector<STutorialSpot>& spots)
+	{
+		SWay way = make(WAY_BACK_TO_BUILDING, LINE_WAY_BACK, false);
+		way.arrows = arrowsAt(building, spots);
+		way.passes.emplace_back(building);
+		return way;
+	};
 	// Another building's page shows, or one of the level's own: the way starts at the hint's building,
-	// wherever the player chose it.
-	if (heldBack && !target && page.building && (!pageShown || levelPageShown))
-	{
-		SWay way = make(WAY_BACK_TO_BUILDING, LINE_WAY_BACK, false);
-		way.arrows = arrowsAt(page.building.get(), page.spots);
-		way.passes.emplace_back(page.building.get());
-		return way;
-	}
-	// A box that asks for no press but points into its building's page, which has left the screen: it
-	// says how to bring the page back rather than speak of what is gone. Its OK goes on as ever.
-	if (!hasTargets && !hint.waitsForPress() && page.building && (!pageShown || levelPageShown) && pointsIntoPage())
-	{
-		SWay way = make(WAY_BACK_TO_BUILDING, LINE_WAY_BACK, false);
-		way.arrows = arrowsAt(page.building.get(), page.spots);
-		way.passes.emplace_back(page.building.get());
-		return way;
-	}
+	// wherever the player chose it. So too for a box that asks for no press but points into its
+	// building's page, which has left the screen: it says how to bring the page back rather than speak
+	// of what is gone. Its OK goes on as ever.
+	if (page.building && (!pageShown || levelPageShown) &&
+		((heldBack && !target) || (!hasTargets && !hint.waitsForPress() && pointsIntoPage())))
+		return backTo(page.building.get(), page.spots);
 	// The hint's page shows but not the target: the way back from where the page stands goes through.
 	const std::vector<SWayArrow> step =
 		heldBack && !target ? arrowsAtWayBack(pageShown, levelPageShown) : std::vector<SWayArrow>();
@@ -205,8 +269,23 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		return way;
 	}
 	// The page asks for its building's answer first (Serve where Upgrade stands, Repair, a bid's
-	// Accept): the target shows disabled, or not at all, until it is answered.
-	fw::BaseNode* answer = heldBack && pageShown && awaitsPlayersAnswer(selected) ? findShownAnswer() : nullptr;
+	// Accept or Decline): the target shows disabled, or not at all, until it is answered.
+	const bool answerFirst = heldBack && pageShown && awaitsPlayersAnswer(selected);
+	const std::vector<fw::BaseNode*> bid = answerFirst ? findShownBidAnswers() : std::vector<fw::BaseNode*>();
+	if (!bid.empty())
+	{
+		// Selling is as much the answer as keeping: the player put it up for sale. The line names both and
+		// an arrow points at each, so that the way on shows whichever the player takes, and none steers
+		// them from the sale they asked for.
+		SWay way = make(WAY_ANSWER, isPlace(selected) ? LINE_ANSWER_BID_PLACE : LINE_ANSWER_BID, false);
+		for (fw::BaseNode* answer : bid)
+		{
+			way.arrows.push_back(arrowAt(answer));
+			way.passes.emplace_back(answer);
+		}
+		return way;
+	}
+	fw::BaseNode* answer = answerFirst ? findShownAnswer() : nullptr;
 	if (answer)
 	{
 		SWay way = make(WAY_ANSWER, LINE_ANSWER_FIRST, false);
@@ -256,21 +335,14 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		way.passes.emplace_back(target);
 	// Neither loses what the hint asks for: Back on a build list leads away from the target, and the way
 	// leads back along its steps; Sell on a building of the player's up for sale keeps it.
-	static const fw::s32 backName = fw::nameId("BackToBuildButton");
-	if (fw::BaseNode* back = m_screen.findShown(backName))
-		if (m_screen.isOnBuildingPage(back))
-			way.passes.emplace_back(back);
+	if (fw::BaseNode* back = findShownBack())
+		way.passes.emplace_back(back);
 	if (fw::BaseNode* sell = findShownKeep())
 		way.passes.emplace_back(sell);
 	// A hint that asks to click a building of its kinds, or one by its name, and has no arrow of its own
 	// points at the player's building of those kinds, or at the one it names.
 	const fw::core::array<fw::s32> types = hint.getBuildingTypes();
 	const std::vector<std::pair<fw::s32, fw::s32>> targets = hint.getTargets();
-	const auto named = [&](const fw::BaseNode* building)
-	{
-		return std::any_of(targets.begin(), targets.end(),
-			[&](const std::pair<fw::s32, fw::s32>& target) { return target.first == building->getNameId(); });
-	};
 	// A tip tells of what the wait before it found on the street (dirt, a letter), or of breakdowns: it
 	// points at the building of the player's that shows it, wherever that is now; at the control the tip
 	// asks to press once that building's page shows it.
@@ -279,12 +351,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		// The building is selected, but one of the level's pages shows in its panel's place: the way back
 		// to the button starts at the building, which the box does not ask to select again.
 		if (subject == selected && levelPageShown && hint.PageShownControl != -1)
-		{
-			SWay back = make(WAY_BACK_TO_BUILDING, LINE_WAY_BACK, false);
-			back.arrows.push_back(arrowAt(subject));
-			back.passes.emplace_back(subject);
-			return back;
-		}
+			return backTo(subject, {});
 		fw::BaseNode* control = subject == selected && !levelPageShown && hint.PageShownControl != -1
 			? m_screen.findShown(hint.PageShownControl)
 			: nullptr;
@@ -294,7 +361,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 			// The control shows but takes no press: the building's answer lacks what the way leads to.
 			const IGBuildingSite::ELack answerLack =
 				site ? site->getAnswerLack(subject) : IGBuildingSite::LACKS_NOTHING;
-			if (const wchar_t* line = lackLine(answerLack, true))
+			if (const wchar_t* line = lackLine(answerLack, true, canGet(answerLack)))
 			{
 				SWay lacking = make(WAY_ANSWER_LACKS, line, false);
 				lacking.arrows = arrowsToLack(answerLack);
@@ -308,9 +375,42 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	}
 	if (hint.Arrows.empty() && site && hint.waitsForPress())
 		for (GBuildingNode* building : levelservices::items(site->getBuildings()))
-			if (way.arrows.empty() && building->isShownInTree() && (countsForHint(building, types) || named(building)))
+			if (way.arrows.empty() && building->isShownInTree() &&
+				(countsForHint(building, types) || namesTarget(targets, building->getNameId())))
 				way.arrows.push_back(arrowAt(building));
+	// A box about the player's buildings of some kinds, with words for the page of one: where that page does
+	// not show, its words ask to click one, and it points at one.
+	if (!hint.Tip && !hint.About.empty() && !hint.PageShownText.empty())
+	{
+		way.aboutPageShown = !levelPageShown && hasAboutPage(selected, hint.About);
+		if (GBuildingNode* building = way.aboutPageShown ? nullptr : aboutBuildingOf(hint);
+			building && hint.Arrows.empty() && way.arrows.empty())
+			way.arrows.push_back(arrowAt(building));
+	}
 	return way;
+}
+
+GBuildingNode* GTutorialWay::aboutBuildingOf(const GTutorialHint& hint) const
+{
+	const IGBuildingSite* site = m_screen.getSite();
+	if (!site)
+		return nullptr;
+	const auto opens = [&](const GBuildingNode* building)
+	{ return building && building->isShownInTree() && hasAboutPage(building, hint.About); };
+	if (GBuildingNode* selected = m_screen.getSelectedBuilding(); opens(selected))
+		return selected;
+	GBuildingNode* first = nullptr;
+	for (GBuildingNode* building : levelservices::items(site->getBuildings()))
+	{
+		if (!opens(building))
+			continue;
+		const STutorialStartLook* look = m_screen.startLookOf(building);
+		if (!look || !look->owned || look->type != building->getType()->Name)
+			return building;
+		if (!first)
+			first = building;
+	}
+	return first;
 }
 
 GBuildingNode* GTutorialWay::tipSubjectOf(const GTutorialHint& hint) const
@@ -428,12 +528,33 @@ bool GTutorialWay::isSubjectGone(const GTutorialHint& hint) const
 	if (hint.Tip && m_screen.getSubject() && !m_screen.getSubject()->subjectShows())
 		return true;
 	const IGBuildingSite* site = m_screen.getSite();
+	// A tip of breakdowns that has pointed at a broken building tells of that one: once the player has
+	// no building left broken, a repair running on each (or each gone), it has told what it had to.
+	if (hint.TellsOfBreakdowns && m_screen.hasShownTipSubject() && site)
+	{
+		const auto items = levelservices::items(site->getBuildings());
+		if (std::none_of(items.begin(), items.end(),
+				[](const GBuildingNode* building)
+				{
+					return building->isVisible() && building->isOwnedByThePlayer() &&
+						building->getAlert() == GBuildingNode::ALERT_BROKEN;
+				}))
+			return true;
+	}
 	if (hint.About.empty() || !site)
 		return false;
+	// The street brings what the tip tells of to a building at work. One that waits for a repair or a
+	// cleaning counts while the player can get what the answer takes: one whose answer lacks materials or
+	// workers that no load or training within the money brings would keep the tip waiting for ever.
 	for (const GBuildingNode* building : levelservices::items(site->getBuildings()))
-		if (building->isOwnedByThePlayer() && isOfTypes(building, hint.About) &&
-			building->getWorkCode() != GBuildingNode::WORK_DESTROY)
+	{
+		if (!building->isOwnedByThePlayer() || !isOfTypes(building, hint.About) ||
+			building->getWorkCode() == GBuildingNode::WORK_DESTROY)
+			continue;
+		const IGBuildingSite::ELack lack = site->getAnswerLack(building);
+		if ((lack != IGBuildingSite::LACKS_MATERIALS && lack != IGBuildingSite::LACKS_WORKERS) || canGet(lack))
 			return false;
+	}
 	return true;
 }
 
@@ -497,8 +618,10 @@ bool GTutorialWay::isAwaitedWorkDone(const GTutorialHint& hint) const
 		if (building->isOwnedByThePlayer() && building->getWorkCode() == GBuildingNode::WORK_NONE &&
 			isOfTypes(building, awaited))
 		{
+			// Built by the player's work: on a place, or over a building of theirs of another type. One bought
+			// from someone else stands as it stood, and no work of theirs is done.
 			const STutorialStartLook* look = m_screen.startLookOf(building);
-			if (!look || !look->owned || look->type != building->getType()->Name)
+			if (!look || look->emptyPlace || (look->owned && look->type != building->getType()->Name))
 				return true;
 		}
 	return false;
@@ -510,15 +633,13 @@ fw::BaseNode* GTutorialWay::findDoneTarget(const GTutorialHint& hint) const
 	if (!root || !hint.waitsForPress())
 		return nullptr;
 	const std::vector<std::pair<fw::s32, fw::s32>> targets = hint.getTargets();
-	const auto named = [&](fw::s32 nameId)
-	{ return std::any_of(targets.begin(), targets.end(), [&](const auto& target) { return target.first == nameId; }); };
 	GBuildingNode* selected = m_screen.getSelectedBuilding();
 	// The building the hint asks to click is the one whose page shows, as the press would count it.
 	if (selected)
 	{
 		if (countsForHint(selected, hint.getBuildingTypes()))
 			return selected;
-		if (named(selected->getNameId()))
+		if (namesTarget(targets, selected->getNameId()))
 			return selected;
 	}
 	// What the press brings shows on the hint's page: the page its button opens, or a building of the
@@ -544,7 +665,7 @@ fw::BaseNode* GTutorialWay::findDoneTarget(const GTutorialHint& hint) const
 	};
 	for (const STutorialPressResult& result : m_screen.getPressResults())
 	{
-		if (!named(result.nameId) || !pageShown)
+		if (!namesTarget(targets, result.nameId) || !pageShown)
 			continue;
 		fw::ListNode* list = result.page ? fw::nodeCast<fw::ListNode>(findNode(const_cast<fw::BaseNode*>(result.page),
 											   [](fw::BaseNode* node) { return fw::nodeCast<fw::ListNode>(node); }))
@@ -567,7 +688,7 @@ fw::BaseNode* GTutorialWay::findDoneTarget(const GTutorialHint& hint) const
 	return findNode(root,
 		[&](fw::BaseNode* node)
 		{
-			if (!named(node->getNameId()))
+			if (!namesTarget(targets, node->getNameId()))
 				return false;
 			const fw::TabSceneNode* tabs = fw::nodeCast<fw::TabSceneNode>(node->getParent());
 			if (!tabs || !tabs->isShownInTree())
@@ -607,7 +728,7 @@ fw::BaseNode* GTutorialWay::findShownTarget(const GTutorialHint& hint, bool* fou
 	return nullptr;
 }
 
-bool GTutorialWay::takesPress(const GTutorialHint& hint, const fw::BaseNode* target) const
+bool GTutorialWay::isTargetEnabled(const GTutorialHint& hint, const fw::BaseNode* target) const
 {
 	for (const auto& item : hint.getTargets())
 	{
@@ -622,15 +743,30 @@ bool GTutorialWay::takesPress(const GTutorialHint& hint, const fw::BaseNode* tar
 	return !control || control->isEnabled();
 }
 
-IGBuildingSite::ELack GTutorialWay::targetLack(const GTutorialHint& hint) const
+const GBuildingConfiguration* GTutorialWay::targetType(const GTutorialHint& hint) const
 {
 	const IGBuildingSite* site = m_screen.getSite();
 	if (!site || !m_screen.getRoot())
-		return IGBuildingSite::LACKS_NOTHING;
+		return nullptr;
+	static const fw::s32 upgradeName = fw::nameId("UpgradeButton");
 	for (const auto& target : hint.getTargets())
+	{
 		if (const GBuildingConfiguration* type = listedType(target))
-			return site->getBuildLack(type);
-	return IGBuildingSite::LACKS_NOTHING;
+			return type;
+		// Upgrade is disabled as well while its building waits for a repair, a bid's answer or a work to
+		// end: the way leads there first.
+		const GBuildingNode* selected = m_screen.getSelectedBuilding();
+		if (target.first == upgradeName && selected && selected->isOwnedByThePlayer() && !selected->isForSale() &&
+			selected->getAlert() == GBuildingNode::ALERT_NONE && selected->getWorkCode() == GBuildingNode::WORK_NONE)
+			return site->getUpgradeType(selected);
+	}
+	return nullptr;
+}
+
+IGBuildingSite::ELack GTutorialWay::targetLack(const GTutorialHint& hint) const
+{
+	const GBuildingConfiguration* type = targetType(hint);
+	return type ? m_screen.getSite()->getBuildLack(type) : IGBuildingSite::LACKS_NOTHING;
 }
 
 const GBuildingConfiguration* GTutorialWay::listedType(const std::pair<fw::s32, fw::s32>& target) const
@@ -773,17 +909,43 @@ std::vector<SHintArrow> GTutorialWay::hintArrowsOf(const GTutorialHint& hint) co
 	return arrows;
 }
 
-std::vector<SWayArrow> GTutorialWay::arrowsToLack(IGBuildingSite::ELack lack) const
+const fw::ListNode* GTutorialWay::listOfLack(IGBuildingSite::ELack lack) const
+{
+	const char* listName = lack == IGBuildingSite::LACKS_MATERIALS                        ? "BuyMaterialsList"
+		: lack == IGBuildingSite::LACKS_WORKERS || lack == IGBuildingSite::AWAITS_WORKERS ? "TrainWorkersList"
+																						  : nullptr;
+	if (!listName || !m_screen.getRoot())
+		return nullptr;
+	const fw::s32 listId = fw::nameId(listName);
+	return fw::nodeCast<fw::ListNode>(
+		findNode(m_screen.getRoot(), [&](fw::BaseNode* node) { return node->getNameId() == listId; }));
+}
+
+bool GTutorialWay::leavesReserve(const fw::ListNode* list, fw::u32 item, fw::f32 reserve) const
+{
+	if (!list->isItemEnabled(item))
+		return false;
+	const GPurchaseOffer* offer = dynamic_cast<const GPurchaseOffer*>(list->getItemObject(item));
+	const IGBuildingSite* site = m_screen.getSite();
+	return reserve <= 0.f || !offer || !site || offer->price + reserve <= site->getMoney();
+}
+
+bool GTutorialWay::canGet(IGBuildingSite::ELack lack, fw::f32 reserve) const
+{
+	// As its page offers it, shown or not: an item the player's money reaches.
+	const fw::ListNode* list = listOfLack(lack);
+	for (fw::u32 i = 0; list && i < list->getItemCount(); ++i)
+		if (leavesReserve(list, i, reserve))
+			return true;
+	return false;
+}
+
+std::vector<SWayArrow> GTutorialWay::arrowsToLack(IGBuildingSite::ELack lack, fw::f32 reserve) const
 {
 	std::vector<SWayArrow> arrows;
-	const char* listName = lack == IGBuildingSite::LACKS_MATERIALS ? "BuyMaterialsList"
-		: lack == IGBuildingSite::LACKS_WORKERS                    ? "TrainWorkersList"
-																   : nullptr;
-	if (!listName)
+	const fw::ListNode* list = listOfLack(lack);
+	if (!list || !canGet(lack, reserve))
 		return arrows;
-	const fw::s32 listId = fw::nameId(listName);
-	const fw::ListNode* list = fw::nodeCast<fw::ListNode>(
-		findNode(m_screen.getRoot(), [&](fw::BaseNode* node) { return node->getNameId() == listId; }));
 	const fw::BaseNode* page = tabPageOf(list);
 	if (page && !page->isShownInTree())
 	{
@@ -791,12 +953,14 @@ std::vector<SWayArrow> GTutorialWay::arrowsToLack(IGBuildingSite::ELack lack) co
 		if (tab && tab->isShownInTree())
 			arrows.push_back(arrowAt(tab));
 	}
-	else if (list && list->isShownInTree())
+	else if (list->isShownInTree())
 		for (fw::u32 i = 0; i < list->getElementCount(); ++i)
 		{
 			fw::BaseNode* element = list->getElement(i);
 			const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(element);
-			if (element && element->isShownInTree() && (!control || control->isEnabled()))
+			const fw::s32 item = list->getTopItem() + static_cast<fw::s32>(i);
+			if (element && element->isShownInTree() && (!control || control->isEnabled()) &&
+				(item < 0 || leavesReserve(list, static_cast<fw::u32>(item), reserve)))
 			{
 				arrows.push_back(arrowAt(element));
 				break;
@@ -813,21 +977,34 @@ std::vector<SWayArrow> GTutorialWay::arrowsAtWayBack(bool pageShown, bool levelP
 		if (fw::BaseNode* control = m_screen.findShown(step->nameId))
 			return arrowsAt(control, step->spots);
 	// The page shows a view of its own over the target (a build list over the kinds): its Back leads there.
-	static const fw::s32 backName = fw::nameId("BackToBuildButton");
-	fw::BaseNode* back = pageShown && !levelPageShown ? m_screen.findShown(backName) : nullptr;
-	if (back && m_screen.isOnBuildingPage(back))
+	fw::BaseNode* back = pageShown && !levelPageShown ? findShownBack() : nullptr;
+	if (back)
 		return {arrowAt(back)};
 	return {};
 }
 
+fw::BaseNode* GTutorialWay::findShownBack() const
+{
+	static const fw::s32 backName = fw::nameId("BackToBuildButton");
+	fw::BaseNode* back = m_screen.findShown(backName);
+	return back && m_screen.isOnBuildingPage(back) ? back : nullptr;
+}
+
+std::vector<fw::BaseNode*> GTutorialWay::findShownBidAnswers() const
+{
+	static const fw::s32 acceptName = fw::nameId("AcceptSellOfferButton");
+	static const fw::s32 declineName = fw::nameId("DeclineSellOfferButton");
+	std::vector<fw::BaseNode*> answers;
+	for (const fw::s32 name : {acceptName, declineName})
+		if (fw::BaseNode* answer = m_screen.findShown(name))
+			if (const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(answer))
+				if (control->isEnabled() && m_screen.isOnBuildingPage(answer))
+					answers.push_back(answer);
+	return answers;
+}
+
 fw::BaseNode* GTutorialWay::findShownAnswer() const
 {
-	// A buyer's bid for the building the hint is about: Decline keeps it.
-	static const fw::s32 declineName = fw::nameId("DeclineSellOfferButton");
-	if (fw::BaseNode* decline = m_screen.findShown(declineName))
-		if (const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(decline))
-			if (control->isEnabled() && m_screen.isOnBuildingPage(decline))
-				return decline;
 	return findNode(m_screen.getRoot(),
 		[&](fw::BaseNode* node)
 		{

@@ -14,7 +14,8 @@
 namespace fw
 {
 class BaseNode;
-}
+class ListNode;
+} // namespace fw
 
 class GBuildingNode;
 class GTutorialHint;
@@ -26,7 +27,8 @@ class GTutorialHint;
 // building's alert or request through (it hides or disables the page's other controls until it is
 // answered); a hint that waits for a press holds back the presses on another building's page than its
 // own. Anything else is the hint's actions' to count, or to hold back; but nothing is held back where
-// the screen shows no way on (SWay::showsTheWayOn).
+// the screen shows no way on (GTutorialPressGate::showsTheWayOn), and the box then says that the player
+// may play on (GTutorialWay::playOnLineFor).
 enum EWayState
 {
 	// The building the hint's page belongs to was sold or demolished, and the hint that chose it can
@@ -35,8 +37,9 @@ enum EWayState
 	// The request can no longer be met: its building was sold or demolished, nothing it accepts is
 	// left, its target stands on a page none leads to any more, the work it waits for is not under
 	// way, the money its target takes has been long in coming, the player has no building of those it
-	// tells of, the tip's subject (dirt, a letter) is gone, or the hint it follows up was passed over.
-	// The hint goes on. No line.
+	// tells of, the tip's subject (dirt, a letter, the breakdowns it pointed at) is gone or answered (the
+	// cleaning or repair runs, the letter collected), or the hint it follows up was passed over. The
+	// hint goes on. No line.
 	WAY_LOST,
 	// What the hint asks for is done already: its tab's page shows, the page its button opens shows,
 	// the building it asks to click is the one selected, the work its press starts or the one it
@@ -48,13 +51,18 @@ enum EWayState
 	//
 	// The page's building waits for an answer that cannot start: "%Tutorial_AnswerLacksMaterials%"
 	// (arrows at the Materials tab, then a load), "%Tutorial_MaterialsComing%",
-	// "%Tutorial_AnswerLacksWorkers%" (arrows at the Workers tab, then a training) or
-	// "%Tutorial_AnswerLacksServer%". The level's own pages and their tabs go through.
+	// "%Tutorial_AnswerLacksWorkers%" (the busy workers come back; arrows at the Workers tab, then a
+	// training), "%Tutorial_TrainWorkers%" (none come back: arrows at the training) or
+	// "%Tutorial_AnswerLacksServer%" (a server at work comes free). Where no load or training is within
+	// the player's money and no server comes free: "%Tutorial_PlayOnMaterials%",
+	// "%Tutorial_PlayOnWorkers%" or "%Tutorial_PlayOnServer%", no arrow. The level's own pages and their
+	// tabs go through.
 	WAY_ANSWER_LACKS,
 	// The build list's item the hint waits for takes materials or workers the player lacks, whether
 	// it shows or the player went to get them: "%Tutorial_TargetLacksMaterials%" (arrows at the
-	// Materials tab, then a load), "%Tutorial_TargetMaterialsComing%" or
-	// "%Tutorial_TargetLacksWorkers%" (arrows at the Workers tab, then a training). The hint's arrows
+	// Materials tab, then a load), "%Tutorial_TargetMaterialsComing%",
+	// "%Tutorial_TargetLacksWorkers%" (the busy workers come back; arrows at the Workers tab, then a
+	// training) or "%Tutorial_TrainWorkers%"; the play-on lines as for an answer. The hint's arrows
 	// stay on the item while it shows; the level's own pages and their tabs go through.
 	WAY_TARGET_LACKS,
 	// Another building's page shows, or one of the level's own: "%Tutorial_WayBack%", the arrow at
@@ -65,9 +73,11 @@ enum EWayState
 	// control of the way back that shows (a tab an earlier hint had pressed), else at the page's
 	// Back, where a view of its own (a build list) stands over the target. Its press goes through.
 	WAY_BACK_STEP,
-	// The page's building waits for its answer first (a breakdown's Repair, guests' Serve, a
-	// bid's Accept or Decline): "%Tutorial_AnswerFirst%", the arrow at the answer, whose press goes
-	// through.
+	// The page's building waits for its answer first (a breakdown's Repair, guests' Serve):
+	// "%Tutorial_AnswerFirst%", the arrow at the answer, whose press goes through. A buyer's bid for
+	// what the player put up for sale has two answers, selling and keeping, and the player chooses:
+	// "%Tutorial_AnswerBid%" ("%Tutorial_AnswerBidPlace%" for a place) names both, an arrow at each,
+	// and both go through.
 	WAY_ANSWER,
 	// The answer's work runs on the page's building: "%Tutorial_WorkFirst%", or
 	// "%Tutorial_ServeFirst%" while guests are served. No arrow; nothing goes through.
@@ -153,20 +163,21 @@ struct SWay
 	// The page of the building a tip tells of shows the control the tip asks to press: the box says so
 	// rather than ask the player to select the building.
 	bool tipPageShown = false;
-
-	// Whether the screen shows the player the way on: the box's line, the hint's text where it says
-	// what to wait for, or an arrow that shows at a node that takes a press (or where the file put it,
-	// by nothing the tutorial knows, which it takes on trust); or any press goes on. The press gate
-	// holds nothing back without it, whatever the state: a hint never holds the player where nothing
-	// shows them what to do.
-	bool showsTheWayOn() const;
+	// The building of the player's that shows what the tip tells of, which the tip points at; null for
+	// none, or for a hint that is no tip.
+	fw::CRefHolder<fw::BaseNode> tipSubject;
+	// The page of a building of the player's of the kinds a box tells of shows (one of them selected,
+	// finished, its panel in sight): the box says so rather than ask the player to click one, which it
+	// points at otherwise.
+	bool aboutPageShown = false;
 };
 
 // Works the way out; holds nothing of its own, so that the way is what the hint and the screen say.
 class GTutorialWay
 {
 public:
-	// How long a target that takes more money than the player has holds its hint, in all.
+	// How long a target that takes more money than the player has holds its hint, in all; so too a hint
+	// whose box tells the player to play on, out of reach of what it asks for.
 	static constexpr fw::u32 CANNOT_PRESS_WAIT_MS = 90000;
 
 	explicit GTutorialWay(const IGTutorialScreen& screen) : m_screen(screen) {}
@@ -174,12 +185,22 @@ public:
 	SWay compute(const GTutorialHint& hint) const;
 	// Every line the box may show in place of a hint's text.
 	static const std::vector<const wchar_t*>& getLines();
+	// Whether the line names a wait that ends by itself (a work or a delivery under way, the workers or
+	// the server a work holds, the level's clock): it shows the way on without an arrow.
+	static bool namesAWait(const wchar_t* line);
+	// The line the box shows where the screen shows no way on under the line: one that says what is
+	// lacking, or that the step is out of reach, and that the player may play on meanwhile. A line that
+	// names a wait is itself.
+	static const wchar_t* playOnLineFor(const wchar_t* line);
+	static bool isPlayOnLine(const wchar_t* line);
 
 private:
 	// The request can no longer be met (WAY_LOST).
 	bool isRequestLost(const GTutorialHint& hint) const;
-	// The hint speaks of what is gone: a building of the kinds it tells of, the tip's subject, the
-	// request of the hint it follows up (WAY_LOST whether the clock runs or not).
+	// The hint speaks of what is gone: a building of the kinds it tells of that is at work or can be got
+	// back to it, the tip's subject (or, for a
+	// tip of breakdowns, every one it pointed at answered), the request of the hint it follows up
+	// (WAY_LOST whether the clock runs or not).
 	bool isSubjectGone(const GTutorialHint& hint) const;
 	// The hint's building was the player's when the way led to it and is sold or demolished since.
 	bool isPageBuildingLost() const;
@@ -188,6 +209,9 @@ private:
 	// The building of the player's a tip tells of: what the wait before it found, or for a tip of
 	// breakdowns a broken one (the selected one first); null for none, or for a hint that is no tip.
 	GBuildingNode* tipSubjectOf(const GTutorialHint& hint) const;
+	// A building of the player's of the kinds the box tells of whose page a click opens: finished, on the
+	// street. The selected one first, then one their work brought since the start, then the first.
+	GBuildingNode* aboutBuildingOf(const GTutorialHint& hint) const;
 	// The building the page belongs to is lost, and the hint that chose it finds another to choose.
 	bool canChooseAgain() const;
 	// A building the hint counts, or a place of the player's that a demolition clears for it.
@@ -202,8 +226,9 @@ private:
 	// The hint's target that shows, on the hint's page: a control, or the list's item the hint waits
 	// for; null while none does. Found tells whether the scene holds a target at all.
 	fw::BaseNode* findShownTarget(const GTutorialHint& hint, bool* found) const;
-	// Whether the shown target takes a press: a control enabled, a list's item enabled in its list.
-	bool takesPress(const GTutorialHint& hint, const fw::BaseNode* target) const;
+	// Whether the target is enabled as the hint names it: a control enabled, the hint's item of a list
+	// enabled in its list.
+	bool isTargetEnabled(const GTutorialHint& hint, const fw::BaseNode* target) const;
 	// The choice the arrow was resolved to, by its name or as the control by its tip; null for none.
 	const STutorialChoice* choiceOf(const STutorialAnchor& anchor) const;
 	// The hint's arrows point at choices and none is left to press: what its box asks for is done.
@@ -212,22 +237,41 @@ private:
 	// player has since points at nothing; one at an empty place built on or sold since points at a place
 	// still empty; one at a choice pressed since points at one still to press, none once none is left.
 	std::vector<SHintArrow> hintArrowsOf(const GTutorialHint& hint) const;
-	// What the build list's item the hint waits for lacks, asked of the level whether it shows or not;
-	// LACKS_NOTHING for any other target.
+	// The building type the hint's target gets the player: the build list's item's, or the next level's of
+	// the selected building for its Upgrade, while that building waits for no answer of the player's first;
+	// null for any other target.
+	const GBuildingConfiguration* targetType(const GTutorialHint& hint) const;
+	// What the target type lacks, asked of the level whether the target shows or not; LACKS_NOTHING for a
+	// target of no type.
 	IGBuildingSite::ELack targetLack(const GTutorialHint& hint) const;
 	// The building type the build list's item of the target offers; null for a target that is no
 	// list's item, or no type's.
 	const GBuildingConfiguration* listedType(const std::pair<fw::s32, fw::s32>& target) const;
-	// The arrows to where the player gets what the answer or the target lacks: the tab of its list's
-	// page until the page shows, then the list's first item that takes a press.
-	std::vector<SWayArrow> arrowsToLack(IGBuildingSite::ELack lack) const;
+	// The list where the player gets what the answer or the target lacks (a load, a training); null
+	// for a lack no list gives.
+	const fw::ListNode* listOfLack(IGBuildingSite::ELack lack) const;
+	// The list offers an item the player's money reaches now, and leaves them the reserve (what the
+	// target itself costs).
+	bool canGet(IGBuildingSite::ELack lack, fw::f32 reserve = 0.f) const;
+	// The arrows to where the player gets what the answer or the target lacks, while its list offers an
+	// item they can take that leaves the reserve: the tab of its list's page until the page shows, then
+	// the list's first such item that takes a press.
+	std::vector<SWayArrow> arrowsToLack(IGBuildingSite::ELack lack, fw::f32 reserve = 0.f) const;
+	// Whether the list's item is enabled and its offer leaves the reserve of the player's money.
+	bool leavesReserve(const fw::ListNode* list, fw::u32 item, fw::f32 reserve) const;
 	// The arrows at the step of the way back that shows; none while none does.
 	std::vector<SWayArrow> arrowsAtWayBack(bool pageShown, bool levelPageShown) const;
 	// The answer the page's building waits for, shown and enabled on its page; null when none is.
 	fw::BaseNode* findShownAnswer() const;
+	// The answers to a buyer's bid for the page's building, Accept and Decline, those shown and enabled
+	// on its page; none while no bid shows.
+	std::vector<fw::BaseNode*> findShownBidAnswers() const;
 	// Sell on the page of the selected building, while it is the player's and up for sale; null
 	// otherwise.
 	fw::BaseNode* findShownKeep() const;
+	// The Back of a building's page view of its own (a build list's, back to the kinds), where it shows;
+	// null otherwise.
+	fw::BaseNode* findShownBack() const;
 
 	const IGTutorialScreen& m_screen;
 };

@@ -8,6 +8,7 @@
 #include "core/CRefHolder.h"
 #include "gameplay/GTutorialHint.h"
 
+#include <utility>
 #include <vector2d.h>
 #include <vector>
 
@@ -119,8 +120,12 @@ public:
 	// The action of the last hint ended that waited for something on the street (dirt, a letter),
 	// which the tip after it tells of; null when it waited for none.
 	virtual const GTutorialAction* getSubject() const = 0;
+	// The shown tip has pointed at a building of the player's that showed what it tells of.
+	virtual bool hasShownTipSubject() const = 0;
 	// The shown hint's arrows, in the file's order.
 	virtual const std::vector<STutorialAnchor>& getAnchors() const = 0;
+	// Each arrow drawn now, the hint's and the way's, with the node it points at (null for none).
+	virtual std::vector<std::pair<const fw::BaseNode*, fw::BaseNode*>> getShownArrows() const = 0;
 	// A press was held back with the miss sound: it is marked where the box and its arrows show, for a
 	// player who hears nothing, and the scene lets go of what the press's hover showed.
 	virtual void markHeldBack(fw::CEvent* press) const = 0;

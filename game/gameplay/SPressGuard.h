@@ -37,6 +37,8 @@ struct SPressGuard
 	// Judged by when the press began: its release and its look come later. A press with no mouse
 	// press behind it (one a program sends) is never early.
 	bool isEarly() const { return pressSeen && pressBeganAt < shownAt + GUARD_MS; }
+	// Whether a press that began now would be early.
+	bool isEarlyNow() const { return clock < shownAt + GUARD_MS; }
 
 	fw::u32 clock = 0;
 	fw::u32 shownAt = 0;

@@ -320,7 +320,7 @@ bool GMiniGameHiddenScene::routeDown(s32 mode, CEvent* event)
 {
 	s32 x = 0;
 	s32 y = 0;
-	if (mousePoint(event, CEventInputMouseLeftDown::TypeId, x, y))
+	if (mousePoint(event, CEventInputMouseLeftDown::TypeId, x, y) && !pressProbeOf(event))
 	{
 		// Held: finding the last object opens the results, which may change the stack.
 		const CRefHolder<GMiniGameHiddenScene> self(this);
@@ -577,7 +577,10 @@ bool GMiniGameHidden2Scene::routeDown(s32 mode, CEvent* event)
 	s32 y = 0;
 	const CRefHolder<GMiniGameHidden2Scene> self(this);
 	if (mousePoint(event, CEventInputMouseLeftDown::TypeId, x, y))
-		onItemHit(x, y);
+	{
+		if (!pressProbeOf(event))
+			onItemHit(x, y);
+	}
 	else if (mousePoint(event, CEventInputMouseMove::TypeId, x, y))
 		onItemHover(x, y);
 	return GMiniGameScene::routeDown(mode, event);

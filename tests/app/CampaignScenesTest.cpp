@@ -3,6 +3,7 @@
 
 #include "GameTestSupport.h"
 #include "TextFitSupport.h"
+#include "core/PropertyTestHelpers.h"
 #include "platform/CEventDevice.h"
 #include "support/LogCapture.h"
 #include "video/VideoTestSupport.h"
@@ -24,27 +25,37 @@
 #include "core/CNodeFactory.h"
 #include "core/IXMLReader.h"
 #include "core/NodeCasts.h"
+#include "core/SceneFile.h"
 #include "core/TextFormat.h"
 #include "gameplay/GAchievementUnlockedScene.h"
 #include "gameplay/GAchievementsProgress.h"
+#include "gameplay/GGamePlayScene.h"
 #include "gameplay/GTutorialArrowClicks.h"
 #include "gameplay/GTutorialController.h"
 #include "level/data/GComicsConfiguration.h"
 #include "level/data/GLevelScores.h"
 #include "level/data/GUpgradesConfiguration.h"
+#include "level/scene/GGameLevelScene.h"
+#include "minigames/GMiniGameHiddenScenes.h"
+#include "platform/CEventSystemFlow.h"
 #include "platform/CFileSystem.h"
 #include "platform/CProfile.h"
 #include "platform/CSoundCue.h"
 #include "platform/CSoundManager.h"
 #include "platform/SoundTestSupport.h"
+#include "widgets/MessageBoxNode.h"
 #include "widgets/SpriteNode.h"
+#include "widgets/TabSceneNode.h"
 #include "widgets/TextNode.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <vector>
 
@@ -126,6 +137,8 @@ protected:
 
 	void TearDown() override
 	{
+		if (missScripted)
+			device->getSoundManager()->unregisterCue(id("ButtonMissed"));
 		if (texturing)
 			device->postEvent(adoptRef(new CEventDeviceVideoDriverCreated(device->getVideoDriver())).get());
 		if (HasFailure())
@@ -190,6 +203,68 @@ protected:
 		settle();
 	}
 
+	// The shop opened from the map with the shipped upgrades, the Street parade bought, past its tutorial's
+	// first box: the box whose arrow points at the Aqua Park, drawn. The arrow that shows.
+	void openShopAtItsArrow(GShopScene*& shop, GTutorialController*& tutorial, BaseNode*& arrow)
+	{
+		CRefHolder<IXMLReader> shipped =
+			adoptRef(device->getFileSystem()->createXMLReader("levels/common/UpgradesConfiguration.xml"));
+		ASSERT_TRUE(shipped);
+		ASSERT_TRUE(game->getUpgrades()->load(shipped.get()));
+		for (const c8* key : {PROFILE_SHOW_TUTORIAL_ON, PROFILE_SHOW_TUTORIAL_SHOP1})
+			player->setBool(key, true);
+		player->setBool(PROFILE_SHOW_TUTORIAL_MAP2, false);
+		script(2, 2, "1600;1500", "", "StreetParade");
+		GMapScene* map = openMap();
+		ASSERT_NE(nullptr, map);
+		ASSERT_TRUE(press(map, "ShopButton"));
+		shop = nodeCast<GShopScene>(activeScene());
+		ASSERT_NE(nullptr, shop);
+		tutorial = shop->getTutorial();
+		ASSERT_NE(nullptr, tutorial);
+		for (int i = 0; i < 5 && tutorial->getCurrentHint() < 1; ++i)
+		{
+			advance(600);
+			releaseKey(13);
+		}
+		ASSERT_EQ(1, tutorial->getCurrentHint());
+		advance(600);
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		advance(10);
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		arrow = nullptr;
+		const core::array<BaseNode*>& arrows = tutorial->getArrowNode()->getChildren();
+		for (u32 i = 0; i < arrows.size(); ++i)
+			if (arrows[i]->isShownInTree())
+				arrow = arrows[i];
+		ASSERT_NE(nullptr, arrow);
+	}
+
+	// The miss sound's plays are counted from here on: its cue plays a sound that writes them down.
+	void scriptTheMissCue()
+	{
+		CSoundManager* sounds = device->getSoundManager();
+		ASSERT_NE(nullptr, sounds);
+		missTrace().clear();
+		s32 group = -1;
+		if (const CSoundCue* staged = sounds->findCue(id("ButtonMissed")))
+			group = staged->getGroupId();
+		sounds->unregisterCue(id("ButtonMissed"));
+		const CRefHolder<CSoundCue> miss = adoptRef(new CSoundCue(id("ButtonMissed")));
+		miss->addSound(adoptRef(new soundtest::CScriptedSound("ButtonMissed", &missTrace())).get());
+		miss->setGroupId(group);
+		ASSERT_TRUE(sounds->registerCue(miss.get()));
+		missScripted = true;
+	}
+	long misses() const { return std::count(missTrace().begin(), missTrace().end(), "ButtonMissed:play"); }
+	// Kept for the process: the manager may hold the cue's sounds past the test.
+	static std::vector<std::string>& missTrace()
+	{
+		static std::vector<std::string> trace;
+		return trace;
+	}
+
+	bool missScripted = false;
 	bool loadingOpens = true;
 	CRefHolder<test::CRecordingVideoDriver> texturing;
 	CTemporaryFolder folder;
@@ -868,12 +943,79 @@ TEST_F(CampaignGame, TheShopLocksUpgradesUntilTheirLevelAndFormatsLargePoints)
 		info->getPosition());
 	const TextNode* cost = nodeCast<TextNode>(info->findChildByNameId(id("Title"), 1));
 	ASSERT_NE(nullptr, cost);
-	EXPECT_EQ("Locked: reach level 3", text(cost->getText()));
+	EXPECT_EQ("Locked: win level 3", text(cost->getText()));
 	hover(shop, memorial, false);
 	EXPECT_FALSE(info->isVisible());
 	EXPECT_EQ("-1,234,567", text(GShopScene::formatPoints(-1234567)));
 	EXPECT_EQ("0", text(GShopScene::formatPoints(0)));
 	EXPECT_EQ("999", text(GShopScene::formatPoints(999)));
+}
+
+// A locked tile's balloon names the street to win for it, as the map numbers the streets: a player who has
+// not won that street yet sees the tile locked, and one who has sees it offered. The shipped upgrades, from
+// a player who has won the first street, whose second is open: the Street parade waits for the second to be
+// won.
+TEST_F(CampaignGame, ALockedTileNamesTheStreetWhoseWinOffersIt)
+{
+	CRefHolder<IXMLReader> shipped =
+		adoptRef(device->getFileSystem()->createXMLReader("levels/common/UpgradesConfiguration.xml"));
+	ASSERT_TRUE(shipped);
+	ASSERT_TRUE(game->getUpgrades()->load(shipped.get()));
+	GMapScene* map = openMap();
+	ASSERT_NE(nullptr, map);
+	// The street the balloon names, by the tile's name.
+	std::map<std::string, s32> named;
+	script(0, 1, "1000", "", "");
+	GShopScene* shop = open<GShopScene>(map, GShopScene::SCENE_FILE);
+	ASSERT_NE(nullptr, shop);
+	const TextNode* title = nodeCast<TextNode>(shop->getInfoHint()->findChildByNameId(id("Title"), 1));
+	ASSERT_NE(nullptr, title);
+	for (u32 i = 0; i < shop->getShopButtons().size(); ++i)
+	{
+		GShopButton* tile = shop->getShopButtons()[i];
+		if (!tile->isShownInTree() || !tile->isLocked())
+			continue;
+		hover(shop, tile, true);
+		const std::string said = text(title->getDisplayText());
+		std::smatch street;
+		ASSERT_TRUE(std::regex_match(said, street, std::regex("Locked: win level ([0-9]+)")))
+			<< tile->getName().c_str() << " says " << said;
+		named[tile->getName().c_str()] = std::stoi(street[1]);
+		hover(shop, tile, false);
+	}
+	ASSERT_EQ(2, named["StreetParade"]) << "the second street is open, not won";
+	releaseKey(27);
+	ASSERT_EQ(map, activeScene());
+	// The map's location of the street of the number: the first whose ordinary level it is.
+	const auto locationOf = [](s32 street)
+	{
+		s32 location = 0;
+		while (location < 100 && GMapScene::ordinaryLevelOfLocation(location) != street - 1)
+			++location;
+		return location;
+	};
+	std::set<s32> streets;
+	for (const auto& each : named)
+		streets.insert(each.second);
+	for (const s32 street : streets)
+		for (const bool won : {false, true})
+		{
+			SCOPED_TRACE("street " + std::to_string(street) + (won ? " won" : " open, not won"));
+			const s32 lastWon = locationOf(street) - (won ? 0 : 1);
+			script(lastWon, lastWon + 1, "1000", "", "");
+			shop = open<GShopScene>(map, GShopScene::SCENE_FILE);
+			ASSERT_NE(nullptr, shop);
+			for (const auto& each : named)
+				if (each.second == street)
+				{
+					const GShopButton* tile =
+						nodeCast<GShopButton>(shop->findChildByNameId(id(each.first.c_str()), -1));
+					ASSERT_NE(nullptr, tile);
+					EXPECT_EQ(!won, tile->isLocked()) << each.first;
+				}
+			releaseKey(27);
+			ASSERT_EQ(map, activeScene());
+		}
 }
 
 // A tile a press cannot buy says so. Its balloon, under the pointer, tells a locked tile by the level
@@ -882,20 +1024,7 @@ TEST_F(CampaignGame, TheShopLocksUpgradesUntilTheirLevelAndFormatsLargePoints)
 // miss sound.
 TEST_F(CampaignGame, ATileAPressCannotBuySaysWhyAndRefusesThePressAloud)
 {
-	CSoundManager* sounds = device->getSoundManager();
-	ASSERT_NE(nullptr, sounds);
-	// Kept for the process: the manager may hold the cue's sounds past the test.
-	static std::vector<std::string> trace;
-	trace.clear();
-	s32 group = -1;
-	if (const CSoundCue* staged = sounds->findCue(id("ButtonMissed")))
-		group = staged->getGroupId();
-	sounds->unregisterCue(id("ButtonMissed"));
-	const CRefHolder<CSoundCue> miss = adoptRef(new CSoundCue(id("ButtonMissed")));
-	miss->addSound(adoptRef(new soundtest::CScriptedSound("ButtonMissed", &trace)).get());
-	miss->setGroupId(group);
-	ASSERT_TRUE(sounds->registerCue(miss.get()));
-	const auto misses = [&] { return std::count(trace.begin(), trace.end(), "ButtonMissed:play"); };
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
 
 	struct SRow
 	{
@@ -905,7 +1034,7 @@ TEST_F(CampaignGame, ATileAPressCannotBuySaysWhyAndRefusesThePressAloud)
 		bool refused;
 	};
 	const SRow rows[] = {
-		{1, "Memorial", "Locked: reach level 3", true},
+		{1, "Memorial", "Locked: win level 3", true},
 		{2, "Memorial", "Price: 1,500 points", true},
 		{2, "Statue", "Price: 500 points", false},
 	};
@@ -955,7 +1084,6 @@ TEST_F(CampaignGame, ATileAPressCannotBuySaysWhyAndRefusesThePressAloud)
 		releaseKey(27);
 		ASSERT_EQ(map, activeScene());
 	}
-	sounds->unregisterCue(id("ButtonMissed"));
 }
 
 // What a sprite of a balloon covers on the screen, its scale included (the upgrades' icons are
@@ -1236,7 +1364,7 @@ TEST_F(CampaignGame, TheShopsHintFollowsAPurchaseUnderThePointer)
 		if (shown == button)
 			EXPECT_EQ(bought, text(title->getDisplayText()));
 		else if (shown->isLocked())
-			EXPECT_EQ("Locked: reach level " + std::to_string(upgrade->Level), text(title->getDisplayText()));
+			EXPECT_EQ("Locked: win level " + std::to_string(upgrade->Level), text(title->getDisplayText()));
 		else
 			EXPECT_EQ("Price: " + text(GShopScene::formatPoints(upgrade->Price)) + " points",
 				text(title->getDisplayText()));
@@ -2491,37 +2619,10 @@ TEST_F(CampaignGame, TheShopsArrowPointsAtAGlowingTileStillToBuy)
 // as the shop says, and never the Aqua Park's purchase, which the player did not click.
 TEST_F(CampaignGame, AClickOnATileUnderTheShopsArrowIsThatTilesOwn)
 {
-	CRefHolder<IXMLReader> shipped =
-		adoptRef(device->getFileSystem()->createXMLReader("levels/common/UpgradesConfiguration.xml"));
-	ASSERT_TRUE(shipped);
-	ASSERT_TRUE(game->getUpgrades()->load(shipped.get()));
-	for (const c8* key : {PROFILE_SHOW_TUTORIAL_ON, PROFILE_SHOW_TUTORIAL_SHOP1})
-		player->setBool(key, true);
-	player->setBool(PROFILE_SHOW_TUTORIAL_MAP2, false);
-	script(2, 2, "1600;1500", "", "StreetParade");
-	GMapScene* map = openMap();
-	ASSERT_NE(nullptr, map);
-	ASSERT_TRUE(press(map, "ShopButton"));
-	GShopScene* shop = nodeCast<GShopScene>(activeScene());
-	ASSERT_NE(nullptr, shop);
-	GTutorialController* tutorial = shop->getTutorial();
-	ASSERT_NE(nullptr, tutorial);
-	for (int i = 0; i < 5 && tutorial->getCurrentHint() < 1; ++i)
-	{
-		advance(600);
-		releaseKey(13);
-	}
-	ASSERT_EQ(1, tutorial->getCurrentHint());
-	advance(600);
-	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-	advance(10);
-	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-	const BaseNode* arrow = nullptr;
-	const core::array<BaseNode*>& arrows = tutorial->getArrowNode()->getChildren();
-	for (u32 i = 0; i < arrows.size(); ++i)
-		if (arrows[i]->isShownInTree())
-			arrow = arrows[i];
-	ASSERT_NE(nullptr, arrow);
+	GShopScene* shop = nullptr;
+	GTutorialController* tutorial = nullptr;
+	BaseNode* arrow = nullptr;
+	ASSERT_NO_FATAL_FAILURE(openShopAtItsArrow(shop, tutorial, arrow));
 	GShopButton* aquaPark = nodeCast<GShopButton>(shop->findChildByNameId(id("AquaPark"), -1));
 	ASSERT_TRUE(aquaPark && !aquaPark->isBought());
 	// A point of the picture on each other tile it lies over, as the shop's own hit test finds it.
@@ -2562,4 +2663,315 @@ TEST_F(CampaignGame, AClickOnATileUnderTheShopsArrowIsThatTilesOwn)
 		EXPECT_FALSE(aquaPark->isBought()) << "a click on another tile bought the Aqua Park";
 	}
 	EXPECT_TRUE(locked) << "no locked tile lies under the arrow's picture";
+}
+
+// The shop's arrow laid over the locked Harbour Inn: a click on the tile through the arrow's picture is
+// the tile's, and the shop refuses it aloud as it refuses any click on a tile it cannot sell, with the
+// miss sound and the tile's flash. Neither the tile nor the Aqua Park the arrow points at is bought.
+TEST_F(CampaignGame, AClickOnALockedTileUnderTheShopsArrowIsRefusedAloud)
+{
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+	GShopScene* shop = nullptr;
+	GTutorialController* tutorial = nullptr;
+	BaseNode* arrow = nullptr;
+	ASSERT_NO_FATAL_FAILURE(openShopAtItsArrow(shop, tutorial, arrow));
+	GShopButton* aquaPark = nodeCast<GShopButton>(shop->findChildByNameId(id("AquaPark"), -1));
+	GShopButton* inn = nodeCast<GShopButton>(shop->findChildByNameId(id("BusinessHotel"), -1));
+	ASSERT_TRUE(aquaPark && inn && inn->isShownInTree() && inn->isLocked());
+	// The arrow's picture, hanging from its tip, over the tile's middle.
+	const core::vector2df middle = drawnMiddleOf(device, inn);
+	core::matrix4 toLayer;
+	ASSERT_TRUE(tutorial->getArrowNode()->getAbsoluteTransformation().getInverse(toLayer));
+	core::vector3df tip(middle.X, middle.Y + 24.f, 0.f);
+	toLayer.transformVect(tip);
+	arrow->setPosition(core::vector3df(tip.X, tip.Y, 0.f));
+	arrow->setRotation(core::vector3df(0.f, 0.f, 0.f));
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	ASSERT_TRUE(GTutorialArrowClicks::isOnArrow(arrow, middle));
+
+	const long before = misses();
+	const video::SColor own = inn->getTintColor();
+	clickAtSpot(device, middle);
+	step(10);
+	step(90);
+	EXPECT_NE(own, inn->getTintColor()) << "the tile's flash";
+	EXPECT_EQ(before + 1, misses()) << "the miss sound";
+	settle();
+	EXPECT_FALSE(inn->isBought());
+	EXPECT_FALSE(aquaPark->isBought()) << "the click went where the arrow points";
+}
+
+// What a press at a point reaches, asked of the scene without pressing it (findPressTaker), is the
+// control a real press there, through the device, puts down, on each scene that routes its presses its
+// own way: a tab scene whose pages still play a switch (the press ends it first and goes to the page
+// entered), a message box (whose buttons stand in its template), the shop (a tile it sells, and one it
+// refuses, which the panel under it takes), a hidden-object game (which looks for its objects on the
+// way down) and the gameplay screen.
+TEST_F(CampaignGame, WhatAPressReachesAskedOfTheSceneIsWhatARealPressPutsDown)
+{
+	// Every control under the scenes that is down, the templates' own too.
+	const auto downNow = [this]
+	{
+		std::vector<ControlNode*> down;
+		std::function<void(BaseNode*)> gather = [&](BaseNode* node)
+		{
+			if (ControlNode* control = nodeCast<ControlNode>(node))
+			{
+				if (control->isDown())
+					down.push_back(control);
+				if (ControlNode* root = control->getTemplateRoot())
+					gather(root);
+			}
+			for (u32 i = 0; i < node->getChildren().size(); ++i)
+				gather(node->getChildren()[i]);
+		};
+		gather(game->getSceneManager());
+		return down;
+	};
+	// Pages that play a switch of 300 ms on a face, each with its button "Go<i>" at the same place.
+	std::string tabsText = "<SceneNode Type=\"TabSceneNode\"><Properties><string Name=\"Name\" Value=\"Tabs\"/>"
+						   "<vector3d Name=\"Bounds\" Value=\"1024;768;0\"/><int Name=\"TabsCount\" Value=\"3\"/>"
+						   "<int Name=\"ActiveTabIndex\" Value=\"2\"/></Properties>";
+	const auto button = [](const std::string& name, const std::string& at)
+	{
+		return "<SceneNode Type=\"ButtonNode\"><Properties><string Name=\"Name\" Value=\"" + name +
+			"\"/><vector3d Name=\"Position\" Value=\"" + at +
+			"\"/><vector3d Name=\"Bounds\" Value=\"100;30;0\"/></Properties><SceneNode Type=\"TextNode\"><Properties><vector3d Name=\"Bounds\" "
+			"Value=\"100;30;0\"/></Properties></SceneNode></SceneNode>";
+	};
+	for (int i = 1; i <= 3; ++i)
+		tabsText += button("Tab" + std::to_string(i) + "Button", std::to_string(i * 120) + ";0;0");
+	for (int i = 1; i <= 3; ++i)
+	{
+		std::string states;
+		for (int from = 1; from <= 3; ++from)
+			for (int to = 1; to <= 3; ++to)
+				if (from != to)
+					states += "<State Name=\"" + std::to_string(from) + "To" + std::to_string(to) +
+						"\"><Animator Type=\"KeyFrame\"><Properties><color Name=\"TintColor\" Value=\"ffffffff\"/>"
+						"</Properties><KeyFrame t=\"0\" Value0=\"80ffffff\"/><KeyFrame t=\"300\" "
+						"Value0=\"ffffffff\"/></Animator></State>";
+		tabsText += "<SceneNode Type=\"ControlNode\"><Properties><string Name=\"Name\" Value=\"Tab" +
+			std::to_string(i) +
+			"\"/><vector3d Name=\"Position\" Value=\"0;50;0\"/></Properties><SceneNode Type=\"BaseNode\">"
+			"<Properties><string Name=\"Name\" Value=\"Face\"/></Properties><States>" +
+			states + "</States></SceneNode>" + button("Go" + std::to_string(i), "10;10;0") + "</SceneNode>";
+	}
+	tabsText += "</SceneNode>";
+
+	struct SRow
+	{
+		const char* what;
+		// Opens the scene over the menu; the point and the control the row means a press there to reach.
+		std::function<void(core::vector2df&, BaseNode*&)> open;
+	};
+	CRefHolder<TabSceneNode> tabs;
+	const auto shop = [&](const char* tileName, const char* expected)
+	{
+		return [this, tileName, expected](core::vector2df& at, BaseNode*& meant)
+		{
+			script(1, 1, "1000;1500", "", "");
+			GShopScene* shown = open<GShopScene>(openMap(), GShopScene::SCENE_FILE);
+			ASSERT_NE(nullptr, shown);
+			BaseNode* tile = shown->findChildByNameId(id(tileName), -1);
+			ASSERT_NE(nullptr, tile);
+			at = drawnMiddleOf(device, tile);
+			meant = shown->findChildByNameId(id(expected), -1);
+		};
+	};
+	const SRow rows[] = {
+		{"a tab scene while its pages play a switch back to the first",
+			[&](core::vector2df& at, BaseNode*& meant)
+			{
+				const CRefHolder<IXMLReader> reader = test::readerOverText(tabsText);
+				CRefHolder<BaseNode> loaded = adoptRef(loadSceneFile(reader.get(), &CNodeFactorySingleton::Instance(),
+					ContentReference(game->getContentManager(), "scenes/Tabs.oscn"), "scenes/Tabs.oscn"));
+				tabs = CRefHolder<TabSceneNode>(nodeCast<TabSceneNode>(loaded.get()));
+				ASSERT_TRUE(tabs);
+				ASSERT_TRUE(menu->openScene(tabs.get(), false, id("NavFrom"), id("NavTo")));
+				settle();
+				ASSERT_EQ(tabs.get(), activeScene());
+				const core::vector2df tabAt = drawnMiddleOf(device, tabs->getTabButton(0));
+				ASSERT_EQ(tabs->getTabButton(0), tabs->findPressTaker(core::vector3df(tabAt.X, tabAt.Y, 0.f)))
+					<< tabAt.X << "," << tabAt.Y;
+				clickAtSpot(device, tabAt);
+				step(10);
+				step(10);
+				ASSERT_EQ(0, tabs->getActiveTabIndex());
+				ASSERT_NE(0, tabs->getPendingPages()) << "the switch has played";
+				ASSERT_TRUE(tabs->getPage(2)->isVisible()) << "the page left shows while it plays";
+				at = drawnMiddleOf(device, tabs->getPage(0)->findChildByNameId(id("Go1"), 1));
+				meant = tabs->getPage(0)->findChildByNameId(id("Go1"), 1);
+			}},
+		{"a message box, on its first button",
+			[&](core::vector2df& at, BaseNode*& meant)
+			{
+				core::array<core::stringw> answers;
+				answers.push_back(L"Yes");
+				answers.push_back(L"No");
+				MessageBoxNode* box =
+					nodeCast<MessageBoxNode>(menu->openTemplateScene(id("MessageBox2Buttons"), answers, L"", L"Sure?"));
+				ASSERT_NE(nullptr, box);
+				settle();
+				ASSERT_EQ(box, activeScene());
+				ASSERT_NE(nullptr, box->getButton(0));
+				at = drawnMiddleOf(device, box->getButton(0));
+				meant = box->getButton(0);
+			}},
+		{"the shop, on a tile it sells", shop("Statue", "Statue")},
+		{"the shop, on a locked tile, which its panel takes", shop("Memorial", "ShopButtons")},
+		{"a hidden-object game, on its hint button",
+			[&](core::vector2df& at, BaseNode*& meant)
+			{
+				CRefHolder<CContent> content = adoptRef(game->getContentManager()->getContent(CONTENT_TYPE_SCENE_NODE,
+					"levels/minigame_hidden/Level.oscn", true));
+				GMiniGameHiddenScene* search = nodeCast<GMiniGameHiddenScene>(dynamic_cast<BaseNode*>(content.get()));
+				ASSERT_NE(nullptr, search);
+				ASSERT_TRUE(search->loadConfiguration("levels/minigame_hidden/"));
+				ASSERT_TRUE(menu->openScene(search, false, id("NavFrom"), id("NavTo")));
+				settle();
+				advance(5000);
+				ASSERT_EQ(search, activeScene());
+				meant = search->findChildByNameId(id("HintButton"), -1);
+				ASSERT_NE(nullptr, meant);
+				at = drawnMiddleOf(device, meant);
+			}},
+		{"the gameplay screen, on a place of the street",
+			[&](core::vector2df& at, BaseNode*& meant)
+			{
+				script(1, 0, "", "", "");
+				CRefHolder<CContent> screenContent = adoptRef(
+					game->getContentManager()->getContent(CONTENT_TYPE_SCENE_NODE, GGamePlayScene::SCENE_FILE, true));
+				CRefHolder<CContent> levelContent = adoptRef(
+					game->getContentManager()->getContent(CONTENT_TYPE_SCENE_NODE, "levels/level1/Level.oscn", true));
+				GGamePlayScene* screen = nodeCast<GGamePlayScene>(dynamic_cast<BaseNode*>(screenContent.get()));
+				GGameLevelScene* level = nodeCast<GGameLevelScene>(dynamic_cast<BaseNode*>(levelContent.get()));
+				ASSERT_TRUE(screen && level && screen->loadLevel("levels/level1/", level));
+				ASSERT_TRUE(menu->openScene(screen, false, id("NavFrom"), id("NavTo")));
+				settle();
+				// Past the objectives.
+				if (activeScene() != screen)
+				{
+					activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+					settle();
+				}
+				ASSERT_EQ(screen, activeScene());
+				meant = level->findChildByNameId(id("Place1"), -1);
+				ASSERT_NE(nullptr, meant);
+				at = drawnMiddleOf(device, meant);
+				putNodeAt(device, game->getSceneManager(), meant, at);
+			}},
+	};
+	for (const SRow& row : rows)
+	{
+		SCOPED_TRACE(row.what);
+		core::vector2df at;
+		BaseNode* meant = nullptr;
+		ASSERT_NO_FATAL_FAILURE(row.open(at, meant));
+		ASSERT_NE(nullptr, meant);
+		const s32 x = static_cast<s32>(at.X), y = static_cast<s32>(at.Y);
+		device->postEvent(adoptRef(new CEventInputMouseMove(x, y)).get());
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		ControlNode* asked = activeScene()->findPressTaker(core::vector3df(at.X, at.Y, 0.f));
+		device->postEvent(adoptRef(new CEventInputMouseLeftDown(x, y)).get());
+		const std::vector<ControlNode*> down = downNow();
+		EXPECT_EQ(std::vector<ControlNode*>{asked}, down)
+			<< "asked: " << (asked ? asked->getName().c_str() : "none")
+			<< ", down: " << (down.empty() ? "none" : down[0]->getName().c_str());
+		EXPECT_EQ(meant, asked) << "the press reached " << (asked ? asked->getName().c_str() : "nothing");
+		// Let go away from it: nothing is pressed.
+		device->postEvent(adoptRef(new CEventInputMouseLeftUp(-100, -100)).get());
+		step(10);
+		game->getSceneManager()->setActiveScene(menu);
+		settle();
+		tabs = CRefHolder<TabSceneNode>();
+	}
+}
+
+// A box whose arrow points at the Aqua Park from its right, its picture over the Statue beside it: a click
+// on the Statue under the picture is the Statue's, bought where the shop sells it and refused where it is
+// locked, and never the Aqua Park's purchase, which the player did not click; a click at the arrow's tip
+// buys the Aqua Park.
+TEST_F(CampaignGame, AClickOnATileUnderTheShopsArrowsPictureIsThatTilesOwn)
+{
+	CRefHolder<IXMLReader> shipped =
+		adoptRef(device->getFileSystem()->createXMLReader("levels/common/UpgradesConfiguration.xml"));
+	ASSERT_TRUE(shipped);
+	ASSERT_TRUE(game->getUpgrades()->load(shipped.get()));
+	write("scenes/ShopTutorial1.xml",
+		"<Tutorial><Hint MessageBox=\"true\"><Position Value=\"475;531;0\"/>"
+		"<Text Value=\"%ShopTutorial1_2%\"/><Arrows>"
+		"<Arrow Position=\"200;444;0\" Rotation=\"90\"/></Arrows></Hint></Tutorial>");
+	const struct
+	{
+		s32 maxUnlocked;
+		const char* scores;
+		bool statueSold;
+	} rows[] = {{2, "1600;1500", false}, {8, "9000;9000", true}};
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE("MaxUnlockedLevelIndex " + std::to_string(row.maxUnlocked));
+		for (const c8* key : {PROFILE_SHOW_TUTORIAL_ON, PROFILE_SHOW_TUTORIAL_SHOP1})
+			player->setBool(key, true);
+		script(row.maxUnlocked, 2, row.scores, "", "");
+		GMapScene* map = openMap();
+		ASSERT_NE(nullptr, map);
+		GShopScene* shop = open<GShopScene>(map, GShopScene::SCENE_FILE);
+		ASSERT_NE(nullptr, shop);
+		GTutorialController* tutorial = shop->getTutorial();
+		ASSERT_NE(nullptr, tutorial);
+		// Past the box's guard, the arrow resolved and placed by the updates after frames that drew the shop.
+		advance(600);
+		for (int frame = 0; frame < 3; ++frame)
+		{
+			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+			advance(10);
+		}
+		const BaseNode* arrow = nullptr;
+		const core::array<BaseNode*>& arrows = tutorial->getArrowNode()->getChildren();
+		for (u32 i = 0; i < arrows.size(); ++i)
+			if (arrows[i]->isShownInTree())
+				arrow = arrows[i];
+		ASSERT_NE(nullptr, arrow);
+		GShopButton* aquaPark = nodeCast<GShopButton>(shop->findChildByNameId(id("AquaPark"), -1));
+		GShopButton* statue = nodeCast<GShopButton>(shop->findChildByNameId(id("Statue"), -1));
+		ASSERT_TRUE(aquaPark && statue && statue->isShownInTree());
+		ASSERT_EQ(!row.statueSold, statue->isLocked());
+		const auto pointed = tutorial->getPointedArrows();
+		ASSERT_TRUE(std::any_of(pointed.begin(), pointed.end(),
+			[&](const auto& each) { return each.first == arrow && each.second == aquaPark; }))
+			<< "the arrow does not point at the Aqua Park";
+		// A point of the Statue under the picture, as the shop's own hit test finds it.
+		const core::rect<f32> picture = GTutorialArrowClicks::pictureOf(arrow);
+		bool found = false;
+		core::vector2df onStatue;
+		for (f32 y = std::ceil(picture.UpperLeftCorner.Y); !found && y <= picture.LowerRightCorner.Y; y += 2.f)
+			for (f32 x = std::ceil(picture.UpperLeftCorner.X); !found && x <= picture.LowerRightCorner.X; x += 2.f)
+				if (GTutorialArrowClicks::isOnArrow(arrow, core::vector2df(x, y)) &&
+					statue->hitTestSubtree(core::vector3df(x, y, 0.f)) &&
+					!aquaPark->hitTestSubtree(core::vector3df(x, y, 0.f)))
+				{
+					onStatue = core::vector2df(x, y);
+					found = true;
+				}
+		ASSERT_TRUE(found) << "the arrow's picture lies over no point of the Statue";
+		clickAtSpot(device, onStatue);
+		settle();
+		for (int i = 0; i < 4 && activeScene()->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE); ++i)
+			releaseKey(27);
+		ASSERT_EQ(shop, activeScene());
+		EXPECT_FALSE(aquaPark->isBought()) << "the click on the Statue bought the Aqua Park";
+		EXPECT_EQ(row.statueSold, statue->isBought()) << "the click on the Statue";
+		// The arrow's tip is the Aqua Park's.
+		clickAtSpot(device, GTutorialArrowClicks::tipOf(arrow));
+		settle();
+		for (int i = 0; i < 4 && activeScene()->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE); ++i)
+			releaseKey(27);
+		ASSERT_EQ(shop, activeScene());
+		EXPECT_TRUE(aquaPark->isBought()) << "a click at the arrow's tip did not buy the Aqua Park";
+		releaseKey(27);
+		ASSERT_EQ(map, activeScene());
+		releaseKey(27);
+		ASSERT_EQ(menu, activeScene());
+	}
 }

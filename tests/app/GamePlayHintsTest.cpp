@@ -708,12 +708,19 @@ TEST_F(HintsGame, TheBuildingTooltipStaysInsideThePanelAndNamesWhoseItIs)
 		EXPECT_EQ(nullptr, screen->getHoveredBuilding());
 		c.building->setPosition(old);
 	}
-	// A building of the player's up for sale earns nothing until the sale is called off.
+	// A building of the player's earns nothing while up for sale or broken down, as the level's income
+	// counts it, until the sale is called off or the building repaired.
+	ASSERT_TRUE(hotel->isWorking());
 	hotel->setForSale(true);
 	hover(hotel);
-	EXPECT_EQ("x $0", textOf(ownedTip, "IncomeText"));
+	EXPECT_EQ("x $0", textOf(ownedTip, "IncomeText")) << "up for sale";
 	unhover(hotel);
 	hotel->setForSale(false);
+	hotel->setAlertIcon(GBuildingNode::ALERT_BROKEN);
+	hover(hotel);
+	EXPECT_EQ("x $0", textOf(ownedTip, "IncomeText")) << "broken down";
+	unhover(hotel);
+	hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
 	hover(hotel);
 	EXPECT_NE("x $0", textOf(ownedTip, "IncomeText"));
 	unhover(hotel);
@@ -743,7 +750,7 @@ TEST_F(HintsGame, TheBuildListPreviewShowsTheTypeOnTheEmptySelectedPlaceUntilThe
 
 	EXPECT_TRUE(hoverItem(hotels, 1));
 	EXPECT_EQ(offered->Name, place->getTemplateName());
-	EXPECT_EQ(place, screen->getHoveredBuilding());
+	EXPECT_EQ(place, screen->getPreviewPlace());
 	EXPECT_EQ(offered.get(), screen->getHoveredType());
 	EXPECT_TRUE(costs->isVisible());
 	EXPECT_EQ(core::vector3df(hotels->getPosition().X + hotels->getElementPosition(1).X, 632.f, 1921.f),
@@ -761,7 +768,7 @@ TEST_F(HintsGame, TheBuildListPreviewShowsTheTypeOnTheEmptySelectedPlaceUntilThe
 	// A locked item takes the preview back and its costs with it.
 	EXPECT_TRUE(hoverItem(hotels, 2));
 	EXPECT_EQ(placeLook, place->getTemplateName());
-	EXPECT_EQ(nullptr, screen->getHoveredBuilding());
+	EXPECT_EQ(nullptr, screen->getPreviewPlace());
 	EXPECT_FALSE(costs->isVisible());
 	EXPECT_FALSE(info->isVisible());
 
@@ -782,7 +789,7 @@ TEST_F(HintsGame, TheBuildListPreviewShowsTheTypeOnTheEmptySelectedPlaceUntilThe
 	hoverItem(hotels, 1);
 	EXPECT_TRUE(unhover(hotels));
 	EXPECT_EQ(placeLook, place->getTemplateName());
-	EXPECT_EQ(nullptr, screen->getHoveredBuilding());
+	EXPECT_EQ(nullptr, screen->getPreviewPlace());
 	EXPECT_EQ(nullptr, screen->getHoveredType());
 	EXPECT_FALSE(costs->isVisible());
 	EXPECT_EQ("%Hint_BuildTab_Hotels%", hintOf(pages[0]));
@@ -795,7 +802,7 @@ TEST_F(HintsGame, TheBuildListPreviewShowsTheTypeOnTheEmptySelectedPlaceUntilThe
 	EXPECT_TRUE(hoverItem(hotels, 1));
 	EXPECT_EQ(hotelLook, hotel->getTemplateName());
 	EXPECT_FALSE(costs->isVisible());
-	EXPECT_EQ(nullptr, screen->getHoveredBuilding());
+	EXPECT_EQ(nullptr, screen->getPreviewPlace());
 	EXPECT_EQ("%Hint_BuildTab_Hotels%", hintOf(pages[0]));
 	// Nor does a hover with nothing selected.
 	select(nullptr);
@@ -954,7 +961,7 @@ TEST_F(PointerHintsGame, ALockedBuildListItemNamesItsBuildingAndWhyItIsLocked)
 		if (!c.locked)
 		{
 			EXPECT_FALSE(lockTip->isVisible()) << c.what;
-			EXPECT_EQ(place, screen->getHoveredBuilding()) << c.what << ": the tile previews its building";
+			EXPECT_EQ(place, screen->getPreviewPlace()) << c.what << ": the tile previews its building";
 			EXPECT_TRUE(hoverItem(hotels, item)) << c.what;
 			// A press on the unlocked tile builds: the press reaches the list as the locked one's does.
 			clickAt(tile);
@@ -1100,6 +1107,45 @@ TEST_F(PointerHintsGame, ATileThatCannotBeBuiltSaysWhy)
 	screen->onLevelStateChanged(nullptr);
 	EXPECT_EQ("Build Ferris Wheel", hintOf(GGamePlayScene::TAB_JOYS));
 	other->setType(otherType.get(), false);
+}
+
+// The pointer goes from a build tile straight onto a building of the street, whose hover the screen hears
+// before the list's leave: the place gives the tile's preview back and shows its own look, and the building
+// shows its card; back on the tile, the preview comes again and the card goes. The same for a building of
+// the player's and for someone else's.
+TEST_F(PointerHintsGame, APreviewAndAHoveredBuildingEachKeepToTheirOwn)
+{
+	ButtonNode* hotels = nullptr;
+	ButtonNode* back = nullptr;
+	ASSERT_NO_FATAL_FAILURE(openEmptyPlacePage(hotels, back));
+	clickAt(hotels);
+	ASSERT_EQ(GGamePlayScene::TAB_HOTELS, screen->getActionsTabScene()->getActiveTabIndex());
+	ListNode* list = screen->getHotelsBuildList();
+	ASSERT_NE(nullptr, list);
+	ASSERT_EQ(camping1, list->getItemObject(0));
+	const ControlNode* tile = nodeCast<ControlNode>(list->getElement(static_cast<u32>(list->itemToElement(0))));
+	ASSERT_TRUE(tile && tile->isVisible());
+	const s32 placeLook = place->getTemplateName();
+	const struct
+	{
+		GBuildingNode* building;
+		const char* card;
+	} rows[] = {{hotel, "IncomeGuestsInfoNode"}, {foreign, "GuestsInfoNode"}};
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(row.building->getName().c_str());
+		BaseNode* card = tooltip(row.card);
+		ASSERT_NE(nullptr, card);
+		pointAt(tile);
+		ASSERT_EQ(camping1->Name, place->getTemplateName()) << "the tile does not preview the inn";
+		pointAt(row.building);
+		ASSERT_TRUE(row.building->isHovered()) << "the pointer does not reach the building";
+		EXPECT_EQ(placeLook, place->getTemplateName()) << "the inn's preview stays on the place";
+		EXPECT_TRUE(card->isVisible()) << "the building shows no card";
+		pointAt(tile);
+		EXPECT_EQ(camping1->Name, place->getTemplateName()) << "back on the tile";
+		EXPECT_FALSE(card->isVisible()) << "the building's card stays beside the tile";
+	}
 }
 
 // A category button pressed under a still pointer opens its build page, whose tile now under the

@@ -1502,6 +1502,11 @@ protected:
 	{
 		return screen->findPressTaker(core::vector3df(std::floor(spot.X), std::floor(spot.Y), 0.f));
 	}
+	// The control a press at the spot meets first, whether the screen lets it take the press or not.
+	ControlNode* seenAt(const core::vector2df& spot) const
+	{
+		return screen->probePress(core::vector3df(std::floor(spot.X), std::floor(spot.Y), 0.f)).seen;
+	}
 	void pointerTo(const core::vector2df& spot)
 	{
 		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
@@ -1610,7 +1615,7 @@ TEST_F(PanelPressGuard, APageThatTurnedByItselfTakesNoPressThatBeganJustAfter)
 			pointerTo(spot);
 			ASSERT_TRUE(advanceUntil([&] { return turn.turned(b); }, 120000)) << "the page did not turn";
 			advance(20);
-			ASSERT_EQ(coming, takerAt(spot)) << nameOf(takerAt(spot)) << " came under the pointer";
+			ASSERT_EQ(coming, seenAt(spot)) << nameOf(seenAt(spot)) << " came under the pointer";
 			// Moved along the wider way within what came.
 			core::vector2df at = spot;
 			if (p.moved > 0.f)
@@ -1619,7 +1624,7 @@ TEST_F(PanelPressGuard, APageThatTurnedByItselfTakesNoPressThatBeganJustAfter)
 					windowPointOf(coming, coming->getBounds().X, coming->getBounds().Y));
 				const f32 right = area.LowerRightCorner.X - spot.X, left = spot.X - area.UpperLeftCorner.X;
 				at.X += right > left ? p.moved : -p.moved;
-				ASSERT_EQ(coming, takerAt(at)) << nameOf(takerAt(at)) << " lies where the pointer moved";
+				ASSERT_EQ(coming, seenAt(at)) << nameOf(seenAt(at)) << " lies where the pointer moved";
 				pointerTo(at);
 			}
 			// What the player sees of the panel and the building.
@@ -1627,8 +1632,18 @@ TEST_F(PanelPressGuard, APageThatTurnedByItselfTakesNoPressThatBeganJustAfter)
 			{ return std::make_tuple(shownTab(), b->isOwnedByThePlayer(), b->getWorkCode(), typeNameOf(b)); };
 			const auto turnedTo = seen();
 			const int missed = plays("ButtonMissed");
+			// Asked of the screen as the press begins: what came, or the screen that holds the press back.
+			ControlNode* asked = nullptr;
 			pressAfterShowing(
-				c, [&] { mouseButton(at, true); }, [&] { mouseButton(at, false); });
+				c,
+				[&]
+				{
+					asked = takerAt(at);
+					mouseButton(at, true);
+				},
+				[&] { mouseButton(at, false); });
+			EXPECT_EQ(c.counts ? coming : static_cast<BaseNode*>(screen.get()), asked)
+				<< nameOf(asked) << " would take the press";
 			// The press look plays before a press counts.
 			advance(600);
 			EXPECT_EQ(c.counts ? missed : missed + 1, plays("ButtonMissed")) << "the miss sound";
@@ -2477,6 +2492,21 @@ protected:
 		return shown ? shown : L"";
 	}
 	const SWalkedHint& currentHint() const { return hints[static_cast<u32>(controller->getCurrentHint())]; }
+	// Follows the way's arrows to the materials that an answer or the hint's target lacks, under the box's
+	// line: the Materials tab, then a load, whose presses go through; the load is on its way.
+	void orderALoadUnderTheArrows(BaseNode* tab, const wchar_t* lacking, const std::string& what)
+	{
+		ASSERT_NO_FATAL_FAILURE(expectArrowOver(tab, "to the materials " + what + " lacks"));
+		clickNode(tab);
+		ListNode* loads = nodeCast<ListNode>(shownOnScreen("BuyMaterialsList"));
+		ASSERT_NE(nullptr, loads) << "the Materials tab was held back";
+		EXPECT_EQ(std::wstring(lacking), line());
+		BaseNode* load = elementOf(loads, 0);
+		ASSERT_TRUE(load && load->isShownInTree());
+		ASSERT_NO_FATAL_FAILURE(expectArrowOver(load, "to a load of materials"));
+		clickNode(load);
+		ASSERT_TRUE(level->isMaterialsDeliveryPending()) << "the order was held back";
+	}
 	// The player's own empty place that one of the arrows' tips lies on; null where none does.
 	GBuildingNode* ownPlaceUnder(const std::vector<core::vector2df>& tips)
 	{
@@ -2486,26 +2516,34 @@ protected:
 				pointed = b;
 		return pointed;
 	}
-	// Level 3 up to a buyer's bid under the box that asks to choose Services: the place is put up for
-	// sale under the greeting, then chosen for the hall; Sell it shows and takes a press.
-	void bidUnderServicesFor(const char* name, GBuildingNode*& place)
+	// A shipped level up to a buyer's bid under the box of the text: the building of the name is put up
+	// for sale under the level's greeting, which lets every press through, and chosen by the hint after
+	// it; Sell it shows and takes a press.
+	void bidUnder(const char* levelName, s32 levelIndex, const char* greeting, const char* under, const char* name,
+		GBuildingNode*& sold)
 	{
-		ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
+		ASSERT_NO_FATAL_FAILURE(loadShipped(levelName, levelIndex));
 		ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
-		ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_Welcome%"));
-		place = building(name);
-		ASSERT_NE(nullptr, place);
-		ASSERT_NO_FATAL_FAILURE(clickBuilding(place));
+		ASSERT_NO_FATAL_FAILURE(walkTo(greeting));
+		sold = building(name);
+		ASSERT_NE(nullptr, sold);
+		ASSERT_NO_FATAL_FAILURE(clickBuilding(sold));
 		BaseNode* sell = shownNode("SellButton");
 		ASSERT_NE(nullptr, sell);
 		clickNode(sell);
-		ASSERT_TRUE(place->isForSale());
+		ASSERT_TRUE(sold->isForSale());
 		ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
-		ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_Services%"; }, 3000));
-		ASSERT_TRUE(advanceUntil([&] { return place->isBuyRequestActive(); }, 300000)) << "no bid came";
+		ASSERT_TRUE(advanceUntil([&] { return currentHint().text == under; }, 3000));
+		ASSERT_TRUE(advanceUntil([&] { return sold->isBuyRequestActive(); }, 300000)) << "no bid came";
 		advance(300);
 		BaseNode* accept = shownNode("AcceptSellOfferButton");
 		ASSERT_TRUE(accept && nodeCast<ControlNode>(accept)->isEnabled());
+	}
+	// Level 3 up to a buyer's bid for the place chosen for the hall, under the box that asks to choose
+	// Services.
+	void bidUnderServicesFor(const char* name, GBuildingNode*& place)
+	{
+		ASSERT_NO_FATAL_FAILURE(bidUnder("level3", 2, "%Tutorial3_Welcome%", "%Tutorial3_Services%", name, place));
 	}
 };
 
@@ -2526,16 +2564,7 @@ TEST_F(TutorialOffPath, WhileTheInnsRepairLacksMaterialsTheWayGoesThroughTheMate
 	EXPECT_EQ(L"%Tutorial_AnswerLacksMaterials%", line());
 	BaseNode* tab = shownNode("Tab4Button");
 	ASSERT_NE(nullptr, tab);
-	ASSERT_NO_FATAL_FAILURE(expectArrowOver(tab, "to the materials the repair lacks"));
-	clickNode(tab);
-	ListNode* loads = nodeCast<ListNode>(shownOnScreen("BuyMaterialsList"));
-	ASSERT_NE(nullptr, loads) << "the Materials tab was held back";
-	EXPECT_EQ(L"%Tutorial_AnswerLacksMaterials%", line());
-	BaseNode* load = elementOf(loads, 0);
-	ASSERT_TRUE(load && load->isShownInTree());
-	ASSERT_NO_FATAL_FAILURE(expectArrowOver(load, "to a load of materials"));
-	clickNode(load);
-	ASSERT_TRUE(level->isMaterialsDeliveryPending()) << "the order was held back";
+	ASSERT_NO_FATAL_FAILURE(orderALoadUnderTheArrows(tab, L"%Tutorial_AnswerLacksMaterials%", "the repair"));
 	screen->update(0);
 	advance(100);
 	EXPECT_EQ(L"%Tutorial_MaterialsComing%", line());
@@ -2558,6 +2587,74 @@ TEST_F(TutorialOffPath, WhileTheInnsRepairLacksMaterialsTheWayGoesThroughTheMate
 	ASSERT_EQ(index, controller->getCurrentHint());
 	EXPECT_EQ(L"", line());
 	ASSERT_NO_FATAL_FAILURE(expectTargetUnderArrow(currentHint(), "once the inn is repaired"));
+}
+
+// Under "Press Upgrade" the materials run out while a load is within the player's money: Upgrade takes
+// no press, and the box leads through the Materials tab and a load, whose presses go through, back to
+// Upgrade once the load has come. While every load would leave too little money for the upgrade, the
+// box says so and the player plays on.
+TEST_F(TutorialOffPath, AnUpgradeLackingMaterialsLeadsThroughTheMaterialsTab)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level2", 1));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial2_Upgrade%"));
+	const s32 index = controller->getCurrentHint();
+	GBuildingNode* inn = building("Place1");
+	ASSERT_EQ(inn, level->getSelectedBuilding());
+	const GBuildingConfiguration* next = level->getBuildingsConfiguration()->getBuilding(inn->getType()->NextLevelName);
+	ASSERT_NE(nullptr, next);
+	ASSERT_GT(next->getBuildMaterialsCost(level->getLevelConfiguration()), 0) << "the upgrade takes no materials";
+	const auto refresh = [&]
+	{
+		level->recalculate();
+		screen->update(0);
+		advance(100);
+	};
+	level->getEconomy().setMaterials(0.f);
+	BaseNode* tab = shownNode("Tab4Button");
+	ASSERT_NE(nullptr, tab);
+	// A load within the money that would leave too little for the upgrade leads nowhere: the player plays on.
+	f32 cheapest = 0.f;
+	const auto& offers = level->getLevelConfiguration()->getMaterialsOffers();
+	for (u32 i = 0; i < offers.size(); ++i)
+		cheapest = cheapest > 0.f ? std::min(cheapest, offers[i]->price) : offers[i]->price;
+	ASSERT_GT(cheapest, 0.f);
+	level->getEconomy().setMoney(static_cast<f32>(next->Cost) + cheapest - 1.f);
+	refresh();
+	EXPECT_EQ(L"%Tutorial_PlayOnMaterialsMoney%", line());
+	for (const core::vector2df& tip : arrowTips())
+		EXPECT_FALSE(anyTipOn({tip}, tab)) << "an arrow leads to a load that leaves too little for the upgrade";
+	clickNode(tab);
+	EXPECT_NE(nullptr, shownOnScreen("BuyMaterialsList")) << "the Materials tab was held back under a play-on line";
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(inn));
+	ASSERT_EQ(inn, level->getSelectedBuilding());
+
+	level->getEconomy().setMoney(1000000.f);
+	refresh();
+	EXPECT_EQ(L"%Tutorial_TargetLacksMaterials%", line());
+	const BaseNode* upgradeBefore = shownNode("UpgradeButton");
+	ASSERT_NE(nullptr, upgradeBefore);
+	for (const core::vector2df& tip : arrowTips())
+		EXPECT_FALSE(anyTipOn({tip}, upgradeBefore)) << "an arrow still points at Upgrade, which takes no press";
+	ASSERT_NO_FATAL_FAILURE(orderALoadUnderTheArrows(tab, L"%Tutorial_TargetLacksMaterials%", "the upgrade"));
+	refresh();
+	EXPECT_EQ(L"%Tutorial_TargetMaterialsComing%", line());
+	ASSERT_TRUE(advanceUntil([&] { return !level->isMaterialsDeliveryPending(); }, 130000));
+	refresh();
+	ASSERT_EQ(index, controller->getCurrentHint());
+	if (level->getSelectedBuilding() != inn || !shownNode("UpgradeButton"))
+	{
+		EXPECT_EQ(L"%Tutorial_WayBack%", line());
+		ASSERT_NO_FATAL_FAILURE(expectArrowOver(inn, "back to the inn once the load came"));
+		ASSERT_NO_FATAL_FAILURE(clickBuilding(inn));
+		ASSERT_EQ(inn, level->getSelectedBuilding()) << "the way back was held back";
+		refresh();
+	}
+	EXPECT_EQ(L"", line());
+	ASSERT_NO_FATAL_FAILURE(expectTargetUnderArrow(currentHint(), "once the load came"));
+	BaseNode* upgrade = shownNode("UpgradeButton");
+	ASSERT_TRUE(upgrade && nodeCast<ControlNode>(upgrade)->isEnabled());
+	clickNode(upgrade);
+	EXPECT_EQ(GBuildingNode::WORK_CONSTRUCTION, inn->getWorkCode()) << "Upgrade under its arrow was held back";
 }
 
 // Materials opened while the box before the hint that asks for them holds the clock: the page the hint
@@ -2858,7 +2955,7 @@ TEST_F(TutorialOffPath, TheDirtTipPointsAtTheDirtyBuildingUntilTheDirtIsGone)
 // The tips of breakdowns and of a letter point, as the dirt tip does, at the player's building that shows
 // what they tell of; with two, the arrow moves to the other once the one it points at is answered (its
 // repair begun, its letter taken), and no arrow stays once none is left. The letter tip goes with its
-// letters; a breakdown tip, which tells of breakdowns to come too, stays until its OK.
+// letters; a breakdown tip stays while a hotel it pointed at is still broken, until its OK.
 TEST_F(TutorialOffPath, TheBreakdownAndLetterTipsPointAtTheBuildingThatShowsWhatTheyTellOf)
 {
 	struct SCase
@@ -2931,6 +3028,48 @@ TEST_F(TutorialOffPath, TheBreakdownAndLetterTipsPointAtTheBuildingThatShowsWhat
 	}
 }
 
+// The winter tip points at the broken hotel from a side where its arrow hides no other building's sign: the
+// bubble of the hotel next door, whose guests wait, is read whole. Each of the player's two hotels broken in
+// turn while the other's guests wait.
+TEST_F(TutorialOffPath, TheWinterTipsArrowHidesNoOtherBuildingsSign)
+{
+	const struct
+	{
+		const char* broken;
+		const char* waiting;
+	} rows[] = {{"Place1", "Place2"}, {"Place2", "Place1"}};
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(std::string(row.broken) + " broken, " + row.waiting + "'s guests waiting");
+		if (&row != rows)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
+		ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_Train%"));
+		GBuildingNode* broken = building(row.broken);
+		GBuildingNode* waiting = building(row.waiting);
+		ASSERT_TRUE(broken && waiting);
+		ASSERT_TRUE(raiseGuestsWaiting(waiting));
+		ASSERT_TRUE(raiseBreakdown(broken));
+		ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+		ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_Winter%"; }, 2000));
+		advance(100);
+		const std::vector<core::vector2df> tips = arrowTips();
+		ASSERT_EQ(1u, tips.size());
+		EXPECT_TRUE(anyTipOn(tips, broken)) << "the arrow does not point at the broken hotel";
+		const BaseNode* bubble = waiting->getAlertIcon();
+		ASSERT_TRUE(bubble && bubble->isShownInTree()) << "no bubble shows the guests waiting";
+		const core::rectf sign = areaOf(bubble, 0.f);
+		for (const core::rectf& picture : arrowPictures())
+			EXPECT_FALSE(picture.isRectCollided(sign))
+				<< "the arrow's picture (" << picture.UpperLeftCorner.X << "," << picture.UpperLeftCorner.Y << ")-("
+				<< picture.LowerRightCorner.X << "," << picture.LowerRightCorner.Y << ") lies over the bubble ("
+				<< sign.UpperLeftCorner.X << "," << sign.UpperLeftCorner.Y << ")-(" << sign.LowerRightCorner.X << ","
+				<< sign.LowerRightCorner.Y << ")";
+	}
+}
+
 // A tip that asks the player to select its building and press a button there never asks for the building
 // while that building's panel shows: it asks only for the button, and its arrow points there, where a click
 // lands on the button. With another building still showing what the tip tells of, the box asks for that
@@ -2944,13 +3083,16 @@ TEST_F(TutorialOffPath, ATipWhoseBuildingsPanelShowsAsksOnlyForItsButton)
 		const char* before;
 		const wchar_t* tip;
 		const wchar_t* panelShown;
+		// Its words for the way back to its building's panel, where one of the level's pages stands.
+		const wchar_t* wayBack;
 		const char* button;
 		bool dirt;
 	};
 	const SCase cases[] = {
-		{"level1", 0, "%Tutorial1_Supplies%", L"%Tutorial1_Dirty%", L"%Tutorial1_DirtyShown%", "CleanButton", true},
-		{"level2", 1, "%Tutorial2_Breakdown%", L"%Tutorial2_Breakdown%", L"%Tutorial2_BreakdownShown%", "RepairButton",
-			false},
+		{"level1", 0, "%Tutorial1_Supplies%", L"%Tutorial1_Dirty%", L"%Tutorial1_DirtyShown%",
+			L"%Tutorial1_DirtyWayBack%", "CleanButton", true},
+		{"level2", 1, "%Tutorial2_Breakdown%", L"%Tutorial2_Breakdown%", L"%Tutorial2_BreakdownShown%",
+			L"%Tutorial2_BreakdownWayBack%", "RepairButton", false},
 	};
 	for (const SCase& c : cases)
 	{
@@ -3018,16 +3160,227 @@ TEST_F(TutorialOffPath, ATipWhoseBuildingsPanelShowsAsksOnlyForItsButton)
 		EXPECT_TRUE(pointsAt(shown[0])) << "the arrow did not go back to the building still to answer";
 
 		// The one still to answer selected, and the goals page opened in its panel's place: the box
-		// leads back to the building rather than ask to select it again.
+		// leads back to the building rather than ask to select it again, in the tip's own words, which
+		// say what it tells of as well.
 		ASSERT_NO_FATAL_FAILURE(clickBuilding(shown[0]));
 		ASSERT_EQ(shown[0], level->getSelectedBuilding());
 		EXPECT_EQ(c.panelShown, says());
 		ASSERT_NO_FATAL_FAILURE(clickNode(shownOnScreen("Tab8Button")));
 		ASSERT_EQ(shown[0], level->getSelectedBuilding()) << "the goals page let go of the building";
-		EXPECT_EQ(L"%Tutorial_WayBack%", says()) << "with the goals page showing over the selected building";
+		EXPECT_EQ(c.wayBack, says()) << "with the goals page showing over the selected building";
+		EXPECT_EQ(L"%Tutorial_WayBack%", line()) << "the way does not lead back";
 		EXPECT_TRUE(pointsAt(shown[0])) << "the arrow is not at the building selected";
 		ASSERT_NO_FATAL_FAILURE(clickBuilding(shown[0]));
 		EXPECT_EQ(c.panelShown, says()) << "with the building's panel back";
+	}
+}
+
+// A tip of what the street brought ends once the player answers it where it leads: the building clicked
+// at the arrow's tip, then its answer pressed (at the arrow's tip where the box points at it). The box goes
+// as the cleaning or the repair begins, or as the letter is collected by the click, and no arrow stays. A
+// tip of breakdowns that shows with none broken stays until its OK.
+TEST_F(TutorialOffPath, ATipEndsOnceThePlayerAnswersWhatItTellsOf)
+{
+	struct SCase
+	{
+		const char* level;
+		s32 index;
+		// The box walked to; for dirt and a letter its OK, with what the street brought, brings the tip.
+		const char* before;
+		const char* tip;
+		const char* brings;
+		// The answer on the building's panel, and whether the box points at it there; none for a letter,
+		// which the click on its building collects.
+		const char* answer;
+		bool arrowAtAnswer;
+	};
+	const SCase cases[] = {
+		{"level1", 0, "%Tutorial1_Supplies%", "%Tutorial1_Dirty%", "dirt", "CleanButton", true},
+		{"level2", 1, "%Tutorial2_Breakdown%", "%Tutorial2_Breakdown%", "a breakdown", "RepairButton", true},
+		{"level3", 2, "%Tutorial3_Winter%", "%Tutorial3_Winter%", "a breakdown", "RepairButton", false},
+		{"level2", 1, "%Tutorial2_Breakdown%", "%Tutorial2_Letter%", "a letter", nullptr, false},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.tip) + " about " + c.brings);
+		if (&c != cases)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
+		level->getLevelConfiguration()->getModifierValues().CanReceiveMoneyLetters = true;
+		ASSERT_NO_FATAL_FAILURE(walkTo(c.before));
+		const bool breakdown = std::string(c.brings) == "a breakdown";
+		const bool letter = std::string(c.brings) == "a letter";
+		if (breakdown)
+		{
+			// The tip tells of breakdowns before any comes, and stays while none does; one comes while it shows.
+			EXPECT_TRUE(arrowTips().empty()) << "an arrow shows with nothing broken";
+			advance(2000);
+			ASSERT_EQ(std::string(c.tip), currentHint().text) << "the tip went with nothing broken";
+		}
+		else if (letter)
+		{
+			ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+			advance(600);
+		}
+		GBuildingNode* subject = nullptr;
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+			if (!subject && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking() &&
+				(breakdown       ? typeNameOf(b).rfind("Camping", 0) == 0 && raiseBreakdown(b)
+						: letter ? raiseLetter(b)
+								 : raiseDirt(b)))
+				subject = b;
+		ASSERT_NE(nullptr, subject) << "no building of the player's took " << c.brings;
+		if (!breakdown && !letter)
+		{
+			ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+		}
+		ASSERT_TRUE(advanceUntil([&] { return currentHint().text == c.tip; }, 2000)) << "the tip did not show";
+		const s32 index = controller->getCurrentHint();
+		level->getEconomy().setMaterials(100000.f);
+		level->getEconomy().setWorkers(1000, 1000);
+		level->recalculate();
+		screen->update(0);
+		advance(100);
+
+		// The player clicks where the arrow points.
+		std::vector<core::vector2df> tips = arrowTips();
+		ASSERT_EQ(1u, tips.size()) << "no one arrow points at the building that shows " << c.brings;
+		ASSERT_TRUE(anyTipOn(tips, subject)) << "the arrow is not at " << subject->getName().c_str();
+		clickAtSpot(device, tips[0]);
+		advance(600);
+		if (c.answer)
+		{
+			ASSERT_EQ(subject, level->getSelectedBuilding()) << "the click at the arrow's tip did not select it";
+			ASSERT_EQ(index, controller->getCurrentHint()) << "the tip closed before its answer";
+			BaseNode* answer = shownOnScreen(c.answer);
+			ASSERT_TRUE(answer && nodeCast<ControlNode>(answer)->isEnabled()) << c.answer << " is not in reach";
+			screen->update(0);
+			advance(100);
+			tips = arrowTips();
+			if (c.arrowAtAnswer)
+			{
+				ASSERT_EQ(1u, tips.size());
+				ASSERT_TRUE(anyTipOn(tips, answer)) << "the arrow is not at " << c.answer;
+				clickAtSpot(device, tips[0]);
+				advance(600);
+			}
+			else
+				clickNode(answer);
+			ASSERT_NE(GBuildingNode::WORK_NONE, subject->getWorkCode()) << "the press did not reach " << c.answer;
+		}
+		else
+			ASSERT_FALSE(level->hasMoneyLetter(subject)) << "the click at the arrow's tip left the letter";
+		screen->update(0);
+		advance(100);
+		EXPECT_NE(index, controller->getCurrentHint()) << "the tip stayed once answered";
+		EXPECT_TRUE(arrowTips().empty()) << "an arrow stayed once the tip was answered";
+		// The box after it, if any: the dirt tip ends its tutorial.
+		const BaseNode* window = controller->getWindow();
+		const TextNode* text = window ? nodeCast<TextNode>(window->findChildByNameId(id("Text"), 0)) : nullptr;
+		if (window && window->isShownInTree() && text && text->isShownInTree())
+		{
+			const std::string shown = core::stringc(text->getText()).c_str();
+			EXPECT_NE(std::string(c.tip), shown) << "the box still tells of " << c.brings;
+			EXPECT_NE(shippedWords(c.tip), shippedWords(shown));
+		}
+	}
+}
+
+// A buyer's bid for what the player put up for sale and chose for the box that shows: selling is as much
+// the player's answer as keeping, so the box names both, Sell it and Keep it, and points at both or at
+// neither; it calls a place a place. Each answer, pressed where the box leads, goes through: Sell it sells
+// the place and the tutorial goes back to choosing one; Keep it keeps it and the box asks again for what
+// it asked before the bid.
+TEST_F(TutorialOffPath, ABidForWhatThePlayerPutUpForSaleNamesBothAnswersAndEachGoesThrough)
+{
+	struct SCase
+	{
+		const char* level;
+		s32 index;
+		const char* greeting;
+		const char* under;
+		const char* name;
+		bool place;
+		const char* answer;
+		// The box once the answer went through.
+		const char* next;
+	};
+	const SCase cases[] = {
+		{"level3", 2, "%Tutorial3_Welcome%", "%Tutorial3_Services%", "Place3", true, "AcceptSellOfferButton",
+			"%Tutorial3_SelectPlace%"},
+		{"level3", 2, "%Tutorial3_Welcome%", "%Tutorial3_Services%", "Place3", true, "DeclineSellOfferButton",
+			"%Tutorial3_Services%"},
+		{"level2", 1, "%Tutorial2_Welcome%", "%Tutorial2_Upgrade%", "Place1", false, "DeclineSellOfferButton",
+			"%Tutorial2_Upgrade%"},
+	};
+	const std::string sellIt = shippedWords("%GamePlay_AcceptBtn%");
+	const std::string keepIt = shippedWords("%GamePlay_DeclineBtn%");
+	const auto says = [](const std::string& words, const char* word)
+	{ return std::regex_search(words, std::regex(std::string("\\b") + word + "\\b", std::regex::icase)); };
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.name) + " under " + c.under + ", " + c.answer);
+		if (&c != cases)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		GBuildingNode* sold = nullptr;
+		ASSERT_NO_FATAL_FAILURE(bidUnder(c.level, c.index, c.greeting, c.under, c.name, sold));
+		const s32 index = controller->getCurrentHint();
+		BaseNode* accept = shownNode("AcceptSellOfferButton");
+		BaseNode* decline = shownNode("DeclineSellOfferButton");
+		ASSERT_TRUE(accept && decline);
+
+		const TextNode* text = nodeCast<TextNode>(controller->getWindow()->findChildByNameId(id("Text"), 0));
+		ASSERT_TRUE(text && text->isShownInTree());
+		const std::string words = shippedWords(core::stringc(text->getText()).c_str());
+		EXPECT_NE(std::string::npos, words.find(sellIt)) << "the box reads \"" << words << "\"";
+		EXPECT_NE(std::string::npos, words.find(keepIt)) << "the box reads \"" << words << "\"";
+		EXPECT_TRUE(says(words, c.place ? "place" : "building")) << "the box reads \"" << words << "\"";
+		EXPECT_FALSE(says(words, c.place ? "building" : "place")) << "the box reads \"" << words << "\"";
+
+		const std::vector<core::vector2df> tips = arrowTips();
+		const bool atAccept = anyTipOn(tips, accept), atDecline = anyTipOn(tips, decline);
+		EXPECT_EQ(atAccept, atDecline) << "an arrow points at " << (atAccept ? "Sell it" : "Keep it") << " alone";
+		for (const core::vector2df& tip : tips)
+			EXPECT_TRUE(anyTipOn({tip}, accept) || anyTipOn({tip}, decline))
+				<< "an arrow points at (" << tip.X << "," << tip.Y << "), on neither answer";
+		if (atAccept && atDecline)
+		{
+			ASSERT_NO_FATAL_FAILURE(expectArrowOver(accept, "at the bid"));
+			ASSERT_NO_FATAL_FAILURE(expectArrowOver(decline, "at the bid"));
+		}
+
+		// The answer pressed where the arrow points at it, or on the panel where none does.
+		BaseNode* answer = shownNode(c.answer);
+		const int missed = plays("ButtonMissed");
+		const f32 money = level->getEconomy().getMoney();
+		const auto onAnswer =
+			std::find_if(tips.begin(), tips.end(), [&](const core::vector2df& tip) { return anyTipOn({tip}, answer); });
+		if (onAnswer != tips.end())
+		{
+			clickAtSpot(device, *onAnswer);
+			advance(600);
+		}
+		else
+			clickNode(answer);
+		EXPECT_EQ(missed, plays("ButtonMissed")) << c.answer << " was held back";
+		EXPECT_FALSE(sold->isBuyRequestActive()) << "the bid is still open";
+		if (answer == accept)
+		{
+			EXPECT_FALSE(sold->isOwnedByThePlayer()) << "Sell it did not sell";
+			EXPECT_LT(money, level->getEconomy().getMoney()) << "the sale brought no money";
+		}
+		else
+		{
+			EXPECT_TRUE(sold->isOwnedByThePlayer()) << "Keep it did not keep";
+			EXPECT_EQ(index, controller->getCurrentHint()) << "Keep it ended the box";
+		}
+		EXPECT_TRUE(advanceUntil([&] { return currentHint().text == c.next; }, 2000))
+			<< "the tutorial went on to " << currentHint().text;
+		EXPECT_NE(WAY_ANSWER, controller->getWay().state) << "the box still asks for an answer";
 	}
 }
 
@@ -3095,9 +3448,11 @@ TEST_F(TutorialOffPath, AHintWhoseRequestTheScreenShowsAlreadyGoesOn)
 	}
 }
 
-// The box that praises the first inn asks the player to click a hotel to see its panel. While the panel of
-// a hotel of theirs shows already (the inn just built stays selected) it says this is that panel instead,
-// and asks again once another page shows.
+// The box that praises the first inn asks the player to click a hotel of theirs to see its panel, and points
+// at one: the one selected where one of the level's pages stands in its panel's place, else the inn just
+// built, else another. While the panel of a hotel of theirs shows already (the inn just built stays
+// selected) it says this is that panel instead, with no arrow, and asks again once another page shows:
+// an empty place's, someone else's hotel's, an inn still going up, the goals page, a demolition.
 TEST_F(TutorialOffPath, TheBoxThatAsksForAHotelsPanelSaysSoWhileThePanelShows)
 {
 	ASSERT_NO_FATAL_FAILURE(loadShipped("level1", 0));
@@ -3106,7 +3461,27 @@ TEST_F(TutorialOffPath, TheBoxThatAsksForAHotelsPanelSaysSoWhileThePanelShows)
 	ASSERT_TRUE(text && text->isShownInTree());
 	GBuildingNode* inn = level->getSelectedBuilding();
 	ASSERT_TRUE(inn && inn->isOwnedByThePlayer() && typeNameOf(inn) == "Camping1") << "the inn built is not selected";
+	GBuildingNode* firstInn = building("Place1");
+	GBuildingNode* foreignInn = building("Place3");
+	ASSERT_TRUE(firstInn && foreignInn && firstInn != inn);
+	ASSERT_TRUE(firstInn->isOwnedByThePlayer() && typeNameOf(firstInn) == "Camping1");
+	ASSERT_TRUE(!foreignInn->isOwnedByThePlayer() && typeNameOf(foreignInn) == "Camping1");
+	// Where the box's arrow points: at the building, or nowhere.
+	const auto expectArrowAt = [&](const GBuildingNode* pointed, const std::string& when)
+	{
+		screen->update(0);
+		advance(100);
+		const std::vector<core::vector2df> tips = arrowTips();
+		if (!pointed)
+		{
+			EXPECT_TRUE(tips.empty()) << "an arrow shows " << when;
+			return;
+		}
+		ASSERT_EQ(1u, tips.size()) << "no arrow shows the hotel to click " << when;
+		EXPECT_TRUE(anyTipOn(tips, pointed)) << "the arrow is not at " << pointed->getName().c_str() << " " << when;
+	};
 	EXPECT_EQ(L"%Tutorial1_UpgradeShown%", std::wstring(text->getText().c_str())) << "with the inn's panel open";
+	ASSERT_NO_FATAL_FAILURE(expectArrowAt(nullptr, "with the inn's panel open"));
 	GBuildingNode* place = nullptr;
 	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
 		if (!place && b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) == "BuildingPlace")
@@ -3116,17 +3491,20 @@ TEST_F(TutorialOffPath, TheBoxThatAsksForAHotelsPanelSaysSoWhileThePanelShows)
 	{
 		GBuildingNode* clicked;
 		const wchar_t* said;
-	} steps[] = {{place, L"%Tutorial1_Upgrade%"}, {inn, L"%Tutorial1_UpgradeShown%"}};
+		GBuildingNode* pointed;
+	} steps[] = {{place, L"%Tutorial1_Upgrade%", inn}, {foreignInn, L"%Tutorial1_Upgrade%", inn},
+		{inn, L"%Tutorial1_UpgradeShown%", nullptr}};
 	for (const auto& step : steps)
 	{
+		const std::string with = std::string("with ") + step.clicked->getName().c_str() + " selected";
 		ASSERT_NO_FATAL_FAILURE(clickBuilding(step.clicked));
 		ASSERT_EQ(step.clicked, level->getSelectedBuilding()) << "the click was held back";
 		advance(100);
-		EXPECT_EQ(step.said, std::wstring(text->getText().c_str()))
-			<< "with " << typeNameOf(step.clicked) << " selected";
+		EXPECT_EQ(step.said, std::wstring(text->getText().c_str())) << with;
+		ASSERT_NO_FATAL_FAILURE(expectArrowAt(step.pointed, with));
 	}
 	// A second inn still going up is no hotel's panel yet: the panel shows its construction, with no
-	// upgrade or repair to speak of.
+	// upgrade or repair to speak of. The box points at the inn that stands.
 	level->getEconomy().setMoney(100000.f);
 	level->getEconomy().setMaterials(100000.f);
 	level->getEconomy().setWorkers(1000, 1000);
@@ -3135,6 +3513,7 @@ TEST_F(TutorialOffPath, TheBoxThatAsksForAHotelsPanelSaysSoWhileThePanelShows)
 	ASSERT_EQ(place, level->getSelectedBuilding()) << "the click on the inn going up was held back";
 	advance(100);
 	EXPECT_EQ(L"%Tutorial1_Upgrade%", std::wstring(text->getText().c_str())) << "with an inn going up selected";
+	ASSERT_NO_FATAL_FAILURE(expectArrowAt(inn, "with an inn going up selected"));
 	ASSERT_NO_FATAL_FAILURE(clickBuilding(inn));
 	// The inn stays selected while the goals page shows in its panel's place, and while a demolition
 	// clears it: neither is the hotel's panel.
@@ -3143,10 +3522,11 @@ TEST_F(TutorialOffPath, TheBoxThatAsksForAHotelsPanelSaysSoWhileThePanelShows)
 		const char* what;
 		std::function<void()> act;
 		const wchar_t* said;
+		GBuildingNode* pointed;
 	} turns[] = {
-		{"the materials page opened", [&] { clickNode(shownNode("Tab4Button")); }, L"%Tutorial1_Upgrade%"},
-		{"the inn clicked again", [&] { clickBuilding(inn); }, L"%Tutorial1_UpgradeShown%"},
-		{"the inn being demolished", [&] { clickNode(shownNode("DestroyButton")); }, L"%Tutorial1_Upgrade%"},
+		{"the materials page opened", [&] { clickNode(shownNode("Tab4Button")); }, L"%Tutorial1_Upgrade%", inn},
+		{"the inn clicked again", [&] { clickBuilding(inn); }, L"%Tutorial1_UpgradeShown%", nullptr},
+		{"the inn being demolished", [&] { clickNode(shownNode("DestroyButton")); }, L"%Tutorial1_Upgrade%", firstInn},
 	};
 	for (const auto& turn : turns)
 	{
@@ -3154,8 +3534,30 @@ TEST_F(TutorialOffPath, TheBoxThatAsksForAHotelsPanelSaysSoWhileThePanelShows)
 		advance(100);
 		ASSERT_EQ(inn, level->getSelectedBuilding()) << turn.what;
 		EXPECT_EQ(turn.said, std::wstring(text->getText().c_str())) << "with " << turn.what;
+		ASSERT_NO_FATAL_FAILURE(expectArrowAt(turn.pointed, std::string("with ") + turn.what));
 	}
 	EXPECT_EQ("%Tutorial1_Upgrade%", currentHint().text) << "the box went on";
+}
+
+// The foreign inn by the road bought while the player's inn goes up is no inn the player's workers built:
+// the box that says they are building it stays until their inn is done, and the box that praises it comes
+// then, over the inn done.
+TEST_F(TutorialOffPath, AnInnBoughtWhileTheFirstGoesUpDoesNotEndTheWaitForIt)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level1", 0));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_Wait%"));
+	GBuildingNode* site = level->getSelectedBuilding();
+	ASSERT_TRUE(site && site->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION) << "no inn goes up";
+	GBuildingNode* foreignInn = building("Place3");
+	ASSERT_TRUE(foreignInn && !foreignInn->isOwnedByThePlayer() && typeNameOf(foreignInn) == "Camping1");
+	level->getEconomy().buyBuilding(foreignInn);
+	ASSERT_TRUE(foreignInn->isOwnedByThePlayer());
+	advance(600);
+	ASSERT_EQ(GBuildingNode::WORK_CONSTRUCTION, site->getWorkCode()) << "the inn was built meanwhile";
+	EXPECT_EQ("%Tutorial1_Wait%", currentHint().text) << "the box went on with the inn still going up";
+	ASSERT_TRUE(advanceUntil([&] { return site->getWorkCode() == GBuildingNode::WORK_NONE; }, 300000));
+	EXPECT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial1_Upgrade%"; }, 2000))
+		<< "the box that praises the inn did not come once it was done";
 }
 
 // The inn upgraded under the greeting, and its upgrade done by the time the player clicks it as the next
@@ -3250,7 +3652,9 @@ TEST_F(TutorialOffPath, ATipWhoseSubjectIsGoneCloses)
 // The tip that waits for the street's dirt or letter waits while the player has a building the street
 // brings it to (an attraction, a hotel): with every such building demolished under the box before it, the
 // tip and the box after it, which tells of what came, are passed over and the tutorial is over, with no
-// box showing on the way; with one kept, the tip waits for the street.
+// box showing on the way; with one kept, the tip waits for the street. So too with every such building
+// broken down: the tip waits while the player can get what the repairs take, and is passed over while
+// they cannot.
 TEST_F(TutorialOffPath, ATipForTheStreetsDirtOrLetterWaitsOnlyWithABuildingItComesTo)
 {
 	struct SCase
@@ -3260,14 +3664,25 @@ TEST_F(TutorialOffPath, ATipForTheStreetsDirtOrLetterWaitsOnlyWithABuildingItCom
 		s32 index;
 		const char* before;
 		std::vector<std::string> comesTo;
+		// One building it comes to kept, the others demolished; or each broken down.
 		bool keepOne;
+		bool broken = false;
+		// With the breakdowns: the player's money, where no materials are left.
+		f32 money = 0.f;
+		bool waits = false;
 	};
 	const std::vector<std::string> hotels = {"Camping1", "Camping2", "Camping3"};
 	const SCase cases[] = {
 		{"level 1: the attraction demolished", "level1", 0, "%Tutorial1_Supplies%", {"Cafe"}, false},
-		{"level 1: the attraction kept", "level1", 0, "%Tutorial1_Supplies%", {"Cafe"}, true},
+		{"level 1: the attraction kept", "level1", 0, "%Tutorial1_Supplies%", {"Cafe"}, true, false, 0.f, true},
 		{"level 2: every hotel demolished", "level2", 1, "%Tutorial2_Breakdown%", hotels, false},
-		{"level 2: one hotel kept", "level2", 1, "%Tutorial2_Breakdown%", hotels, true},
+		{"level 2: one hotel kept", "level2", 1, "%Tutorial2_Breakdown%", hotels, true, false, 0.f, true},
+		// A letter comes only to a hotel at work: one broken down, whose repair takes materials that no
+		// load within the money brings, gets none.
+		{"level 2: every hotel broken, no load within the money", "level2", 1, "%Tutorial2_Breakdown%", hotels, false,
+			true, 0.f, false},
+		{"level 2: every hotel broken, a load within the money", "level2", 1, "%Tutorial2_Breakdown%", hotels, false,
+			true, 1000000.f, true},
 	};
 	for (const SCase& c : cases)
 	{
@@ -3284,7 +3699,12 @@ TEST_F(TutorialOffPath, ATipForTheStreetsDirtOrLetterWaitsOnlyWithABuildingItCom
 			if (!b->isOwnedByThePlayer() ||
 				std::find(c.comesTo.begin(), c.comesTo.end(), typeNameOf(b)) == c.comesTo.end())
 				continue;
-			if (c.keepOne && kept == 0)
+			if (c.broken)
+			{
+				ASSERT_TRUE(raiseBreakdown(b)) << b->getName().c_str();
+				++kept;
+			}
+			else if (c.keepOne && kept == 0)
 				++kept;
 			else
 			{
@@ -3292,8 +3712,15 @@ TEST_F(TutorialOffPath, ATipForTheStreetsDirtOrLetterWaitsOnlyWithABuildingItCom
 				++demolished;
 			}
 		}
-		ASSERT_EQ(c.keepOne ? 1u : 0u, kept);
+		ASSERT_EQ(c.keepOne ? 1u : 0u, c.broken ? 0u : kept);
 		ASSERT_GE(demolished + kept, 1u);
+		if (c.broken)
+		{
+			level->getEconomy().setMaterials(0.f);
+			level->getEconomy().setMoney(c.money);
+			level->recalculate();
+			screen->update(0);
+		}
 		const s32 tip = controller->getCurrentHint() + 1;
 		ASSERT_TRUE(hints[static_cast<u32>(tip)].has("WaitDirty") || hints[static_cast<u32>(tip)].has("WaitLetter"));
 		trace.clear();
@@ -3308,7 +3735,7 @@ TEST_F(TutorialOffPath, ATipForTheStreetsDirtOrLetterWaitsOnlyWithABuildingItCom
 		}
 		EXPECT_FALSE(boxShown) << "a box showed after the one before the tip";
 		EXPECT_EQ(0, plays("TutorialWindow")) << "a box was heard coming up after the one before the tip";
-		if (c.keepOne)
+		if (c.waits)
 			EXPECT_EQ(tip, controller->getCurrentHint()) << "the tip did not wait for the street";
 		else
 			EXPECT_EQ(static_cast<s32>(hints.size()), controller->getCurrentHint()) << "the tutorial is not over";
@@ -3743,6 +4170,189 @@ TEST_F(TutorialOffPath, AHeldBackTilePressLeavesNoPreviewOrLineBehind)
 	EXPECT_EQ(invite, line());
 }
 
+// Under the box that asks for the inn, a press on a tile that cannot build (a hotel the level locks, the
+// inn with no money) is held back, and the tile's line, which says why it takes no press, stays with its
+// tooltip while the pointer rests on the tile: it never gives way to the page's line for a pointer that
+// points at no tile.
+TEST_F(TutorialOffPath, AHeldBackPressOnATileThatCannotBuildKeepsItsReason)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level1", 0));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_BuildInn%"));
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+	ListNode* list = screen->getHotelsBuildList();
+	ASSERT_NE(nullptr, list);
+	BaseNode* page = screen->getTab(GGamePlayScene::TAB_HOTELS);
+	const auto line = [page]
+	{ return text(nodeCast<TextNode>(page->findChildByNameId(id("HintText"), 1))->getText()); };
+	const auto moveTo = [this](const core::vector2df& spot)
+	{
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		device->postEvent(adoptRef(new CEventInputMouseMove(static_cast<s32>(spot.X), static_cast<s32>(spot.Y))).get());
+		step(10);
+	};
+	const struct
+	{
+		const char* what;
+		s32 item;
+		f32 money;
+		const char* reason;
+		const char* tooltip;
+	} rows[] = {
+		{"a locked hotel", 1, 1000000.f, "%Hint_BuildTabLockedLevel%", "FeatureInfoNode"},
+		{"the inn with no money", 0, 0.f, "%Hint_BuildTabLacking%", "MaterialsWorkersTooltipNode"},
+	};
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(row.what);
+		level->getEconomy().setMoney(row.money);
+		screen->onLevelStateChanged(nullptr);
+		advance(100);
+		ASSERT_EQ("%Tutorial1_BuildInn%", currentHint().text);
+		BaseNode* tile = elementOf(list, row.item);
+		ASSERT_TRUE(tile && tile->isShownInTree());
+		BaseNode* tooltip = screen->getTooltip(row.tooltip);
+		ASSERT_NE(nullptr, tooltip);
+		const core::vector2df on = drawnMiddleOf(device, tile);
+		moveTo(on);
+		ASSERT_EQ(row.reason, line()) << "the tile does not say why it cannot build";
+		ASSERT_TRUE(tooltip->isVisible());
+		const int missed = plays("ButtonMissed");
+		clickAtSpot(device, on);
+		advance(600);
+		ASSERT_EQ(missed + 1, plays("ButtonMissed")) << "the press was not held back";
+		const auto expectReasonKept = [&](const char* when)
+		{
+			EXPECT_EQ(row.reason, line()) << when;
+			EXPECT_TRUE(tooltip->isVisible()) << "the tile's tooltip went " << when;
+		};
+		expectReasonKept("after the press");
+		screen->onLevelStateChanged(nullptr);
+		step(10);
+		expectReasonKept("after the level's refresh");
+		moveTo(on + core::vector2df(2.f, 1.f));
+		expectReasonKept("after a move on the tile");
+		// Off the tile, for the next row.
+		moveTo(drawnMiddleOf(device, page->findChildByNameId(id("HintText"), 1)));
+	}
+}
+
+// On level 2's Materials and Workers pages, a press on a load or a training beyond the money is refused
+// aloud, as a press on a disabled button under a box is: the miss sound, and the tile flashes red for a
+// moment and takes its own colour back; nothing is ordered. One the money covers is ordered in silence.
+TEST_F(TutorialOffPath, APressOnAnOfferBeyondTheMoneyIsRefusedAloud)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level2", 1));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial2_Supplies%"));
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+	const struct
+	{
+		const char* tab;
+		const char* list;
+		f32 money;
+		bool refused;
+	} rows[] = {
+		{"Tab4Button", "BuyMaterialsList", 0.f, true},
+		{"Tab5Button", "TrainWorkersList", 0.f, true},
+		{"Tab4Button", "BuyMaterialsList", 1000000.f, false},
+	};
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(std::string(row.list) + (row.refused ? " beyond the money" : " in reach"));
+		level->getEconomy().setMoney(row.money);
+		screen->onLevelStateChanged(nullptr);
+		clickNode(shownNode(row.tab));
+		ListNode* list = nodeCast<ListNode>(shownNode(row.list));
+		ASSERT_NE(nullptr, list) << "the page does not show";
+		BaseNode* tile = elementOf(list, 0);
+		ASSERT_TRUE(tile && tile->isShownInTree());
+		ASSERT_EQ(row.refused, !nodeCast<ControlNode>(tile)->isEnabled());
+		const bool materials = std::string(row.list) == "BuyMaterialsList";
+		const auto ordered = [&]
+		{ return materials ? level->isMaterialsDeliveryPending() : level->isWorkersTrainingPending(); };
+		ASSERT_FALSE(ordered());
+		const video::SColor own = tile->getTintColor();
+		const int missed = plays("ButtonMissed");
+		clickAtSpot(device, drawnMiddleOf(device, tile));
+		bool flashed = false;
+		for (int ms = 0; ms < 600 && !flashed; ms += 10)
+		{
+			step(10);
+			flashed = tile->getTintColor() != own;
+		}
+		EXPECT_EQ(row.refused, flashed) << "the tile's flash";
+		advance(600);
+		EXPECT_EQ(row.refused ? missed + 1 : missed, plays("ButtonMissed")) << "the miss sound";
+		EXPECT_EQ(own, tile->getTintColor()) << "the tile's own colour back";
+		EXPECT_EQ(!row.refused, ordered()) << "the order";
+		EXPECT_FALSE(controller->isMarkingHeldBack()) << "the box flashed as for a press it held back";
+	}
+}
+
+// The box and its arrows flash red only for a press the tutorial holds back: a press it lets through, the
+// one its arrow asks for among them, at the arrow's tip or on what the arrow points at, leaves them in their
+// own colours. Level 1's first boxes, after a press held back that shows the flash.
+TEST_F(TutorialOffPath, OnlyAPressHeldBackFlashesTheBoxAndArrowsRed)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level1", 0));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_SelectPlace%"));
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+	// The colour a node is drawn in: its parents' modulating its own.
+	const auto red = [](BaseNode* node)
+	{
+		std::vector<BaseNode*> chain;
+		for (BaseNode* at = node; at; at = at->getParent())
+			chain.push_back(at);
+		for (auto at = chain.rbegin(); at != chain.rend(); ++at)
+			(*at)->updateAbsoluteColor();
+		const video::SColor colour = node->getAbsoluteColor();
+		return colour.getRed() > colour.getGreen() + 60 && colour.getRed() > colour.getBlue() + 60;
+	};
+	// Whether the box's words or an arrow turn red in the moment after a click at the point.
+	const auto flashesAfterClickAt = [&](const core::vector2df& point)
+	{
+		clickAtSpot(device, point);
+		bool flashed = false;
+		for (int ms = 0; ms < 600; ms += 10)
+		{
+			step(10);
+			BaseNode* words = controller->getWindow()->findChildByNameId(id("Text"), 0);
+			if (words && words->isShownInTree() && red(words))
+				flashed = true;
+			for (BaseNode* arrow : levelservices::items(controller->getArrowNode()->getChildren()))
+				if (arrow->isShownInTree() && red(arrow))
+					flashed = true;
+		}
+		return flashed;
+	};
+	const struct
+	{
+		const char* hint;
+		const char* what;
+		std::function<core::vector2df()> point;
+		bool heldBack;
+	} rows[] = {
+		{"%Tutorial1_SelectPlace%", "someone else's inn", [&] { return drawnMiddleOf(device, building("Place3")); },
+			true},
+		{"%Tutorial1_SelectPlace%", "the arrow's tip at an empty place", [&] { return arrowTips().at(0); }, false},
+		{"%Tutorial1_Hotels%", "Hotels, where the arrow points",
+			[&] { return drawnMiddleOf(device, shownNode("HotelsButton")); }, false},
+		{"%Tutorial1_BuildInn%", "the arrow's tip at the inn's tile", [&] { return arrowTips().at(0); }, false},
+	};
+	for (const auto& row : rows)
+	{
+		SCOPED_TRACE(std::string(row.hint) + ", a click on " + row.what);
+		ASSERT_EQ(row.hint, currentHint().text);
+		advance(600);
+		ASSERT_FALSE(arrowTips().empty());
+		const int missed = plays("ButtonMissed");
+		const s32 index = controller->getCurrentHint();
+		EXPECT_EQ(row.heldBack, flashesAfterClickAt(row.point())) << "the box and arrows' flash";
+		advance(600);
+		EXPECT_EQ(row.heldBack ? missed + 1 : missed, plays("ButtonMissed")) << "the miss sound";
+		EXPECT_EQ(row.heldBack, controller->getCurrentHint() == index) << "the box went on";
+	}
+}
+
 // The hall is open while another building's page shows: the box that asks to click the hall points at
 // it, and the click there goes on.
 TEST_F(TutorialOffPath, TheBoxThatAsksToClickTheHallPointsAtIt)
@@ -3816,12 +4426,25 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 		// The hint that shows once the way ended the hint, or once the press that goes through ended it;
 		// null where neither does.
 		const char* next;
+		// Where nothing is held back: a node whose press the hint's actions would hold back were the way
+		// shown, pressed last, which goes through.
+		const char* loose = nullptr;
 	};
 	const auto refresh = [](F& f)
 	{
 		f.level->recalculate();
 		f.screen->update(0);
 		f.advance(100);
+	};
+	// Money for the cheapest of the offers but a dollar short of the type's cost after it.
+	const auto moneyShortAfterTheCheapest =
+		[](F&, const core::array<CRefHolder<GPurchaseOffer>>& offers, const GBuildingConfiguration* type)
+	{
+		f32 cheapest = 0.f;
+		for (u32 i = 0; i < offers.size(); ++i)
+			cheapest = cheapest > 0.f ? std::min(cheapest, offers[i]->price) : offers[i]->price;
+		EXPECT_TRUE(type && type->Cost > 0 && cheapest > 0.f);
+		return (type ? static_cast<f32>(type->Cost) : 0.f) + cheapest - 1.f;
 	};
 	const auto clickOther = [](F& f, const char* name)
 	{
@@ -3856,6 +4479,12 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 		R"(<Hint><Position Value="628;440;0"/><Text Value="%Tutorial2_Upgrade%"/><Actions>)"
 		R"(<Action Type="GeneratePauseRequest"/><Action Type="ControlPress" Controls="UpgradeButton"/></Actions>)"
 		R"(<Arrows><Arrow Position="624;652;0"/></Arrows></Hint>)";
+	// A hint that asks to click an inn of the player's, its arrow at the inn across the road, someone
+	// else's, whose press it holds back.
+	const char* const innArrowAtSomeoneElses =
+		R"(<Hint><Position Value="628;440;0"/><Text Value="%Tutorial2_SelectInn%"/><Actions>)"
+		R"(<Action Type="BuildingPress" BuildingTypes="Camping1"/></Actions>)"
+		R"(<Arrows><Arrow Position="534;330;0"/></Arrows></Hint>)";
 	const SRow rows[] = {
 		{"choose again: the place chosen for the hall sold", "level3", 2, nullptr, "%Tutorial3_BuildHall%",
 			[&](F& f)
@@ -3932,7 +4561,18 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				refresh(f);
 			},
 			WAY_ANSWER_LACKS, L"%Tutorial_MaterialsComing%", nullptr, "someone else's building", "Tab5Button", nullptr},
-		{"the repair lacks workers", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
+		{"the repair lacks materials, and no load is within the player's money", "level2", 1, nullptr,
+			"%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				ASSERT_TRUE(f.raiseBreakdown(f.building("Place1")));
+				f.level->getEconomy().setMaterials(0.f);
+				f.level->getEconomy().setMoney(0.f);
+				refresh(f);
+			},
+			WAY_ANSWER_LACKS, L"%Tutorial_PlayOnMaterials%", nullptr, nullptr, "Tab4Button", nullptr,
+			"someone else's building"},
+		{"the repair lacks workers, and none comes back", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
 				ASSERT_TRUE(f.raiseBreakdown(f.building("Place1")));
@@ -3940,8 +4580,30 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				f.level->getEconomy().setWorkers(0, 0);
 				refresh(f);
 			},
+			WAY_ANSWER_LACKS, L"%Tutorial_TrainWorkers%", "Tab5Button", "someone else's building", "Tab5Button",
+			nullptr},
+		{"the repair waits for the workers busy elsewhere", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				ASSERT_TRUE(f.raiseBreakdown(f.building("Place1")));
+				f.level->getEconomy().setMaterials(100000.f);
+				f.level->getEconomy().setWorkers(0, 100);
+				refresh(f);
+			},
 			WAY_ANSWER_LACKS, L"%Tutorial_AnswerLacksWorkers%", "Tab5Button", "someone else's building", "Tab5Button",
 			nullptr},
+		{"the repair lacks workers, and no training is within the player's money", "level2", 1, nullptr,
+			"%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				ASSERT_TRUE(f.raiseBreakdown(f.building("Place1")));
+				f.level->getEconomy().setMaterials(100000.f);
+				f.level->getEconomy().setWorkers(0, 0);
+				f.level->getEconomy().setMoney(0.f);
+				refresh(f);
+			},
+			WAY_ANSWER_LACKS, L"%Tutorial_PlayOnWorkers%", nullptr, nullptr, "Tab5Button", nullptr,
+			"someone else's building"},
 		{"guests wait for a service no building of the player's gives", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
@@ -3953,6 +4615,20 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 			},
 			WAY_ANSWER_LACKS, L"%Tutorial_AnswerLacksServer%", nullptr, "someone else's building", "Tab4Button",
 			nullptr},
+		{"guests wait for a service no building of the player's can give", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				// The building that serves them serves the other inn, and is the player's no longer.
+				ASSERT_TRUE(f.raiseGuestsWaiting(f.building("Place1")));
+				ASSERT_TRUE(f.raiseGuestsWaiting(f.building("Place2")));
+				ASSERT_TRUE(f.level->startCustomServe(f.building("Place2")));
+				for (GBuildingNode* b : levelservices::items(f.level->getBuildings()))
+					if (b->getWorkCode() == GBuildingNode::WORK_SERVE)
+						b->setOwned(false);
+				refresh(f);
+			},
+			WAY_ANSWER_LACKS, L"%Tutorial_PlayOnServer%", nullptr, nullptr, "Tab4Button", nullptr,
+			"someone else's building"},
 		{"the tile lacks materials", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
 			[&](F& f)
 			{
@@ -3961,6 +4637,31 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 			},
 			WAY_TARGET_LACKS, L"%Tutorial_TargetLacksMaterials%", "Tab4Button", "the selected building", "Tab4Button",
 			nullptr},
+		{"the upgrade lacks materials, and every load would leave too little money for it", "level2", 1, nullptr,
+			"%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setMaterials(0.f);
+				f.level->getEconomy().setMoney(
+					moneyShortAfterTheCheapest(f, f.level->getLevelConfiguration()->getMaterialsOffers(),
+						f.level->getUpgradeType(f.building("Place1"))));
+				refresh(f);
+			},
+			WAY_TARGET_LACKS, L"%Tutorial_PlayOnMaterialsMoney%", nullptr, nullptr, "Tab4Button", nullptr,
+			"someone else's building"},
+		{"the upgrade lacks workers, and every training would leave too little money for it", "level2", 1, nullptr,
+			"%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setMaterials(100000.f);
+				f.level->getEconomy().setWorkers(0, 0);
+				f.level->getEconomy().setMoney(
+					moneyShortAfterTheCheapest(f, f.level->getLevelConfiguration()->getWorkersOffers(),
+						f.level->getUpgradeType(f.building("Place1"))));
+				refresh(f);
+			},
+			WAY_TARGET_LACKS, L"%Tutorial_PlayOnWorkersMoney%", nullptr, nullptr, "Tab5Button", nullptr,
+			"someone else's building"},
 		{"the tile waits for materials on their way", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
 			[&](F& f)
 			{
@@ -3971,10 +4672,17 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 			},
 			WAY_TARGET_LACKS, L"%Tutorial_TargetMaterialsComing%", nullptr, "the selected building", "Tab5Button",
 			nullptr},
-		{"the tile lacks workers", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
+		{"the tile lacks workers, and none comes back", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
 			[&](F& f)
 			{
 				f.level->getEconomy().setWorkers(0, 0);
+				refresh(f);
+			},
+			WAY_TARGET_LACKS, L"%Tutorial_TrainWorkers%", "Tab5Button", "the selected building", "Tab5Button", nullptr},
+		{"the tile waits for the workers busy elsewhere", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setWorkers(0, 100);
 				refresh(f);
 			},
 			WAY_TARGET_LACKS, L"%Tutorial_TargetLacksWorkers%", "Tab5Button", "the selected building", "Tab5Button",
@@ -3991,6 +4699,21 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				ASSERT_NO_FATAL_FAILURE(clickOther(f, other->getName().c_str()));
 			},
 			WAY_BACK_TO_BUILDING, L"%Tutorial_WayBack%", "Place1", "Tab4Button", "Place1", nullptr},
+		{"another building's page, where the way back's building takes no press", "level2", 1, nullptr,
+			"%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				ASSERT_NO_FATAL_FAILURE(breakDownElsewhere(f));
+				GBuildingNode* other = nullptr;
+				for (GBuildingNode* b : levelservices::items(f.level->getBuildings()))
+					if (b->getAlert() == GBuildingNode::ALERT_BROKEN)
+						other = b;
+				ASSERT_NO_FATAL_FAILURE(clickOther(f, other->getName().c_str()));
+				// A press at the arrow's tip reaches nothing: the way shows no way on, whatever its line was.
+				f.building("Place1")->setEnabled(false);
+				refresh(f);
+			},
+			WAY_BACK_TO_BUILDING, L"%Tutorial_PlayOn%", "Place1", nullptr, "Tab5Button", nullptr, "Tab4Button"},
 		{"back from the build list to the kinds", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
 			[&](F& f)
 			{
@@ -4034,7 +4757,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				ASSERT_NO_FATAL_FAILURE(clickOther(f, "Place1"));
 				refresh(f);
 			},
-			WAY_ANSWER, L"%Tutorial_AnswerFirst%", "DeclineSellOfferButton", "Tab4Button", "DeclineSellOfferButton",
+			WAY_ANSWER, L"%Tutorial_AnswerBid%", "DeclineSellOfferButton", "Tab4Button", "DeclineSellOfferButton",
 			nullptr},
 		{"a buyer's bid for the chosen place, at the panel's right end", "level3", 2, nullptr, "%Tutorial3_Services%",
 			[&](F& f)
@@ -4046,7 +4769,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				ASSERT_NO_FATAL_FAILURE(clickOther(f, place->getName().c_str()));
 				refresh(f);
 			},
-			WAY_ANSWER, L"%Tutorial_AnswerFirst%", "DeclineSellOfferButton", "Tab4Button", "DeclineSellOfferButton",
+			WAY_ANSWER, L"%Tutorial_AnswerBidPlace%", "AcceptSellOfferButton", "Tab4Button", "DeclineSellOfferButton",
 			nullptr},
 		{"the repair at work", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
 			[&](F& f)
@@ -4133,6 +4856,8 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 			WAY_TARGET, L"", nullptr, nullptr, "someone else's building", nullptr},
 		{"the target under its arrow", "level2", 1, nullptr, "%Tutorial2_Upgrade%", [&](F&) {}, WAY_TARGET, L"",
 			"UpgradeButton", "the selected building", "UpgradeButton", "%Tutorial2_Wait%"},
+		{"an arrow at what the hint holds back", "level2", 1, innArrowAtSomeoneElses, "%Tutorial2_SelectInn%",
+			[&](F& f) { refresh(f); }, WAY_TARGET, L"", "Place7", nullptr, "Tab5Button", nullptr, "Place7"},
 	};
 	// Every state has a row, and every line.
 	std::set<EWayState> states;
@@ -4161,19 +4886,6 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 		if (name.rfind(item, 0) == 0)
 			return elementOf(nodeCast<ListNode>(shownOnScreen(name.substr(item.size()))), 0);
 		return shownNode(name);
-	};
-	// Whether a press of the node is taken: a control enabled, a list's element of an item enabled.
-	const auto takesPress = [&](const BaseNode* node)
-	{
-		const ControlNode* control = nodeCast<ControlNode>(node);
-		if (control && !control->isEnabled())
-			return false;
-		for (const BaseNode* at = node->getParent(); at; at = at->getParent())
-			if (const ListNode* list = nodeCast<ListNode>(at))
-				for (u32 item = 0; item < list->getItemCount(); ++item)
-					if (elementOf(const_cast<ListNode*>(list), static_cast<s32>(item)) == node)
-						return list->isItemEnabled(item);
-		return true;
 	};
 	const auto press = [&](BaseNode* node)
 	{
@@ -4229,10 +4941,8 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				<< picture.UpperLeftCorner.Y << ")-(" << picture.LowerRightCorner.X << "," << picture.LowerRightCorner.Y
 				<< ")";
 
-		// A press is held back only where the screen shows the way on: the box's line, or an arrow at what
-		// takes a press.
-		BaseNode* pointed = row.arrowAt ? nodeOf(row.arrowAt) : nullptr;
-		const bool wayShown = !line().empty() || (pointed && takesPress(pointed) && anyTipOn(arrowTips(), pointed));
+		// A press is held back only where the screen shows the way on, as the gate judges it.
+		const bool wayShown = controller->showsTheWayOn();
 		if (row.held)
 		{
 			EXPECT_TRUE(wayShown)
@@ -4259,6 +4969,14 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 		}
 		else
 			EXPECT_EQ(index, controller->getCurrentHint());
+		if (row.loose)
+		{
+			BaseNode* loose = nodeOf(row.loose);
+			ASSERT_TRUE(loose && loose->isShownInTree()) << row.loose << " does not show";
+			const int before = plays("ButtonMissed");
+			ASSERT_NO_FATAL_FAILURE(press(loose));
+			EXPECT_EQ(before, plays("ButtonMissed")) << "the press of " << row.loose << " was held back";
+		}
 	}
 }
 

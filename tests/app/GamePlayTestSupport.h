@@ -111,6 +111,26 @@ inline s32 packGroupOf(const std::string& cue)
 	return std::regex_search(attributes, group, std::regex("GroupID=\"(-?[0-9]+)\"")) ? std::stoi(group[1]) : -1;
 }
 
+// A "%Key%" text as the player reads it, from the shipped dictionary (the fixture's own echoes keys); the
+// text itself where the dictionary holds no such key.
+inline std::string shippedWords(const std::string& text)
+{
+	static const std::map<std::string, std::string> words = []
+	{
+		std::ifstream in(std::string(QB_STAGE_DIR) + "/assets/strings/Dictionary.xml");
+		const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		std::map<std::string, std::string> out;
+		static const std::regex entry("<s n=\"([^\"]+)\">([^<]*)</s>");
+		for (std::sregex_iterator at(file.begin(), file.end(), entry), end; at != end; ++at)
+			out[(*at)[1]] = (*at)[2];
+		return out;
+	}();
+	if (text.size() < 2 || text.front() != '%' || text.back() != '%')
+		return text;
+	const auto at = words.find(text.substr(1, text.size() - 2));
+	return at == words.end() ? text : at->second;
+}
+
 // The id no class sends.
 class CUnusedMessage : public GGameMessage
 {
@@ -128,6 +148,8 @@ struct SWalkedHint
 	// of the building it tells of shows the control it asks to press, enabled.
 	std::string pageShownText;
 	std::string pageShownControl;
+	// The words the box shows in place of the way-back line, when the hint has them.
+	std::string wayBackText;
 	std::vector<std::string> about;
 	bool messageBox = false;
 	bool tip = false;
@@ -181,6 +203,7 @@ inline std::vector<SWalkedHint> walkedHints(const std::string& tutorial)
 	static const std::regex textElement("<Text Value=\"([^\"]+)\"");
 	static const std::regex pageShownElement("<PageShownText Value=\"([^\"]+)\"");
 	static const std::regex pageShownControl("<PageShownText [^>]*Control=\"([^\"]+)\"");
+	static const std::regex wayBackElement("<WayBackText Value=\"([^\"]+)\"");
 	static const std::regex aboutAttribute("About=\"([^\"]*)\"");
 	std::vector<SWalkedHint> hints;
 	for (std::sregex_iterator at(tutorial.begin(), tutorial.end(), hintElement), end; at != end; ++at)
@@ -198,6 +221,8 @@ inline std::vector<SWalkedHint> walkedHints(const std::string& tutorial)
 			hint.pageShownText = said[1];
 		if (std::regex_search(body, said, pageShownControl))
 			hint.pageShownControl = said[1];
+		if (std::regex_search(body, said, wayBackElement))
+			hint.wayBackText = said[1];
 		if (std::regex_search(attributes, said, aboutAttribute))
 		{
 			std::stringstream kinds(said[1]);

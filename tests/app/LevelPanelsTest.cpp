@@ -32,6 +32,7 @@
 #include "platform/CVirtualFile.h"
 #include "widgets/ButtonNode.h"
 #include "widgets/MessageBoxNode.h"
+#include "widgets/SpriteNode.h"
 #include "widgets/TabSceneNode.h"
 #include "widgets/TextNode.h"
 
@@ -568,6 +569,47 @@ TEST_F(PanelsGame, TheResultsSplitTheGainAndCountTheTotalUpInFourThirdsOfASecond
 		EXPECT_EQ(row.gain, panel->getShownScore());
 		EXPECT_EQ("- LevelCompleted_ScoreTxt(" + std::string(row.gain == 25000.f ? "25,000" : "12,000") + ")",
 			textOf(panel->getScoreText()));
+		panel->goBack(0);
+		settle();
+	}
+}
+
+// The bonus's and the total's stars say what the map then shows for the result: gold for the expert's
+// score within the expert's time, silver (the completion's star) otherwise.
+TEST_F(PanelsGame, TheResultsStarsAreGoldOnlyForTheExpertsScoreInTheExpertsTime)
+{
+	open("scenes/TestScreen.oscn");
+	struct SRow
+	{
+		const char* what;
+		f32 gain;
+		u32 elapsedMs;
+		bool gold;
+	};
+	const SRow rows[] = {
+		{"the expert's score in time", 45000.f, 185000, true},
+		{"the expert's score, late", 45000.f, 400000, false},
+		{"passed, no expert's score", 25000.f, 185000, false},
+		{"the expert's score in time again", 45000.f, 185000, true},
+	};
+	for (const SRow& row : rows)
+	{
+		SCOPED_TRACE(row.what);
+		CRefHolder<GGameLevelScene> level = makeLevel(L"8", 20000, 40000, 300, row.gain, row.elapsedMs);
+		GLevelCompletedScene* panel = openPanel<GLevelCompletedScene>(GLevelCompletedScene::FILE_NAME, level.get());
+		ASSERT_NE(nullptr, panel);
+		const CRefHolder<GLevelCompletedScene> held(panel);
+		for (BaseNode* line : {panel->getExpertScoreNode(), panel->getScoreNode()})
+		{
+			SCOPED_TRACE(line->getName().c_str());
+			const SpriteNode* gold = nodeCast<SpriteNode>(line->findChildByNameId(id("Icon"), 1));
+			const SpriteNode* silver = nodeCast<SpriteNode>(line->findChildByNameId(id("SilverIcon"), 1));
+			ASSERT_TRUE(gold && silver);
+			EXPECT_EQ(row.gold, gold->isShownInTree());
+			EXPECT_EQ(!row.gold, silver->isShownInTree());
+			// Both where one stands, the one the completion shows silver.
+			EXPECT_EQ(gold->getPosition(), silver->getPosition());
+		}
 		panel->goBack(0);
 		settle();
 	}

@@ -935,8 +935,8 @@ TEST_F(ShippedTextsGame, EveryTutorialHintFitsItsWindow)
 		ASSERT_TRUE(in.is_open()) << file << " is not shipped";
 		const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 		ASSERT_FALSE(in.bad()) << file;
-		// The hint's text, and its words for a page that shows already.
-		const std::regex text("<(?:PageShown)?Text Value=\"([^\"]+)\"");
+		// The hint's text, its words for a page that shows already and for the way back to one.
+		const std::regex text("<(?:PageShown|WayBack)?Text Value=\"([^\"]+)\"");
 		const u32 before = texts;
 		for (std::sregex_iterator at(body.begin(), body.end(), text), end; at != end; ++at)
 		{

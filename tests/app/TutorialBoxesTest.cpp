@@ -30,36 +30,11 @@ using textfit::inside;
 using textfit::overlap;
 using textfit::Rect;
 
-// The shipped texts by key, as the game's dictionary holds them (the fixture's own echoes keys).
-const std::map<std::string, std::string>& shippedTexts()
-{
-	static const std::map<std::string, std::string> texts = []
-	{
-		std::ifstream in(std::string(QB_STAGE_DIR) + "/assets/strings/Dictionary.xml");
-		const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-		std::map<std::string, std::string> out;
-		static const std::regex entry("<s n=\"([^\"]+)\">([^<]*)</s>");
-		for (std::sregex_iterator at(file.begin(), file.end(), entry), end; at != end; ++at)
-			out[(*at)[1]] = (*at)[2];
-		return out;
-	}();
-	return texts;
-}
-
-// A "%Key%" text as the player reads it.
-std::string shownText(const std::string& text)
-{
-	if (text.size() < 2 || text.front() != '%' || text.back() != '%')
-		return text;
-	const auto at = shippedTexts().find(text.substr(1, text.size() - 2));
-	return at == shippedTexts().end() ? text : at->second;
-}
-
 // Whether the sentence names a building of the type: by its whole name ("the Ferris Wheel"), by the
 // last word of it ("the hall"), or, for a hotel, as the texts call any hotel ("a hotel", "two inns").
 bool names(const std::string& sentence, const GBuildingConfiguration* type)
 {
-	const std::string name = shownText(std::string("%") + type->DisplayName.c_str() + "%");
+	const std::string name = shippedWords(std::string("%") + type->DisplayName.c_str() + "%");
 	if (name.empty() || name.front() == '%')
 		return false;
 	std::vector<std::string> words{name, name.substr(name.find_last_of(' ') + 1)};
@@ -160,7 +135,7 @@ protected:
 		}
 
 		std::vector<std::pair<std::string, Rect>> about;
-		const std::string said = shownText(hint.text);
+		const std::string said = shippedWords(hint.text);
 		for (GBuildingNode* b : buildings())
 		{
 			const std::string what = typeNameOf(b) + " on " + b->getName().c_str();

@@ -9,11 +9,10 @@
 // matters (a letter on the building the way leads back to, guests at two hotels that share one server;
 // under the box before a build hint, works that take every free worker); a wait) while the level's own
 // events come on their own timing, and, now and then, what the tutorial asks: from that very state an
-// obedient player presses OK, clicks at the tip of each arrow and waits where the box's line says to,
-// and must reach the next hint within a bounded time of play. After every step, and at every frame for
-// what the box says, the explorer checks what such a player relies on, judged from the scene and the
-// level rather than from the tutorial's own account; a failure names its seed and the numbered steps
-// that led to it.
+// obedient player presses OK, clicks at the tip of each arrow, waits where the box's line says to and
+// presses what it names, and must reach the next hint within a bounded time of play. After every step, and at every
+// frame for what the box says, the explorer checks what such a player relies on, judged from the scene and the level
+// rather than from the tutorial's own account; a failure names its seed and the numbered steps that led to it.
 //
 // A few seeds run by default. QB_EXPLORER_SEEDS=N runs N seeds from QB_EXPLORER_FIRST (1 by default),
 // so that a long run splits over processes; QB_EXPLORER_SEED=N replays seed N alone and prints its steps;
@@ -188,16 +187,24 @@ std::string lowered(std::string text)
 }
 
 // What a line the box shows in place of a hint's text tells the player: whether it says why what an
-// arrow points at takes no press yet, and whether it asks them to wait (the others ask them to follow
-// an arrow). Every line the controller may show is here.
+// arrow points at takes no press yet, whether it asks them to wait, and the buttons it names for them
+// to press, the one an obedient player takes first (the others ask them to follow an arrow). Every line
+// the controller may show is here.
 struct SWayLineKind
 {
 	const char* key;
 	bool explainsHeldTarget;
 	bool saysWait;
+	// It tells the player to play on meanwhile: nothing may be held back under it.
+	bool playsOn = false;
+	// The buttons it names, which the obedient player presses where no arrow points.
+	std::vector<const char*> names = {};
 };
 const SWayLineKind WAY_LINES[] = {
 	{"Tutorial_AnswerFirst", false, false},
+	// A bid's answers: keeping what was put up for sale, or selling it.
+	{"Tutorial_AnswerBid", false, false, false, {"DeclineSellOfferButton", "AcceptSellOfferButton"}},
+	{"Tutorial_AnswerBidPlace", false, false, false, {"DeclineSellOfferButton", "AcceptSellOfferButton"}},
 	{"Tutorial_WorkFirst", true, true},
 	{"Tutorial_ServeFirst", true, true},
 	{"Tutorial_AnswerLacksMaterials", true, false},
@@ -211,6 +218,15 @@ const SWayLineKind WAY_LINES[] = {
 	{"Tutorial_TargetMaterialsComing", true, true},
 	{"Tutorial_TargetLacksWorkers", true, true},
 	{"Tutorial_PlaceClearing", true, true},
+	{"Tutorial_TrainWorkers", true, false},
+	// Play on meanwhile: nothing is held back, and the tutorial goes on in a while.
+	{"Tutorial_PlayOnMaterials", true, false, true},
+	{"Tutorial_PlayOnWorkers", true, false, true},
+	// A load or a training is within the money, but none leaves what the target costs.
+	{"Tutorial_PlayOnMaterialsMoney", true, false, true},
+	{"Tutorial_PlayOnWorkersMoney", true, false, true},
+	{"Tutorial_PlayOnServer", true, false, true},
+	{"Tutorial_PlayOn", true, false, true},
 };
 
 const SWayLineKind* wayLineKind(const wchar_t* line)
@@ -400,6 +416,15 @@ protected:
 	{
 		for (BaseNode* button : buttons())
 			if (button->getName() == name)
+				return button;
+		return nullptr;
+	}
+
+	// The first button the box's line names that shows and takes a press; null for none.
+	BaseNode* namedButton(const SWayLineKind& kind) const
+	{
+		for (const char* name : kind.names)
+			if (BaseNode* button = shownButton(name); button && pressable(button))
 				return button;
 		return nullptr;
 	}
@@ -613,32 +638,6 @@ protected:
 	}
 	static bool related(const BaseNode* a, const BaseNode* b) { return within(a, b) || within(b, a); }
 
-	// What a shown arrow points at as the scene's hit test finds it: the control that takes a press
-	// nearest its tip, within twice the reach of a press by the tip (the tip may stand on a clear part of
-	// a picture, or just beside it).
-	BaseNode* takerAtTip(const BaseNode* arrow) const
-	{
-		static const std::vector<core::vector2df> around = []
-		{
-			const f32 reach = 2.f * GTutorialArrowClicks::TIP_REACH;
-			std::vector<core::vector2df> out;
-			for (f32 y = -reach; y <= reach; y += 2.f)
-				for (f32 x = -reach; x <= reach; x += 2.f)
-					if (x * x + y * y <= reach * reach)
-						out.emplace_back(x, y);
-			std::stable_sort(out.begin(), out.end(),
-				[](const core::vector2df& a, const core::vector2df& b) { return a.getLengthSQ() < b.getLengthSQ(); });
-			return out;
-		}();
-		const core::vector2df tip = tipOf(arrow);
-		for (const core::vector2df& step : around)
-		{
-			ControlNode* taker = takerAt(core::vector2df(std::floor(tip.X + step.X), std::floor(tip.Y + step.Y)));
-			if (takesItsOwnPress(taker) && !ofTheTutorial(taker))
-				return taker;
-		}
-		return nullptr;
-	}
 	// Whether a press of the node is one the hint waits for: a control it names, its list's item, a
 	// building of its types.
 	bool hintTakes(const SWalkedHint& shown, const BaseNode* node) const
@@ -652,9 +651,10 @@ protected:
 						std::atoi(action.second.at("Indices").c_str())))
 					if (within(node, element))
 						return true;
-		const std::vector<std::string> types = shown.names("BuildingPress", "BuildingTypes");
+		// Only a building of the player's counts, a place only while it is empty: someone else's of the kind
+		// is none the box asks for.
 		const GBuildingNode* b = nodeCast<GBuildingNode>(node);
-		return b && std::find(types.begin(), types.end(), typeNameOf(b)) != types.end();
+		return b && choosable(b, shown.names("BuildingPress", "BuildingTypes"));
 	}
 
 	// The arrows shown at what takes a press, each with what it points at.
@@ -974,7 +974,7 @@ protected:
 	// Whether the hints from the one at the index to the last are passed over for what the player has: a
 	// tip that waits for the street's dirt or letter, and the box after it that tells of what came, with
 	// no building of the player's the street brings it to.
-	bool passedOverForTheStreet(s32 from) const
+	bool passedOverForTheStreet(s32 from)
 	{
 		for (s32 k = from; k < static_cast<s32>(hints.size()); ++k)
 		{
@@ -989,15 +989,21 @@ protected:
 		return true;
 	}
 	// A building of the player's of the kind the street brings what the tip waits for to, not being
-	// demolished.
-	bool ownsWhatTheStreetComesTo(const SWalkedHint& tip) const
+	// demolished, and at work or to be got back to it: one whose repair or cleaning lacks materials or
+	// workers that nothing on the Materials or Workers page within the money brings gets nothing.
+	bool ownsWhatTheStreetComesTo(const SWalkedHint& tip)
 	{
 		const s32 kind = kindTheStreetComesTo(tip);
+		const bool loads = offersAny("BuyMaterialsList"), trainings = offersAny("TrainWorkersList");
 		return anyBuilding(
 			[&](const GBuildingNode* b)
 			{
-				return b->isOwnedByThePlayer() && !isPlace(b) && b->getType() && b->getType()->Type == kind &&
-					b->getWorkCode() != GBuildingNode::WORK_DESTROY;
+				if (!b->isOwnedByThePlayer() || isPlace(b) || !b->getType() || b->getType()->Type != kind ||
+					b->getWorkCode() == GBuildingNode::WORK_DESTROY)
+					return false;
+				const IGBuildingSite::ELack lack = level->getAnswerLack(b);
+				return !(lack == IGBuildingSite::LACKS_MATERIALS && !loads) &&
+					!(lack == IGBuildingSite::LACKS_WORKERS && !trainings);
 			});
 	}
 
@@ -1078,9 +1084,12 @@ protected:
 		const bool box = onTheBox(at);
 		// What the arrow asks for: a press, under a hint that waits for one.
 		const bool asked = pointed && playing() && hint()->waitsForPress() && !hint()->messageBox;
+		// What the player holds: a building they put up for sale, whose buyer bids now, they may sell where
+		// the tutorial points as at the bid's either answer.
 		std::vector<std::string> owned;
 		for (const GBuildingNode* b : buildings())
-			if (b->isOwnedByThePlayer() && b->getWorkCode() != GBuildingNode::WORK_DESTROY)
+			if (b->isOwnedByThePlayer() && b->getWorkCode() != GBuildingNode::WORK_DESTROY &&
+				!(b->isForSale() && b->isBuyRequestActive()))
 				owned.push_back(b->getName().c_str());
 		const std::string under = whatIsAt(point);
 		note(why + " at " + std::to_string(static_cast<s32>(point.X)) + ";" +
@@ -1094,6 +1103,10 @@ protected:
 		const CRefHolder<CPressEar> ear = adoptRef(new CPressEar);
 		for (const CRefHolder<BaseNode>& node : aimed.listened)
 			node->addPreListener(ear.get());
+		// The tutorial marks a press it holds back (the box and its arrows flash red) beside the miss sound;
+		// the screen's own miss (a control that came under a pointer at rest, pressed at once) has no mark.
+		const bool markedBefore = controller->isMarkingHeldBack();
+		bool marked = false;
 		clickAtSpot(device, point);
 		// The press look plays before a press counts: the hint it meets is the one shown then.
 		for (u32 t = 0; t < 600; t += 10)
@@ -1101,6 +1114,7 @@ protected:
 			if (plays("ButtonMissed") == missed)
 				hintAtPress = current();
 			tick();
+			marked = marked || controller->isMarkingHeldBack();
 		}
 		for (const CRefHolder<BaseNode>& node : aimed.listened)
 			node->removePreListener(ear.get());
@@ -1112,7 +1126,12 @@ protected:
 				arrowsNow() != arrows);
 		if (pointed)
 			checkFollowed(aim, owned, asked && !result.missed);
-		if (!result.missed)
+		// A press on a list's tile that takes none is refused aloud by the screen, whatever the hint: its miss
+		// is no press held back.
+		const ControlNode* tile = nodeCast<ControlNode>(aimed.seen.get());
+		const bool refused = tile && !tile->isEnabled() && tile->getParent() &&
+			nodeCast<ListNode>(tile->getParent()->getParent()) != nullptr;
+		if (!result.missed || refused || !(marked || markedBefore))
 			return result;
 		const SWalkedHint* met = hintAtPress >= 0 && hintAtPress < static_cast<s32>(hints.size())
 			? &hints[static_cast<u32>(hintAtPress)]
@@ -1137,7 +1156,9 @@ protected:
 		std::string takerName;
 		// What the player reads there as a thing of its own, enabled or not; null on bare ground.
 		CRefHolder<BaseNode> seen;
-		std::vector<CRefHolder<BaseNode>> targets;
+		// What the arrows whose tips the press is by point at, and what those whose pictures alone it is
+		// on point at.
+		std::vector<CRefHolder<BaseNode>> targets, underPicture;
 		// The nodes whose presses are listened to.
 		std::vector<CRefHolder<BaseNode>> listened;
 	};
@@ -1157,7 +1178,8 @@ protected:
 			if (GTutorialArrowClicks::isOnArrow(arrow, point))
 				if (BaseNode* pointed = pointedBy(arrow))
 				{
-					aim.targets.emplace_back(pointed);
+					(GTutorialArrowClicks::isAtTip(arrow, point) ? aim.targets : aim.underPicture)
+						.emplace_back(pointed);
 					if (std::none_of(aim.listened.begin(), aim.listened.end(),
 							[&](const CRefHolder<BaseNode>& node) { return node.get() == pointed; }))
 						aim.listened.emplace_back(pointed);
@@ -1167,19 +1189,27 @@ protected:
 
 	// A press reaches the control that lies under the pointer, arrow or no arrow over it, or is held
 	// back with the miss sound; one on a thing of its own that takes no press (a disabled control, a
-	// locked tile) reaches nothing else; where nothing lies there, a press on an arrow's picture or by its
-	// tip goes to what the arrow points at. Judged by the scene's own dispatch, the arrows left out, and by
-	// what the nodes heard.
+	// locked tile) reaches nothing else; where nothing lies there, a press by an arrow's tip goes to what
+	// the arrow points at, and one on its picture away from the tip nowhere else. Judged by the scene's own
+	// dispatch, the arrows left out, and by what the nodes heard.
 	void checkPress(const core::vector2df& point, const SPressAim& aim, const CPressEar& ear, bool missed, s32 under)
 	{
 		if (missed || (aim.taker && ear.heardOf(aim.taker.get())))
 			return;
+		const std::string at =
+			std::to_string(static_cast<s32>(point.X)) + ";" + std::to_string(static_cast<s32>(point.Y));
+		// The arrow's picture takes no press: what it points at hears none that lands on the picture alone.
+		for (const CRefHolder<BaseNode>& target : aim.underPicture)
+			if (ear.heardOf(target.get()) && !(aim.seen && related(aim.seen.get(), target.get())) &&
+				!(aim.taker && related(aim.taker.get(), target.get())))
+				return fail("an arrow's picture takes a press", nameOf(target.get()),
+					"the press at " + at + " on a tutorial arrow's picture, away from its tip, went to " +
+						nameOf(target.get()) + ", where the arrow points",
+					under);
 		std::string went;
 		for (const CRefHolder<BaseNode>& target : aim.targets)
 			if (ear.heardOf(target.get()) && !(aim.seen && related(aim.seen.get(), target.get())))
 				went = nameOf(target.get());
-		const std::string at =
-			std::to_string(static_cast<s32>(point.X)) + ";" + std::to_string(static_cast<s32>(point.Y));
 		if (!aim.taker && aim.seen)
 		{
 			if (!went.empty())
@@ -1781,6 +1811,18 @@ protected:
 		return true;
 	}
 
+	// An empty place of the player's, no work on it, that a click reaches and that is not among those tried;
+	// null for none.
+	GBuildingNode* untriedPlaceOfThePlayers(const std::set<const GBuildingNode*>& tried)
+	{
+		core::vector2df point;
+		for (GBuildingNode* b : buildings())
+			if (isPlace(b) && b->isOwnedByThePlayer() && b->getWorkCode() == GBuildingNode::WORK_NONE &&
+				!tried.count(b) && freePointOf(device, b, controller.get(), point))
+				return b;
+		return nullptr;
+	}
+
 	// Under the greeting the player demolishes a building of theirs and builds on every empty place they
 	// can afford, the cheapest first: the hints after the box find no place empty but the one being
 	// cleared, and what the tutorial would build is not built.
@@ -1801,11 +1843,7 @@ protected:
 		std::set<const GBuildingNode*> tried;
 		for (u32 n = 0; n < 6 && onTop(); ++n)
 		{
-			GBuildingNode* place = nullptr;
-			for (GBuildingNode* b : buildings())
-				if (!place && isPlace(b) && b->isOwnedByThePlayer() && b->getWorkCode() == GBuildingNode::WORK_NONE &&
-					!tried.count(b) && freePointOf(device, b, controller.get(), point))
-					place = b;
+			GBuildingNode* place = untriedPlaceOfThePlayers(tried);
 			if (!place)
 				break;
 			tried.insert(place);
@@ -1879,6 +1917,101 @@ protected:
 		return true;
 	}
 
+	// The player is left short under whatever hint shows, through the level's own API as the debug keys
+	// do: money below every price, no materials, no worker free (every one at work, or none at all),
+	// every building that earns sold, a breakdown forced on a building of theirs (the selected one half
+	// the time), a buyer's bid for one of theirs taken or declined.
+	bool leaveThePlayerShort()
+	{
+		GLevelEconomy& economy = level->getEconomy();
+		std::vector<GBuildingNode*> own, earning;
+		core::vector2df point;
+		for (GBuildingNode* b : buildings())
+			if (b->isOwnedByThePlayer() && !isPlace(b) && b->getWorkCode() == GBuildingNode::WORK_NONE)
+			{
+				own.push_back(b);
+				if (b->isWorking())
+					earning.push_back(b);
+			}
+		switch (rng() % 7)
+		{
+		case 0:
+			note("the player's money falls below every price");
+			economy.setMoney(static_cast<f32>(rng() % 2 ? 0 : 900));
+			break;
+		case 1:
+			note("the player's materials run out");
+			economy.setMaterials(0.f);
+			break;
+		case 2:
+			if (rng() % 2)
+			{
+				note("no worker of the player's is free, and none is left");
+				economy.setWorkers(0, 0);
+				break;
+			}
+			return setTheWorkersAtWork();
+		case 3:
+			if (earning.empty())
+				return false;
+			note("every building of the player's that earns is sold");
+			for (GBuildingNode* b : earning)
+				level->sellBuilding(b);
+			break;
+		case 4:
+		{
+			GBuildingNode* selected = level->getSelectedBuilding();
+			GBuildingNode* b = selected && selected->isOwnedByThePlayer() && selected->isWorking() && rng() % 2
+				? selected
+				: earning.empty() ? nullptr
+								  : pick(earning);
+			if (!b || !raiseBreakdown(b))
+				return false;
+			note("a breakdown is forced on " + nameOf(b));
+			break;
+		}
+		default:
+		{
+			own.erase(std::remove_if(own.begin(), own.end(),
+						  [&](GBuildingNode* b) { return !freePointOf(device, b, controller.get(), point); }),
+				own.end());
+			if (own.empty())
+				return false;
+			GBuildingNode* b = pick(own);
+			b->setForSale(true);
+			b->setBuyRequestActive(true);
+			note("a buyer bids for " + nameOf(b));
+			level->recalculate();
+			play(100);
+			if (!playing() || !click(b, "to answer the bid, click") || !onTop())
+				return true;
+			if (BaseNode* answer = shownButton(rng() % 2 ? "AcceptSellOfferButton" : "DeclineSellOfferButton"))
+				click(answer, "press");
+			return true;
+		}
+		}
+		level->recalculate();
+		play(100);
+		return true;
+	}
+
+	// Every free worker of the player's set to a work that ends: a building of theirs demolished, or the
+	// cheapest built on a place, while workers are free.
+	bool setTheWorkersAtWork()
+	{
+		note("every free worker of the player's is set to work");
+		std::set<const GBuildingNode*> tried;
+		for (u32 tries = 0; tries < 6 && onTop() && level->getEconomy().getFreeWorkers() > 0; ++tries)
+		{
+			GBuildingNode* place = untriedPlaceOfThePlayers(tried);
+			if (!place)
+				break;
+			tried.insert(place);
+			buildTheCheapest(place);
+		}
+		return true;
+	}
+
 	// Closes what stands over the screen, as its own back button or Resume would.
 	void closeTheScene()
 	{
@@ -1941,7 +2074,7 @@ protected:
 			BaseNode* shownButton = this->shownButton(button);
 			if (shownButton && pressable(shownButton))
 				click(shownButton, "obey: press");
-			else
+			else if (!orderWhatIsShort())
 				fruitless.insert(b);
 		};
 		// One going up or at work comes to work in a while; one whose answer its page does not offer
@@ -2018,6 +2151,33 @@ protected:
 		return false;
 	}
 
+	// An answer short of materials or workers: the player orders a load, or a training, that their money
+	// reaches, on the level's own pages; false where none is within it, or one is on its way already.
+	bool orderWhatIsShort()
+	{
+		const GLevelEconomy& economy = level->getEconomy();
+		const struct
+		{
+			const char* tab;
+			const char* list;
+			bool short_;
+		} supplies[] = {{"Tab4Button", "BuyMaterialsList", !economy.isMaterialsDeliveryPending()},
+			{"Tab5Button", "TrainWorkersList", !economy.isWorkersTrainingPending()}};
+		for (const auto& supply : supplies)
+		{
+			BaseNode* tab = supply.short_ ? shownButton(supply.tab) : nullptr;
+			if (!tab || !click(tab, "obey: for what the answer lacks, press") || !onTop())
+				continue;
+			for (const SItem& item : listItems())
+				if (item.list->getName() == supply.list && item.list->isItemEnabled(item.item))
+				{
+					click(item.element, "obey: press");
+					return true;
+				}
+		}
+		return false;
+	}
+
 	// The kind of building the street brings what the tip waits for to: dirt to attractions, letters to
 	// hotels.
 	static s32 kindTheStreetComesTo(const SWalkedHint& shown) { return shown.has("WaitDirty") ? 2 : 0; }
@@ -2058,9 +2218,10 @@ protected:
 	}
 
 	// The obedient player: from the state the random play left, presses the box's OK, clicks at the tip
-	// of an arrow at what takes a press, waits where the box's line says to, and presses what the text
-	// names under a hint without arrows of its own. The next hint must come within a bounded time of
-	// play and number of presses; a hint that shows nothing and waits for the street may wait longer.
+	// of an arrow at what takes a press, waits where the box's line says to, presses what the line names
+	// where no arrow shows, and presses what the text names under a hint without arrows of its own. The next hint must
+	// come within a bounded time of play and number of presses; a hint that shows nothing and waits for the street may
+	// wait longer.
 	void obey()
 	{
 		const s32 from = current();
@@ -2158,6 +2319,19 @@ protected:
 			const wchar_t* line = controller->getWayLine();
 			if (const SWayLineKind* kind = wayLineKind(line))
 			{
+				// Told to play on, the player waits: the hint goes on in a while.
+				if (kind->playsOn)
+				{
+					waitASecond(std::string("the box's line ") + kind->key + " says to play on meanwhile");
+					continue;
+				}
+				if (BaseNode* named = namedButton(*kind))
+				{
+					click(named, std::string("obey: press, as the box's line ") + kind->key + " names it,");
+					++presses;
+					spent += 600;
+					continue;
+				}
 				if (!kind->saysWait)
 					return fail("no way", kind->key,
 						std::string("the box's line ") + kind->key +
@@ -2234,12 +2408,13 @@ protected:
 			ANSWER_UNDER_A_TIP,
 			BUILD_ON_A_PLACE_FOR_SALE,
 			FILL_THE_PLACES,
+			POOR,
 			STEP_KINDS
 		};
 		// Under a message box the player does more of their own before OK: a box holds nothing back. Under
 		// a tip they answer what it tells of as often as not.
-		static const u32 running[STEP_KINDS] = {11, 9, 12, 7, 11, 5, 3, 2, 5, 7, 7, OBEY_WEIGHT, 6, 0, 4, 0, 2, 0};
-		static const u32 underABox[STEP_KINDS] = {11, 9, 8, 7, 20, 5, 2, 2, 5, 5, 6, 7, 5, 8, 4, 0, 3, 4};
+		static const u32 running[STEP_KINDS] = {11, 9, 12, 7, 11, 5, 3, 2, 5, 7, 7, OBEY_WEIGHT, 6, 0, 4, 0, 2, 0, 5};
+		static const u32 underABox[STEP_KINDS] = {11, 9, 8, 7, 20, 5, 2, 2, 5, 5, 6, 7, 5, 8, 4, 0, 3, 4, 3};
 		u32 weights[STEP_KINDS];
 		std::copy(std::begin(running), std::end(running), weights);
 		if (hint()->messageBox)
@@ -2330,6 +2505,10 @@ protected:
 				if (fillThePlacesUnderTheGreeting())
 					return;
 				break;
+			case POOR:
+				if (leaveThePlayerShort())
+					return;
+				break;
 			default:
 				return obey();
 			}
@@ -2360,7 +2539,8 @@ protected:
 
 	// The tutorial is never stuck: under a hint that waits for a press while the street runs, the box's
 	// line says what to wait for, or an arrow points at what takes a press; with no line, an arrow points
-	// at what the hint waits to be pressed, as the scene's hit test finds it at the arrow's tip. Again is
+	// at what the hint waits to be pressed, as a press at the arrow's tip reaches it through the scene's
+	// dispatch and the tutorial lets it through. Again is
 	// the second look, a frame later: what the arrow points at may move after the tutorial's update.
 	void checkWay(bool again = false)
 	{
@@ -2372,19 +2552,25 @@ protected:
 			return;
 		if (const SWayLineKind* kind = wayLineKind(controller->getWayLine()))
 		{
-			if (kind->saysWait || !usableArrows().empty())
+			if (kind->playsOn)
+				return fail("held back under a line that says to play on", kind->key,
+					std::string("the box's line ") + kind->key + " tells the player to play on, and a press of " +
+						nameOf(heldBackPress()) + " is held back");
+			if (kind->saysWait || !usableArrows().empty() || namedButton(*kind))
 				return;
 			return fail("no way", kind->key,
 				std::string("the box's line ") + kind->key +
 					" asks to follow an arrow, and none shows at what takes a press");
 		}
 		std::string seen;
-		for (BaseNode* arrow : shownArrows())
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		for (const auto& pointed : controller->getPointedArrows())
 		{
-			BaseNode* taker = takerAtTip(arrow);
-			if (taker && hintTakes(shown, taker) && pressable(taker))
+			BaseNode* taker = passedAtTip(pointed.first, pointed.second);
+			if (taker && hintTakes(shown, taker))
 				return;
-			seen += std::string(seen.empty() ? "" : "; ") + "one at " + (taker ? nameOf(taker) : "nothing");
+			seen +=
+				std::string(seen.empty() ? "" : "; ") + "one at " + (taker ? nameOf(taker) : "nothing it lets through");
 		}
 		if (!again)
 		{
@@ -2400,33 +2586,56 @@ protected:
 	}
 
 	// A node of the screen (a building, a button, a list's element) a press of which the shown hint would
-	// hold back, were it to land now, as the tutorial answers for it; null where it holds none back.
+	// hold back, were it to land now, as the tutorial answers for it; null where it holds none back. The
+	// gate holds nothing back where it finds no way on, which it is asked first, once.
 	BaseNode* heldBackPress() const
 	{
+		if (!controller->showsTheWayOn())
+			return nullptr;
 		for (BaseNode* node : pressables())
 			if (controller->holdsBackPressOf(node))
 				return node;
 		return nullptr;
 	}
 
-	// No dead end: while the hint would hold a press back, the screen shows the player the way on: the
-	// box's line, the hint's own text where it waits for no press (a building going up, a while), or an
-	// arrow at what takes a press, as the scene's hit test finds it at the arrow's tip. Asked of the screen
-	// and the tutorial's answer for a press, whatever state led there. Again is the second look, a frame
-	// later: the tutorial's update may follow a change the step made.
+	// What a press at the shown arrow's tip reaches through the scene's dispatch (its hit test, and the
+	// steering of a press on an arrow over bare ground to what the arrow points at), as the thing the
+	// player reads there, where the tutorial lets that press through; null where it reaches nothing, or
+	// the tutorial would hold it back.
+	BaseNode* passedAtTip(const BaseNode* arrow, BaseNode* target) const
+	{
+		BaseNode* root = activeScene();
+		BaseNode* thing = GTutorialArrowClicks::thingOf(GTutorialArrowClicks::reachedAtTip(root, arrow, target), root);
+		return thing && !controller->holdsBackPressOf(thing) ? thing : nullptr;
+	}
+
+	// No dead end: while the tutorial would hold back a press of anything on the screen, an arrow shows
+	// whose press at its tip, through the scene's dispatch, the tutorial lets through, or the box's line
+	// names a wait (checkLine judges that it runs), or the hint's own text says what it waits for where it
+	// waits for no press. Asked of the scene and the tutorial's gate, whatever state led there. Again is
+	// the second look, a frame later: the tutorial's update may follow a change the step made.
 	void checkNoDeadEnd(bool again = false)
 	{
 		BaseNode* held = heldBackPress();
-		if (!held || controller->getWayLine())
+		if (!held)
+			return;
+		const SWayLineKind* kind = wayLineKind(controller->getWayLine());
+		if (kind && kind->saysWait)
 			return;
 		const SWalkedHint& shown = *hint();
 		const BaseNode* window = controller->getWindow();
-		if (!shown.waitsForPress() && !shown.text.empty() && window && window->isShownInTree())
+		if (!kind && !shown.waitsForPress() && !shown.text.empty() && window && window->isShownInTree())
 			return;
-		for (BaseNode* arrow : shownArrows())
-			if (BaseNode* taker = takerAtTip(arrow))
-				if (pressable(taker))
-					return;
+		std::string seen;
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		for (const auto& pointed : controller->getPointedArrows())
+		{
+			if (passedAtTip(pointed.first, pointed.second))
+				return;
+			const core::vector2df tip = tipOf(pointed.first);
+			seen += std::string(seen.empty() ? "" : "; ") + "one at " + std::to_string(static_cast<s32>(tip.X)) + ";" +
+				std::to_string(static_cast<s32>(tip.Y));
+		}
 		if (!again)
 		{
 			const s32 was = current();
@@ -2435,9 +2644,11 @@ protected:
 				checkNoDeadEnd(true);
 			return;
 		}
-		fail("dead end", shortText(shown.text),
-			"the hint holds back a press of " + nameOf(held) +
-				", and the screen shows no line and no arrow at what takes a press");
+		fail("dead end", shortText(shown.text) + (kind ? std::string(" ") + kind->key : ""),
+			"the hint holds back a press of " + nameOf(held) + ", and the screen shows " +
+				(kind ? std::string("the line ") + kind->key + ", which names no wait," : std::string("no line")) +
+				" and no arrow whose press at its tip goes through (" +
+				(seen.empty() ? std::string("no arrow shows") : seen) + ")");
 	}
 
 	// What the box says holds: a line about work while that work runs on the selected building, about
@@ -2497,6 +2708,21 @@ protected:
 					!anyBuilding([](const GBuildingNode* b)
 						{ return b->isOwnedByThePlayer() && b->getWorkCode() == GBuildingNode::WORK_DESTROY; })))
 				wrong = "an empty place of the player's is there to click, or no demolition of theirs runs";
+			else if ((key == "Tutorial_AnswerBid" || key == "Tutorial_AnswerBidPlace") &&
+				!(selected && selected->isOwnedByThePlayer() && selected->isBuyRequestActive()))
+				wrong = "no buyer bids for the selected building";
+			else if (key == "Tutorial_AnswerBid" && isPlace(selected))
+				wrong = "the selected building the buyer bids for is a place";
+			else if (key == "Tutorial_AnswerBidPlace" && !isPlace(selected))
+				wrong = "the selected building the buyer bids for is no place";
+			else if ((key == "Tutorial_PlayOnMaterials" && offersAny("BuyMaterialsList")) ||
+				(key == "Tutorial_PlayOnWorkers" && offersAny("TrainWorkersList")))
+				wrong = "the level's page offers what is lacking within the player's money";
+			else if ((key == "Tutorial_PlayOnMaterialsMoney" && !offersAny("BuyMaterialsList")) ||
+				(key == "Tutorial_PlayOnWorkersMoney" && !offersAny("TrainWorkersList")))
+				wrong = "the level's page offers nothing within the player's money";
+			else if (key == "Tutorial_TrainWorkers" && !offersAny("TrainWorkersList"))
+				wrong = "no training is within the player's money";
 			else if (key == "Tutorial_TargetOnSale" &&
 				!(selected && selected->isOwnedByThePlayer() && selected->isForSale()))
 				wrong = "the selected building is not the player's up for sale";
@@ -2546,6 +2772,17 @@ protected:
 				"the hint asks for a press on " + nameOf(selected) + ", which was selected already when it came");
 	}
 
+	// The list of the name offers an item the player can take, shown or not: a load, a training within
+	// their money.
+	bool offersAny(const char* name)
+	{
+		const ListNode* list = nodeCast<ListNode>(named(name));
+		for (u32 i = 0; list && i < list->getItemCount(); ++i)
+			if (list->isItemEnabled(i))
+				return true;
+		return false;
+	}
+
 	// The building type of the build list's item the hint waits for; null for any other target.
 	const GBuildingConfiguration* buildTarget(const SWalkedHint& shown) const
 	{
@@ -2575,7 +2812,11 @@ protected:
 			{
 				const wchar_t* line = controller->getWayLine();
 				const std::string shown = core::stringc(words->getText()).c_str();
-				const std::string meant = line ? std::string(core::stringc(line).c_str()) : hint()->text;
+				// In place of the way-back line, a hint's own words for the way back where it has them.
+				const std::string lineText = line ? std::string(core::stringc(line).c_str()) : std::string();
+				const std::string meant = !line                                             ? hint()->text
+					: keyOf(lineText) == "Tutorial_WayBack" && !hint()->wayBackText.empty() ? hint()->wayBackText
+																							: lineText;
 				// Without a line, a hint may word itself for the page the player already has open: only
 				// while a building of the player's of the kinds it speaks of is selected.
 				const GBuildingNode* selected = level->getSelectedBuilding();

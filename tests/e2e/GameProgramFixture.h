@@ -264,8 +264,8 @@ protected:
 		{
 			for (const auto& mapped : keys)
 			{
-				KeySym none = NoSymbol;
-				XChangeKeyboardMapping(display, mapped.second, 1, &none, 1);
+				KeySym none[2] = {NoSymbol, NoSymbol};
+				XChangeKeyboardMapping(display, mapped.second, 2, none, 1);
 			}
 			XCloseDisplay(display);
 		}
@@ -619,9 +619,10 @@ protected:
 		}
 		return names;
 	}
-	// Letters no key of the server's keyboard types: each gets a keycode the keyboard leaves unused
-	// (as a player's layout would give them a key), mapped before the game starts so that it reads
-	// the map with them; the keycodes are freed again when the test ends.
+	// Letters no key of the server's keyboard types: each gets a keycode the keyboard leaves unused,
+	// bound to the letter's small and capital forms as a player's layout binds them (xmodmap -e
+	// "keycode N = oslash Oslash"), before the game starts; the keycodes are freed again when the test
+	// ends. Either form names the key to typeKey, which holds Shift for the capital.
 	bool mapKeys(std::initializer_list<KeySym> symbols)
 	{
 		int first = 0, last = 0, perCode = 0;
@@ -637,9 +638,11 @@ protected:
 				unused = unused && map[(code - first) * perCode + level] == NoSymbol;
 			if (!unused)
 				continue;
-			KeySym both[2] = {*symbol, *symbol};
+			KeySym both[2] = {NoSymbol, NoSymbol};
+			XConvertCase(*symbol, &both[0], &both[1]);
 			XChangeKeyboardMapping(display, code, 2, both, 1);
-			keys[*symbol] = static_cast<KeyCode>(code);
+			keys[both[0]] = static_cast<KeyCode>(code);
+			keys[both[1]] = static_cast<KeyCode>(code);
 			++symbol;
 		}
 		XFree(map);
@@ -755,6 +758,18 @@ protected:
 		XDestroyImage(image);
 		return columns;
 	}
+	// New player pressed on the list until the name entry stands with its field white; empty is the ink
+	// the empty field shows.
+	void openNameEntryAgain(Window window, int& empty)
+	{
+		ASSERT_TRUE(retryUntil([&] { click(window, LIST_NEW_X, LIST_NEW_Y); },
+			[&] { return isFieldWhite(designPixel(window, NAME_FIELD_X, NAME_FIELD_Y)); },
+			std::chrono::milliseconds(3000)))
+			<< "the name entry again";
+		ASSERT_TRUE(waitUntil([&] { return nameEntryStands(window); }));
+		empty = inkColumns(window);
+		ASSERT_GE(empty, 0);
+	}
 	bool isRowPicked(Window window, int row)
 	{
 		const SRgb c = designPixel(window, LIST_ROWS_X + 8, LIST_ROWS_Y + 44 * row + 22);
@@ -837,11 +852,15 @@ protected:
 	{
 		CampaignProgram::SetUp();
 		fs::copy_file(QB_HOOKED_PROGRAM, stage + "/quillbrook", fs::copy_options::overwrite_existing);
-		// A player who has not played a level yet, without the tutorial.
+		// A player who has not played a level yet, without the tutorial or its tips. A tip holds the
+		// level's clock until it is answered, and level 1's comes with the street's first dirt, some
+		// 45 to 60 seconds of level time in: a loaded machine reaches that time while a test still
+		// waits for a work or a delivery, which then never ends.
 		std::ofstream(profilePath())
 			<< "<?xml version=\"1.0\"?>\n<Profiles>\n\t<CommonProfile>\n\t\t<Properties />\n\t</CommonProfile>\n"
 			   "\t<Profile Name=\"Ann\" Active=\"true\">\n\t\t<Parameters>\n"
 			   "\t\t\t<bool Name=\"ShowTutorialOn\" Value=\"false\" />\n"
+			   "\t\t\t<bool Name=\"ShowTipsOn\" Value=\"false\" />\n"
 			   "\t\t</Parameters>\n\t</Profile>\n</Profiles>\n";
 	}
 	// From the start to the first level running: the menu's Play, the loading scene, and the
@@ -1331,6 +1350,13 @@ protected:
 	bool hotelButtonsShown(Window window)
 	{
 		return !workRunning(window) && isButtonTeal(designPixel(window, 600, 668));
+	}
+	// The hotel page's Repair in the bright face of a button that takes a press: its disabled face
+	// is a darker teal.
+	bool repairTakesAPress(Window window)
+	{
+		const SRgb c = designPixel(window, 600, 712);
+		return isButtonTeal(c) && c.g > 150;
 	}
 	// The paper of an achievement's pop-up, below its picture and left of its OK.
 	bool achievementShown(Window window) { return isPanelCream(designPixel(window, 360, 480)); }

@@ -399,14 +399,10 @@ TEST_F(NamesProgram, ANameIsOneLineOfLettersTheFontDrawsAndTheListPicksOneRow)
 	EXPECT_EQ(std::vector<std::u16string>{u"Zo\u00EB"}, profileNames());
 
 	// Another player, "Żółć": each letter shows in the field as it is typed.
-	ASSERT_TRUE(retryUntil([&] { click(window, LIST_NEW_X, LIST_NEW_Y); },
-		[&] { return isFieldWhite(designPixel(window, NAME_FIELD_X, NAME_FIELD_Y)); }, std::chrono::milliseconds(3000)))
-		<< "the name entry again";
-	ASSERT_TRUE(waitUntil([&] { return nameEntryStands(window); }));
-	const int empty = inkColumns(window);
-	ASSERT_GE(empty, 0);
+	int empty = -1;
+	ASSERT_NO_FATAL_FAILURE(openNameEntryAgain(window, empty));
 	// The first letter again only after a long while without it (lost to the entrance).
-	ASSERT_TRUE(retryUntil([&] { typeKey(XK_Zabovedot); }, [&] { return inkColumns(window) > empty; },
+	ASSERT_TRUE(retryUntil([&] { typeKey(XK_Zabovedot, true); }, [&] { return inkColumns(window) > empty; },
 		std::chrono::milliseconds(5000)))
 		<< "\u017B does not show";
 	int before = inkColumns(window);
@@ -429,6 +425,76 @@ TEST_F(NamesProgram, ANameIsOneLineOfLettersTheFontDrawsAndTheListPicksOneRow)
 	closeAndExpectZero(game, window);
 }
 } // namespace
+
+namespace
+{
+// Gives the test's X server a Swedish keyboard with Compose on the right Alt key, as setxkbmap does
+// for a player: true once it has.
+bool setSwedishKeyboardWithCompose(const std::string& displayName)
+{
+	std::string program = "setxkbmap", displayFlag = "-display", name = displayName, layoutFlag = "-layout", se = "se",
+				optionFlag = "-option", compose = "compose:ralt";
+	char* argv[] = {&program[0], &displayFlag[0], &name[0], &layoutFlag[0], &se[0], &optionFlag[0], &compose[0],
+		nullptr};
+	pid_t pid = -1;
+	if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+		return false;
+	int status = 0;
+	return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+// A player types their name as a keyboard types it: "Zoë" with the dead diaeresis, "Ørn" with Shift on
+// a key bound to ø and Ø, "Ærø" with Compose, A and E; each name is stored whole.
+TEST_F(NamesProgram, ANameTypedWithDeadKeysComposeAndShiftedCapitalsArrivesWhole)
+{
+	ASSERT_TRUE(setSwedishKeyboardWithCompose(xserver.name)) << "setxkbmap (x11-xkb-utils, xkb-data)";
+	ASSERT_TRUE(mapKeys({XK_oslash})) << "no free keycodes";
+	for (const KeySym needed : {XK_dead_diaeresis, XK_Multi_key})
+		ASSERT_NE(0, XKeysymToKeycode(display, needed)) << XKeysymToString(needed) << " has no key";
+	// The locale's own sequences, whatever the user running the tests has made their own.
+	const pid_t game = start({"XCOMPOSEFILE=" QB_FIXTURES_DIR "/input/Compose"});
+	ASSERT_GT(game, 0);
+	Window window = 0;
+	playThrough(window);
+	if (HasFatalFailure())
+		return;
+	ASSERT_TRUE(waitUntil([&] { return nameEntryStands(window); })) << "the name entry in place";
+	ASSERT_TRUE(retryUntil([&] { typeKey(XK_z, true); }, [&] { return isNameOkEnabled(window); },
+		std::chrono::milliseconds(5000)))
+		<< "typing reaches the field";
+	for (const KeySym key : {XK_o, XK_dead_diaeresis, XK_e, XK_space})
+		typeKey(key);
+	typeKey(XK_Ooblique, true);
+	for (const KeySym key : {XK_r, XK_n})
+		typeKey(key);
+	typeKey(XK_Return);
+	ASSERT_TRUE(waitUntil([&] { return profileNames().size() == 1; })) << "the first player saved";
+	EXPECT_EQ(std::vector<std::u16string>{u"Zo\u00EB \u00D8rn"}, profileNames());
+
+	ASSERT_TRUE(waitUntil([&] { return isPanelCream(designPixel(window, LIST_PANEL_X, LIST_PANEL_Y)); }))
+		<< "back to the list";
+	int empty = -1;
+	ASSERT_NO_FATAL_FAILURE(openNameEntryAgain(window, empty));
+	// The sequence again only after a long while without its letter (lost to the entrance).
+	ASSERT_TRUE(retryUntil(
+		[&]
+		{
+			typeKey(XK_Multi_key);
+			typeKey(XK_a, true);
+			typeKey(XK_e, true);
+		},
+		[&] { return inkColumns(window) > empty; }, std::chrono::milliseconds(5000)))
+		<< "\u00C6 does not show";
+	for (const KeySym key : {XK_r, XK_oslash})
+		typeKey(key);
+	ASSERT_TRUE(waitUntil([&] { return isNameOkEnabled(window); }));
+	typeKey(XK_Return);
+	ASSERT_TRUE(waitUntil([&] { return profileNames().size() == 2; })) << "the second player saved";
+	EXPECT_EQ((std::vector<std::u16string>{u"Zo\u00EB \u00D8rn", u"\u00C6r\u00F8"}), profileNames());
+	closeAndExpectZero(game, window);
+}
 
 TEST_F(CampaignProgram, TheMapShowsABalloonTheShopSellsAnUpgradeAndPlayOpensTheLoadingScene)
 {
@@ -799,13 +865,21 @@ TEST_F(PanelsProgram, APlayerBuildsAnInnOnAnEmptyPlaceUpgradesItAndBuysMaterials
 	EXPECT_FALSE(isStarGold(designPixel(window, 34, 722))) << "a first-level inn has no star";
 	screenshot(window, "3-built");
 
-	// Upgraded: the next level's work, then one star.
+	// Upgraded: the next level's work, whose page shows the new level's star, then the buttons again.
 	const std::vector<unsigned long> money = designArea(window, 60, 10, 120, 22);
 	pressKey(XK_F9);
 	ASSERT_TRUE(waitUntil([&] { return designArea(window, 60, 10, 120, 22) != money; })) << "no windfall";
-	ASSERT_TRUE(retryUntil([&] { click(window, 600, 668); },
-		[&] { return workRunning(window) || isStarGold(designPixel(window, 34, 722)); },
-		std::chrono::milliseconds(3000)))
+	// A slow run may reach the street's first breakdown, a minute into the level, before the upgrade:
+	// a broken inn takes no upgrade, so the player repairs it first. Only the upgrade brings the star.
+	ASSERT_TRUE(retryUntil(
+		[&]
+		{
+			if (repairTakesAPress(window))
+				click(window, 600, 712);
+			else
+				click(window, 600, 668);
+		},
+		[&] { return isStarGold(designPixel(window, 34, 722)); }, std::chrono::milliseconds(3000)))
 		<< "the upgrade does not start";
 	ASSERT_TRUE(waitUntil([&] { return hotelButtonsShown(window); })) << "the upgrade does not end";
 	EXPECT_TRUE(waitUntil([&] { return isStarGold(designPixel(window, 34, 722)); })) << "no star after the upgrade";

@@ -185,12 +185,13 @@ TEST(TutorialActions, EveryTypeAnswersItsEvents)
 	{
 		SCOPED_TRACE(row.name);
 		CTutorialRig rig;
-		// An arrow where the file puts it, by nothing the rig's scene holds, shows the way on: the actions
-		// judge each press.
+		// An arrow at what goes through whatever the hint waits for shows the way on: the actions judge each
+		// other press.
 		GTutorialController* controller = rig.load(tutorial(std::string("<Hint><Actions>") + row.action +
 			R"(</Actions><Arrows><Arrow Position="0;0;0"/></Arrows></Hint><Hint/>)"));
 		ASSERT_TRUE(rig.loaded);
 		ASSERT_EQ(2u, controller->getHintCount());
+		rig.wayOnAt(0.f, 0.f, std::string(row.action).find("GeneratePauseRequest") != std::string::npos);
 		rig.level->owns = row.owns;
 		controller->start();
 

@@ -1,4 +1,4 @@
-// A press on a tutorial arrow, steered to what the arrow points at: an inn whose picture is clear on its
+// A press where a tutorial arrow points, steered to what the arrow points at: an inn whose picture is clear on its
 // right, with an arrow whose tip stands on the clear part, in a scene of its own that the presses are
 // routed into as the scene manager routes the device's.
 
@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,14 +97,20 @@ protected:
 	}
 
 	// The button goes down and up at the points, each offered to the arrow's steering before the scene
-	// sees it; the presses that reached the scene once the press looks have played.
-	std::vector<std::string> click(core::vector2di down, core::vector2di up)
+	// sees it, with what happens between them; the presses that reached the scene once the press looks
+	// have played.
+	std::vector<std::string> click(core::vector2di down, core::vector2di up, const std::function<void()>& between = {})
 	{
 		frame();
 		const auto arrows = [this] { return std::vector<SArrowTarget>{{arrow.get(), inn.get()}}; };
 		const CRefHolder<CEventInputMouse> pressed = adoptRef(new CEventInputMouseLeftDown(down.X, down.Y));
 		steering.steer(pressed.get(), arrows, scene.get());
 		scenes->routeEvent(ROUTE_SELF_DOWN, pressed.get());
+		if (between)
+		{
+			between();
+			frame();
+		}
 		const CRefHolder<CEventInputMouse> released = adoptRef(new CEventInputMouseLeftUp(up.X, up.Y));
 		steering.steer(released.get(), arrows, scene.get());
 		scenes->routeEvent(ROUTE_SELF_DOWN, released.get());
@@ -130,7 +137,9 @@ protected:
 const std::vector<std::string> INN{"Inn"};
 const std::vector<std::string> NONE;
 
-TEST_F(TutorialArrowClicks, APressOnTheArrowOrByItsTipReachesTheClearPartOfItsTarget)
+// A press by the arrow's tip reaches the inn's opaque part; one on the arrow's picture away from the tip
+// goes to what lies under it, here nothing.
+TEST_F(TutorialArrowClicks, APressByTheArrowsTipReachesTheClearPartOfItsTargetAndOneOnItsPictureDoesNot)
 {
 	struct SCase
 	{
@@ -145,13 +154,15 @@ TEST_F(TutorialArrowClicks, APressOnTheArrowOrByItsTipReachesTheClearPartOfItsTa
 		{"at the tip", {180.f, 132.f}, 90.f, {180, 132}, {180, 132}, INN},
 		{"a few pixels past the tip", {180.f, 132.f}, 90.f, {170, 134}, {170, 134}, INN},
 		{"beside the tip, within its reach", {180.f, 132.f}, 90.f, {182, 146}, {182, 146}, INN},
-		{"on the picture, far from the tip", {180.f, 132.f}, 90.f, {236, 150}, {236, 150}, INN},
-		{"down on the arrow, up on the inn itself", {180.f, 132.f}, 90.f, {200, 132}, {120, 132}, INN},
-		{"down on the arrow, up where nothing is", {180.f, 132.f}, 90.f, {200, 132}, {400, 400}, NONE},
+		{"on the picture, far from the tip", {180.f, 132.f}, 90.f, {236, 150}, {236, 150}, NONE},
+		{"on the picture, just past the tip's reach", {180.f, 132.f}, 90.f, {200, 132}, {200, 132}, NONE},
+		{"down by the tip, up on the inn itself", {180.f, 132.f}, 90.f, {186, 132}, {120, 132}, INN},
+		{"down by the tip, up on the picture", {180.f, 132.f}, 90.f, {186, 132}, {230, 140}, INN},
+		{"down by the tip, up where nothing is", {180.f, 132.f}, 90.f, {186, 132}, {400, 400}, NONE},
 		{"beside the picture", {180.f, 132.f}, 90.f, {230, 170}, {230, 170}, NONE},
 		{"past the reach of the tip", {180.f, 132.f}, 90.f, {160, 132}, {160, 132}, NONE},
 		{"an arrow from above, at its tip", {170.f, 100.f}, 0.f, {170, 100}, {170, 100}, INN},
-		{"an arrow from above, on its picture", {170.f, 100.f}, 0.f, {160, 50}, {160, 50}, INN},
+		{"an arrow from above, on its picture", {170.f, 100.f}, 0.f, {160, 50}, {160, 50}, NONE},
 		{"an arrow from above, right of its picture", {170.f, 100.f}, 0.f, {200, 50}, {200, 50}, NONE},
 	};
 	for (const SCase& c : cases)
@@ -196,7 +207,7 @@ TEST_F(TutorialArrowClicks, AnotherControlOverTheNearestPointIsNotPressed)
 	arrow->setPosition(core::vector3df(180.f, 132.f, 0.f));
 	arrow->setRotation(core::vector3df(0.f, 0.f, 90.f));
 	EXPECT_EQ(INN, click({180, 132}, {180, 132}));
-	EXPECT_EQ(INN, click({236, 150}, {236, 150}));
+	EXPECT_EQ(INN, click({184, 136}, {184, 136}));
 	frame();
 	EXPECT_EQ(inn.get(), scene->findPressTaker(core::vector3df(landed.X, landed.Y, 0.f)));
 	EXPECT_FALSE(core::rect<s32>(136, 124, 151, 139).isPointInside(landed))
@@ -205,11 +216,41 @@ TEST_F(TutorialArrowClicks, AnotherControlOverTheNearestPointIsNotPressed)
 	EXPECT_EQ(std::vector<std::string>{"Sign"}, click({140, 130}, {140, 130}));
 }
 
+// A press and its release are judged once, at the press: the arrow moving between them moves neither half
+// apart from the other. A press by the arrow's tip goes to the inn and is released there, with the arrow
+// gone from under the pointer; a press on the shield where no arrow lay is the shield's, with the arrow come
+// over it.
+TEST_F(TutorialArrowClicks, APressAndItsReleaseGoTogetherWhereverTheArrowMovesBetween)
+{
+	const CRefHolder<ControlNode> shield = control("Shield", "Sign.png", core::vector3df(300.f, 124.f, 0.f));
+	struct SCase
+	{
+		const char* what;
+		// The arrow's tip at the press and at the release, its picture hanging right of it.
+		core::vector3df tipAtPress, tipAtRelease;
+		core::vector2di at;
+		std::vector<std::string> pressed;
+	};
+	const SCase cases[] = {
+		{"down by the tip, which moves off", {180.f, 132.f, 0.f}, {400.f, 300.f, 0.f}, {186, 132}, INN},
+		{"down on the shield, the arrow coming over it", {400.f, 300.f, 0.f}, {290.f, 132.f, 0.f}, {304, 128},
+			{"Shield"}},
+		{"down by the tip, which stays", {180.f, 132.f, 0.f}, {180.f, 132.f, 0.f}, {186, 132}, INN},
+	};
+	arrow->setRotation(core::vector3df(0.f, 0.f, 90.f));
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		arrow->setPosition(c.tipAtPress);
+		EXPECT_EQ(c.pressed, click(c.at, c.at, [&] { arrow->setPosition(c.tipAtRelease); }));
+	}
+}
+
 // A tab stands under the arrow's picture, as the panel's tabs stand under an arrow at a button beside
-// them: a press on the tab is the tab's, enabled or not, on the arrow's tip or on its picture clear of
-// the tab the inn's. A plain control under the picture, a shield that takes the presses between a
-// panel's controls, keeps none: the press there is the inn's. A café under the picture whose work shows
-// its bar (a control of its own over the café) keeps its press too, on the bar or beside it.
+// them: a press on the tab is the tab's, enabled or not; one at the arrow's tip the inn's. The picture
+// takes no press: on it clear of the tab, a press goes to what lies under it, nothing or a plain
+// control (a shield that takes the presses between a panel's controls). A café under the picture whose
+// work shows its bar (a control of its own over the café) keeps its press too, on the bar or beside it.
 TEST_F(TutorialArrowClicks, AThingUnderTheArrowsPictureKeepsItsPress)
 {
 	const CRefHolder<GBuildingNode> cafe = adoptRef(new GBuildingNode(ContentReference(), scene.get(), scenes.get()));
@@ -233,9 +274,10 @@ TEST_F(TutorialArrowClicks, AThingUnderTheArrowsPictureKeepsItsPress)
 	EXPECT_EQ(TAB, click({224, 144}, {224, 144})) << "on the tab under the picture";
 	EXPECT_EQ(core::vector2di(224, 144), landed);
 	EXPECT_EQ(TAB, click({235, 155}, {235, 155})) << "on the tab's far corner";
-	EXPECT_EQ(INN, click({200, 132}, {200, 132})) << "on the picture clear of the tab";
+	EXPECT_EQ(NONE, click({225, 115}, {225, 115})) << "on the picture clear of the tab";
+	EXPECT_EQ(core::vector2di(225, 115), landed);
 	EXPECT_EQ(INN, click({180, 132}, {180, 132})) << "at the tip";
-	EXPECT_EQ(INN, click({204, 128}, {204, 128})) << "on the shield under the picture";
+	EXPECT_EQ(std::vector<std::string>{"Shield"}, click({204, 128}, {204, 128})) << "on the shield under the picture";
 	EXPECT_EQ(std::vector<std::string>{"Cafe"}, click({240, 130}, {240, 130})) << "on the café beside its bar";
 	EXPECT_EQ(core::vector2di(240, 130), landed);
 	EXPECT_EQ(std::vector<std::string>{"Bar"}, click({240, 110}, {240, 110})) << "on the café's bar";
@@ -263,8 +305,9 @@ const char* const LIST_TEMPLATES = R"(<SceneNode Type="TemplateCollectionNode">
 </SceneNode>)";
 
 // A list's tiles and an arrow: a press on a tile under the arrow's picture is the tile's, whatever the
-// arrow points at; an arrow at a tile takes a press by its tip, on the list's bare part beside the tile, to
-// the tile, as the list's own dispatch offers it to its tiles.
+// arrow points at, and one on the picture over the ground goes to the ground; an arrow at a tile takes a
+// press by its tip, on the list's bare part beside the tile, to the tile, as the list's own dispatch offers
+// it to its tiles.
 TEST(TutorialArrowClicksOnAList, ATileKeepsItsPressAndAnArrowAtATileTakesOneByItsTip)
 {
 	const CRefHolder<CNodeFactory> factory = widgettest::makeFactory();
@@ -326,12 +369,13 @@ TEST(TutorialArrowClicksOnAList, ATileKeepsItsPressAndAnArrowAtATileTakesOneByIt
 	arrow->setPosition(core::vector3df(20.f, 120.f, 0.f));
 	arrow->setRotation(core::vector3df(0.f, 0.f, 0.f));
 	EXPECT_EQ("Tile3", click(tab, {20, 70})) << "on a tile under the picture";
-	EXPECT_EQ("Tab", click(tab, {20, 100})) << "on the picture over nothing";
+	EXPECT_EQ("", click(tab, {20, 100})) << "on the picture over nothing";
+	EXPECT_EQ("Tab", click(tab, {20, 106})) << "by the tip, over nothing";
 	// An arrow at the second tile from the right, its tip on the bare part 4 px right of the tile.
 	arrow->setPosition(core::vector3df(104.f, 30.f, 0.f));
 	arrow->setRotation(core::vector3df(0.f, 0.f, 90.f));
 	EXPECT_EQ("Tile1", click(list->getElement(1), {104, 30})) << "at the tip";
-	EXPECT_EQ("Tile1", click(list->getElement(1), {150, 30})) << "on the picture";
+	EXPECT_EQ("", click(list->getElement(1), {150, 30})) << "on the picture over the list's bare part";
 	scenes->setActiveScene(nullptr);
 	scenes->processMessageQueue();
 }

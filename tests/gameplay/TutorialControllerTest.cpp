@@ -315,6 +315,8 @@ TEST_F(TutorialController, AHeldBackPressFlashesTheBoxAndArrowsForAMoment)
 	GTutorialController* controller =
 		rig.load(tutorial(R"(<Hint><Text Value="press Ok"/><Arrows><Arrow Position="10;20;0"/></Arrows>)"
 						  R"(<Actions><Action Type="ControlPress" Controls="Ok"/></Actions></Hint>)"));
+	// The arrow stands at what goes through: the way shows, and a press of anything else is held back.
+	rig.wayOnAt(10.f, 20.f);
 	controller->start();
 	controller->update(0);
 	fw::BaseNode* arrows = controller->getArrowNode();
@@ -449,6 +451,8 @@ public:
 	GBuildingNode* getSelectedBuilding() const override { return selected; }
 	ELack getAnswerLack(const GBuildingNode*) const override { return LACKS_NOTHING; }
 	ELack getBuildLack(const GBuildingConfiguration*) const override { return LACKS_NOTHING; }
+	const GBuildingConfiguration* getUpgradeType(const GBuildingNode*) const override { return nullptr; }
+	fw::f32 getMoney() const override { return 0.f; }
 	GLevelConfiguration* getLevelConfiguration() const override { return nullptr; }
 	IGTrafficManager* getTrafficManager() const override { return nullptr; }
 	bool offerMessage(GGameMessage* message) override { return offerGameMessage(this, message); }
@@ -542,7 +546,9 @@ public:
 	const STutorialPage& getPage() const override { return m_page; }
 	bool isAfterLost() const override { return false; }
 	const GTutorialAction* getSubject() const override { return nullptr; }
+	bool hasShownTipSubject() const override { return false; }
 	const std::vector<STutorialAnchor>& getAnchors() const override { return m_anchors; }
+	std::vector<std::pair<const fw::BaseNode*, fw::BaseNode*>> getShownArrows() const override { return {}; }
 	void markHeldBack(fw::CEvent*) const override {}
 
 private:
@@ -555,9 +561,19 @@ private:
 	std::vector<STutorialAnchor> m_anchors;
 };
 
+// What draws a node where a press finds it: a text over the area given, in the node's own space.
+fw::TextNode* drawnAt(fw::BaseNode* node, const fw::core::vector3df& at, const fw::core::vector3df& size)
+{
+	fw::TextNode* look = child<fw::TextNode>(node, "Look");
+	look->setPosition(at);
+	look->setBounds(size);
+	return look;
+}
+
 // A way's arrow stands at the first side of its control, from above, whose picture hides nothing a
 // press reads as a thing of its own: a button or a building above the control sends it to the left, a
-// plain control that only shields what lies under it does not.
+// plain control that only shields what lies under it does not, and neither does a building beside it
+// whose count of workers, drawn outside the building's bounds, stands above the control.
 TEST_F(TutorialController, AWaysArrowStandsWhereItsPictureHidesNoThingOfItsOwn)
 {
 	struct SRow
@@ -565,7 +581,8 @@ TEST_F(TutorialController, AWaysArrowStandsWhereItsPictureHidesNoThingOfItsOwn)
 		const char* above;
 		fw::f32 degrees;
 	};
-	const SRow rows[] = {{"button", 270.f}, {"building", 270.f}, {"shield", 0.f}, {"nothing", 0.f}};
+	const SRow rows[] = {{"button", 270.f}, {"building", 270.f}, {"workers' count", 270.f}, {"shield", 0.f},
+		{"nothing", 0.f}};
 	for (const SRow& row : rows)
 	{
 		SCOPED_TRACE(row.above);
@@ -583,7 +600,7 @@ TEST_F(TutorialController, AWaysArrowStandsWhereItsPictureHidesNoThingOfItsOwn)
 			other = child<fw::ButtonNode>(root.get(), "Other");
 		else if (above == "shield")
 			other = child<fw::ControlNode>(root.get(), "Other");
-		else if (above == "building")
+		else if (above == "building" || above == "workers' count")
 		{
 			building = buildingOf("Other", "Cafe");
 			root->addChild(building.get());
@@ -593,6 +610,15 @@ TEST_F(TutorialController, AWaysArrowStandsWhereItsPictureHidesNoThingOfItsOwn)
 		{
 			other->setPosition(fw::core::vector3df(190.f, 150.f, 0.f));
 			other->setBounds(fw::core::vector3df(60.f, 30.f, 0.f));
+			drawnAt(other, fw::core::vector3df(0.f, 0.f, 0.f), other->getBounds());
+		}
+		// Right of the control, clear of the picture above it, its count drawn left of its bounds, where the
+		// picture hangs.
+		if (above == "workers' count")
+		{
+			other->setPosition(fw::core::vector3df(260.f, 150.f, 0.f));
+			drawnAt(other, fw::core::vector3df(-50.f, 10.f, 0.f), fw::core::vector3df(30.f, 14.f, 0.f))
+				->setName("WorkersText");
 		}
 		fw::RenderList frame;
 		rig.scene->collectRenderables(frame);
@@ -666,10 +692,19 @@ TEST(TutorialPages, TheLevelsOwnPagesAreNoBuildingsPage)
 		tabs->bindTabs();
 		ASSERT_EQ(levelPage, tabs->getPage(1));
 
-		GTutorialController* controller =
-			rig.load(tutorial(std::string(R"(<Hint><Actions><Action Type="BuildingPress" BuildingTypes="Hotel1"/>)") +
-				R"(</Actions></Hint><Hint><Actions>)" + row.action +
-				R"(</Actions><Arrows><Arrow Position="600;500;0"/></Arrows></Hint><Hint/>)"));
+		GTutorialController* controller = rig.load(tutorial(
+			std::string(R"(<Hint><Actions><Action Type="BuildingPress" BuildingTypes="Hotel1"/>)") +
+			R"(</Actions></Hint><Hint><Actions>)" + row.action +
+			R"(</Actions><Arrows><Arrow Position="600;500;0"/><Arrow Position="900;700;0"/></Arrows></Hint><Hint/>)"));
+		// The second arrow stands at what goes through, so that the way shows while the hint's own arrows do;
+		// the way back's arrow at the hotel, which stands on the screen, where its tip finds it.
+		rig.wayOnAt(900.f, 700.f);
+		rig.owner->addChild(hotel.get());
+		hotel->setPosition(fw::core::vector3df(300.f, 300.f, 0.f));
+		hotel->setBounds(fw::core::vector3df(80.f, 60.f, 0.f));
+		child<fw::TextNode>(hotel.get(), "Face")->setBounds(fw::core::vector3df(80.f, 60.f, 0.f));
+		fw::RenderList frame;
+		rig.scene->collectRenderables(frame);
 		fw::core::array<const fw::BaseNode*> levelPages;
 		levelPages.push_back(levelPage);
 		controller->setLevelPages(levelPages);

@@ -48,11 +48,13 @@ TEST(TutorialReader, HintWithoutChildrenTakesTheDefaults)
 TEST(TutorialReader, FieldsAreReadInAnyOrder)
 {
 	const SRead file = read(tutorial(R"(<Hint><Text Value="%Tut_1%"/><TextBgType Value="2"/>)"
+									 R"(<WayBackText Value="%Tut_1Back%"/>)"
 									 R"(<TextPosition Value="10; 20; 30"/><ImageFilename Value="a.png"/>)"
 									 R"(<Position Value="100 200 5"/><Unknown Value="x"/></Hint>)"));
 	ASSERT_EQ(1u, file.list->Hints.size());
 	const GTutorialHint& hint = *file.list->Hints[0];
 	EXPECT_EQ(fw::core::stringw(L"%Tut_1%"), hint.Text);
+	EXPECT_EQ(fw::core::stringw(L"%Tut_1Back%"), hint.WayBackText);
 	EXPECT_EQ(2, hint.TextBgType);
 	EXPECT_EQ(fw::core::vector3df(10.f, 20.f, 30.f), hint.TextPosition);
 	EXPECT_EQ(fw::core::vector3df(100.f, 200.f, 5.f), hint.Position);

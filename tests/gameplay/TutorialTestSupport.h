@@ -6,8 +6,13 @@
 
 #include "level/LevelSceneSupport.h"
 
+#include "core/CNameTable.h"
 #include "gameplay/GTutorialController.h"
+#include "level/buildings/GBuildingNode.h"
+#include "level/data/GBuildingsConfiguration.h"
 #include "level/data/GGameMessages.h"
+#include "widgets/ButtonNode.h"
+#include "widgets/TextNode.h"
 
 #include <functional>
 #include <string>
@@ -138,6 +143,43 @@ public:
 		return controller.get();
 	}
 	void unlistenLevel() { level->removePreListener(controller.get()); }
+
+	// A thing of the owner's at the window's point whose press the hints let through whatever they wait
+	// for, so that an arrow there shows the way on and the hint's actions judge every other press:
+	// someone else's building up for sale, the street's offer, which goes through as an answer while the
+	// clock runs; under a hint that holds the clock, a breakdown's Repair, an answer that a hint waiting for
+	// a control lets through.
+	void wayOnAt(fw::f32 x, fw::f32 y, bool clockHeld = false)
+	{
+		fw::BaseNode* thing = nullptr;
+		if (clockHeld)
+		{
+			thing = new fw::ButtonNode(fw::ContentReference(), owner.get(), manager.get());
+			thing->setName("RepairButton");
+			thing->drop();
+		}
+		else
+		{
+			const fw::CRefHolder<GBuildingNode> offer =
+				fw::adoptRef(new GBuildingNode(fw::ContentReference(), nullptr, nullptr));
+			offer->setName("Offer");
+			GBuildingConfiguration record;
+			record.Name = fw::nameId("Offer");
+			offer->setType(&record, true);
+			offer->setForSale(true);
+			owner->addChild(offer.get());
+			thing = offer.get();
+		}
+		thing->setPosition(fw::core::vector3df(x - 10.f, y - 10.f, 0.f));
+		thing->setBounds(fw::core::vector3df(20.f, 20.f, 0.f));
+		// What the player sees of it, which takes the pointer.
+		fw::TextNode* face = new fw::TextNode(fw::ContentReference(), thing, manager.get());
+		face->setBounds(fw::core::vector3df(20.f, 20.f, 0.f));
+		face->drop();
+		// Where the scene's hit test finds it: the frame's pass works out the absolute places.
+		fw::RenderList frame;
+		scene->collectRenderables(frame);
+	}
 
 	// The cues played since the last call, by name.
 	static std::vector<std::string> plays()

@@ -87,9 +87,8 @@ protected:
 		ASSERT_TRUE(scenes->setActiveScene(scene.get()));
 		ASSERT_TRUE(pumpUntil([this] { return !scenes->isSwitching(scene.get()); }));
 
-		BaseNode* owner = scene->findChildByNameId(nameId("TutorialOwner"), 0);
-		ASSERT_NE(nullptr, owner);
-		controller = adoptRef(new GTutorialController(owner, templates.get()));
+		// The scene owns its tutorial, as a game scene does: a press at an arrow's tip is asked of it.
+		controller = adoptRef(new GTutorialController(scene.get(), templates.get()));
 		const CRefHolder<IXMLReader> reader = adoptRef(fileSystem->createXMLReader("Tutorial.xml"));
 		ASSERT_TRUE(reader);
 		ASSERT_TRUE(controller->load(reader.get(), level.get()));
@@ -226,9 +225,9 @@ TEST_F(TutorialWindowTest, EveryActionTypeIsClickedThrough)
 	EXPECT_EQ((std::vector<std::string>{"Button"}), presses->names) << "the confirmation reaches the scene";
 	presses->names.clear();
 
-	// ControlPress: "BuildButton" is held back, "OkButton" goes through; the arrow points at it.
+	// ControlPress: "BuildButton" is held back, "OkButton" goes through; the arrow points into it.
 	ASSERT_TRUE(untilFrame("arrow",
-		[](const std::vector<video::SColor>& pixels) { return count(pixels, 340, 490, 420, 570, isOrange) > 300u; }));
+		[](const std::vector<video::SColor>& pixels) { return count(pixels, 340, 575, 420, 655, isOrange) > 300u; }));
 	clickButton(sceneButton("BuildButton"));
 	clickButton(sceneButton("OkButton"));
 	ASSERT_TRUE(untilSceneSaw(1));
@@ -274,6 +273,6 @@ TEST_F(TutorialWindowTest, EveryActionTypeIsClickedThrough)
 	EXPECT_EQ(nullptr, controller->getWindow());
 	const std::vector<video::SColor> pixels = frame("over");
 	EXPECT_EQ(0u, count(pixels, 300, 220, 600, 280, isBubble));
-	EXPECT_EQ(0u, count(pixels, 340, 490, 420, 570, isOrange));
+	EXPECT_EQ(0u, count(pixels, 340, 575, 420, 655, isOrange));
 }
 } // namespace

@@ -39,8 +39,13 @@ public:
 		// More materials than the player has, and a load of them on its way.
 		AWAITS_MATERIALS,
 		LACKS_WORKERS,
+		// More workers than are free, and enough of them once the works that hold them end or the
+		// training on its way comes.
+		AWAITS_WORKERS,
 		// Guests wait for a service none of the player's buildings can give now.
 		LACKS_SERVER,
+		// A building of the player's that gives the service is at work, and is free for it once that ends.
+		AWAITS_SERVER,
 		// Nothing the player can do brings it: an attraction that stands once per level stands already.
 		LACKS_ROOM
 	};
@@ -49,6 +54,10 @@ public:
 	virtual ELack getAnswerLack(const GBuildingNode* building) const = 0;
 	// What building the type (or upgrading to it) lacks.
 	virtual ELack getBuildLack(const GBuildingConfiguration* type) const = 0;
+	// The type upgrading the building makes it; null for a building with no next level.
+	virtual const GBuildingConfiguration* getUpgradeType(const GBuildingNode* building) const = 0;
+	// The player's money now.
+	virtual fw::f32 getMoney() const = 0;
 
 protected:
 	~IGBuildingSite() = default;

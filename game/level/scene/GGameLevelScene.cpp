@@ -532,14 +532,26 @@ IGBuildingSite::ELack GGameLevelScene::getAnswerLack(const GBuildingNode* buildi
 		workers = type->getBuildWorkersCost(configuration);
 	}
 	else if (GBuildingNode::isRequest(alert))
-		return canStartCustomServe(building) ? LACKS_NOTHING : LACKS_SERVER;
+	{
+		if (canStartCustomServe(building))
+			return LACKS_NOTHING;
+		// A server of the kind the guests ask for, busy with a work that ends.
+		return findServer(alert, true) ? AWAITS_SERVER : LACKS_SERVER;
+	}
 	else
 		return LACKS_NOTHING;
 	if (materials > m_economy.getMaterials())
 		return isMaterialsDeliveryPending() ? AWAITS_MATERIALS : LACKS_MATERIALS;
-	if (workers > m_economy.getFreeWorkers())
-		return LACKS_WORKERS;
-	return LACKS_NOTHING;
+	return workersLack(workers);
+}
+
+IGBuildingSite::ELack GGameLevelScene::workersLack(fw::s32 workers) const
+{
+	if (workers <= m_economy.getFreeWorkers())
+		return LACKS_NOTHING;
+	// The busy ones come back as their works end; a training on its way adds its workers.
+	const fw::s32 coming = isWorkersTrainingPending() ? m_economy.getOrderedWorkers() : 0;
+	return workers <= m_economy.getAllWorkers() + coming ? AWAITS_WORKERS : LACKS_WORKERS;
 }
 
 IGBuildingSite::ELack GGameLevelScene::getBuildLack(const GBuildingConfiguration* type) const
@@ -554,9 +566,20 @@ IGBuildingSite::ELack GGameLevelScene::getBuildLack(const GBuildingConfiguration
 		return LACKS_MONEY;
 	if (type->getBuildMaterialsCost(configuration) > m_economy.getMaterials())
 		return isMaterialsDeliveryPending() ? AWAITS_MATERIALS : LACKS_MATERIALS;
-	if (type->getBuildWorkersCost(configuration) > m_economy.getFreeWorkers())
-		return LACKS_WORKERS;
-	return LACKS_NOTHING;
+	return workersLack(type->getBuildWorkersCost(configuration));
+}
+
+const GBuildingConfiguration* GGameLevelScene::getUpgradeType(const GBuildingNode* building) const
+{
+	const GBuildingConfiguration* type = building ? building->getType() : nullptr;
+	if (!type || type->NextLevelName == -1 || !m_buildingsConfiguration)
+		return nullptr;
+	return m_buildingsConfiguration->getBuilding(type->NextLevelName);
+}
+
+fw::f32 GGameLevelScene::getMoney() const
+{
+	return m_economy.getMoney();
 }
 
 bool GGameLevelScene::buyMaterials(const GPurchaseOffer* offer)

@@ -86,6 +86,10 @@ public:
 	bool offerMessage(GGameMessage* message) override { return offerGameMessage(this, message); }
 	ELack getAnswerLack(const GBuildingNode* building) const override;
 	ELack getBuildLack(const GBuildingConfiguration* type) const override;
+	const GBuildingConfiguration* getUpgradeType(const GBuildingNode* building) const override;
+	fw::f32 getMoney() const override;
+	// What the workers a work takes lack: LACKS_NOTHING, AWAITS_WORKERS or LACKS_WORKERS.
+	ELack workersLack(fw::s32 workers) const;
 	// In place of the one setLevelPaths makes.
 	void setTrafficManager(IGTrafficManager* traffic);
 
@@ -140,7 +144,10 @@ public:
 	bool startCustomServe(GBuildingNode* requester) { return m_works.startCustomServe(requester); }
 	bool canStartCustomServe(const GBuildingNode* requester) const { return m_works.canStartCustomServe(requester); }
 	// The first owned, built, idle building that provides the service; null without one.
-	GBuildingNode* findServer(fw::s32 service) const { return m_works.findServer(service); }
+	GBuildingNode* findServer(fw::s32 service, bool atWork = false) const
+	{
+		return m_works.findServer(service, atWork);
+	}
 	bool canActivateFeature(const GBuildingNode* building, fw::s32 featureIndex) const
 	{
 		return m_works.canActivateFeature(building, featureIndex);

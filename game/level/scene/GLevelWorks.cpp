@@ -229,13 +229,15 @@ bool GLevelWorks::startRestoring(GBuildingNode* building)
 // ---------------------------------------------------------------------------------------------
 // Serving and features.
 
-GBuildingNode* GLevelWorks::findServer(fw::s32 service) const
+GBuildingNode* GLevelWorks::findServer(fw::s32 service, bool atWork) const
 {
 	for (GBuildingNode* building : levelservices::items(m_level.getBuildings()))
 	{
 		const GBuildingConfiguration* type = building->getType();
-		if (building->isOwnedByThePlayer() && type->Level != 0 && building->getWorkCode() == GBuildingNode::WORK_NONE &&
-			type->ProvidedService == service)
+		const fw::s32 work = building->getWorkCode();
+		const bool fits = atWork ? work != GBuildingNode::WORK_NONE && work != GBuildingNode::WORK_DESTROY
+								 : work == GBuildingNode::WORK_NONE;
+		if (building->isOwnedByThePlayer() && type && type->Level != 0 && fits && type->ProvidedService == service)
 			return building;
 	}
 	return nullptr;

@@ -45,7 +45,9 @@ public:
 	// The requester asks for a service and an idle building of the player's provides it.
 	bool canStartCustomServe(const GBuildingNode* requester) const;
 	bool startCustomServe(GBuildingNode* requester);
-	GBuildingNode* findServer(fw::s32 service) const;
+	// A building of the player's that gives the service and is free for it; with atWork, one that gives it
+	// once the work it is busy with ends.
+	GBuildingNode* findServer(fw::s32 service, bool atWork = false) const;
 	// Whether activateFeature would start the feature now: the panel's button asks the same.
 	bool canActivateFeature(const GBuildingNode* building, fw::s32 featureIndex) const;
 	bool activateFeature(GBuildingNode* building, fw::s32 featureIndex);
