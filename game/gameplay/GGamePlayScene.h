@@ -287,6 +287,12 @@ public:
 	// pointer stood still, with no press or key of the player's behind it (an offer that ran out, a
 	// work that ended), starts the panel's press guard: the player has not seen it yet.
 	void notePanelUnderPointer(bool byItself);
+	// The panel's control a press at the point would go to, or null on the panel's own ground.
+	fw::ControlNode* panelControlAt(const fw::core::position2di& at);
+	// Whether the point lies within the shake of where the pointer was when a control came under it.
+	bool isShakeFromCame(const fw::core::position2di& at) const;
+	// Whether the pointer's move to the point leaves the guard of what came under it standing.
+	bool guardOutlastsMoveTo(const fw::core::position2di& at);
 	// A press that begins now and reaches the control that came under the pointer by itself, within the
 	// guard, is held back with the miss sound: it was meant for what stood there before.
 	bool holdsBackPanelPressOf(const fw::ControlNode* taker) const;

@@ -509,7 +509,9 @@ bool GGamePlayScene::routeDown(s32 mode, CEvent* event)
 	if (SPressProbe* probe = pressProbeOf(event))
 	{
 		const bool taken = GBaseSceneNode::routeDown(mode, event);
-		if (!holdsBackPanelPressOf(probe->taker))
+		// A press at a point comes after the pointer's move there, which may let the guard go.
+		const CEventInputMouse* mouse = static_cast<const CEventInputMouse*>(event);
+		if (!holdsBackPanelPressOf(probe->taker) || !guardOutlastsMoveTo(core::position2di(mouse->X, mouse->Y)))
 			return taken;
 		probe->taker = this;
 		return true;
@@ -552,21 +554,36 @@ bool GGamePlayScene::routeDown(s32 mode, CEvent* event)
 	return handled;
 }
 
-void GGamePlayScene::notePanelUnderPointer(bool byItself)
+ControlNode* GGamePlayScene::panelControlAt(const core::position2di& at)
 {
 	ControlNode* taker = nullptr;
-	if (m_actionsTabScene && m_pointerKnown)
-		taker = m_actionsTabScene->findPressTaker(
-			core::vector3df(static_cast<f32>(m_pointer.X), static_cast<f32>(m_pointer.Y), 0.f));
+	if (m_actionsTabScene)
+		taker = m_actionsTabScene->findPressTaker(core::vector3df(static_cast<f32>(at.X), static_cast<f32>(at.Y), 0.f));
 	// The panel's and its pages' own ground is no control to press.
 	if (taker == m_actionsTabScene || std::find(std::begin(m_tabs), std::end(m_tabs), taker) != std::end(m_tabs))
 		taker = nullptr;
+	return taker;
+}
+
+bool GGamePlayScene::isShakeFromCame(const core::position2di& at) const
+{
+	const core::position2di moved = at - m_pointerWhenCame;
+	return moved.X * moved.X + moved.Y * moved.Y <= SHAKE_PX * SHAKE_PX;
+}
+
+bool GGamePlayScene::guardOutlastsMoveTo(const core::position2di& at)
+{
+	return m_cameUnderPointer && panelControlAt(at) == m_panelUnderPointer.get() && isShakeFromCame(at);
+}
+
+void GGamePlayScene::notePanelUnderPointer(bool byItself)
+{
+	ControlNode* taker = m_pointerKnown ? panelControlAt(m_pointer) : nullptr;
 	// A pointer that only shook within the control leaves the guard as it was; one the player moved on
 	// within it aims at what stands there now.
 	if (taker == m_panelUnderPointer.get())
 	{
-		const core::position2di moved = m_pointer - m_pointerWhenCame;
-		if (!byItself && m_cameUnderPointer && moved.X * moved.X + moved.Y * moved.Y > SHAKE_PX * SHAKE_PX)
+		if (!byItself && m_cameUnderPointer && !isShakeFromCame(m_pointer))
 			m_cameUnderPointer = CRefHolder<ControlNode>();
 		return;
 	}

@@ -183,7 +183,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 			way.tipSubject = fw::CRefHolder<fw::BaseNode>(subject);
 		return way;
 	};
-	if (running && !hint.MessageBox && isPageBuildingLost() && canChooseAgain())
+	if (running && !hint.MessageBox && isPageBuildingLost(hint) && canChooseAgain())
 		return make(WAY_CHOOSE_AGAIN, nullptr, false);
 	if (isSubjectGone(hint) || (running && !hint.MessageBox && isRequestLost(hint)))
 		return make(WAY_LOST, nullptr, false);
@@ -455,7 +455,7 @@ bool GTutorialWay::pointsIntoPage() const
 
 bool GTutorialWay::isRequestLost(const GTutorialHint& hint) const
 {
-	if (isPageBuildingLost())
+	if (isPageBuildingLost(hint))
 		return true;
 	const IGBuildingSite* site = m_screen.getSite();
 	if (!site)
@@ -558,7 +558,7 @@ bool GTutorialWay::isSubjectGone(const GTutorialHint& hint) const
 	return true;
 }
 
-bool GTutorialWay::isPageBuildingLost() const
+bool GTutorialWay::isPageBuildingLost(const GTutorialHint& hint) const
 {
 	const STutorialPage& page = m_screen.getPage();
 	const GBuildingNode* building = fw::nodeCast<GBuildingNode>(page.building.get());
@@ -566,8 +566,28 @@ bool GTutorialWay::isPageBuildingLost() const
 		return false;
 	// A place whose building is being demolished becomes an empty place, which it was when the way led
 	// to it; a building is lost once its demolition begins.
-	return (page.owned && !building->isOwnedByThePlayer()) ||
-		(!page.wasPlace && (building->getWorkCode() == GBuildingNode::WORK_DESTROY || isPlace(building)));
+	if ((page.owned && !building->isOwnedByThePlayer()) ||
+		(!page.wasPlace && (building->getWorkCode() == GBuildingNode::WORK_DESTROY || isPlace(building))))
+		return true;
+	// A place chosen to build on that the player has built on otherwise: its build pages show no more. What
+	// the hint's press would have brought, going up there, is no loss.
+	return page.wasPlace && page.owned && !isPlace(building) && buildsOnPlace(hint) && !findDoneTarget(hint) &&
+		!isAwaitedWorkDone(hint);
+}
+
+bool GTutorialWay::buildsOnPlace(const GTutorialHint& hint) const
+{
+	const std::vector<std::pair<fw::s32, fw::s32>> targets = hint.getTargets();
+	const std::vector<STutorialPressResult>& results = m_screen.getPressResults();
+	for (const auto& target : targets)
+	{
+		if (listedType(target))
+			return true;
+		if (std::any_of(results.begin(), results.end(),
+				[&](const STutorialPressResult& result) { return result.page && result.nameId == target.first; }))
+			return true;
+	}
+	return false;
 }
 
 bool GTutorialWay::canChooseAgain() const

@@ -202,8 +202,13 @@ private:
 	// tip of breakdowns, every one it pointed at answered), the request of the hint it follows up
 	// (WAY_LOST whether the clock runs or not).
 	bool isSubjectGone(const GTutorialHint& hint) const;
-	// The hint's building was the player's when the way led to it and is sold or demolished since.
-	bool isPageBuildingLost() const;
+	// The hint's building was the player's when the way led to it and is sold or demolished since; or it
+	// was an empty place the hint builds on (its target lies on the place's build pages) and the player
+	// has built something else there.
+	bool isPageBuildingLost(const GTutorialHint& hint) const;
+	// One of the hint's targets shows only on an empty place's build pages: a button that opens a build
+	// list, or a build list's item.
+	bool buildsOnPlace(const GTutorialHint& hint) const;
 	// One of the hint's arrows points at a control on a building's page.
 	bool pointsIntoPage() const;
 	// The building of the player's a tip tells of: what the wait before it found, or for a tip of

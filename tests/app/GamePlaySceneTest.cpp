@@ -1690,6 +1690,46 @@ TEST_F(PanelPressGuard, AButtonTurningPressableUnderTheRestingPointerTakesAPress
 	EXPECT_EQ(GBuildingNode::WORK_DESTROY, b->getWorkCode()) << "Demolish took no press";
 }
 
+// The building breaks down under a pointer resting on its Sell, which then takes no press: the press
+// there goes to the page's buttons' ground, which the guard holds, as it was meant for Sell. A press
+// elsewhere on the page comes after the pointer's move there, which lets the guard go: asked where it
+// would go, it reaches the button it is on, as it does when it comes.
+TEST_F(PanelPressGuard, AButtonAwayFromWhatCameUnderTheRestingPointerTakesItsPress)
+{
+	ASSERT_TRUE(loadScreen("levels/bids/"));
+	playPastObjectives();
+	GBuildingNode* b = building("Place1");
+	ASSERT_TRUE(b && b->isOwnedByThePlayer() && b->getType() && b->getType()->Level > 0);
+	level->getEconomy().setMoney(1000000.f);
+	b->setFocused(true);
+	b->postSelectionChanged();
+	advance(100);
+	BaseNode* sell = shownOnScreen("SellButton");
+	ASSERT_NE(nullptr, sell);
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	const core::vector2df rest = windowPointOf(sell, sell->getBounds().X * 0.5f, sell->getBounds().Y * 0.5f);
+	ASSERT_EQ(sell, takerAt(rest)) << nameOf(takerAt(rest)) << " takes a press at Sell";
+	pointerTo(rest);
+	advance(600);
+	ASSERT_TRUE(raiseBreakdown(b));
+	advance(20);
+	ASSERT_NE(sell, takerAt(rest)) << "Sell takes a press on a broken building";
+	EXPECT_EQ(static_cast<BaseNode*>(screen.get()), takerAt(rest)) << "the guard holds a press where the pointer rests";
+	BaseNode* repair = shownOnScreen("RepairButton");
+	ASSERT_NE(nullptr, repair);
+	const core::vector2df away = windowPointOf(repair, repair->getBounds().X * 0.5f, repair->getBounds().Y * 0.5f);
+	EXPECT_EQ(repair, takerAt(away)) << nameOf(takerAt(away)) << " takes a press at Repair";
+	// As the player does it: the pointer moves there and presses.
+	const int missed = plays("ButtonMissed");
+	pointerTo(away);
+	mouseButton(away, true);
+	advance(20);
+	mouseButton(away, false);
+	advance(600);
+	EXPECT_EQ(missed, plays("ButtonMissed")) << "the miss sound";
+	EXPECT_EQ(GBuildingNode::WORK_REPAIR, b->getWorkCode()) << "Repair took no press";
+}
+
 // The player's own answer to a bid (Don't sell) turns the page back to the place's own: the control that
 // comes under the pointer by the player's own press takes a press at once, with no miss sound.
 TEST_F(PanelPressGuard, APageThePlayerTurnedTakesAPressAtOnce)
@@ -4086,6 +4126,58 @@ TEST_F(TutorialOffPath, AChosenPlaceSoldLeadsBackToChoosingAnother)
 	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_BuildHall%"));
 	EXPECT_EQ(pointed, level->getSelectedBuilding());
 	ASSERT_NO_FATAL_FAILURE(expectTargetUnderArrow(currentHint(), "on the place chosen again"));
+}
+
+// The place chosen for the Concert Hall is built on otherwise while the tutorial leads to the hall (a
+// box that says to play on lets every press through): its build pages show no more. With another empty
+// place of the player's, the tutorial goes back to choosing one, with its arrow there; with none, the boxes
+// about building the hall and waiting for it are passed over. It never waits for a tile no page shows.
+TEST_F(TutorialOffPath, AChosenPlaceBuiltOnOtherwiseLeadsBackToChoosingAnotherOrOn)
+{
+	const struct
+	{
+		const char* hint;
+		const char* built;
+		bool anotherLeft;
+	} cases[] = {
+		{"%Tutorial3_BuildHall%", "TruckStation", true},
+		{"%Tutorial3_BuildHall%", "TruckStation", false},
+		{"%Tutorial3_Services%", "Cafe", true},
+		{"%Tutorial3_Services%", "Cafe", false},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.hint) + (c.anotherLeft ? ", another place left" : ", no other place left"));
+		if (&c != cases)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
+		ASSERT_NO_FATAL_FAILURE(walkTo(c.hint));
+		GBuildingNode* chosen = level->getSelectedBuilding();
+		ASSERT_TRUE(chosen && typeNameOf(chosen) == "BuildingPlace");
+		level->getEconomy().setMoney(1000000.f);
+		if (!c.anotherLeft)
+			for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+				if (b != chosen && b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) == "BuildingPlace")
+				{
+					ASSERT_TRUE(
+						level->startConstruction(b, level->getBuildingsConfiguration()->getBuilding(id("Cafe"))));
+				}
+		ASSERT_TRUE(level->startConstruction(chosen, level->getBuildingsConfiguration()->getBuilding(id(c.built))));
+		if (c.anotherLeft)
+		{
+			ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_SelectPlace%"; }, 2000))
+				<< "the tutorial went on to " << currentHint().text;
+			const std::vector<core::vector2df> tips = arrowTips();
+			ASSERT_EQ(1u, tips.size());
+			EXPECT_FALSE(anyTipOn(tips, chosen)) << "the arrow points at the place built on";
+			EXPECT_NE(nullptr, ownPlaceUnder(tips)) << "the arrow points at no empty place of the player's";
+		}
+		else
+			EXPECT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_Workers%"; }, 2000))
+				<< "the tutorial stayed at " << currentHint().text;
+	}
 }
 
 // The hall the player built is sold before they click it: the boxes about it, which ask to click it and

@@ -2261,7 +2261,7 @@ protected:
 						(shown.has("WaitDirty") ? ", the street's dirt never came; the player has " + owned()
 								: shown.has("WaitLetter")
 								? ", the street's letter never came; the player has " + owned()
-								: ""));
+								: "; the player has " + owned()));
 			}
 			if (shown.messageBox)
 			{
