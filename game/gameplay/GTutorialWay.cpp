@@ -208,20 +208,30 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	const bool heldBack =
 		running && hasTargets && m_screen.getRoot() && found && !(target && isTargetEnabled(hint, target));
 
+	// The building whose page the hint is about: the one shown, or the one the way led to.
+	GBuildingNode* pageBuilding = pageShown ? selected : fw::nodeCast<GBuildingNode>(page.building.get());
+	// A lack that nothing the player can get now brings lets them play on, whatever page shows: the box
+	// says so, and no page is held back for the hint's.
+	const auto playOn = [&](SWay way)
+	{
+		if (!pageShown)
+			way.otherPageHeld = false;
+		return way;
+	};
 	// The page's building waits for an answer that cannot start: whatever page shows, the way goes where
 	// the player gets what it lacks.
 	const IGBuildingSite::ELack answerLack =
-		heldBack && pageShown && site && selected ? site->getAnswerLack(selected) : IGBuildingSite::LACKS_NOTHING;
-	if (const wchar_t* line = lackLine(answerLack, true, canGet(answerLack)))
+		heldBack && site && pageBuilding ? site->getAnswerLack(pageBuilding) : IGBuildingSite::LACKS_NOTHING;
+	if (const wchar_t* line = lackLine(answerLack, true, canGet(answerLack)); line && (pageShown || isPlayOnLine(line)))
 	{
 		SWay way = make(WAY_ANSWER_LACKS, line, false);
 		way.arrows = arrowsToLack(answerLack);
 		way.levelPagesPass = true;
-		return way;
+		return playOn(way);
 	}
 	// The target takes materials or workers the player lacks: whether it shows or the player has gone to
 	// get them, the way leads where they are got.
-	const IGBuildingSite::ELack lack = heldBack && pageShown ? targetLack(hint) : IGBuildingSite::LACKS_NOTHING;
+	const IGBuildingSite::ELack lack = heldBack ? targetLack(hint) : IGBuildingSite::LACKS_NOTHING;
 	// A load or a training that leaves too little money for the target leads nowhere: the player would
 	// wait for the money after it all the same.
 	const GBuildingConfiguration* lackingType = lack != IGBuildingSite::LACKS_NOTHING ? targetType(hint) : nullptr;
@@ -232,7 +242,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		targetLine = lack == IGBuildingSite::LACKS_MATERIALS ? LINE_PLAY_ON_MATERIALS_MONEY
 			: lack == IGBuildingSite::LACKS_WORKERS          ? LINE_PLAY_ON_WORKERS_MONEY
 															 : targetLine;
-	if (targetLine)
+	if (targetLine && (pageShown || isPlayOnLine(targetLine)))
 	{
 		// The target's own arrows give way to the way's, which lead where the lack is got, and to a line that
 		// tells the player to play on: the target takes no press meanwhile.
@@ -240,7 +250,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		SWay way = make(WAY_TARGET_LACKS, targetLine, target && arrows.empty() && !isPlayOnLine(targetLine));
 		way.arrows = std::move(arrows);
 		way.levelPagesPass = true;
-		return way;
+		return playOn(way);
 	}
 	// The way back to a building: the arrows at it, where earlier arrows stood on it, whose press goes
 	// through.
@@ -774,8 +784,10 @@ const GBuildingConfiguration* GTutorialWay::targetType(const GTutorialHint& hint
 		if (const GBuildingConfiguration* type = listedType(target))
 			return type;
 		// Upgrade is disabled as well while its building waits for a repair, a bid's answer or a work to
-		// end: the way leads there first.
-		const GBuildingNode* selected = m_screen.getSelectedBuilding();
+		// end: the way leads there first. Where another page shows, the building is the one the way led to.
+		const GBuildingNode* selected = m_screen.isPageShown()
+			? m_screen.getSelectedBuilding()
+			: fw::nodeCast<GBuildingNode>(m_screen.getPage().building.get());
 		if (target.first == upgradeName && selected && selected->isOwnedByThePlayer() && !selected->isForSale() &&
 			selected->getAlert() == GBuildingNode::ALERT_NONE && selected->getWorkCode() == GBuildingNode::WORK_NONE)
 			return site->getUpgradeType(selected);

@@ -2629,6 +2629,71 @@ TEST_F(TutorialOffPath, WhileTheInnsRepairLacksMaterialsTheWayGoesThroughTheMate
 	ASSERT_NO_FATAL_FAILURE(expectTargetUnderArrow(currentHint(), "once the inn is repaired"));
 }
 
+// The box says to play on, as nothing the player can get now brings what the hint's step lacks: the
+// player plays on wherever they like. Another building's page is not held back for the hint's, and the
+// box says the same there: a place's build list opens, a building of theirs is demolished.
+TEST_F(TutorialOffPath, WhereTheBoxSaysToPlayOnNoOtherPageIsHeldBack)
+{
+	const struct
+	{
+		const char* level;
+		s32 index;
+		const char* hint;
+		// Leaves the player short of the step's materials, with no load within their money.
+		std::function<void()> shorten;
+		const char* other;
+		const char* press;
+		std::function<bool(GBuildingNode*)> pressed;
+	} cases[] = {
+		{"level1", 0, "%Tutorial1_BuildInn%",
+			[this]
+			{
+				level->getEconomy().setMaterials(0.f);
+				level->getEconomy().setMoney(10000.f);
+			},
+			"Place1", "DestroyButton",
+			[](GBuildingNode* b) { return b->getWorkCode() == GBuildingNode::WORK_DESTROY; }},
+		{"level2", 1, "%Tutorial2_Upgrade%",
+			[this]
+			{
+				ASSERT_TRUE(raiseBreakdown(building("Place1")));
+				level->getEconomy().setMaterials(0.f);
+				level->getEconomy().setMoney(3000.f);
+			},
+			"Place3", "HotelsButton", [this](GBuildingNode*) { return shownOnScreen("HotelsBuildList") != nullptr; }},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.level);
+		if (&c != cases)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
+		ASSERT_NO_FATAL_FAILURE(walkTo(c.hint));
+		const s32 index = controller->getCurrentHint();
+		ASSERT_NO_FATAL_FAILURE(c.shorten());
+		// As the level tells of its economy's change.
+		level->routeUp(ROUTE_SELF_UP, adoptRef(new GLevelStateChangedMessage).get());
+		screen->update(0);
+		advance(100);
+		EXPECT_EQ(L"%Tutorial_PlayOnMaterials%", line());
+		GBuildingNode* other = building(c.other);
+		ASSERT_TRUE(other && other->isOwnedByThePlayer());
+		ASSERT_NO_FATAL_FAILURE(clickBuilding(other));
+		ASSERT_EQ(other, level->getSelectedBuilding()) << "the click on another building was held back";
+		advance(100);
+		EXPECT_EQ(L"%Tutorial_PlayOnMaterials%", line()) << "the box leads back to the hint's page";
+		EXPECT_TRUE(arrowTips().empty()) << "an arrow leads back to the hint's page";
+		BaseNode* button = shownNode(c.press);
+		ASSERT_TRUE(button && nodeCast<ControlNode>(button)->isEnabled());
+		clickNode(button);
+		advance(100);
+		EXPECT_TRUE(c.pressed(other)) << c.press << " was held back";
+		EXPECT_EQ(index, controller->getCurrentHint());
+	}
+}
+
 // Under "Press Upgrade" the materials run out while a load is within the player's money: Upgrade takes
 // no press, and the box leads through the Materials tab and a load, whose presses go through, back to
 // Upgrade once the load has come. While every load would leave too little money for the upgrade, the

@@ -12,6 +12,7 @@
 #include "platform/CEventSystemFlow.h"
 #include "platform/CFileSystem.h"
 #include "widgets/NineGridSpriteNode.h"
+#include "widgets/TemplateCollectionNode.h"
 
 #include <algorithm>
 #include <regex>
@@ -633,6 +634,45 @@ TEST_F(ShippedTextsGame, TheBuildPagesShowEveryPointedTypeWhole)
 			expectApart(tab, panelArea(), context);
 		}
 	}
+}
+
+// Every build list's tile names its type between the rule under the picture and the tile's wooden edge,
+// clear of the edge and its rounded corners.
+TEST_F(ShippedTextsGame, EveryBuildTilesNameStaysWithinItsTilesEdge)
+{
+	ASSERT_TRUE(loadScreen());
+	const TemplateCollectionNode* templates =
+		nodeCast<TemplateCollectionNode>(game->getSceneManager()->getTemplateCollectionNode());
+	ASSERT_NE(nullptr, templates);
+	u32 tiles = 0;
+	for (u32 kind = 0; kind < 3; ++kind)
+	{
+		const gbuildlists::STable& items = gbuildlists::table(kind);
+		for (u32 i = 0; i < items.count; ++i)
+		{
+			const std::string name = std::string("BuildButton") + items.entries[i].type;
+			const BaseNode* look = templates->getTemplate(id(name.c_str()));
+			ASSERT_NE(nullptr, look) << name;
+			// A tile of the look on the screen, where its name is translated.
+			const CRefHolder<BaseNode> tile = adoptRef(look->clone(nullptr, game->getSceneManager()));
+			screen->addChild(tile.get());
+			TextNode* label = nodeCast<TextNode>(tile->findChildByNameId(id("Label"), 1));
+			ASSERT_NE(nullptr, label) << name;
+			label->setTranslated(true);
+			Rect ink;
+			ASSERT_TRUE(inkOf(label, ink)) << name << " shows no name";
+			// The face's edge is 3 pixels wide, its inner side at 3.5 from the tile's; its corners round
+			// with a radius of 12, which leaves 8 pixels clear at the label's height. The line's box may take
+			// in the rule under the picture (at 80): the letters start lower.
+			const core::vector2df origin = toScreen(tile.get(), core::vector2df(0.f, 0.f));
+			const Rect clear(origin.X + 8.f, origin.Y + 78.f, origin.X + tile->getBounds().X - 8.f, origin.Y + 96.f);
+			EXPECT_TRUE(inside(ink, clear)) << name << ": \"" << gameplaytest::text(label->getDisplayText()) << "\" at "
+											<< describe(ink) << " leaves " << describe(clear);
+			screen->removeChild(tile.get());
+			++tiles;
+		}
+	}
+	EXPECT_GE(tiles, 15u);
 }
 
 // Over every building look of the map: the look (its ground, and its building as the staged summer and

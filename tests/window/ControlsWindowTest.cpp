@@ -180,8 +180,9 @@ TEST_F(ControlsWindowTest, AMenuOfTheGamesControlsIsClickedThrough)
 	// Play opens the message box over the menu.
 	clickAt(180, 186);
 	ASSERT_TRUE(pumpUntil([this] { return reactions->box && !scenes->isSwitching(reactions->box); }));
-	MessageBoxNode* box = reactions->box;
-	EXPECT_EQ(box, scenes->getActiveScene());
+	// Held while the test looks at it: the scene manager frees the box once it has closed.
+	const CRefHolder<MessageBoxNode> box(reactions->box);
+	EXPECT_EQ(box.get(), scenes->getActiveScene());
 	pixels = frame("message_box");
 	EXPECT_TRUE(isCream(at(pixels, boxX, boxY))) << "the box's panel";
 	EXPECT_GT(count(pixels, 100, 160, 260, 212, isTeal), 4000u) << "the menu stays visible under the box";
@@ -195,7 +196,7 @@ TEST_F(ControlsWindowTest, AMenuOfTheGamesControlsIsClickedThrough)
 		// Its second button closes it.
 		clickAt(static_cast<s32>(leave.X) + 80, static_cast<s32>(leave.Y) + 24);
 	}
-	ASSERT_TRUE(pumpUntil([this, box] { return reactions->result != -1 && box->getParent() == nullptr; }));
+	ASSERT_TRUE(pumpUntil([this, &box] { return reactions->result != -1 && box->getParent() == nullptr; }));
 	EXPECT_EQ(1, reactions->result);
 	EXPECT_EQ(menu.get(), scenes->getActiveScene());
 	pixels = frame("closed");

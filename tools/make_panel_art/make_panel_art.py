@@ -803,10 +803,13 @@ def pressed_sprite(depth, picture, w, h, z=0.2):
     return node(depth, 'SpriteNode', p, st)
 
 
-def text_node(depth, name, x, y, w, h, colour, text=None, halign=2, valign=2):
+def text_node(depth, name, x, y, w, h, colour, text=None, halign=2, valign=2, font='sans_14_crisp', size=None):
     p = [('string', 'Name', name), ('vector3d', 'Position', v3(x, y, 1)), ('vector3d', 'Bounds', v3(w, h)),
          ('color', 'TintColor', colour), ('int', 'TextHAlign', str(halign)), ('int', 'TextVAlign', str(valign)),
-         ('font', 'Font', 'fonts/sans_14_crisp.ofnt')]
+         ('font', 'Font', 'fonts/%s.ofnt' % font)]
+    # A text is drawn at 14 pixels unless it says otherwise: a smaller face keeps its own size.
+    if size is not None:
+        p.append(('float', 'FontSize', '%f' % size))
     if text is not None:
         p.append(('stringw', 'Text', text))
     p.append(('bool', 'CanBeHit', 'false'))
@@ -829,7 +832,10 @@ def build_button(name):
         v3(0, 0, 0.05), v3(23.5, 6, 0.05))
     c += hover_sprite(2, ART + 'BigButtonHover.png', 119, 101)
     c += pressed_sprite(2, ART + 'BigButtonPressed.png', 119, 101)
-    c += text_node(2, 'Label', 4, 80, 111, 17, INK_TEXT, '%%Building_%s%%' % name)
+    # Between the rule and the wooden edge, clear of the edge's rounded corners: the longest names
+    # ("Catering Depot") fit in the smaller face.
+    c += text_node(2, 'Label', 9, 80, 101, 15, INK_TEXT, '%%Building_%s%%' % name, font='sans_12_crisp',
+                   size=12)
     return template('BuildButton' + name, 119, 101, c)
 
 
