@@ -32,11 +32,14 @@ struct SCategory
 {
 	const c8* button;
 	const c8* type;
+	u32 list;
+	// The line of a kind the level offers none of.
+	const c8* noneOffered;
 };
 const SCategory CATEGORIES[] = {
-	{"HotelsButton", "Camping1"},
-	{"JoysButton", "Cafe"},
-	{"FactoriesButton", "TruckStation"},
+	{"HotelsButton", "Camping1", GGamePlayScene::LIST_HOTELS, "Hint_BuildTabNoHotels"},
+	{"JoysButton", "Cafe", GGamePlayScene::LIST_JOYS, "Hint_BuildTabNoJoys"},
+	{"FactoriesButton", "TruckStation", GGamePlayScene::LIST_FACTORIES, "Hint_BuildTabNoFactories"},
 };
 
 const GBuildingConfiguration* itemType(const ListNode* list, s32 index)
@@ -284,9 +287,21 @@ core::stringw GGamePlayScene::lockedReason(const GBuildingConfiguration* type) c
 core::stringw GGamePlayScene::lockedCategoryLine(s32 button) const
 {
 	const GBuildingsConfiguration* buildings = m_levelScene ? m_levelScene->getBuildingsConfiguration() : nullptr;
+	const GLevelConfiguration* configuration = m_levelScene ? m_levelScene->getLevelConfiguration() : nullptr;
+	CDictionary* dictionary = getServices().dictionary;
 	for (const SCategory& category : CATEGORIES)
-		if (nameId(category.button) == button && buildings)
-			return lockedReason(buildings->getBuilding(nameId(category.type)));
+	{
+		if (nameId(category.button) != button || !buildings || !configuration)
+			continue;
+		// A kind the level offers none of is named as a kind: no one building of it stands for all.
+		const gbuildlists::STable& items = gbuildlists::table(category.list);
+		bool offered = false;
+		for (u32 i = 0; i < items.count; ++i)
+			offered = offered || contains(configuration->getAvailableBuildings(), nameId(items.entries[i].type));
+		if (!offered && dictionary)
+			return dictionary->getText(category.noneOffered);
+		return lockedReason(buildings->getBuilding(nameId(category.type)));
+	}
 	return core::stringw();
 }
 

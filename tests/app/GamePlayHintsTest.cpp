@@ -826,11 +826,13 @@ private:
 
 // A kind of building locked on the level leaves its button on the empty place's page disabled: the
 // button's line says why (the lock of the first type of its list, which enables it), not what the kind
-// is good for; a kind that is open keeps its own words.
+// is good for; a kind that is open keeps its own words. A kind the level offers none of is named as a
+// kind, not by one building of it.
 TEST_F(HintsGame, ALockedKindsButtonSaysWhyItIsLocked)
 {
 	write("strings/Kinds.xml",
-		"<Dictionary><s n=\"Building_Cafe\">Fountain</s><s n=\"Upgrade_Cafe\">Fountains</s></Dictionary>");
+		"<Dictionary><s n=\"Building_Cafe\">Fountain</s><s n=\"Upgrade_Cafe\">Fountains</s>"
+		"<s n=\"Hint_BuildTabNoFactories\">No services on this street</s></Dictionary>");
 	ASSERT_TRUE(device->getDictionary()->load("strings/Kinds.xml"));
 	level->setLevelUpgradeEffects(adoptRef<IGLevelUpgradeEffects>(new COneTypeForbidden(id("Cafe"))).get());
 	select(place);
@@ -847,6 +849,15 @@ TEST_F(HintsGame, ALockedKindsButtonSaysWhyItIsLocked)
 	unhover(joys);
 	hover(hotels);
 	EXPECT_EQ("%Hint_BuildingPlaceHotels%", hintOf(GGamePlayScene::TAB_EMPTY_PLACE));
+	unhover(hotels);
+
+	// The test level offers no service at all.
+	level->setLevelUpgradeEffects(adoptRef<IGLevelUpgradeEffects>(new COneTypeForbidden(id("TruckStation"))).get());
+	screen->updateBuildCategoryButtons();
+	ButtonNode* services = button("Tab10/FactoriesButton");
+	ASSERT_TRUE(services && !services->isEnabled());
+	hover(services);
+	EXPECT_EQ("No services on this street", hintOf(GGamePlayScene::TAB_EMPTY_PLACE));
 }
 
 TEST_F(HintsGame, TheBuildListLocksWhatIsNotAllowedAndDisablesWhatCannotBeBuilt)
