@@ -662,10 +662,11 @@ TEST_F(ShippedTextsGame, EveryBuildTilesNameStaysWithinItsTilesEdge)
 			Rect ink;
 			ASSERT_TRUE(inkOf(label, ink)) << name << " shows no name";
 			// The face's edge is 3 pixels wide, its inner side at 3.5 from the tile's; its corners round
-			// with a radius of 12, which leaves 8 pixels clear at the label's height. The line's box may take
-			// in the rule under the picture (at 80): the letters start lower.
+			// with a radius of 12, which leaves 8 pixels clear at the name's height. The line's box ends
+			// where its descenders do, and stays 1.5 pixels clear of the edge; its top, which holds the
+			// space above the letters, stays below the picture's frame (at 77).
 			const core::vector2df origin = toScreen(tile.get(), core::vector2df(0.f, 0.f));
-			const Rect clear(origin.X + 8.f, origin.Y + 78.f, origin.X + tile->getBounds().X - 8.f, origin.Y + 96.f);
+			const Rect clear(origin.X + 8.f, origin.Y + 77.f, origin.X + tile->getBounds().X - 8.f, origin.Y + 94.f);
 			EXPECT_TRUE(inside(ink, clear)) << name << ": \"" << gameplaytest::text(label->getDisplayText()) << "\" at "
 											<< describe(ink) << " leaves " << describe(clear);
 			screen->removeChild(tile.get());

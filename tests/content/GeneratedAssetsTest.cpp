@@ -259,7 +259,7 @@ TEST_P(GeneratedFonts, DrawEveryLetterThePlayerMayTypeThatTheFaceHasOnFewPages)
 }
 
 INSTANTIATE_TEST_SUITE_P(BodyAndTitle, GeneratedFonts,
-	::testing::Values("sans_14_crisp.font", "sans_12_crisp.font", "title_28_bold.font"),
+	::testing::Values("sans_14_crisp.font", "sans_11_crisp.font", "title_28_bold.font"),
 	[](const ::testing::TestParamInfo<const char*>& info)
 	{ return std::string(info.param).substr(0, std::string(info.param).find('.')); });
 } // namespace

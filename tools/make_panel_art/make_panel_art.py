@@ -832,10 +832,10 @@ def build_button(name):
         v3(0, 0, 0.05), v3(23.5, 6, 0.05))
     c += hover_sprite(2, ART + 'BigButtonHover.png', 119, 101)
     c += pressed_sprite(2, ART + 'BigButtonPressed.png', 119, 101)
-    # Between the rule and the wooden edge, clear of the edge's rounded corners: the longest names
-    # ("Catering Depot") fit in the smaller face.
-    c += text_node(2, 'Label', 9, 80, 101, 15, INK_TEXT, '%%Building_%s%%' % name, font='sans_12_crisp',
-                   size=12)
+    # Midway between the picture and the wooden edge, clear of the edge's rounded corners: the longest
+    # names ("Catering Depot") fit in the smaller face, descenders included.
+    c += text_node(2, 'Label', 9, 77, 101, 15, INK_TEXT, '%%Building_%s%%' % name, font='sans_11_crisp',
+                   size=11)
     return template('BuildButton' + name, 119, 101, c)
 
 
@@ -970,9 +970,9 @@ def main():
         write(os.path.join(menu, 'Buttons', kind + 'Feature2ButtonLock.svg'), feature_lock_picture(kind, drawings[kind]))
 
     # Build-list items: one face for every type; the icon lies on it.
+    # No rule under the picture: the name needs the room between the picture and the edge.
     write(os.path.join(art, 'BuildButton.svg'),
-          big_face('The face of a build-list item: cream paper on a wooden edge.', PAPER, '#f3e0bd', PAPER_EDGE,
-                   '  <rect x="10" y="80" width="99" height="1.5" fill="%s"/>\n' % PAPER_RULE))
+          big_face('The face of a build-list item: cream paper on a wooden edge.', PAPER, '#f3e0bd', PAPER_EDGE))
     # Under the pointer a tile lights up at its rim and keeps its colours: a pale wash over the whole
     # face read as a disabled tile and took the contrast from its label.
     write(os.path.join(art, 'BigButtonHover.svg'),
