@@ -218,17 +218,20 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 			way.otherPageHeld = false;
 		return way;
 	};
+	// A building's answer that cannot start: the line for what it lacks, the arrows where that is got.
+	const auto answerLacking = [&](IGBuildingSite::ELack answerLack, const wchar_t* line)
+	{
+		SWay way = make(WAY_ANSWER_LACKS, line, false);
+		way.arrows = arrowsToLack(answerLack);
+		way.levelPagesPass = true;
+		return way;
+	};
 	// The page's building waits for an answer that cannot start: whatever page shows, the way goes where
 	// the player gets what it lacks.
 	const IGBuildingSite::ELack answerLack =
 		heldBack && site && pageBuilding ? site->getAnswerLack(pageBuilding) : IGBuildingSite::LACKS_NOTHING;
 	if (const wchar_t* line = lackLine(answerLack, true, canGet(answerLack)); line && (pageShown || isPlayOnLine(line)))
-	{
-		SWay way = make(WAY_ANSWER_LACKS, line, false);
-		way.arrows = arrowsToLack(answerLack);
-		way.levelPagesPass = true;
-		return playOn(way);
-	}
+		return playOn(answerLacking(answerLack, line));
 	// The target takes materials or workers the player lacks: whether it shows or the player has gone to
 	// get them, the way leads where they are got.
 	const IGBuildingSite::ELack lack = heldBack ? targetLack(hint) : IGBuildingSite::LACKS_NOTHING;
@@ -372,12 +375,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 			const IGBuildingSite::ELack answerLack =
 				site ? site->getAnswerLack(subject) : IGBuildingSite::LACKS_NOTHING;
 			if (const wchar_t* line = lackLine(answerLack, true, canGet(answerLack)))
-			{
-				SWay lacking = make(WAY_ANSWER_LACKS, line, false);
-				lacking.arrows = arrowsToLack(answerLack);
-				lacking.levelPagesPass = true;
-				return lacking;
-			}
+				return answerLacking(answerLack, line);
 			control = nullptr;
 		}
 		way.tipPageShown = control != nullptr;

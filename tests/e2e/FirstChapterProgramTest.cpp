@@ -351,9 +351,7 @@ TEST_F(FirstChapterProgram, AFreshPlayerNamesThemselfWinsTheFirstLevelWithTheBut
 
 	// The name entry at the first start: "Zoë Łukasz" typed, Enter.
 	ASSERT_TRUE(waitUntil([&] { return nameEntryStands(window); })) << "the name entry in place";
-	ASSERT_TRUE(retryUntil([&] { typeKey(XK_z, true); }, [&] { return isNameOkEnabled(window); },
-		std::chrono::milliseconds(5000)))
-		<< "typing reaches the field";
+	ASSERT_TRUE(typeFirstLetter(window, XK_z, true)) << "typing reaches the field";
 	for (const KeySym letter : {XK_o, XK_ediaeresis, XK_space})
 		typeKey(letter);
 	typeKey(XK_Lstroke, true);

@@ -584,6 +584,13 @@ protected:
 		const SRgb c = designPixel(window, NAME_OK_X - 50, NAME_OK_Y);
 		return c.g > 140 && c.b > 130 && c.r < 120;
 	}
+	// The name's first letter, typed again until the entry takes it: a key pressed before the field
+	// holds the focus reaches nothing.
+	bool typeFirstLetter(Window window, KeySym symbol, bool shift)
+	{
+		return retryUntil([&] { typeKey(symbol, shift); }, [&] { return isNameOkEnabled(window); },
+			std::chrono::milliseconds(5000));
+	}
 	// The name entry in place: its field shows and OK is off, twice a while apart (while it slides
 	// in, its Cancel button passes where OK is read).
 	bool nameEntryStands(Window window)

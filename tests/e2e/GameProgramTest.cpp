@@ -461,9 +461,7 @@ TEST_F(NamesProgram, ANameTypedWithDeadKeysComposeAndShiftedCapitalsArrivesWhole
 	if (HasFatalFailure())
 		return;
 	ASSERT_TRUE(waitUntil([&] { return nameEntryStands(window); })) << "the name entry in place";
-	ASSERT_TRUE(retryUntil([&] { typeKey(XK_z, true); }, [&] { return isNameOkEnabled(window); },
-		std::chrono::milliseconds(5000)))
-		<< "typing reaches the field";
+	ASSERT_TRUE(typeFirstLetter(window, XK_z, true)) << "typing reaches the field";
 	for (const KeySym key : {XK_o, XK_dead_diaeresis, XK_e, XK_space})
 		typeKey(key);
 	typeKey(XK_Ooblique, true);
