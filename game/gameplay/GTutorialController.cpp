@@ -198,8 +198,8 @@ bool GTutorialController::update(fw::u32 ms)
 				applyWay(*hint);
 				// The money a target waits for may be long in coming, and what a box that says to play on
 				// lacks may never come: the tutorial does not hold the player for it, however often the way
-				// leads elsewhere meanwhile.
-				if (m_way.state == WAY_CANNOT_PRESS || (!hint->MessageBox && GTutorialWay::isPlayOnLine(m_wayLine)))
+				// leads elsewhere meanwhile. A box that holds the clock goes on as its line says, too.
+				if (m_way.state == WAY_CANNOT_PRESS || GTutorialWay::isPlayOnLine(m_wayLine))
 					m_cannotPressMs += ms;
 				if (m_cannotPressMs > GTutorialWay::CANNOT_PRESS_WAIT_MS)
 				{

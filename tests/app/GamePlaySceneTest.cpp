@@ -2694,6 +2694,32 @@ TEST_F(TutorialOffPath, WhereTheBoxSaysToPlayOnNoOtherPageIsHeldBack)
 	}
 }
 
+// The breakdown tip holds the clock; the player clicks the broken inn while its repair lacks materials and
+// no load is within the money. The box says the tutorial goes on in a while: it does, and the clock runs
+// again.
+TEST_F(TutorialOffPath, ATipThatHoldsTheClockAndSaysToPlayOnGoesOnByItself)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level2", 1));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial2_Breakdown%"));
+	const s32 index = controller->getCurrentHint();
+	ASSERT_TRUE(level->isPaused()) << "the tip does not hold the clock";
+	GBuildingNode* inn = building("Place1");
+	ASSERT_TRUE(raiseBreakdown(inn));
+	level->getEconomy().setMaterials(0.f);
+	level->getEconomy().setMoney(3000.f);
+	level->routeUp(ROUTE_SELF_UP, adoptRef(new GLevelStateChangedMessage).get());
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(inn));
+	ASSERT_EQ(inn, level->getSelectedBuilding());
+	screen->update(0);
+	advance(100);
+	ASSERT_EQ(L"%Tutorial_PlayOnMaterials%", line());
+	ASSERT_TRUE(
+		advanceUntil([&] { return controller->getCurrentHint() != index; }, GTutorialWay::CANNOT_PRESS_WAIT_MS + 5000))
+		<< "the tip stayed after saying the tutorial goes on";
+	advance(100);
+	EXPECT_FALSE(level->isPaused()) << "the clock stays held after the tip";
+}
+
 // Under "Press Upgrade" the materials run out while a load is within the player's money: Upgrade takes
 // no press, and the box leads through the Materials tab and a load, whose presses go through, back to
 // Upgrade once the load has come. While every load would leave too little money for the upgrade, the
