@@ -43,8 +43,6 @@ public:
 	virtual void collectTargets(fw::core::array<fw::s32>&) const {}
 	// Whether the action waits for a press and holds back the presses that are not it.
 	virtual bool waitsForPress() const { return false; }
-	// Whether any press at all is the answer the action waits for.
-	virtual bool answersAnyPress() const { return false; }
 	// Whether the presses the action waits for are of a page's controls: a request or a breakdown
 	// hides or disables those until it is answered, so the answer stays in reach.
 	virtual bool waitsForControl() const { return false; }
@@ -127,7 +125,6 @@ class GMouseClickAction : public GFlagAction
 public:
 	FW_RECEIVER_EVENT_MAP
 	bool waitsForPress() const override { return true; }
-	bool answersAnyPress() const override { return true; }
 	bool holdsBackPressOf(const fw::BaseNode* node) const override;
 
 private:

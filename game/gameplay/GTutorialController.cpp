@@ -197,11 +197,12 @@ bool GTutorialController::update(fw::u32 ms)
 			{
 				applyWay(*hint);
 				// The money a target waits for may be long in coming, and what a box that says to play on
-				// lacks may never come: the tutorial does not hold the player for it, however often the way
-				// leads elsewhere meanwhile. A box that holds the clock goes on as its line says, too.
-				if (m_way.state == WAY_CANNOT_PRESS || GTutorialWay::isPlayOnLine(m_wayLine))
-					m_cannotPressMs += ms;
-				if (m_cannotPressMs > GTutorialWay::CANNOT_PRESS_WAIT_MS)
+				// lacks may never come: the tutorial does not hold the player for it. The bound counts from
+				// the moment the hint first could not be obeyed, whatever pages the player visits meanwhile.
+				m_outOfReach = m_outOfReach || m_way.state == WAY_CANNOT_PRESS || GTutorialWay::isPlayOnLine(m_wayLine);
+				if (m_outOfReach)
+					m_outOfReachMs += ms;
+				if (m_outOfReachMs > GTutorialWay::OUT_OF_REACH_BOUND_MS)
 				{
 					complete = true;
 					ending = WAY_LOST;
@@ -303,7 +304,10 @@ void GTutorialController::showHintWindow()
 	const fw::CRefHolder<GTutorialHint> hint(currentHint());
 	m_confirmed = false;
 	m_wayLine = nullptr;
-	m_cannotPressMs = 0;
+	m_outOfReach = false;
+	m_outOfReachMs = 0;
+	// The hint's actions begin the clock's hold anew, and end it.
+	m_clockLetRun = false;
 	m_enterDown = false;
 	m_currentIsTip = hint->Tip;
 	m_gate.forgetHeldBack();
@@ -462,6 +466,24 @@ void GTutorialController::applyWay(const GTutorialHint& hint)
 		!m_gate.showsTheWayOn(hint, m_way))
 		m_way.line = GTutorialWay::playOnLineFor(m_way.line);
 	showWayLine(hint, m_way.line);
+	letClockRunWhileWaiting(hint);
+}
+
+void GTutorialController::letClockRunWhileWaiting(const GTutorialHint& hint)
+{
+	// A box that holds the clock names no wait that needs it: while its line names a wait (a work, a
+	// delivery, a worker, a server) or tells the player to play on, the clock runs, and the street's
+	// answers go through as under any hint that lets it run. It stops again once the way on shows. Only
+	// while the screen is on top: a menu over it keeps the level stopped.
+	const bool waiting = GTutorialWay::namesAWait(m_wayLine) || GTutorialWay::isPlayOnLine(m_wayLine);
+	const bool letRun = m_level && !hint.leavesLevelRunning() && waiting;
+	if (letRun != m_clockLetRun && isSceneOnTop())
+	{
+		m_clockLetRun = letRun;
+		offerGameMessage(m_level, new GPauseRequestMessage(!letRun));
+	}
+	if (m_clockLetRun)
+		m_way.answersPass = true;
 }
 
 void GTutorialController::showWayLine(const GTutorialHint& hint, const wchar_t* line)

@@ -128,6 +128,9 @@ private:
 	// where the gate finds no way on under it.
 	void applyWay(const GTutorialHint& hint);
 	void showWayLine(const GTutorialHint& hint, const wchar_t* line);
+	// Lets the level's clock run under a hint that holds it while the way waits for what needs the clock,
+	// and holds it again once the way on shows.
+	void letClockRunWhileWaiting(const GTutorialHint& hint);
 	// The hint's text, or its words for the page it tells of where that page shows already.
 	const fw::core::stringw& textOf(const GTutorialHint& hint) const;
 	// The hint ended: a press that ended it leads on to the next hint's page, anything else ends the way.
@@ -199,9 +202,12 @@ private:
 	// The last hint went on because its request could no longer be met: a target on a building's page
 	// that it would have led to has no way to it.
 	bool m_afterLost = false;
-	// How long, in all, the shown hint's target has taken more money than the player has, or its box
-	// has told the player to play on.
-	fw::u32 m_cannotPressMs = 0;
+	// The shown hint could not be obeyed at some moment (its target took more money than the player had,
+	// or its box told the player to play on), and how long since.
+	bool m_outOfReach = false;
+	fw::u32 m_outOfReachMs = 0;
+	// The shown hint holds the clock, and the tutorial lets it run while the way waits.
+	bool m_clockLetRun = false;
 	// What the player sees of a held-back press; a mark only, which the gate's const view of the screen
 	// may start.
 	mutable GTutorialHeldBackMark m_heldBackMark;

@@ -4,6 +4,7 @@
 #include "core/CNameTable.h"
 #include "core/IXMLReader.h"
 #include "core/TextParsing.h"
+#include "level/buildings/GBuildingNode.h"
 
 namespace
 {
@@ -102,9 +103,11 @@ bool GTutorialHint::leavesLevelRunning() const
 	return !anyAction(&GTutorialAction::pausesLevel);
 }
 
-bool GTutorialHint::answersAnyPress() const
+bool GTutorialHint::tellsOfAlertOn(const GBuildingNode* building) const
 {
-	return anyAction(&GTutorialAction::answersAnyPress);
+	const fw::s32 alert = building ? building->getAlert() : GBuildingNode::ALERT_NONE;
+	return (TellsOfBreakdowns && alert == GBuildingNode::ALERT_BROKEN) ||
+		(TellsOfRequests && GBuildingNode::isRequest(alert));
 }
 
 bool GTutorialHint::waitsForPress() const
@@ -194,6 +197,7 @@ void readHint(GTutorialHint* hint, fw::IXMLReader* reader)
 	hint->About = parseNameList(reader->getAttributeValue(L"About"));
 	hint->FollowsPrevious = isTrue(reader, L"FollowsPrevious");
 	hint->TellsOfBreakdowns = isTrue(reader, L"TellsOfBreakdowns");
+	hint->TellsOfRequests = isTrue(reader, L"TellsOfRequests");
 	readChildren(reader, L"Hint",
 		[&]()
 		{

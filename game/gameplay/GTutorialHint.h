@@ -33,10 +33,12 @@ public:
 	bool waitsForPress() const;
 	// An action waits for a press of a page's control.
 	bool waitsForControl() const;
-	// An action takes any press as its answer.
-	bool answersAnyPress() const;
 	// An action waits for a work on a building of the player's to finish.
 	bool waitsForConstruction() const;
+	// The tip tells of what the street brings at random (breakdowns, guests' requests), and the building
+	// shows it: its alert waits for the player's answer.
+	bool tellsOfAlertOn(const GBuildingNode* building) const;
+	bool tellsOfAlerts() const { return TellsOfBreakdowns || TellsOfRequests; }
 	// The names of the nodes a press of which the hint waits for, each with the item of a list's (-1
 	// for other nodes).
 	std::vector<std::pair<fw::s32, fw::s32>> getTargets() const;
@@ -54,9 +56,11 @@ public:
 	// The hint tells of what the hint before it brought: when that one went on without it (its request
 	// could no longer be met), this one is passed over too.
 	bool FollowsPrevious = false;
-	// The tip tells of breakdowns, which come at random and are waited for by no action: while a
-	// building of the player's stands broken, the tip points at it.
+	// The tip tells of breakdowns, or of guests who wait for a service, which come at random and are
+	// waited for by no action: while a building of the player's shows one, the tip points at it, and it
+	// ends once the player has answered each it pointed at.
 	bool TellsOfBreakdowns = false;
+	bool TellsOfRequests = false;
 	fw::core::stringw Text;
 	// What the box says in the text's place while the page of a building of the player's it tells of
 	// (About, or a tip's building) shows already: a box never asks the player to open what is open.

@@ -103,8 +103,8 @@ bool GTutorialPressGate::holdsBackUnderWay(const GTutorialHint& hint, fw::CEvent
 
 bool GTutorialPressGate::showsTheWayOn(const GTutorialHint& hint, const SWay& way) const
 {
-	if (way.textSaysWait || way.anyPressAnswers || GTutorialWay::namesAWait(way.line))
-		return true;
+	// Only an arrow the player can take now: a line, even one that names a wait, or a text that says what
+	// the hint waits for, holds no press. While the way waits, the scene has every press.
 	fw::BaseNode* root = m_screen.getRoot();
 	if (!root)
 		return false;

@@ -3,9 +3,9 @@
 // What a press does under the shown hint: one the way's value lets through goes through, whatever the
 // hint's actions make of it; any other is the actions' to count as their target or to hold back with
 // the miss sound. A press already on its way when the way changes (its button went down before) is
-// judged by the way it began under. Nothing is held back while the screen shows the player no way on:
-// the gate asks that of itself (showsTheWayOn), so that no state of the way, however it came, leaves
-// the player held with nothing to follow.
+// judged by the way it began under. Nothing is held back while the screen shows the player no arrow
+// they can take now: the gate asks that of itself (showsTheWayOn), so that no state of the way, however
+// it came, leaves the player held with nothing to follow.
 
 #include "core/CRefHolder.h"
 #include "gameplay/GTutorialWay.h"
@@ -37,12 +37,12 @@ public:
 	bool offer(GTutorialHint& hint, fw::CEvent* event, const SWay& way, fw::CRefHolder<fw::BaseNode>& completing);
 	// Whether offer would hold the press back, were it to land now; it counts nothing.
 	bool holdsBack(const GTutorialHint& hint, fw::CEvent* press, const SWay& way) const;
-	// Whether the screen shows the player the way on under the way: the box's line names a wait that
-	// ends by itself (GTutorialWay::namesAWait), the hint's own text says what it waits for, any press
-	// answers, or an arrow shows whose press at its tip, through the scene's dispatch from its root (its
-	// hit test, and the steering of a press on an arrow over bare ground to its target), reaches a thing
-	// of its own for the player that takes it and that this gate lets through. The one judge of it:
-	// nothing is held back without it.
+	// Whether the screen shows the player the way on under the way: an arrow shows whose press at its tip,
+	// through the scene's dispatch from its root (its hit test, and the steering of a press on an arrow
+	// over bare ground to its target), reaches a thing of its own for the player that takes it and that
+	// this gate lets through. The one judge of it: nothing is held back without it. No line counts, not
+	// even one that names a wait: while the way waits for a work, a delivery, money or a worker, every
+	// press goes to the scene.
 	bool showsTheWayOn(const GTutorialHint& hint, const SWay& way) const;
 	// Consumes the press with the miss sound, once for a press that climbs through several receivers.
 	bool holdBack(fw::CEvent* event);

@@ -38,6 +38,9 @@ const wchar_t* const LINE_SERVE_FIRST = L"%Tutorial_ServeFirst%";
 const wchar_t* const LINE_LACKS_MATERIALS = L"%Tutorial_AnswerLacksMaterials%";
 const wchar_t* const LINE_MATERIALS_COMING = L"%Tutorial_MaterialsComing%";
 const wchar_t* const LINE_LACKS_WORKERS = L"%Tutorial_AnswerLacksWorkers%";
+// Too few workers even once the busy ones come back, and a training on its way: the tiles take no
+// press until it is over.
+const wchar_t* const LINE_WORKERS_COMING = L"%Tutorial_WorkersComing%";
 const wchar_t* const LINE_LACKS_SERVER = L"%Tutorial_AnswerLacksServer%";
 const wchar_t* const LINE_ON_SALE = L"%Tutorial_TargetOnSale%";
 const wchar_t* const LINE_CANNOT_YET = L"%Tutorial_TargetCannotYet%";
@@ -56,36 +59,13 @@ const wchar_t* const LINE_PLAY_ON_SERVER = L"%Tutorial_PlayOnServer%";
 const wchar_t* const LINE_PLAY_ON = L"%Tutorial_PlayOn%";
 
 // The lines that name a wait that ends by itself: a work or a delivery under way, workers or a server
-// a work holds, the level's clock (a target whose money is long in coming, CANNOT_PRESS_WAIT_MS).
+// a work holds, the level's clock (a target whose money is long in coming, OUT_OF_REACH_BOUND_MS).
 const wchar_t* const WAIT_LINES[] = {LINE_WORK_FIRST, LINE_SERVE_FIRST, LINE_MATERIALS_COMING, LINE_LACKS_WORKERS,
-	LINE_LACKS_SERVER, LINE_CANNOT_YET, LINE_TARGET_MATERIALS_COMING, LINE_TARGET_LACKS_WORKERS, LINE_PLACE_CLEARING};
+	LINE_LACKS_SERVER, LINE_CANNOT_YET, LINE_TARGET_MATERIALS_COMING, LINE_TARGET_LACKS_WORKERS, LINE_PLACE_CLEARING,
+	LINE_WORKERS_COMING};
 // The lines that tell the player to play on: nothing they can get now brings what is lacking.
 const wchar_t* const PLAY_ON_LINES[] = {LINE_PLAY_ON_MATERIALS, LINE_PLAY_ON_WORKERS, LINE_PLAY_ON_SERVER, LINE_PLAY_ON,
 	LINE_PLAY_ON_MATERIALS_MONEY, LINE_PLAY_ON_WORKERS_MONEY};
-
-// The line for what an answer (or the hint's target) lacks; null for a lack the level's pages do not
-// give. Where nothing the player can get now brings it (no load or training within their money), the
-// line says so and that they may play on.
-const wchar_t* lackLine(IGBuildingSite::ELack lack, bool forAnswer, bool canGet)
-{
-	switch (lack)
-	{
-	case IGBuildingSite::LACKS_MATERIALS:
-		return !canGet ? LINE_PLAY_ON_MATERIALS : forAnswer ? LINE_LACKS_MATERIALS : LINE_TARGET_LACKS_MATERIALS;
-	case IGBuildingSite::AWAITS_MATERIALS:
-		return forAnswer ? LINE_MATERIALS_COMING : LINE_TARGET_MATERIALS_COMING;
-	case IGBuildingSite::LACKS_WORKERS:
-		return canGet ? LINE_TRAIN_WORKERS : LINE_PLAY_ON_WORKERS;
-	case IGBuildingSite::AWAITS_WORKERS:
-		return forAnswer ? LINE_LACKS_WORKERS : LINE_TARGET_LACKS_WORKERS;
-	case IGBuildingSite::LACKS_SERVER:
-		return forAnswer ? LINE_PLAY_ON_SERVER : nullptr;
-	case IGBuildingSite::AWAITS_SERVER:
-		return forAnswer ? LINE_LACKS_SERVER : nullptr;
-	default:
-		return nullptr;
-	}
-}
 
 SWayArrow arrowAt(fw::BaseNode* node)
 {
@@ -138,6 +118,37 @@ const std::vector<const wchar_t*>& GTutorialWay::getLines()
 	return lines;
 }
 
+const wchar_t* GTutorialWay::lackLine(IGBuildingSite::ELack lack, bool forAnswer, fw::f32 reserve) const
+{
+	// A load or a training that leaves too little money for the target leads nowhere: the player would
+	// wait for the money after it all the same.
+	const bool reached = canGet(lack);
+	const bool leavesEnough = canGet(lack, reserve);
+	switch (lack)
+	{
+	case IGBuildingSite::LACKS_MATERIALS:
+		return !reached     ? LINE_PLAY_ON_MATERIALS
+			: !leavesEnough ? LINE_PLAY_ON_MATERIALS_MONEY
+			: forAnswer     ? LINE_LACKS_MATERIALS
+							: LINE_TARGET_LACKS_MATERIALS;
+	case IGBuildingSite::AWAITS_MATERIALS:
+		return forAnswer ? LINE_MATERIALS_COMING : LINE_TARGET_MATERIALS_COMING;
+	case IGBuildingSite::LACKS_WORKERS:
+		// The tiles take no press while a training is on its way: its workers are coming.
+		if (m_screen.getSite() && m_screen.getSite()->isWorkersTrainingPending())
+			return LINE_WORKERS_COMING;
+		return !reached ? LINE_PLAY_ON_WORKERS : !leavesEnough ? LINE_PLAY_ON_WORKERS_MONEY : LINE_TRAIN_WORKERS;
+	case IGBuildingSite::AWAITS_WORKERS:
+		return forAnswer ? LINE_LACKS_WORKERS : LINE_TARGET_LACKS_WORKERS;
+	case IGBuildingSite::LACKS_SERVER:
+		return forAnswer ? LINE_PLAY_ON_SERVER : nullptr;
+	case IGBuildingSite::AWAITS_SERVER:
+		return forAnswer ? LINE_LACKS_SERVER : nullptr;
+	default:
+		return nullptr;
+	}
+}
+
 bool GTutorialWay::namesAWait(const wchar_t* line)
 {
 	return line && std::find(std::begin(WAIT_LINES), std::end(WAIT_LINES), line) != std::end(WAIT_LINES);
@@ -176,8 +187,6 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		const IGBuildingSite* level = m_screen.getSite();
 		way.alertAnswersPass = hint.waitsForControl() && (!level || awaitsPlayersAnswer(level->getSelectedBuilding()));
 		way.otherPageHeld = hint.waitsForPress() && !m_screen.isPageShown();
-		way.textSaysWait = !line && !hint.waitsForPress() && !hint.Text.empty();
-		way.anyPressAnswers = hint.answersAnyPress();
 		GBuildingNode* subject = tipSubjectOf(hint);
 		if (subject && subject->isShownInTree())
 			way.tipSubject = fw::CRefHolder<fw::BaseNode>(subject);
@@ -230,21 +239,15 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	// the player gets what it lacks.
 	const IGBuildingSite::ELack answerLack =
 		heldBack && site && pageBuilding ? site->getAnswerLack(pageBuilding) : IGBuildingSite::LACKS_NOTHING;
-	if (const wchar_t* line = lackLine(answerLack, true, canGet(answerLack)); line && (pageShown || isPlayOnLine(line)))
+	if (const wchar_t* line = lackLine(answerLack, true); line && (pageShown || isPlayOnLine(line)))
 		return playOn(answerLacking(answerLack, line));
 	// The target takes materials or workers the player lacks: whether it shows or the player has gone to
 	// get them, the way leads where they are got.
 	const IGBuildingSite::ELack lack = heldBack ? targetLack(hint) : IGBuildingSite::LACKS_NOTHING;
-	// A load or a training that leaves too little money for the target leads nowhere: the player would
-	// wait for the money after it all the same.
+	// What the target itself costs stays the player's: a load or a training must leave it.
 	const GBuildingConfiguration* lackingType = lack != IGBuildingSite::LACKS_NOTHING ? targetType(hint) : nullptr;
 	const fw::f32 reserve = lackingType ? static_cast<fw::f32>(lackingType->Cost) : 0.f;
-	const bool gettable = canGet(lack);
-	const wchar_t* targetLine = lackLine(lack, false, gettable);
-	if (gettable && !canGet(lack, reserve))
-		targetLine = lack == IGBuildingSite::LACKS_MATERIALS ? LINE_PLAY_ON_MATERIALS_MONEY
-			: lack == IGBuildingSite::LACKS_WORKERS          ? LINE_PLAY_ON_WORKERS_MONEY
-															 : targetLine;
+	const wchar_t* targetLine = lackLine(lack, false, reserve);
 	if (targetLine && (pageShown || isPlayOnLine(targetLine)))
 	{
 		// The target's own arrows give way to the way's, which lead where the lack is got, and to a line that
@@ -253,6 +256,17 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		SWay way = make(WAY_TARGET_LACKS, targetLine, target && arrows.empty() && !isPlayOnLine(targetLine));
 		way.arrows = std::move(arrows);
 		way.levelPagesPass = true;
+		return playOn(way);
+	}
+	// The target takes more money than the player has, wherever the player stands: no way leads to a press
+	// it takes. The box says so, pointing at the target where it shows; where it does not, it says the step
+	// is out of reach for now. Nothing is held back meanwhile, least of all a sale that brings the money.
+	if (lack == IGBuildingSite::LACKS_MONEY)
+	{
+		SWay way = make(WAY_CANNOT_PRESS, target ? LINE_CANNOT_YET : LINE_PLAY_ON, target != nullptr);
+		// The target goes through once the money has come, before the next update finds it so.
+		if (target)
+			way.passes.emplace_back(target);
 		return playOn(way);
 	}
 	// The way back to a building: the arrows at it, where earlier arrows stood on it, whose press goes
@@ -330,7 +344,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	}
 	if (heldBack)
 	{
-		// The target goes through once the money has come, before the next update finds it so.
+		// Disabled for what the page does not tell.
 		SWay way = make(WAY_CANNOT_PRESS, LINE_CANNOT_YET, true);
 		way.passes.emplace_back(target);
 		return way;
@@ -374,7 +388,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 			// The control shows but takes no press: the building's answer lacks what the way leads to.
 			const IGBuildingSite::ELack answerLack =
 				site ? site->getAnswerLack(subject) : IGBuildingSite::LACKS_NOTHING;
-			if (const wchar_t* line = lackLine(answerLack, true, canGet(answerLack)))
+			if (const wchar_t* line = lackLine(answerLack, true))
 				return answerLacking(answerLack, line);
 			control = nullptr;
 		}
@@ -436,12 +450,14 @@ GBuildingNode* GTutorialWay::tipSubjectOf(const GTutorialHint& hint) const
 		return alike ? selected : subject;
 	}
 	const IGBuildingSite* site = m_screen.getSite();
-	if (!hint.TellsOfBreakdowns || !site)
+	if (!hint.tellsOfAlerts() || !site)
 		return nullptr;
-	if (shows(selected, GBuildingNode::ALERT_BROKEN))
+	const auto tellsOf = [&](const GBuildingNode* building)
+	{ return building && shows(building, building->getAlert()) && hint.tellsOfAlertOn(building); };
+	if (tellsOf(selected))
 		return selected;
 	for (GBuildingNode* building : levelservices::items(site->getBuildings()))
-		if (shows(building, GBuildingNode::ALERT_BROKEN))
+		if (tellsOf(building))
 			return building;
 	return nullptr;
 }
@@ -536,17 +552,15 @@ bool GTutorialWay::isSubjectGone(const GTutorialHint& hint) const
 	if (hint.Tip && m_screen.getSubject() && !m_screen.getSubject()->subjectShows())
 		return true;
 	const IGBuildingSite* site = m_screen.getSite();
-	// A tip of breakdowns that has pointed at a broken building tells of that one: once the player has
-	// no building left broken, a repair running on each (or each gone), it has told what it had to.
-	if (hint.TellsOfBreakdowns && m_screen.hasShownTipSubject() && site)
+	// A tip of breakdowns or of guests' requests that has pointed at a building showing one tells of that
+	// one: once the player has none left showing it, its answer running on each (a repair, a serving) or
+	// each gone, it has told what it had to.
+	if (hint.tellsOfAlerts() && m_screen.hasShownTipSubject() && site)
 	{
 		const auto items = levelservices::items(site->getBuildings());
 		if (std::none_of(items.begin(), items.end(),
-				[](const GBuildingNode* building)
-				{
-					return building->isVisible() && building->isOwnedByThePlayer() &&
-						building->getAlert() == GBuildingNode::ALERT_BROKEN;
-				}))
+				[&](const GBuildingNode* building)
+				{ return building->isVisible() && building->isOwnedByThePlayer() && hint.tellsOfAlertOn(building); }))
 			return true;
 	}
 	if (hint.About.empty() || !site)
@@ -957,7 +971,9 @@ bool GTutorialWay::leavesReserve(const fw::ListNode* list, fw::u32 item, fw::f32
 		return false;
 	const GPurchaseOffer* offer = dynamic_cast<const GPurchaseOffer*>(list->getItemObject(item));
 	const IGBuildingSite* site = m_screen.getSite();
-	return reserve <= 0.f || !offer || !site || offer->price + reserve <= site->getMoney();
+	// As the purchase charges it, the level's discounts taken off.
+	return reserve <= 0.f || !offer || !site ||
+		site->getChargedPrice(offer, list == listOfLack(IGBuildingSite::LACKS_WORKERS)) + reserve <= site->getMoney();
 }
 
 bool GTutorialWay::canGet(IGBuildingSite::ELack lack, fw::f32 reserve) const

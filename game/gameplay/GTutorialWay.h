@@ -89,10 +89,11 @@ enum EWayState
 	// The target shows but takes no press while the building is up for sale:
 	// "%Tutorial_TargetOnSale%", the arrow at Sell, whose press goes through and keeps the building.
 	WAY_ON_SALE,
-	// The target shows but takes no press: it takes more money than the player has (or more of what
-	// the page does not tell). The hint's arrows stay on it: "%Tutorial_TargetCannotYet%". Money long
-	// in coming does not hold the tutorial: after a while in this state the hint goes on. The target
-	// goes through once it takes a press.
+	// The target takes more money than the player has, whatever page shows, or it shows and takes no
+	// press for what the page does not tell. Where it shows, the hint's arrows stay on it:
+	// "%Tutorial_TargetCannotYet%"; elsewhere "%Tutorial_PlayOn%", with no arrow and no page held back for
+	// the hint's. Money long in coming does not hold the tutorial: the hint goes on within
+	// OUT_OF_REACH_BOUND_MS of first coming here. The target goes through once it takes a press.
 	WAY_CANNOT_PRESS,
 	// The hint asks to click an empty place, and the only one the player will have is still being
 	// cleared by a demolition: "%Tutorial_PlaceClearing%". No arrow until the place is empty (a click on
@@ -155,11 +156,6 @@ struct SWay
 	// What is held back, whatever the hint's actions would make of it: the presses on a building's page
 	// while another building's page than the hint's shows (answers aside, where they go through).
 	bool otherPageHeld = false;
-	// The box shows the hint's own text, and the hint waits for no press: the text says what the player
-	// waits for (a building going up, a while).
-	bool textSaysWait = false;
-	// Any press is the hint's answer: no press leaves the player where they were.
-	bool anyPressAnswers = false;
 	// The page of the building a tip tells of shows the control the tip asks to press: the box says so
 	// rather than ask the player to select the building.
 	bool tipPageShown = false;
@@ -176,9 +172,10 @@ struct SWay
 class GTutorialWay
 {
 public:
-	// How long a target that takes more money than the player has holds its hint, in all; so too a hint
-	// whose box tells the player to play on, out of reach of what it asks for.
-	static constexpr fw::u32 CANNOT_PRESS_WAIT_MS = 90000;
+	// How long a hint that cannot be obeyed stands, counted from the moment it first could not be (its
+	// target takes more money than the player has, or its box tells the player to play on, out of reach
+	// of what it asks for), whatever the player does meanwhile; then it goes on.
+	static constexpr fw::u32 OUT_OF_REACH_BOUND_MS = 90000;
 
 	explicit GTutorialWay(const IGTutorialScreen& screen) : m_screen(screen) {}
 
@@ -195,6 +192,11 @@ public:
 	static bool isPlayOnLine(const wchar_t* line);
 
 private:
+	// The line for what an answer (or the hint's target) lacks, the one place that chooses it; null for a
+	// lack the level's pages do not give. Where nothing the player can get now brings it (no load or
+	// training within their money, or none that leaves them the reserve), the line says so and that they
+	// may play on.
+	const wchar_t* lackLine(IGBuildingSite::ELack lack, bool forAnswer, fw::f32 reserve = 0.f) const;
 	// The request can no longer be met (WAY_LOST).
 	bool isRequestLost(const GTutorialHint& hint) const;
 	// The hint speaks of what is gone: a building of the kinds it tells of that is at work or can be got

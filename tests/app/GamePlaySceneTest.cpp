@@ -2714,10 +2714,154 @@ TEST_F(TutorialOffPath, ATipThatHoldsTheClockAndSaysToPlayOnGoesOnByItself)
 	advance(100);
 	ASSERT_EQ(L"%Tutorial_PlayOnMaterials%", line());
 	ASSERT_TRUE(
-		advanceUntil([&] { return controller->getCurrentHint() != index; }, GTutorialWay::CANNOT_PRESS_WAIT_MS + 5000))
+		advanceUntil([&] { return controller->getCurrentHint() != index; }, GTutorialWay::OUT_OF_REACH_BOUND_MS + 5000))
 		<< "the tip stayed after saying the tutorial goes on";
 	advance(100);
 	EXPECT_FALSE(level->isPaused()) << "the clock stays held after the tip";
+}
+
+// A step that takes more money than the player has, with no materials either: the box says so, and holds
+// back nothing, not the Materials tab, the page's Back, another building or Sell, on any page the player
+// goes to. The hint goes on within its bound, counted from the moment it could first not be obeyed,
+// though the player spends that time on other pages.
+TEST_F(TutorialOffPath, AStepOutOfReachHoldsNothingAndGoesOnWithinItsBoundWhereverThePlayerGoes)
+{
+	struct SCase
+	{
+		const char* level;
+		s32 index;
+		const char* hint;
+		f32 money;
+		// Pressed in turn, each going through.
+		std::vector<const char*> presses;
+	};
+	const SCase cases[] = {
+		{"level1", 0, "%Tutorial1_BuildInn%", 3000.f, {"BackToBuildButton", "Place1", "Tab4Button"}},
+		{"level2", 1, "%Tutorial2_Upgrade%", 8072.f, {"Tab4Button", "Place8", "Tab5Button"}},
+		{"level3", 2, "%Tutorial3_BuildHall%", 3180.f, {"BackToBuildButton", "Tab5Button", "Tab4Button"}},
+	};
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.level);
+		if (&c != cases)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
+		ASSERT_NO_FATAL_FAILURE(walkTo(c.hint));
+		const s32 index = controller->getCurrentHint();
+		level->getEconomy().setMoney(c.money);
+		level->getEconomy().setMaterials(0.f);
+		level->recalculate();
+		screen->update(0);
+		advance(100);
+		ASSERT_EQ(L"%Tutorial_TargetCannotYet%", line());
+		u32 spent = 100;
+		for (const char* name : c.presses)
+		{
+			SCOPED_TRACE(name);
+			EXPECT_FALSE(controller->showsTheWayOn()) << "an arrow the player cannot take holds presses back";
+			BaseNode* node = nullptr;
+			for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+				if (b->getName() == name)
+					node = b;
+			if (!node)
+				node = shownNode(name);
+			ASSERT_TRUE(node && node->isShownInTree()) << name << " does not show";
+			const int missed = plays("ButtonMissed");
+			if (GBuildingNode* b = nodeCast<GBuildingNode>(node))
+			{
+				ASSERT_NO_FATAL_FAILURE(clickBuilding(b));
+				EXPECT_EQ(b, level->getSelectedBuilding()) << "the click was held back";
+			}
+			else
+				clickNode(node);
+			EXPECT_EQ(missed, plays("ButtonMissed")) << "the press was held back";
+			advance(5000);
+			spent += 5000;
+			ASSERT_EQ(index, controller->getCurrentHint()) << "the hint went on long before its bound";
+			EXPECT_NE(L"", line()) << "the box asks for the step as if the player could take it";
+		}
+		ASSERT_LT(level->getEconomy().getMoney(), c.money + 1000.f) << "the money came meanwhile";
+		EXPECT_TRUE(advanceUntil([&] { return controller->getCurrentHint() != index; },
+			GTutorialWay::OUT_OF_REACH_BOUND_MS - spent + 1000))
+			<< "the hint stood past its bound while the player was on other pages";
+	}
+}
+
+// The breakdown tip holds the clock, and the broken inn's repair waits for what only the clock brings: the
+// one worker busy on another repair, or a load on its way. While the box says so the clock runs, so the
+// wait ends: the worker comes back, or the load comes, and the box points at Repair, holding the clock
+// again. Repair, pressed at the arrow's tip, ends the tip and the clock runs on.
+TEST_F(TutorialOffPath, ABoxThatHoldsTheClockLetsItRunWhileItsWayWaits)
+{
+	struct SCase
+	{
+		const char* name;
+		std::function<void()> wait;
+		const wchar_t* line;
+	};
+	const SCase cases[] = {
+		{"the one worker busy on another repair",
+			[this]
+			{
+				level->getEconomy().setMaterials(100000.f);
+				GBuildingNode* other = building("Place2");
+				ASSERT_TRUE(other && other->isOwnedByThePlayer() && raiseBreakdown(other));
+				level->getEconomy().setWorkers(1, 1);
+				ASSERT_TRUE(level->startRepair(other));
+				ASSERT_EQ(0, level->getEconomy().getFreeWorkers());
+			},
+			L"%Tutorial_AnswerLacksWorkers%"},
+		{"a load on its way",
+			[this]
+			{
+				level->getEconomy().setMaterials(0.f);
+				level->getEconomy().setMoney(1000000.f);
+				ASSERT_TRUE(level->buyMaterials(level->getLevelConfiguration()->getMaterialsOffers()[0].get()));
+			},
+			L"%Tutorial_MaterialsComing%"},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		if (&c != cases)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped("level2", 1));
+		ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial2_Breakdown%"));
+		const s32 index = controller->getCurrentHint();
+		ASSERT_TRUE(level->isPaused()) << "the tip does not hold the clock";
+		GBuildingNode* inn = building("Place1");
+		ASSERT_TRUE(raiseBreakdown(inn));
+		ASSERT_NO_FATAL_FAILURE(c.wait());
+		level->recalculate();
+		ASSERT_NO_FATAL_FAILURE(clickBuilding(inn));
+		ASSERT_EQ(inn, level->getSelectedBuilding());
+		screen->update(0);
+		advance(100);
+		ASSERT_EQ(c.line, line());
+		EXPECT_FALSE(level->isPaused()) << "the box names a wait that needs the clock, and holds it";
+		ASSERT_TRUE(advanceUntil([&] { return line().empty(); }, 60000))
+			<< "the wait never ended: the box still says " << core::stringc(line().c_str()).c_str();
+		ASSERT_EQ(index, controller->getCurrentHint());
+		EXPECT_TRUE(level->isPaused()) << "the way on shows, and the box lets the clock run on";
+		BaseNode* repair = shownOnScreen("RepairButton");
+		ASSERT_TRUE(repair && nodeCast<ControlNode>(repair)->isEnabled());
+		screen->update(0);
+		advance(100);
+		const std::vector<core::vector2df> tips = arrowTips();
+		ASSERT_EQ(1u, tips.size());
+		ASSERT_TRUE(anyTipOn(tips, repair)) << "the arrow is not at Repair";
+		clickAtSpot(device, tips[0]);
+		ASSERT_TRUE(advanceUntil([&] { return controller->getCurrentHint() != index; }, 2000))
+			<< "the repair did not end the tip";
+		EXPECT_NE(GBuildingNode::WORK_NONE, inn->getWorkCode()) << "the press at the arrow's tip did not repair";
+		advance(100);
+		EXPECT_FALSE(level->isPaused()) << "the clock stays held after the tip";
+	}
 }
 
 // Under "Press Upgrade" the materials run out while a load is within the player's money: Upgrade takes
@@ -3308,8 +3452,9 @@ TEST_F(TutorialOffPath, ATipWhoseBuildingsPanelShowsAsksOnlyForItsButton)
 
 // A tip of what the street brought ends once the player answers it where it leads: the building clicked
 // at the arrow's tip, then its answer pressed (at the arrow's tip where the box points at it). The box goes
-// as the cleaning or the repair begins, or as the letter is collected by the click, and no arrow stays. A
-// tip of breakdowns that shows with none broken stays until its OK.
+// as the cleaning, the repair or the serving begins, or as the letter is collected by the click, and no
+// arrow stays. A tip of breakdowns or of guests' requests that shows with none to answer stays until its
+// OK.
 TEST_F(TutorialOffPath, ATipEndsOnceThePlayerAnswersWhatItTellsOf)
 {
 	struct SCase
@@ -3330,6 +3475,7 @@ TEST_F(TutorialOffPath, ATipEndsOnceThePlayerAnswersWhatItTellsOf)
 		{"level2", 1, "%Tutorial2_Breakdown%", "%Tutorial2_Breakdown%", "a breakdown", "RepairButton", true},
 		{"level3", 2, "%Tutorial3_Winter%", "%Tutorial3_Winter%", "a breakdown", "RepairButton", false},
 		{"level2", 1, "%Tutorial2_Breakdown%", "%Tutorial2_Letter%", "a letter", nullptr, false},
+		{"level3", 2, "%Tutorial3_Serve%", "%Tutorial3_Serve%", "guests waiting", "CustomServeButton", true},
 	};
 	for (const SCase& c : cases)
 	{
@@ -3343,12 +3489,14 @@ TEST_F(TutorialOffPath, ATipEndsOnceThePlayerAnswersWhatItTellsOf)
 		ASSERT_NO_FATAL_FAILURE(walkTo(c.before));
 		const bool breakdown = std::string(c.brings) == "a breakdown";
 		const bool letter = std::string(c.brings) == "a letter";
-		if (breakdown)
+		const bool guests = std::string(c.brings) == "guests waiting";
+		if (breakdown || guests)
 		{
-			// The tip tells of breakdowns before any comes, and stays while none does; one comes while it shows.
-			EXPECT_TRUE(arrowTips().empty()) << "an arrow shows with nothing broken";
+			// The tip tells of what comes at random before any comes, and stays while none does; one comes while
+			// it shows.
+			EXPECT_TRUE(arrowTips().empty()) << "an arrow shows with nothing to answer";
 			advance(2000);
-			ASSERT_EQ(std::string(c.tip), currentHint().text) << "the tip went with nothing broken";
+			ASSERT_EQ(std::string(c.tip), currentHint().text) << "the tip went with nothing to answer";
 		}
 		else if (letter)
 		{
@@ -3359,11 +3507,12 @@ TEST_F(TutorialOffPath, ATipEndsOnceThePlayerAnswersWhatItTellsOf)
 		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
 			if (!subject && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking() &&
 				(breakdown       ? typeNameOf(b).rfind("Camping", 0) == 0 && raiseBreakdown(b)
+						: guests ? typeNameOf(b).rfind("Camping", 0) == 0 && raiseGuestsWaiting(b)
 						: letter ? raiseLetter(b)
 								 : raiseDirt(b)))
 				subject = b;
 		ASSERT_NE(nullptr, subject) << "no building of the player's took " << c.brings;
-		if (!breakdown && !letter)
+		if (!breakdown && !guests && !letter)
 		{
 			ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
 		}
@@ -3399,7 +3548,11 @@ TEST_F(TutorialOffPath, ATipEndsOnceThePlayerAnswersWhatItTellsOf)
 			}
 			else
 				clickNode(answer);
-			ASSERT_NE(GBuildingNode::WORK_NONE, subject->getWorkCode()) << "the press did not reach " << c.answer;
+			// Serving runs on the building that serves; the guests' request goes as it starts.
+			if (guests)
+				ASSERT_FALSE(GBuildingNode::isRequest(subject->getAlert())) << "the press did not reach " << c.answer;
+			else
+				ASSERT_NE(GBuildingNode::WORK_NONE, subject->getWorkCode()) << "the press did not reach " << c.answer;
 		}
 		else
 			ASSERT_FALSE(level->hasMoneyLetter(subject)) << "the click at the arrow's tip left the letter";
@@ -4743,7 +4896,8 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				ASSERT_NO_FATAL_FAILURE(orderALoad(f));
 				refresh(f);
 			},
-			WAY_ANSWER_LACKS, L"%Tutorial_MaterialsComing%", nullptr, "someone else's building", "Tab5Button", nullptr},
+			WAY_ANSWER_LACKS, L"%Tutorial_MaterialsComing%", nullptr, nullptr, "Tab5Button", nullptr,
+			"someone else's building"},
 		{"the repair lacks materials, and no load is within the player's money", "level2", 1, nullptr,
 			"%Tutorial2_Upgrade%",
 			[&](F& f)
@@ -4796,8 +4950,8 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				ASSERT_TRUE(f.level->startCustomServe(f.building("Place2")));
 				refresh(f);
 			},
-			WAY_ANSWER_LACKS, L"%Tutorial_AnswerLacksServer%", nullptr, "someone else's building", "Tab4Button",
-			nullptr},
+			WAY_ANSWER_LACKS, L"%Tutorial_AnswerLacksServer%", nullptr, nullptr, "Tab4Button", nullptr,
+			"someone else's building"},
 		{"guests wait for a service no building of the player's can give", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
@@ -4845,6 +4999,41 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 			},
 			WAY_TARGET_LACKS, L"%Tutorial_PlayOnWorkersMoney%", nullptr, nullptr, "Tab5Button", nullptr,
 			"someone else's building"},
+		{"the upgrade lacks workers, and a training of too few is on its way", "level2", 1, nullptr,
+			"%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setMaterials(100000.f);
+				f.level->getEconomy().setMoney(1000000.f);
+				f.level->getEconomy().setWorkers(0, 0);
+				ASSERT_TRUE(f.level->buyWorkers(f.level->getLevelConfiguration()->getWorkersOffers()[0].get()));
+				ASSERT_LT(f.level->getEconomy().getOrderedWorkers(),
+					f.level->getUpgradeType(f.building("Place1"))
+						->getBuildWorkersCost(f.level->getLevelConfiguration()));
+				refresh(f);
+			},
+			WAY_TARGET_LACKS, L"%Tutorial_WorkersComing%", "UpgradeButton", nullptr, "Tab5Button", nullptr,
+			"someone else's building"},
+		{"the upgrade lacks materials, and a load at the level's discount leaves enough money for it", "level2", 1,
+			nullptr, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				// The Concert Hall by the road, the player's, takes a tenth off every load: the money falls short of
+				// the listed price after the upgrade's cost, not of the price charged.
+				f.building("Place4")->setOwned(true);
+				f.building("Place4")->setForSale(false);
+				f.building("Place4")->setAlertIcon(GBuildingNode::ALERT_NONE);
+				refresh(f);
+				const f32 discount = f.level->getLevelConfiguration()->getModifierValues().MaterialPriceM;
+				ASSERT_LT(discount, 1.f);
+				const auto& offers = f.level->getLevelConfiguration()->getMaterialsOffers();
+				const f32 listed = moneyShortAfterTheCheapest(f, offers, f.level->getUpgradeType(f.building("Place1")));
+				f.level->getEconomy().setMaterials(0.f);
+				f.level->getEconomy().setMoney(listed - (1.f - discount) * offers[0]->price + 2.f);
+				refresh(f);
+			},
+			WAY_TARGET_LACKS, L"%Tutorial_TargetLacksMaterials%", "Tab4Button", "the selected building", "Tab4Button",
+			nullptr},
 		{"the tile waits for materials on their way", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
 			[&](F& f)
 			{
@@ -4853,8 +5042,8 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				ASSERT_NO_FATAL_FAILURE(orderALoad(f));
 				refresh(f);
 			},
-			WAY_TARGET_LACKS, L"%Tutorial_TargetMaterialsComing%", nullptr, "the selected building", "Tab5Button",
-			nullptr},
+			WAY_TARGET_LACKS, L"%Tutorial_TargetMaterialsComing%", nullptr, nullptr, "Tab5Button", nullptr,
+			"the selected building"},
 		{"the tile lacks workers, and none comes back", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
 			[&](F& f)
 			{
@@ -4963,7 +5152,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				ASSERT_NO_FATAL_FAILURE(breakDownElsewhere(f));
 				refresh(f);
 			},
-			WAY_WORK, L"%Tutorial_WorkFirst%", nullptr, "Tab4Button", "a building broken down", nullptr},
+			WAY_WORK, L"%Tutorial_WorkFirst%", nullptr, nullptr, "Tab4Button", nullptr},
 		{"guests served at the inn", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
@@ -4972,7 +5161,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				ASSERT_NO_FATAL_FAILURE(breakDownElsewhere(f));
 				refresh(f);
 			},
-			WAY_WORK, L"%Tutorial_ServeFirst%", nullptr, "Tab4Button", "a building broken down", nullptr},
+			WAY_WORK, L"%Tutorial_ServeFirst%", nullptr, nullptr, "Tab4Button", nullptr},
 		{"the target on no page a hint led to", "level1", 0, upgradeOnly, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
@@ -4995,8 +5184,8 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				ASSERT_NO_FATAL_FAILURE(breakDownElsewhere(f));
 				refresh(f);
 			},
-			WAY_CANNOT_PRESS, L"%Tutorial_TargetCannotYet%", "UpgradeButton", "the selected building",
-			"a building broken down", nullptr},
+			WAY_CANNOT_PRESS, L"%Tutorial_TargetCannotYet%", "UpgradeButton", nullptr, "a building broken down",
+			nullptr, "the selected building"},
 		{"the tile costs more money than the player has", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
 			[&](F& f)
 			{
@@ -5004,8 +5193,8 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				ASSERT_NO_FATAL_FAILURE(breakDownElsewhere(f));
 				refresh(f);
 			},
-			WAY_CANNOT_PRESS, L"%Tutorial_TargetCannotYet%", "item 0 of HotelsBuildList", "BackToBuildButton",
-			"a building broken down", nullptr},
+			WAY_CANNOT_PRESS, L"%Tutorial_TargetCannotYet%", "item 0 of HotelsBuildList", nullptr, "BackToBuildButton",
+			nullptr},
 		{"the chosen place put up for sale", "level3", 2, nullptr, "%Tutorial3_Services%",
 			[&](F& f)
 			{
@@ -5027,8 +5216,8 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				ASSERT_NO_FATAL_FAILURE(breakDownElsewhere(f));
 				refresh(f);
 			},
-			WAY_PLACE_CLEARING, L"%Tutorial_PlaceClearing%", nullptr, "someone else's building",
-			"a building broken down", nullptr},
+			WAY_PLACE_CLEARING, L"%Tutorial_PlaceClearing%", nullptr, nullptr, "a building broken down", nullptr,
+			"someone else's building"},
 		{"the target hidden under a hint that holds the clock", "level1", 0, upgradeHoldingTheClock,
 			"%Tutorial2_Upgrade%",
 			[&](F& f)

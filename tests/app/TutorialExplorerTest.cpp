@@ -217,6 +217,7 @@ const SWayLineKind WAY_LINES[] = {
 	{"Tutorial_TargetLacksMaterials", true, false},
 	{"Tutorial_TargetMaterialsComing", true, true},
 	{"Tutorial_TargetLacksWorkers", true, true},
+	{"Tutorial_WorkersComing", true, true},
 	{"Tutorial_PlaceClearing", true, true},
 	{"Tutorial_TrainWorkers", true, false},
 	// Play on meanwhile: nothing is held back, and the tutorial goes on in a while.
@@ -2556,7 +2557,7 @@ protected:
 				return fail("held back under a line that says to play on", kind->key,
 					std::string("the box's line ") + kind->key + " tells the player to play on, and a press of " +
 						nameOf(heldBackPress()) + " is held back");
-			if (kind->saysWait || !usableArrows().empty() || namedButton(*kind))
+			if (!usableArrows().empty() || namedButton(*kind))
 				return;
 			return fail("no way", kind->key,
 				std::string("the box's line ") + kind->key +
@@ -2586,12 +2587,9 @@ protected:
 	}
 
 	// A node of the screen (a building, a button, a list's element) a press of which the shown hint would
-	// hold back, were it to land now, as the tutorial answers for it; null where it holds none back. The
-	// gate holds nothing back where it finds no way on, which it is asked first, once.
+	// hold back, were it to land now, as the tutorial answers for it; null where it holds none back.
 	BaseNode* heldBackPress() const
 	{
-		if (!controller->showsTheWayOn())
-			return nullptr;
 		for (BaseNode* node : pressables())
 			if (controller->holdsBackPressOf(node))
 				return node;
@@ -2610,22 +2608,17 @@ protected:
 	}
 
 	// No dead end: while the tutorial would hold back a press of anything on the screen, an arrow shows
-	// whose press at its tip, through the scene's dispatch, the tutorial lets through, or the box's line
-	// names a wait (checkLine judges that it runs), or the hint's own text says what it waits for where it
-	// waits for no press. Asked of the scene and the tutorial's gate, whatever state led there. Again is
-	// the second look, a frame later: the tutorial's update may follow a change the step made.
+	// whose press at its tip, through the scene's dispatch, the tutorial lets through. No line counts, not
+	// even one that names a wait, nor the hint's own text: while the way waits, every press goes through.
+	// Asked of the scene and the tutorial, whatever state led there. Again is the second look, a frame
+	// later: the tutorial's update may follow a change the step made.
 	void checkNoDeadEnd(bool again = false)
 	{
 		BaseNode* held = heldBackPress();
 		if (!held)
 			return;
 		const SWayLineKind* kind = wayLineKind(controller->getWayLine());
-		if (kind && kind->saysWait)
-			return;
 		const SWalkedHint& shown = *hint();
-		const BaseNode* window = controller->getWindow();
-		if (!kind && !shown.waitsForPress() && !shown.text.empty() && window && window->isShownInTree())
-			return;
 		std::string seen;
 		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
 		for (const auto& pointed : controller->getPointedArrows())
@@ -2646,7 +2639,7 @@ protected:
 		}
 		fail("dead end", shortText(shown.text) + (kind ? std::string(" ") + kind->key : ""),
 			"the hint holds back a press of " + nameOf(held) + ", and the screen shows " +
-				(kind ? std::string("the line ") + kind->key + ", which names no wait," : std::string("no line")) +
+				(kind ? std::string("the line ") + kind->key : std::string("no line")) +
 				" and no arrow whose press at its tip goes through (" +
 				(seen.empty() ? std::string("no arrow shows") : seen) + ")");
 	}
@@ -2866,12 +2859,27 @@ protected:
 		}
 	}
 
+	// A box that holds the clock names no wait that needs it: while the level stands still under the box, its
+	// line names no work, delivery, worker or server to wait for, nor tells the player to play on.
+	void checkClock()
+	{
+		const SWayLineKind* kind = wayLineKind(controller->getWayLine());
+		const BaseNode* window = controller->getWindow();
+		if (!kind || !(kind->saysWait || kind->playsOn) || !onTop() || !level->isPaused() || !window ||
+			!window->isShownInTree())
+			return;
+		fail("a wait under a held clock", kind->key,
+			std::string("the box holds the clock and its line ") + kind->key +
+				" names a wait that needs the clock, or says to play on");
+	}
+
 	// The checks that hold whenever the screen shows the tutorial.
 	void checkScreen()
 	{
 		if (!playing())
 			return;
 		checkArrows();
+		checkClock();
 		checkNoDeadEnd();
 		if (!playing())
 			return;

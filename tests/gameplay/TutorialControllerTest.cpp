@@ -108,7 +108,7 @@ TEST_F(TutorialController, ShowsTheWindowWithTheHintsText)
 	EXPECT_EQ(id("Type2"), textBackground()->getCurrentStateId());
 	EXPECT_EQ(fw::core::stringw(L"%GamePlay_SkipTipsBtn%"), skipButton()->getText());
 	EXPECT_TRUE(controller->isCurrentTip());
-	EXPECT_EQ((std::vector<std::string>{"ButtonMissed"}), CTutorialRig::plays());
+	EXPECT_TRUE(CTutorialRig::plays().empty()) << "with no arrow to take, the answering press was held back";
 
 	// No text and no Linnet: no window.
 	press("Anything");
@@ -122,7 +122,7 @@ TEST_F(TutorialController, ShowsTheWindowWithTheHintsText)
 	EXPECT_TRUE(window()->isVisible());
 	EXPECT_FALSE(text()->isVisible());
 	EXPECT_FALSE(skipButton()->isVisible());
-	EXPECT_EQ((std::vector<std::string>{"ButtonMissed", "TutorialWindow"}), CTutorialRig::plays());
+	EXPECT_EQ((std::vector<std::string>{"TutorialWindow"}), CTutorialRig::plays());
 
 	press("Anything");
 	EXPECT_TRUE(controller->update(0)) << "the last hint ended";
@@ -263,7 +263,7 @@ TEST_F(TutorialController, SkipButtonPressIsNeverTheActions)
 	EXPECT_TRUE(press("SkipTutorialButton")) << "hidden: kept from the scene";
 	controller->update(0);
 	EXPECT_EQ(1, controller->getCurrentHint());
-	EXPECT_EQ(1, CTutorialRig::count(CTutorialRig::plays(), "ButtonMissed"));
+	EXPECT_EQ(0, CTutorialRig::count(CTutorialRig::plays(), "ButtonMissed")) << "no arrow shows: nothing is held back";
 	rig.unlistenLevel();
 }
 
@@ -392,8 +392,12 @@ TEST_F(TutorialController, AHeldBackPressFlashesTheBoxAndArrowsForAMoment)
 TEST_F(TutorialController, HeldBackPressPlaysTheMissOnce)
 {
 	GTutorialController* controller = rig.load(tutorial(
-		R"(<Hint><Actions><Action Type="ControlPress" Controls="Ok"/><Action Type="MouseClick"/></Actions></Hint>)"));
+		R"(<Hint><Arrows><Arrow Position="10;20;0"/></Arrows>)"
+		R"(<Actions><Action Type="ControlPress" Controls="Ok"/><Action Type="MouseClick"/></Actions></Hint>)"));
+	// Held back only while an arrow shows at what goes through.
+	rig.wayOnAt(10.f, 20.f);
 	controller->start();
+	controller->update(0);
 	const fw::CRefHolder<fw::BaseNode> node = fw::adoptRef(new fw::BaseNode(fw::ContentReference(), nullptr, nullptr));
 	node->setName("Other");
 	const fw::CRefHolder<fw::CEventNodePressed> event = fw::adoptRef(new fw::CEventNodePressed(node.get()));
@@ -453,6 +457,8 @@ public:
 	ELack getBuildLack(const GBuildingConfiguration*) const override { return LACKS_NOTHING; }
 	const GBuildingConfiguration* getUpgradeType(const GBuildingNode*) const override { return nullptr; }
 	fw::f32 getMoney() const override { return 0.f; }
+	fw::f32 getChargedPrice(const GPurchaseOffer*, bool) const override { return 0.f; }
+	bool isWorkersTrainingPending() const override { return false; }
 	GLevelConfiguration* getLevelConfiguration() const override { return nullptr; }
 	IGTrafficManager* getTrafficManager() const override { return nullptr; }
 	bool offerMessage(GGameMessage* message) override { return offerGameMessage(this, message); }

@@ -234,14 +234,17 @@ TEST_F(TutorialWindowTest, EveryActionTypeIsClickedThrough)
 	EXPECT_EQ((std::vector<std::string>{"OkButton"}), presses->names) << "the held-back press never reached it";
 	ASSERT_TRUE(untilHint(2));
 
-	// MouseClick: the press ends the hint and is kept from the scene.
+	presses->names.clear();
+
+	// MouseClick: the press ends the hint. No arrow shows, so nothing is held back: the scene has it too.
 	clickButton(sceneButton("OkButton"));
 	ASSERT_TRUE(untilHint(3));
-	// BuildingCompleted with a timer: "AbortButton" is held back, other presses pass; the time ends it.
+	// BuildingCompleted with a timer, and no arrow: no press is held back, "AbortButton" neither; the time
+	// ends it.
 	clickButton(sceneButton("AbortButton"));
 	clickButton(sceneButton("BuildButton"));
-	ASSERT_TRUE(untilSceneSaw(2));
-	EXPECT_EQ((std::vector<std::string>{"OkButton", "BuildButton"}), presses->names);
+	ASSERT_TRUE(untilSceneSaw(3));
+	EXPECT_EQ((std::vector<std::string>{"OkButton", "AbortButton", "BuildButton"}), presses->names);
 	EXPECT_TRUE(controller->update(100));
 	EXPECT_EQ(4, controller->getCurrentHint());
 

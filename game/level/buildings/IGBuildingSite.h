@@ -7,6 +7,7 @@
 
 class GBuildingConfiguration;
 class GBuildingNode;
+class GPurchaseOffer;
 class GServeAreaIndex;
 class IGLevelUpgradeEffects;
 
@@ -58,6 +59,11 @@ public:
 	virtual const GBuildingConfiguration* getUpgradeType(const GBuildingNode* building) const = 0;
 	// The player's money now.
 	virtual fw::f32 getMoney() const = 0;
+	// What the offer of a load of materials, or of a training, charges now: its price as the level's
+	// discounts leave it.
+	virtual fw::f32 getChargedPrice(const GPurchaseOffer* offer, bool workers) const = 0;
+	// A training the player ordered is on its way.
+	virtual bool isWorkersTrainingPending() const = 0;
 
 protected:
 	~IGBuildingSite() = default;

@@ -582,6 +582,11 @@ fw::f32 GGameLevelScene::getMoney() const
 	return m_economy.getMoney();
 }
 
+fw::f32 GGameLevelScene::getChargedPrice(const GPurchaseOffer* offer, bool workers) const
+{
+	return offer ? GLevelEconomy::chargedPrice(offer, m_levelConfiguration.get(), workers) : 0.f;
+}
+
 bool GGameLevelScene::buyMaterials(const GPurchaseOffer* offer)
 {
 	if (!m_economy.buyMaterials(offer, m_levelConfiguration.get()))

@@ -88,6 +88,7 @@ public:
 	ELack getBuildLack(const GBuildingConfiguration* type) const override;
 	const GBuildingConfiguration* getUpgradeType(const GBuildingNode* building) const override;
 	fw::f32 getMoney() const override;
+	fw::f32 getChargedPrice(const GPurchaseOffer* offer, bool workers) const override;
 	// What the workers a work takes lack: LACKS_NOTHING, AWAITS_WORKERS or LACKS_WORKERS.
 	ELack workersLack(fw::s32 workers) const;
 	// In place of the one setLevelPaths makes.
@@ -111,7 +112,7 @@ public:
 	GLevelEconomy& getEconomy() { return m_economy; }
 	fw::s32 getRatingLevel() const { return m_economy.getRatingLevel(m_levelConfiguration.get()); }
 	bool isMaterialsDeliveryPending() const { return m_economy.isMaterialsDeliveryPending(); }
-	bool isWorkersTrainingPending() const { return m_economy.isWorkersTrainingPending(); }
+	bool isWorkersTrainingPending() const override { return m_economy.isWorkersTrainingPending(); }
 	bool isLevelCompleted() const { return m_objectivesMet && m_completionHint.empty(); }
 	bool areObjectivesMet() const { return m_objectivesMet; }
 	const fw::core::stringw& getCompletionHint() const { return m_completionHint; }

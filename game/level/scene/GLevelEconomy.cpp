@@ -180,11 +180,19 @@ bool GLevelEconomy::canAffordPurchase(const GBuildingNode* building, const GLeve
 	return buyable && building->getPrice() <= m_money;
 }
 
+fw::f32 GLevelEconomy::chargedPrice(const GPurchaseOffer* offer, const GLevelConfiguration* level, bool workers)
+{
+	if (!level)
+		return offer->price;
+	const GLevelModifierValues& values = level->getModifierValues();
+	return (workers ? values.WorkerPriceM : values.MaterialPriceM) * offer->price;
+}
+
 bool GLevelEconomy::buyMaterials(const GPurchaseOffer* offer, const GLevelConfiguration* level)
 {
 	if (!offer || !level)
 		return false;
-	const fw::f32 price = level->getModifierValues().MaterialPriceM * offer->price;
+	const fw::f32 price = chargedPrice(offer, level, false);
 	// One order at a time: a second would overwrite the one already paid for.
 	if (isMaterialsDeliveryPending() || price > m_money)
 		return false;
@@ -198,7 +206,7 @@ bool GLevelEconomy::buyWorkers(const GPurchaseOffer* offer, const GLevelConfigur
 {
 	if (!offer || !level)
 		return false;
-	const fw::f32 price = level->getModifierValues().WorkerPriceM * offer->price;
+	const fw::f32 price = chargedPrice(offer, level, true);
 	if (isWorkersTrainingPending() || price > m_money)
 		return false;
 	m_workersDeliveryTime = m_workersCountdown = offer->deliveryTime;

@@ -50,6 +50,8 @@ public:
 	bool canAffordPurchase(const GBuildingNode* building, const GLevelConfiguration* level) const;
 	// Pays and starts the delivery; false, nothing changed, while one of the kind is on its way or
 	// when the money does not reach the price.
+	// What the offer charges on the level: its price times the level's discount for its kind.
+	static fw::f32 chargedPrice(const GPurchaseOffer* offer, const GLevelConfiguration* level, bool workers);
 	bool buyMaterials(const GPurchaseOffer* offer, const GLevelConfiguration* level);
 	bool buyWorkers(const GPurchaseOffer* offer, const GLevelConfiguration* level);
 	// The building changes hands and the money with it; false, nothing changed, when it cannot.
