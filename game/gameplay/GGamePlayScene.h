@@ -485,6 +485,9 @@ private:
 	// Where the last pointer message the screen took put the pointer.
 	fw::core::position2di m_pointer;
 	bool m_pointerKnown = false;
+	// Where the left button last went down: a press is judged where it began, not where it is let go.
+	fw::core::position2di m_pressedAt;
+	bool m_pressedAtKnown = false;
 	// The street's building under the pointer and the place a build list's item is previewed on are kept
 	// apart: the pointer may go from a tile straight onto a building, and either's word may come first.
 	GBuildingNode* m_hoveredBuilding = nullptr;

@@ -523,6 +523,8 @@ bool GGamePlayScene::routeDown(s32 mode, CEvent* event)
 		m_pointerKnown = true;
 		if (event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN)
 		{
+			m_pressedAt = m_pointer;
+			m_pressedAtKnown = true;
 			m_noticeGuard.pressBegan();
 			m_panelGuard.pressBegan();
 			// Taken before any control goes down: its release then completes no press either.

@@ -270,11 +270,12 @@ bool GGamePlayScene::pressPurchaseItem(ListNode* list, s32 index)
 bool GGamePlayScene::refuseDisabledTilePress(BaseNode* pressed)
 {
 	ListNode* list = nodeCast<ListNode>(pressed);
-	if (!list || !m_pointerKnown || !isShownOnPanel(list))
+	if (!list || !m_pressedAtKnown || !isShownOnPanel(list))
 		return false;
-	// What the player sees under the pointer, by the scene's own hit test: a disabled tile of the list.
+	// What the player saw where the press went down, by the scene's own hit test: a disabled tile of the
+	// list. The list's press lands at the release, wherever the pointer has gone since.
 	const ControlNode* seen =
-		probePress(core::vector3df(static_cast<f32>(m_pointer.X), static_cast<f32>(m_pointer.Y), 0.f)).seen;
+		probePress(core::vector3df(static_cast<f32>(m_pressedAt.X), static_cast<f32>(m_pressedAt.Y), 0.f)).seen;
 	for (u32 e = 0; e < list->getElementCount(); ++e)
 	{
 		ControlNode* tile = nodeCast<ControlNode>(list->getElement(e));

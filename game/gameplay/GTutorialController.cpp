@@ -398,7 +398,6 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 			m_owner->getSceneManager()->getActiveScene());
 	static const fw::s32 skipName = fw::nameId("SkipTutorialButton");
 	static const fw::s32 buttonName = fw::nameId("Button");
-	static const fw::s32 menuName = fw::nameId("MenuButton");
 	if (event->getTypeId() == fw::EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN)
 	{
 		m_pressGuard.pressBegan();
@@ -415,12 +414,19 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 	// Held back from the scene and from the hint alike: it is no answer to this box.
 	if (isEarlyPressOfWindow(event))
 		return true;
-	if (isPressOf(event, skipName))
-		return m_window && !m_window->isVisible();
-	// The pause menu stays in reach whatever a hint waits for, as it is by Escape: a hint neither
-	// holds the press back nor counts it as its answer.
-	if (isPressOf(event, menuName))
+	if (isBeyondTheGate(event))
+	{
+		if (isPressOf(event, skipName))
+			return m_window && !m_window->isVisible();
+		// A message box's OK. The pause menu stays in reach whatever a hint waits for, as it is by Escape: a
+		// hint neither holds the press back nor counts it as its answer.
+		if (isPressOf(event, buttonName))
+		{
+			m_confirmed = true;
+			sendResume();
+		}
 		return false;
+	}
 	if (m_skipButton && m_skipHighlight && event->getTypeId() == fw::EVENT_TYPE_INPUT_MOUSE_MOVE)
 	{
 		const fw::CEventInputMouse* move = static_cast<fw::CEventInputMouse*>(event);
@@ -429,12 +435,6 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 		return false;
 	}
 	const fw::CRefHolder<GTutorialHint> hint(currentHint());
-	if (hint->MessageBox && isPressOf(event, buttonName))
-	{
-		m_confirmed = true;
-		sendResume();
-		return false;
-	}
 	if (isEnterOnConfirm(event))
 	{
 		// Enter is the box's OK, as on every other box: begun while the box shows and past its guard.
@@ -536,15 +536,19 @@ bool GTutorialController::holdsBackPressOf(fw::BaseNode* node) const
 	if (!node || !hint)
 		return false;
 	const fw::CRefHolder<fw::CEvent> press = fw::adoptRef<fw::CEvent>(new fw::CEventNodePressed(node));
-	// As onEvent takes the press: the box's own buttons and the pause menu go through, or are kept
-	// without a sound.
+	if (isEarlyPressOfWindow(press.get()) || isBeyondTheGate(press.get()))
+		return false;
+	return m_gate.holdsBack(*hint, press.get(), m_way);
+}
+
+bool GTutorialController::isBeyondTheGate(fw::CEvent* event) const
+{
 	static const fw::s32 skipName = fw::nameId("SkipTutorialButton");
 	static const fw::s32 buttonName = fw::nameId("Button");
 	static const fw::s32 menuName = fw::nameId("MenuButton");
-	if (isEarlyPressOfWindow(press.get()) || isPressOf(press.get(), skipName) || isPressOf(press.get(), menuName) ||
-		(hint->MessageBox && isPressOf(press.get(), buttonName)))
-		return false;
-	return m_gate.holdsBack(*hint, press.get(), m_way);
+	const GTutorialHint* hint = currentHint();
+	return isPressOf(event, skipName) || isPressOf(event, menuName) ||
+		(hint && hint->MessageBox && isPressOf(event, buttonName));
 }
 
 bool GTutorialController::showsTheWayOn() const

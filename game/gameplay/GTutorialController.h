@@ -69,7 +69,7 @@ public:
 	bool isMarkingHeldBack() const { return m_heldBackMark.isShowing(); }
 
 	bool isCurrentTip() const { return m_currentIsTip; }
-	// The line the box shows in place of the hint's text while the page holds its target back: the
+	// The line the box shows in place of the hint's text while the page withholds its target: the
 	// building asks for its answer first, or the answer's work runs; null while the hint's text shows.
 	// In place of the way-back line the box shows the hint's own words for the way back, where it has them.
 	const wchar_t* getWayLine() const { return m_wayLine; }
@@ -139,6 +139,9 @@ private:
 	void chooseAgain();
 	void forgetPage();
 	bool isEarlyPressOfWindow(fw::CEvent* event) const;
+	// A press of the box's own buttons (its skip button, a message box's OK) or of the pause menu: onEvent
+	// takes it before the gate, which never holds it back.
+	bool isBeyondTheGate(fw::CEvent* event) const;
 	// A key of Enter while a message-box hint shows its OK on the scene on top.
 	bool isEnterOnConfirm(fw::CEvent* event) const;
 	// The scene the controller's nodes live in is the active one: nothing stands over its boxes.

@@ -211,10 +211,10 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	const bool hasTargets = !hint.getTargets().empty();
 	bool found = false;
 	fw::BaseNode* target = findShownTarget(hint, &found);
-	// The page holds the target back: none of the hint's targets shows and takes a press. Only a hint
+	// The page withholds the target: none of the hint's targets shows and takes a press. Only a hint
 	// that lets the clock run loses its target so; one that holds the clock keeps the player on its
 	// page. A target the scene does not hold cannot be judged.
-	const bool heldBack =
+	const bool targetWithheld =
 		running && hasTargets && m_screen.getRoot() && found && !(target && isTargetEnabled(hint, target));
 
 	// The building whose page the hint is about: the one shown, or the one the way led to.
@@ -238,12 +238,12 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	// The page's building waits for an answer that cannot start: whatever page shows, the way goes where
 	// the player gets what it lacks.
 	const IGBuildingSite::ELack answerLack =
-		heldBack && site && pageBuilding ? site->getAnswerLack(pageBuilding) : IGBuildingSite::LACKS_NOTHING;
+		targetWithheld && site && pageBuilding ? site->getAnswerLack(pageBuilding) : IGBuildingSite::LACKS_NOTHING;
 	if (const wchar_t* line = lackLine(answerLack, true); line && (pageShown || isPlayOnLine(line)))
 		return playOn(answerLacking(answerLack, line));
 	// The target takes materials or workers the player lacks: whether it shows or the player has gone to
 	// get them, the way leads where they are got.
-	const IGBuildingSite::ELack lack = heldBack ? targetLack(hint) : IGBuildingSite::LACKS_NOTHING;
+	const IGBuildingSite::ELack lack = targetWithheld ? targetLack(hint) : IGBuildingSite::LACKS_NOTHING;
 	// What the target itself costs stays the player's: a load or a training must leave it.
 	const GBuildingConfiguration* lackingType = lack != IGBuildingSite::LACKS_NOTHING ? targetType(hint) : nullptr;
 	const fw::f32 reserve = lackingType ? static_cast<fw::f32>(lackingType->Cost) : 0.f;
@@ -283,11 +283,11 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	// building's page, which has left the screen: it says how to bring the page back rather than speak
 	// of what is gone. Its OK goes on as ever.
 	if (page.building && (!pageShown || levelPageShown) &&
-		((heldBack && !target) || (!hasTargets && !hint.waitsForPress() && pointsIntoPage())))
+		((targetWithheld && !target) || (!hasTargets && !hint.waitsForPress() && pointsIntoPage())))
 		return backTo(page.building.get(), page.spots);
 	// The hint's page shows but not the target: the way back from where the page stands goes through.
 	const std::vector<SWayArrow> step =
-		heldBack && !target ? arrowsAtWayBack(pageShown, levelPageShown) : std::vector<SWayArrow>();
+		targetWithheld && !target ? arrowsAtWayBack(pageShown, levelPageShown) : std::vector<SWayArrow>();
 	if (!step.empty())
 	{
 		SWay way = make(WAY_BACK_STEP, LINE_WAY_BACK, false);
@@ -297,7 +297,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	}
 	// The page asks for its building's answer first (Serve where Upgrade stands, Repair, a bid's
 	// Accept or Decline): the target shows disabled, or not at all, until it is answered.
-	const bool answerFirst = heldBack && pageShown && awaitsPlayersAnswer(selected);
+	const bool answerFirst = targetWithheld && pageShown && awaitsPlayersAnswer(selected);
 	const std::vector<fw::BaseNode*> bid = answerFirst ? findShownBidAnswers() : std::vector<fw::BaseNode*>();
 	if (!bid.empty())
 	{
@@ -322,7 +322,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	}
 	// The answer's work runs on the page's building (a repair, guests being served): the target comes
 	// back when it ends.
-	if (heldBack && pageShown && selected && selected->getWorkCode() != GBuildingNode::WORK_NONE)
+	if (targetWithheld && pageShown && selected && selected->getWorkCode() != GBuildingNode::WORK_NONE)
 	{
 		const fw::s32 work = selected->getWorkCode();
 		const bool serving = work == GBuildingNode::WORK_SERVE || work == GBuildingNode::WORK_FEATURE ||
@@ -330,11 +330,11 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		return make(WAY_WORK, serving ? LINE_SERVE_FIRST : LINE_WORK_FIRST, false);
 	}
 	// Nothing the way knows leads to the target.
-	if (heldBack && (!target || !pageShown))
+	if (targetWithheld && (!target || !pageShown))
 		return make(WAY_NONE, nullptr, false);
 	// The target shows but takes no press while the page's building waits for nothing: the building is
 	// up for sale (Sell again keeps it), or the target takes more than the player has.
-	fw::BaseNode* keep = heldBack ? findShownKeep() : nullptr;
+	fw::BaseNode* keep = targetWithheld ? findShownKeep() : nullptr;
 	if (keep)
 	{
 		SWay way = make(WAY_ON_SALE, LINE_ON_SALE, false);
@@ -342,7 +342,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		way.passes.emplace_back(keep);
 		return way;
 	}
-	if (heldBack)
+	if (targetWithheld)
 	{
 		// Disabled for what the page does not tell.
 		SWay way = make(WAY_CANNOT_PRESS, LINE_CANNOT_YET, true);
@@ -656,6 +656,12 @@ bool GTutorialWay::isAwaitedWorkDone(const GTutorialHint& hint) const
 	const fw::core::array<fw::s32> awaited = hint.getAwaitedTypes();
 	if (awaited.empty())
 		return false;
+	// A construction of the kind under way is the one the box speaks of: one the player finished before
+	// is not the work it waits for.
+	for (const GBuildingNode* building : levelservices::items(site->getBuildings()))
+		if (building->isOwnedByThePlayer() && building->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION &&
+			isOfTypes(building, awaited))
+			return false;
 	for (const GBuildingNode* building : levelservices::items(site->getBuildings()))
 		if (building->isOwnedByThePlayer() && building->getWorkCode() == GBuildingNode::WORK_NONE &&
 			isOfTypes(building, awaited))

@@ -3732,6 +3732,84 @@ TEST_F(TutorialOffPath, AHintWhoseRequestTheScreenShowsAlreadyGoesOn)
 	}
 }
 
+// An inn the player built on one empty place before the tutorial asked for one stands finished; the
+// tutorial then leads them to build another on the other place. The box says the workers build it while
+// they do, and praises the inn only once it stands.
+TEST_F(TutorialOffPath, AnInnBuiltBeforeTheTutorialAskedLeavesTheWaitForTheOneItOrders)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level1", 0));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_Welcome%"));
+	level->getEconomy().setMoney(1000000.f);
+	level->getEconomy().setMaterials(100000.f);
+	level->getEconomy().setWorkers(1000, 1000);
+	std::vector<GBuildingNode*> places;
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		if (b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) == "BuildingPlace")
+			places.push_back(b);
+	ASSERT_EQ(2u, places.size());
+	const GBuildingConfiguration* inn = level->getBuildingsConfiguration()->getBuilding(id("Camping1"));
+	ASSERT_TRUE(level->startConstruction(places[0], inn));
+	ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+	ASSERT_TRUE(advanceUntil([&] { return places[0]->getWorkCode() == GBuildingNode::WORK_NONE; }, 60000));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_BuildInn%"));
+	ASSERT_EQ(places[1], level->getSelectedBuilding());
+	BaseNode* tile = elementOf(nodeCast<ListNode>(shownOnScreen("HotelsBuildList")), 0);
+	ASSERT_TRUE(tile && tile->isShownInTree());
+	clickNode(tile);
+	ASSERT_EQ(GBuildingNode::WORK_CONSTRUCTION, places[1]->getWorkCode()) << "the tile was held back";
+	ASSERT_TRUE(advanceUntil([&] { return currentHint().text != "%Tutorial1_BuildInn%"; }, 2000));
+	EXPECT_EQ("%Tutorial1_Wait%", currentHint().text) << "the box praises an inn still going up";
+	ASSERT_TRUE(advanceUntil([&] { return currentHint().text != "%Tutorial1_Wait%"; }, 130000));
+	EXPECT_EQ(GBuildingNode::WORK_NONE, places[1]->getWorkCode()) << "the wait ended before the inn stood";
+}
+
+// A buyer bids for a place of the player's that the box is not about, while the box asks for a step on the
+// chosen place's page: the bid's page shows, and both its answers go through, as the street's answers do
+// under a hint that lets the clock run. The box leads back to the chosen place with an arrow at it.
+TEST_F(TutorialOffPath, ABidForAnotherPlaceThanTheBoxsTakesEitherAnswerAndTheBoxLeadsBack)
+{
+	const std::pair<const char*, const char*> cases[] = {
+		{"%Tutorial3_Services%", "AcceptSellOfferButton"},
+		{"%Tutorial3_Services%", "DeclineSellOfferButton"},
+		{"%Tutorial3_BuildHall%", "AcceptSellOfferButton"},
+		{"%Tutorial3_BuildHall%", "DeclineSellOfferButton"},
+	};
+	for (const auto& [under, answerName] : cases)
+	{
+		SCOPED_TRACE(std::string(answerName) + " under " + under);
+		if (&cases[0].first != &under)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
+		ASSERT_NO_FATAL_FAILURE(walkTo(under));
+		GBuildingNode* chosen = level->getSelectedBuilding();
+		ASSERT_TRUE(chosen && typeNameOf(chosen) == "BuildingPlace");
+		GBuildingNode* other = nullptr;
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+			if (!other && b != chosen && b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) == "BuildingPlace")
+				other = b;
+		ASSERT_NE(nullptr, other);
+		other->setForSale(true);
+		other->setBuyRequestActive(true);
+		level->recalculate();
+		ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+		ASSERT_NO_FATAL_FAILURE(clickBuilding(other));
+		ASSERT_EQ(other, level->getSelectedBuilding()) << "the click on the bid's place was held back";
+		screen->update(0);
+		advance(100);
+		EXPECT_EQ(L"%Tutorial_WayBack%", line());
+		const std::vector<core::vector2df> tips = arrowTips();
+		EXPECT_TRUE(anyTipOn(tips, chosen)) << "no arrow leads back to the chosen place";
+		BaseNode* answer = shownOnScreen(answerName);
+		ASSERT_TRUE(answer && nodeCast<ControlNode>(answer)->isEnabled()) << answerName << " does not show";
+		const int missed = plays("ButtonMissed");
+		clickNode(answer);
+		EXPECT_EQ(missed, plays("ButtonMissed")) << answerName << " was held back";
+		EXPECT_FALSE(other->isBuyRequestActive()) << "the bid is still open";
+	}
+}
+
 // The box that praises the first inn asks the player to click a hotel of theirs to see its panel, and points
 // at one: the one selected where one of the level's pages stands in its panel's place, else the inn just
 // built, else another. While the panel of a hotel of theirs shows already (the inn just built stays

@@ -153,6 +153,9 @@ struct SWalkedHint
 	std::vector<std::string> about;
 	bool messageBox = false;
 	bool tip = false;
+	// A tip of what comes at random: breakdowns, or guests' requests.
+	bool tellsOfBreakdowns = false;
+	bool tellsOfRequests = false;
 	bool pausing = false;
 	bool arrows = false;
 	std::vector<std::pair<std::string, std::map<std::string, std::string>>> actions;
@@ -176,6 +179,14 @@ struct SWalkedHint
 			}
 		}
 		return out;
+	}
+	// Whether a building with the alert shows what the tip tells of: the kind it names, or any alert for a
+	// tip that names none (it tells of what the wait before it found).
+	bool tellsOfAlert(int alert) const
+	{
+		if (!tellsOfBreakdowns && !tellsOfRequests)
+			return alert != 0;
+		return (tellsOfBreakdowns && alert == 1) || (tellsOfRequests && alert >= 4);
 	}
 	bool has(const char* type) const
 	{
@@ -212,6 +223,8 @@ inline std::vector<SWalkedHint> walkedHints(const std::string& tutorial)
 		const std::string attributes = (*at)[1], body = (*at)[2];
 		hint.messageBox = attributes.find("MessageBox=\"true\"") != std::string::npos;
 		hint.tip = attributes.find("Tip=\"true\"") != std::string::npos;
+		hint.tellsOfBreakdowns = attributes.find("TellsOfBreakdowns=\"true\"") != std::string::npos;
+		hint.tellsOfRequests = attributes.find("TellsOfRequests=\"true\"") != std::string::npos;
 		hint.pausing = body.find("Type=\"GeneratePauseRequest\"") != std::string::npos;
 		hint.arrows = body.find("<Arrow ") != std::string::npos;
 		std::smatch said;

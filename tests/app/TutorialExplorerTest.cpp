@@ -2819,10 +2819,10 @@ protected:
 					selected->getWorkCode() != GBuildingNode::WORK_DESTROY &&
 					std::find(about.begin(), about.end(), typeNameOf(selected)) != about.end();
 				// A tip that asks to select its building and press a control there: while the panel of a
-				// building of the player's with an alert shows that control, enabled, it asks only for the
-				// control, never for the building the player has selected.
+				// building of the player's that shows what it tells of shows that control, enabled, it asks
+				// only for the control, never for the building the player has selected.
 				const ControlNode* control = !line && hint()->tip && !hint()->pageShownControl.empty() && selected &&
-						selected->isOwnedByThePlayer() && selected->getAlert() != GBuildingNode::ALERT_NONE
+						selected->isOwnedByThePlayer() && hint()->tellsOfAlert(selected->getAlert())
 					? nodeCast<ControlNode>(shownOnScreen(hint()->pageShownControl.c_str()))
 					: nullptr;
 				if (control && control->isShownInTree() && control->isEnabled() && shown != hint()->pageShownText)

@@ -287,6 +287,73 @@ TEST_F(TutorialArrowClicks, AThingUnderTheArrowsPictureKeepsItsPress)
 	EXPECT_EQ(0, std::count(onDisabled.begin(), onDisabled.end(), "Inn")) << "on the tab disabled";
 	EXPECT_EQ(core::vector2di(224, 144), landed) << "the press on the disabled tab was moved";
 }
+
+// A thing of its own for the player within reach of the arrow's tip keeps a press on it, whatever kind it
+// is: only a press on bare ground by the tip is the arrow's. A disabled one takes the press itself, which
+// reaches nothing, never the arrow's target.
+TEST_F(TutorialArrowClicks, AThingByTheTipKeepsItsPressWhateverItsKind)
+{
+	struct SRow
+	{
+		const char* kind;
+		std::function<CRefHolder<BaseNode>()> make;
+		std::vector<std::string> reached;
+	};
+	const auto sign = [this](BaseNode* node)
+	{
+		node->setPosition(core::vector3df(186.f, 126.f, 0.f));
+		adoptRef(new SpriteNode(ContentReference(), node, scenes.get()))
+			->setAtlasTexture(atlasTexture("Sign.png").get());
+	};
+	const SRow rows[] = {
+		{"a building at work",
+			[&]
+			{
+				const CRefHolder<GBuildingNode> b =
+					adoptRef(new GBuildingNode(ContentReference(), scene.get(), scenes.get()));
+				b->setName("Near");
+				sign(b.get());
+				return CRefHolder<BaseNode>(b.get());
+			},
+			{"Near"}},
+		{"a button",
+			[&]
+			{
+				const CRefHolder<ButtonNode> b =
+					adoptRef(new ButtonNode(ContentReference(), scene.get(), scenes.get()));
+				b->setName("Near");
+				sign(b.get());
+				return CRefHolder<BaseNode>(b.get());
+			},
+			{"Near"}},
+		{"a disabled button",
+			[&]
+			{
+				const CRefHolder<ButtonNode> b =
+					adoptRef(new ButtonNode(ContentReference(), scene.get(), scenes.get()));
+				b->setName("Near");
+				b->setEnabled(false);
+				sign(b.get());
+				return CRefHolder<BaseNode>(b.get());
+			},
+			{}},
+	};
+	arrow->setPosition(core::vector3df(180.f, 132.f, 0.f));
+	arrow->setRotation(core::vector3df(0.f, 0.f, 90.f));
+	for (const SRow& row : rows)
+	{
+		SCOPED_TRACE(row.kind);
+		const CRefHolder<BaseNode> near = row.make();
+		// 10 pixels from the tip, on the thing.
+		const std::vector<std::string> reached = click({190, 130}, {190, 130});
+		EXPECT_EQ(0, std::count(reached.begin(), reached.end(), "Inn")) << "the press was steered to the inn";
+		EXPECT_EQ(core::vector2di(190, 130), landed) << "the press was moved";
+		for (const std::string& name : row.reached)
+			EXPECT_EQ(1, std::count(reached.begin(), reached.end(), name)) << name << " did not take the press";
+		scene->removeChild(near.get());
+	}
+	EXPECT_EQ(INN, click({184, 136}, {184, 136})) << "by the tip on bare ground, the thing gone";
+}
 } // namespace
 
 namespace
@@ -375,6 +442,8 @@ TEST(TutorialArrowClicksOnAList, ATileKeepsItsPressAndAnArrowAtATileTakesOneByIt
 	arrow->setPosition(core::vector3df(104.f, 30.f, 0.f));
 	arrow->setRotation(core::vector3df(0.f, 0.f, 90.f));
 	EXPECT_EQ("Tile1", click(list->getElement(1), {104, 30})) << "at the tip";
+	list->getElement(2)->setName("Tile2");
+	EXPECT_EQ("Tile2", click(list->getElement(1), {98, 44})) << "on another tile within reach of the tip";
 	EXPECT_EQ("", click(list->getElement(1), {150, 30})) << "on the picture over the list's bare part";
 	scenes->setActiveScene(nullptr);
 	scenes->processMessageQueue();
