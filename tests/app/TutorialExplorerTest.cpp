@@ -1919,9 +1919,10 @@ protected:
 	}
 
 	// The player is left short under whatever hint shows, through the level's own API as the debug keys
-	// do: money below every price, no materials, no worker free (every one at work, or none at all),
-	// every building that earns sold, a breakdown forced on a building of theirs (the selected one half
-	// the time), a buyer's bid for one of theirs taken or declined.
+	// do: money below every price, no materials, no worker free (every one at work, with training out of
+	// the money's reach or not, or none at all), every building that earns sold, a breakdown forced on a
+	// building of theirs (the selected one half the time), a buyer's bid for one of theirs taken or
+	// declined, a load or a training on its way.
 	bool leaveThePlayerShort()
 	{
 		GLevelEconomy& economy = level->getEconomy();
@@ -1934,7 +1935,7 @@ protected:
 				if (b->isWorking())
 					earning.push_back(b);
 			}
-		switch (rng() % 7)
+		switch (rng() % 9)
 		{
 		case 0:
 			note("the player's money falls below every price");
@@ -1945,13 +1946,45 @@ protected:
 			economy.setMaterials(0.f);
 			break;
 		case 2:
-			if (rng() % 2)
+			switch (rng() % 3)
 			{
+			case 0:
 				note("no worker of the player's is free, and none is left");
 				economy.setWorkers(0, 0);
 				break;
+			case 1:
+				return setTheWorkersAtWork();
+			default:
+			{
+				if (!setTheWorkersAtWork())
+					return false;
+				const auto& offers = level->getLevelConfiguration()->getWorkersOffers();
+				if (offers.empty())
+					return true;
+				note("no training is within the player's money");
+				economy.setMoney(std::min(economy.getMoney(), offers[0]->price - 1.f));
+				break;
 			}
-			return setTheWorkersAtWork();
+			}
+			break;
+		case 7:
+		case 8:
+		{
+			const bool workers = rng() % 2;
+			const auto& offers = workers ? level->getLevelConfiguration()->getWorkersOffers()
+										 : level->getLevelConfiguration()->getMaterialsOffers();
+			if (offers.empty() || (workers ? level->isWorkersTrainingPending() : level->isMaterialsDeliveryPending()))
+				return false;
+			// Paid for as a player who had the money would, leaving them what they had.
+			const f32 money = economy.getMoney();
+			economy.setMoney(money + offers[0]->price * 2.f);
+			const bool ordered = workers ? level->buyWorkers(offers[0].get()) : level->buyMaterials(offers[0].get());
+			economy.setMoney(money);
+			if (!ordered)
+				return false;
+			note(workers ? "a training of the player's is on its way" : "a load of the player's is on its way");
+			break;
+		}
 		case 3:
 			if (earning.empty())
 				return false;
