@@ -2639,8 +2639,10 @@ TEST_F(TutorialOffPath, WhereTheBoxSaysToPlayOnNoOtherPageIsHeldBack)
 		const char* level;
 		s32 index;
 		const char* hint;
-		// Leaves the player short of the step's materials, with no load within their money.
+		// Leaves the player short of the step's materials or workers, with no load or training within their
+		// money.
 		std::function<void()> shorten;
+		const wchar_t* line;
 		const char* other;
 		const char* press;
 		std::function<bool(GBuildingNode*)> pressed;
@@ -2651,7 +2653,7 @@ TEST_F(TutorialOffPath, WhereTheBoxSaysToPlayOnNoOtherPageIsHeldBack)
 				level->getEconomy().setMaterials(0.f);
 				level->getEconomy().setMoney(10000.f);
 			},
-			"Place1", "DestroyButton",
+			L"%Tutorial_PlayOnMaterials%", "Place1", "DestroyButton",
 			[](GBuildingNode* b) { return b->getWorkCode() == GBuildingNode::WORK_DESTROY; }},
 		{"level2", 1, "%Tutorial2_Upgrade%",
 			[this]
@@ -2660,11 +2662,22 @@ TEST_F(TutorialOffPath, WhereTheBoxSaysToPlayOnNoOtherPageIsHeldBack)
 				level->getEconomy().setMaterials(0.f);
 				level->getEconomy().setMoney(3000.f);
 			},
-			"Place3", "HotelsButton", [this](GBuildingNode*) { return shownOnScreen("HotelsBuildList") != nullptr; }},
+			L"%Tutorial_PlayOnMaterials%", "Place3", "HotelsButton",
+			[this](GBuildingNode*) { return shownOnScreen("HotelsBuildList") != nullptr; }},
+		{"level2", 1, "%Tutorial2_Upgrade%",
+			[this]
+			{
+				ASSERT_TRUE(raiseBreakdown(building("Place1")));
+				level->getEconomy().setMaterials(100000.f);
+				level->getEconomy().setWorkers(0, 0);
+				level->getEconomy().setMoney(3000.f);
+			},
+			L"%Tutorial_PlayOnWorkers%", "Place3", "HotelsButton",
+			[this](GBuildingNode*) { return shownOnScreen("HotelsBuildList") != nullptr; }},
 	};
 	for (const auto& c : cases)
 	{
-		SCOPED_TRACE(c.level);
+		SCOPED_TRACE(std::string(c.level) + " " + core::stringc(c.line).c_str());
 		if (&c != cases)
 		{
 			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
@@ -2677,13 +2690,13 @@ TEST_F(TutorialOffPath, WhereTheBoxSaysToPlayOnNoOtherPageIsHeldBack)
 		level->routeUp(ROUTE_SELF_UP, adoptRef(new GLevelStateChangedMessage).get());
 		screen->update(0);
 		advance(100);
-		EXPECT_EQ(L"%Tutorial_PlayOnMaterials%", line());
+		EXPECT_EQ(c.line, line());
 		GBuildingNode* other = building(c.other);
 		ASSERT_TRUE(other && other->isOwnedByThePlayer());
 		ASSERT_NO_FATAL_FAILURE(clickBuilding(other));
 		ASSERT_EQ(other, level->getSelectedBuilding()) << "the click on another building was held back";
 		advance(100);
-		EXPECT_EQ(L"%Tutorial_PlayOnMaterials%", line()) << "the box leads back to the hint's page";
+		EXPECT_EQ(c.line, line()) << "the box leads back to the hint's page";
 		EXPECT_TRUE(arrowTips().empty()) << "an arrow leads back to the hint's page";
 		BaseNode* button = shownNode(c.press);
 		ASSERT_TRUE(button && nodeCast<ControlNode>(button)->isEnabled());
@@ -5164,6 +5177,15 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				refresh(f);
 			},
 			WAY_BACK_TO_BUILDING, L"%Tutorial_PlayOn%", "Place1", nullptr, "Tab5Button", nullptr, "Tab4Button"},
+		{"the repair lacks materials, seen from another building's page", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				ASSERT_TRUE(f.raiseBreakdown(f.building("Place1")));
+				f.level->getEconomy().setMaterials(0.f);
+				ASSERT_NO_FATAL_FAILURE(clickOther(f, "Place2"));
+				refresh(f);
+			},
+			WAY_BACK_TO_BUILDING, L"%Tutorial_WayBack%", "Place1", "Tab4Button", "Place1", nullptr},
 		{"back from the build list to the kinds", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
 			[&](F& f)
 			{
