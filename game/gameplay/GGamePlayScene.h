@@ -246,11 +246,11 @@ public:
 	void updateBuildTabHint(fw::s32 kind, fw::BaseNode* page, const GBuildingConfiguration* type, GBuildingNode* place);
 	void updateBuildingTabHint(fw::ControlNode* hovered);
 	void updateBuyTabHint(fw::ControlNode* hovered);
-	// What the level's stock lacks of the costs, as the pages name it: the money short by how much, then
-	// materials and free workers ("$7,646 more money and more materials"); empty when it lacks none.
-	// With everyCost, each kind the costs take, the money without an amount: the words for a press that
-	// another rule holds back while the stock would do. Listed, the build pages' shorter list
-	// ("money ($7,646 short), materials").
+	// What the level's stock lacks of the costs, as the pages name it, each kind by how much: the money,
+	// then the materials and free workers ("$7,646 more money, 5 more materials and 1 more free worker");
+	// empty when it lacks none. With everyCost, each kind the costs take that the stock does not lack is
+	// named too, without an amount: the words for a press that another rule holds back while the stock
+	// would do. Listed, the build pages' shorter words ("$1,328, 5 materials and 2 workers").
 	fw::core::stringw describeLack(fw::f32 money, fw::f32 materials, fw::s32 workers, bool everyCost = false,
 		bool listed = false) const;
 	// The key's line with "#p" as what the stock lacks of the costs (each kind they take where it lacks none).

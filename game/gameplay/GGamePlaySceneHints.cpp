@@ -1032,30 +1032,42 @@ core::stringw GGamePlayScene::describeLack(f32 money, f32 materials, s32 workers
 	if (!dictionary || !m_levelScene)
 		return core::stringw();
 	const GLevelEconomy& economy = m_levelScene->getEconomy();
-	// A build page's line has room for one line: its list is the shorter one.
+	// A build page's line has room for one line: its words are the shorter ones.
 	const c8* const moneyKey = listed ? "Hint_BuildTabLackMoney" : "Hint_LackMoney";
 	const c8* const someMoneyKey = listed ? "Hint_BuildTabLackSomeMoney" : "Hint_LackSomeMoney";
-	const c8* const materialsKey = listed ? "Hint_BuildTabLackMaterials" : "Hint_LackMaterials";
-	const c8* const workersKey = listed ? "Hint_BuildTabLackWorkers" : "Hint_LackWorkers";
+	const c8* const someMaterialsKey = listed ? "Hint_BuildTabLackMaterials" : "Hint_LackMaterials";
+	const c8* const someWorkersKey = listed ? "Hint_BuildTabLackWorkers" : "Hint_LackWorkers";
+	// Rounded up: the amount named is always enough.
+	const auto shortBy = [](f32 cost, f32 held) { return static_cast<s32>(std::ceil(cost - held)); };
+	// A count with its word, one or many: "1 material", "5 materials".
+	const auto counted = [&](s32 count, const c8* one, const c8* many)
+	{ return dictionary->format(count == 1 ? one : many, thousands(count), L"", L"", L""); };
 	std::vector<core::stringw> parts;
 	if (money > economy.getMoney())
-		// Rounded up: the amount named is always enough.
 		parts.push_back(dictionary->format(moneyKey,
-			dictionary->format("MoneyDollar", thousands(static_cast<s32>(std::ceil(money - economy.getMoney()))), L"",
-				L"", L""),
-			L"", L"", L""));
+			dictionary->format("MoneyDollar", thousands(shortBy(money, economy.getMoney())), L"", L"", L""), L"", L"",
+			L""));
 	else if (everyCost && money > 0.f)
 		parts.push_back(dictionary->getText(someMoneyKey));
-	if (materials > economy.getMaterials() || (everyCost && materials > 0.f))
-		parts.push_back(dictionary->getText(materialsKey));
-	if (workers > economy.getFreeWorkers() || (everyCost && workers > 0))
-		parts.push_back(dictionary->getText(workersKey));
+	if (materials > economy.getMaterials())
+		parts.push_back(counted(shortBy(materials, economy.getMaterials()),
+			listed ? "Hint_BuildTabLackMaterialsOne" : "Hint_LackMaterialsOne",
+			listed ? "Hint_BuildTabLackMaterialsMany" : "Hint_LackMaterialsMany"));
+	else if (everyCost && materials > 0.f)
+		parts.push_back(dictionary->getText(someMaterialsKey));
+	if (workers > economy.getFreeWorkers())
+		parts.push_back(
+			counted(workers - economy.getFreeWorkers(), listed ? "Hint_BuildTabLackWorkersOne" : "Hint_LackWorkersOne",
+				listed ? "Hint_BuildTabLackWorkersMany" : "Hint_LackWorkersMany"));
+	else if (everyCost && workers > 0)
+		parts.push_back(dictionary->getText(someWorkersKey));
+	// One list in the sentence: commas between, "and" before the last.
 	core::stringw joined;
 	for (size_t i = 0; i < parts.size(); ++i)
 	{
 		if (i == 0)
 			joined = parts[i];
-		else if (listed || i + 1 < parts.size())
+		else if (i + 1 < parts.size())
 			joined += core::stringw(L", ") + parts[i];
 		else
 			joined = dictionary->format("Hint_LackBoth", joined, parts[i], L"", L"");

@@ -423,7 +423,7 @@ TEST_F(HintsGame, EveryPagesHintFollowsTheHoveredButtonAndTheBuildingsState)
 }
 
 // A button the level's own state leaves disabled says on its page what its press lacks, and only that:
-// the money short by how much, the materials or free workers lacking, the repair that comes first, the
+// the money, materials and free workers each short by how much, the repair that comes first, the
 // server the guests wait for that the player does not have. Each button is left as the screen sets it.
 TEST_F(HintsGame, ADisabledButtonsLineNamesWhatItsPressLacks)
 {
@@ -431,6 +431,8 @@ TEST_F(HintsGame, ADisabledButtonsLineNamesWhatItsPressLacks)
 		"<Dictionary><s n=\"MoneyDollar\">$#p</s><s n=\"Hint_LackMoney\">#p more money</s>"
 		"<s n=\"Hint_LackMaterials\">more materials</s><s n=\"Hint_LackWorkers\">more free "
 		"workers</s><s n=\"Hint_LackBoth\">#p and #p</s><s n=\"Hint_LackSomeMoney\">more money</s>"
+		"<s n=\"Hint_LackMaterialsOne\">#p more material</s><s n=\"Hint_LackMaterialsMany\">#p more materials</s>"
+		"<s n=\"Hint_LackWorkersOne\">#p more free worker</s><s n=\"Hint_LackWorkersMany\">#p more free workers</s>"
 		"<s n=\"Hint_BuildingTabUpgradeLacking\">You need #p to upgrade it.</s>"
 		"<s n=\"Hint_BuildingTabUpgradeBrokenLacking\">Repair it first; you also need #p.</s>"
 		"<s n=\"Hint_BuildingTabCantRepare\">You need #p to repair it.</s>"
@@ -444,7 +446,10 @@ TEST_F(HintsGame, ADisabledButtonsLineNamesWhatItsPressLacks)
 	ASSERT_NE(nullptr, next);
 	const f32 nextMaterials = next->getBuildMaterialsCost(configuration);
 	const s32 nextWorkers = next->getBuildWorkersCost(configuration);
-	ASSERT_TRUE(nextMaterials > 0.f && nextWorkers > 0);
+	ASSERT_TRUE(nextMaterials >= 3.f && nextWorkers >= 2);
+	const f32 repairMaterials = camping1->getRepairMaterialsCost(configuration);
+	const s32 repairWorkers = camping1->getRepairWorkersCost(configuration);
+	ASSERT_TRUE(repairMaterials >= 4.f && repairWorkers >= 1);
 	const char* upgrade = "Tab6/HotelButtonsNode/UpgradeButton";
 	const char* repair = "Tab6/HotelButtonsNode/RepairButton";
 	const char* serve = "Tab6/CustomServiceButtonsNode/CustomServeButton";
@@ -467,19 +472,20 @@ TEST_F(HintsGame, ADisabledButtonsLineNamesWhatItsPressLacks)
 		{"upgrade, money short by a fraction", 0, false, next->Cost - 0.25f, plenty, 1000, upgrade,
 			GGamePlayScene::TAB_OWNED_BUILDING, "You need $1 more money to upgrade it."},
 		{"upgrade, money and materials", 0, false, next->Cost - 7646.f, nextMaterials - 1.f, 1000, upgrade,
-			GGamePlayScene::TAB_OWNED_BUILDING, "You need $7,646 more money and more materials to upgrade it."},
-		{"upgrade, everything", 0, false, next->Cost - 7646.f, 0.f, 0, upgrade, GGamePlayScene::TAB_OWNED_BUILDING,
-			"You need $7,646 more money, more materials and more free workers to upgrade it."},
+			GGamePlayScene::TAB_OWNED_BUILDING, "You need $7,646 more money and 1 more material to upgrade it."},
+		{"upgrade, everything", 0, false, next->Cost - 7646.f, nextMaterials - 3.f, nextWorkers - 2, upgrade,
+			GGamePlayScene::TAB_OWNED_BUILDING,
+			"You need $7,646 more money, 3 more materials and 2 more free workers to upgrade it."},
 		{"upgrade, workers alone", 0, false, plenty, plenty, nextWorkers - 1, upgrade,
-			GGamePlayScene::TAB_OWNED_BUILDING, "You need more free workers to upgrade it."},
+			GGamePlayScene::TAB_OWNED_BUILDING, "You need 1 more free worker to upgrade it."},
 		{"upgrade, broken", GBuildingNode::ALERT_BROKEN, false, plenty, plenty, 1000, upgrade,
 			GGamePlayScene::TAB_OWNED_BUILDING, "%Hint_BuildingTabUpgradeBroken%"},
 		{"upgrade, broken and money short", GBuildingNode::ALERT_BROKEN, false, next->Cost - 798.f, plenty, 1000,
 			upgrade, GGamePlayScene::TAB_OWNED_BUILDING, "Repair it first; you also need $798 more money."},
-		{"repair, workers alone", GBuildingNode::ALERT_BROKEN, false, plenty, plenty, 0, repair,
-			GGamePlayScene::TAB_OWNED_BUILDING, "You need more free workers to repair it."},
-		{"repair, materials alone", GBuildingNode::ALERT_BROKEN, false, plenty, 0.f, 1000, repair,
-			GGamePlayScene::TAB_OWNED_BUILDING, "You need more materials to repair it."},
+		{"repair, workers alone", GBuildingNode::ALERT_BROKEN, false, plenty, plenty, repairWorkers - 1, repair,
+			GGamePlayScene::TAB_OWNED_BUILDING, "You need 1 more free worker to repair it."},
+		{"repair, materials alone", GBuildingNode::ALERT_BROKEN, false, plenty, repairMaterials - 4.f, 1000, repair,
+			GGamePlayScene::TAB_OWNED_BUILDING, "You need 4 more materials to repair it."},
 		{"serve, no building of the player's serves it", 4, false, plenty, plenty, 1000, serve,
 			GGamePlayScene::TAB_OWNED_BUILDING, "Nobody of yours serves meals."},
 		{"buy, money", 0, true, -1.f, plenty, 1000, "Tab7/BuyButton", GGamePlayScene::TAB_NOT_OWNED,
@@ -504,6 +510,84 @@ TEST_F(HintsGame, ADisabledButtonsLineNamesWhatItsPressLacks)
 		unhover(target);
 	}
 	foreign->setForSale(false);
+}
+
+// A build tile and a button the stock leaves disabled say what they lack in one sentence of the shipped
+// texts, each kind by how much: the money as the level would charge it, short by at least a dollar, the
+// materials and the workers counted, one or many, joined with commas and "and". The tile and the Upgrade
+// button cost the same here, so one stock makes both lines.
+TEST_F(HintsGame, ALineThatNamesALackIsOneSentenceWithEveryAmount)
+{
+	device->getDictionary()->clear();
+	ASSERT_TRUE(device->getDictionary()->load("strings/Dictionary.xml"));
+	const GLevelConfiguration* configuration = level->getLevelConfiguration();
+	const GBuildingConfiguration* next = game->getBuildings()->getBuilding(camping1->NextLevelName);
+	ASSERT_NE(nullptr, next);
+	const CRefHolder<GBuildingConfiguration> tileType = typeLike(camping1);
+	tileType->Cost = next->Cost;
+	tileType->BuildMaterialsCost = next->BuildMaterialsCost;
+	tileType->BuildWorkersCost = next->BuildWorkersCost;
+	const f32 materials = next->getBuildMaterialsCost(configuration);
+	const s32 workers = next->getBuildWorkersCost(configuration);
+	ASSERT_TRUE(next->Cost >= 1328.f && materials >= 5.f && workers >= 2) << "the table's amounts fit the costs";
+	ASSERT_EQ(workers, tileType->getBuildWorkersCost(configuration));
+	ListNode* hotels = screen->getHotelsBuildList();
+	ASSERT_NE(nullptr, hotels);
+	hotels->setItemObject(0, tileType.get());
+	const std::string name = text(device->getDictionary()->getText(camping1->DisplayName));
+	ASSERT_EQ("Rosehip Inn", name);
+	ButtonNode* upgrade = button("Tab6/HotelButtonsNode/UpgradeButton");
+	ASSERT_NE(nullptr, upgrade);
+	// How much of each the stock lacks; none where 0.
+	struct SCase
+	{
+		const char* what;
+		f32 money;
+		f32 materials;
+		s32 workers;
+		const char* tile;
+		const char* button;
+	};
+	const SCase cases[] = {
+		{"money alone, rounded up", 1327.5f, 0.f, 0, "To build Rosehip Inn you lack $1,328.",
+			"You need $1,328 more money to upgrade it."},
+		{"materials alone", 0.f, 5.f, 0, "To build Rosehip Inn you lack 5 materials.",
+			"You need 5 more materials to upgrade it."},
+		{"workers alone", 0.f, 0.f, 2, "To build Rosehip Inn you lack 2 workers.",
+			"You need 2 more free workers to upgrade it."},
+		{"money and materials", 1327.5f, 5.f, 0, "To build Rosehip Inn you lack $1,328 and 5 materials.",
+			"You need $1,328 more money and 5 more materials to upgrade it."},
+		{"materials and workers", 0.f, 5.f, 2, "To build Rosehip Inn you lack 5 materials and 2 workers.",
+			"You need 5 more materials and 2 more free workers to upgrade it."},
+		{"all three", 1327.5f, 5.f, 2, "To build Rosehip Inn you lack $1,328, 5 materials and 2 workers.",
+			"You need $1,328 more money, 5 more materials and 2 more free workers to upgrade it."},
+		{"one of each", 1.f, 1.f, 1, "To build Rosehip Inn you lack $1, 1 material and 1 worker.",
+			"You need $1 more money, 1 more material and 1 more free worker to upgrade it."},
+		{"a fraction of a material", 0.f, 0.5f, 0, "To build Rosehip Inn you lack 1 material.",
+			"You need 1 more material to upgrade it."},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		economy().setMoney(c.money > 0.f ? next->Cost - c.money : 1e6f);
+		economy().setMaterials(c.materials > 0.f ? materials - c.materials : 1000.f);
+		economy().setWorkers(c.workers > 0 ? workers - c.workers : 20, 20);
+
+		select(place);
+		EXPECT_TRUE(hoverItem(hotels, 0));
+		EXPECT_EQ(c.tile, hintOf(GGamePlayScene::TAB_HOTELS));
+		EXPECT_TRUE(unhover(hotels));
+
+		hotel->setType(camping1, false);
+		hotel->setAlertIcon(GBuildingNode::ALERT_NONE);
+		select(hotel);
+		screen->refreshPanels();
+		ASSERT_TRUE(upgrade->isVisible());
+		ASSERT_FALSE(upgrade->isEnabled()) << "the level leaves Upgrade enabled";
+		hover(upgrade);
+		EXPECT_EQ(c.button, hintOf(GGamePlayScene::TAB_OWNED_BUILDING));
+		unhover(upgrade);
+	}
 }
 
 TEST_F(HintsGame, BackToBuildPutsTheBuildPagesHintsByTheSelection)
@@ -1012,7 +1096,10 @@ TEST_F(PointerHintsGame, ATileThatCannotBeBuiltSaysWhy)
 		"<Dictionary><s n=\"Building_CityMall\">Ferris Wheel</s><s n=\"Hint_BuildTabOnePerLevelTitle\">#p once</s>"
 		"<s n=\"Hint_BuildTabOnePerLevel\">only one #p</s><s n=\"Hint_BuildTabLacking\">#p lacks #p</s>"
 		"<s n=\"Hint_BuildTabLackMoney\">money (#p short)</s><s n=\"Hint_BuildTabLackMaterials\">materials</s>"
-		"<s n=\"Hint_BuildTabLackWorkers\">workers</s><s n=\"MoneyDollar\">$#p</s></Dictionary>");
+		"<s n=\"Hint_BuildTabLackWorkers\">workers</s><s n=\"MoneyDollar\">$#p</s>"
+		"<s n=\"Hint_BuildTabLackMaterialsOne\">#p material</s><s n=\"Hint_BuildTabLackMaterialsMany\">#p materials</s>"
+		"<s n=\"Hint_BuildTabLackWorkersOne\">#p worker</s><s n=\"Hint_BuildTabLackWorkersMany\">#p workers</s>"
+		"<s n=\"Hint_LackBoth\">#p and #p</s></Dictionary>");
 	ASSERT_TRUE(device->getDictionary()->load("strings/Blocks.xml"));
 	offerGameMessage(level.get(), new GPauseRequestMessage(true));
 	level->setLevelUpgradeEffects(adoptRef<IGLevelUpgradeEffects>(new COneTypeForbidden(-1)).get());
@@ -1031,6 +1118,8 @@ TEST_F(PointerHintsGame, ATileThatCannotBeBuiltSaysWhy)
 	const GLevelConfiguration* configuration = level->getLevelConfiguration();
 	const f32 materials = wheel->getBuildMaterialsCost(configuration);
 	const s32 workers = wheel->getBuildWorkersCost(configuration);
+	const auto counted = [](s32 count, const std::string& word)
+	{ return std::to_string(count) + " " + word + (count == 1 ? "" : "s"); };
 	BaseNode* lockTip = tooltip("FeatureInfoNode");
 	BaseNode* costs = tooltip("MaterialsWorkersTooltipNode");
 	ASSERT_TRUE(lockTip && costs);
@@ -1051,11 +1140,12 @@ TEST_F(PointerHintsGame, ATileThatCannotBeBuiltSaysWhy)
 		// The money by how much it is short, rounded up.
 		{"money", false, wheel->Cost - 1234.5f, 1000.f, 20, "MaterialsWorkersTooltipNode",
 			"Ferris Wheel lacks money ($1,235 short)"},
-		{"materials", false, 1e6f, materials - 1.f, 20, "MaterialsWorkersTooltipNode", "Ferris Wheel lacks materials"},
-		{"workers", false, 1e6f, 1000.f, workers - 1, "MaterialsWorkersTooltipNode", "Ferris Wheel lacks workers"},
+		{"materials", false, 1e6f, materials - 1.f, 20, "MaterialsWorkersTooltipNode", "Ferris Wheel lacks 1 material"},
+		{"workers", false, 1e6f, 1000.f, workers - 1, "MaterialsWorkersTooltipNode", "Ferris Wheel lacks 1 worker"},
 		{"everything", false, 0.f, 0.f, 0, "MaterialsWorkersTooltipNode",
 			"Ferris Wheel lacks money ($" + text(formatThousands(static_cast<s32>(std::ceil(wheel->Cost)), L',')) +
-				" short), materials, workers"},
+				" short), " + counted(static_cast<s32>(std::ceil(materials)), "material") + " and " +
+				counted(workers, "worker")},
 		{"buildable", false, 1e6f, 1000.f, 20, "MaterialsWorkersTooltipNode", "Build Ferris Wheel"},
 	};
 	GBuildingNode* other = building("Place4");

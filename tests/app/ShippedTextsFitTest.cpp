@@ -1976,10 +1976,12 @@ TEST_F(ShippedTextsGame, TheReasonsAndTheHelpPagesFitTheirBoxes)
 		hint->setText(core::stringw(L"%") + core::stringw(key) + L"%");
 		expectTextsInTheirBounds(owned, key);
 	}
-	// The lines that name what a press lacks, at their longest: every kind lacking, the money by eight
-	// figures.
-	const core::stringw lack = screen->describeLack(12345678.f, 1.f, 1);
+	// The lines that name what a press lacks, at their longest: every kind lacking by how much, the money
+	// by eight figures, the materials and workers by more than any building takes.
+	const core::stringw lack = screen->describeLack(12345678.f, 999.f, 99);
 	ASSERT_NE(std::string::npos, text(lack).find("$12,345,678")) << text(lack);
+	ASSERT_NE(std::string::npos, text(lack).find("999")) << text(lack);
+	ASSERT_NE(std::string::npos, text(lack).find("99 more free workers")) << text(lack);
 	CDictionary* dictionary = device->getDictionary();
 	for (const char* key : {"Hint_BuildingTabUpgradeLacking", "Hint_BuildingTabCantRepare", "Hint_BuildingTabCantClean",
 			 "Hint_BuildingTabCantRestoreFishingCenter", "Hint_BuildingTabObservationCantBuild",
