@@ -2226,3 +2226,50 @@ TEST_F(PointerHintsGame, ServeTurningEnabledUnderAStillPointerLooksAndReadsEnabl
 	EXPECT_EQ(enabledFace, face()) << "the face of an enabled Serve";
 	EXPECT_EQ("Serve tickets", hintOf(owned));
 }
+
+// The player presses Serve a while after the inn's page came in, and while its pressed look plays the
+// page changes under it: the level refreshes the panel (which hides and shows its button groups), or
+// Serve turns disabled and enabled again. The press still serves the guests, and the button takes
+// the next press.
+TEST_F(PointerHintsGame, ServePressedWhileItsPageIsRefreshedServesTheGuests)
+{
+	GBuildingNode* depot = foreign;
+	const struct
+	{
+		const char* what;
+		std::function<void(ButtonNode*)> meanwhile;
+	} cases[] = {
+		{"the level refreshes the page", [this](ButtonNode*) { screen->onLevelStateChanged(nullptr); }},
+		{"Serve turns disabled and enabled again",
+			[this](ButtonNode* serve)
+			{
+				serve->setEnabled(false);
+				step(10);
+				serve->setEnabled(true);
+			}},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		depot->setType(game->getBuildings()->getBuilding(id("TruckStation")), false);
+		depot->setOwned(true);
+		depot->setAlertIcon(GBuildingNode::ALERT_NONE);
+		ASSERT_TRUE(advanceUntil([&] { return depot->getWorkCode() == GBuildingNode::WORK_NONE; }, 60000));
+		economy().setMoney(1e6f);
+		hotel->setAlertIcon(4);
+		clickAt(hotel);
+		advance(3800);
+		ButtonNode* serve = button("Tab6/CustomServiceButtonsNode/CustomServeButton");
+		ASSERT_TRUE(serve && serve->isShownInTree() && serve->isEnabled());
+		pointAt(serve);
+		device->postEvent(adoptRef(new CEventInputMouseLeftDown(pointer.X, pointer.Y)).get());
+		step(10);
+		device->postEvent(adoptRef(new CEventInputMouseLeftUp(pointer.X, pointer.Y)).get());
+		step(10);
+		c.meanwhile(serve);
+		EXPECT_TRUE(advanceUntil([&] { return !GBuildingNode::isRequest(hotel->getAlert()); }, 1000));
+		EXPECT_EQ(GBuildingNode::WORK_SERVE, depot->getWorkCode());
+		EXPECT_FALSE(serve->isPressInProgress()) << "the button is left waiting for its look";
+		pointAt(screen->getTab(GGamePlayScene::TAB_OWNED_BUILDING)->findChildByNameId(id("HintText"), 1));
+	}
+}

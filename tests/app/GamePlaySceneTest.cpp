@@ -6478,3 +6478,59 @@ TEST_F(GamePlayGame, EachRequestAndABreakdownShowTheirOwnSignFromTheGamesTemplat
 	levels->setTemplateCollection(gamesOwn.get());
 }
 } // namespace
+
+// Under every box of level 2's tutorial the inn's guests wait for their meals, the player opens the inn's
+// page, waits a while and presses an enabled Serve: the guests are served, or the miss sounds where the
+// box holds the press back. A click alone never leaves the request standing.
+TEST_F(TutorialOffPath, ServeUnderEveryBoxOfLevelTwoServesOrSoundsTheMiss)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level2", 1));
+	scriptTheMissCue();
+	GBuildingNode* inn = building("Place1");
+	GBuildingNode* depot = building("Place8");
+	ASSERT_TRUE(inn && depot);
+	u32 served = 0;
+	for (u32 round = 0; round < 40 && controller->getCurrentHint() >= 0 &&
+		 controller->getCurrentHint() < static_cast<s32>(hints.size());
+		 ++round)
+	{
+		const s32 index = controller->getCurrentHint();
+		const SWalkedHint& hint = hints[static_cast<u32>(index)];
+		SCOPED_TRACE(hint.text);
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		advance(600);
+		if (inn->isOwnedByThePlayer() && inn->getWorkCode() == GBuildingNode::WORK_NONE &&
+			inn->getAlert() == GBuildingNode::ALERT_NONE && typeNameOf(inn).rfind("Camping", 0) == 0)
+		{
+			// The depot's trucks bring the meals.
+			depot->setType(game->getBuildings()->getBuilding(id("TruckStation")), false);
+			depot->setOwned(true);
+			depot->setAlertIcon(GBuildingNode::ALERT_NONE);
+			inn->setAlertIcon(4);
+			ASSERT_NO_FATAL_FAILURE(clickBuilding(inn));
+			advance(3800);
+			const ControlNode* serve = nodeCast<ControlNode>(shownOnScreen("CustomServeButton"));
+			if (serve && serve->isEnabled())
+			{
+				const int clicks = plays("ButtonClick");
+				const int misses = plays("ButtonMissed");
+				clickNode(serve);
+				advance(400);
+				const bool answered = !GBuildingNode::isRequest(inn->getAlert());
+				served += answered ? 1 : 0;
+				EXPECT_TRUE(answered || plays("ButtonMissed") > misses)
+					<< "the press went without a word: " << plays("ButtonClick") - clicks << " click(s)";
+			}
+			if (GBuildingNode::isRequest(inn->getAlert()))
+				inn->setAlertIcon(GBuildingNode::ALERT_NONE);
+			// The trucks come back while the level runs; a box that holds the clock keeps them out.
+			advanceUntil([&] { return depot->getWorkCode() == GBuildingNode::WORK_NONE; }, 60000);
+		}
+		if (controller->getCurrentHint() != index)
+			continue;
+		ASSERT_NO_FATAL_FAILURE(completeHint(hint));
+		ASSERT_TRUE(advanceUntil([&] { return controller->getCurrentHint() != index; }, 130000))
+			<< hint.text << " did not end";
+	}
+	EXPECT_GE(served, 3u) << "Serve was pressed under too few boxes to tell";
+}
