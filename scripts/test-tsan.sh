@@ -58,7 +58,11 @@ fi
 if [ "$mode" = window ]; then
   ninja -C "$build" -j "$jobs" window_tests appwindow_tests
   export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
-  "${xvfb[@]}" ctest --test-dir "$build" -L window --output-on-failure -j "$jobs" --timeout 1200
+  # Less the crash report's test: under the sanitizer's runtime its stack-overflow case writes the
+  # report, then aborts and dies of the signal instead of ending by itself (with or without Mesa's
+  # threads). The plain build's window tests check it.
+  "${xvfb[@]}" ctest --test-dir "$build" -L window -E '^CrashReport\.ACrashWritesTheReportAndEndsNonZero$' \
+    --output-on-failure -j "$jobs" --timeout 1200
   exit 0
 fi
 if [ "$mode" = sound ] || [ "$mode" = threads ]; then
