@@ -951,6 +951,26 @@ protected:
 		framesAgainstTheBox = kind.empty() ? 0 : newHint ? 1 : framesAgainstTheBox + 1;
 		if (framesAgainstTheBox == frames + 1)
 			fail(kind, fact, "the box shows hint " + std::to_string(current()) + " " + hint()->text + ", and " + fact);
+		watchTheAnsweredTip(newHint);
+	}
+
+	// A tip that tells of breakdowns or guests waiting, once a building of the player's has shown one
+	// under it, ends when none shows it any more: each answered (its repair or serving under way) or gone.
+	// The tip's end reaches the screen at the tutorial's next update, a frame after the answer.
+	void watchTheAnsweredTip(bool newHint)
+	{
+		if (newHint)
+			alertSeenUnderTip = false;
+		const SWalkedHint* tip = playing() && hint()->tip ? hint() : nullptr;
+		const bool shows = tip &&
+			anyBuilding([&](const GBuildingNode* b)
+				{ return b->isVisible() && b->isOwnedByThePlayer() && tip->tellsOfAlert(b->getAlert()); });
+		if (tip && (tip->tellsOfBreakdowns || tip->tellsOfRequests) && shows)
+			alertSeenUnderTip = true;
+		framesAfterTheAnswer = tip && alertSeenUnderTip && !shows ? framesAfterTheAnswer + 1 : 0;
+		if (framesAfterTheAnswer == 3)
+			fail("a tip that stays once answered", tip->text,
+				"the tip " + tip->text + " still shows while no building of the player's shows what it tells of");
 	}
 
 	// A building the player put up on a place for sale comes off the market: once it stands it is not
@@ -2959,6 +2979,8 @@ protected:
 		selectedWhenShown = nullptr;
 		ticksWithWhatTheTipWaitsFor = 0;
 		framesAgainstTheBox = 0;
+		alertSeenUnderTip = false;
+		framesAfterTheAnswer = 0;
 		namedNodes.clear();
 		builtForSale.clear();
 		exploring = explored.name;
@@ -3145,6 +3167,8 @@ protected:
 	u32 runs = 0;
 	// The frames the shown box has asked for what is done, or spoken of what is not so.
 	u32 framesAgainstTheBox = 0;
+	bool alertSeenUnderTip = false;
+	u32 framesAfterTheAnswer = 0;
 	std::map<std::string, BaseNode*> namedNodes;
 	// Buildings the player put up on a place for sale, until they stand or come off the market.
 	std::vector<CRefHolder<GBuildingNode>> builtForSale;
