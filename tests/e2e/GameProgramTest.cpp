@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/XKBlib.h>
+
 using namespace e2e;
 
 namespace
@@ -428,19 +430,26 @@ TEST_F(NamesProgram, ANameIsOneLineOfLettersTheFontDrawsAndTheListPicksOneRow)
 
 namespace
 {
-// Gives the test's X server a Swedish keyboard with Compose on the right Alt key, as setxkbmap does
-// for a player: true once it has.
-bool setSwedishKeyboardWithCompose(const std::string& displayName)
+// Gives the test's X server a keyboard as setxkbmap does for a player: true once it has.
+bool setKeyboard(const std::string& displayName, std::vector<std::string> options)
 {
-	std::string program = "setxkbmap", displayFlag = "-display", name = displayName, layoutFlag = "-layout", se = "se",
-				optionFlag = "-option", compose = "compose:ralt";
-	char* argv[] = {&program[0], &displayFlag[0], &name[0], &layoutFlag[0], &se[0], &optionFlag[0], &compose[0],
-		nullptr};
+	std::vector<std::string> arguments = {"setxkbmap", "-display", displayName};
+	arguments.insert(arguments.end(), options.begin(), options.end());
+	std::vector<char*> argv;
+	for (std::string& argument : arguments)
+		argv.push_back(&argument[0]);
+	argv.push_back(nullptr);
 	pid_t pid = -1;
-	if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+	if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
 		return false;
 	int status = 0;
 	return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A Swedish keyboard with Compose on the right Alt key.
+bool setSwedishKeyboardWithCompose(const std::string& displayName)
+{
+	return setKeyboard(displayName, {"-layout", "se", "-option", "compose:ralt"});
 }
 
 } // namespace
@@ -491,6 +500,40 @@ TEST_F(NamesProgram, ANameTypedWithDeadKeysComposeAndShiftedCapitalsArrivesWhole
 	typeKey(XK_Return);
 	ASSERT_TRUE(waitUntil([&] { return profileNames().size() == 2; })) << "the second player saved";
 	EXPECT_EQ((std::vector<std::u16string>{u"Zo\u00EB \u00D8rn", u"\u00C6r\u00F8"}), profileNames());
+	closeAndExpectZero(game, window);
+}
+
+// A player whose keyboard has a second layout, Russian, switched to as a layout switch does (its
+// group locked): "Иван" on the keys of B (with Shift), D, F and Y shows letter by letter in the
+// font and is stored whole.
+TEST_F(NamesProgram, ANameTypedInASecondLayoutShowsAndArrivesWhole)
+{
+	ASSERT_TRUE(setKeyboard(xserver.name, {"-layout", "us,ru"})) << "setxkbmap (x11-xkb-utils, xkb-data)";
+	ASSERT_TRUE(XkbLockGroup(display, XkbUseCoreKbd, 1));
+	XSync(display, False);
+	const pid_t game = start();
+	ASSERT_GT(game, 0);
+	Window window = 0;
+	playThrough(window);
+	if (HasFatalFailure())
+		return;
+	ASSERT_TRUE(waitUntil([&] { return nameEntryStands(window); })) << "the name entry in place";
+	const int empty = inkColumns(window);
+	ASSERT_GE(empty, 0);
+	ASSERT_TRUE(typeFirstLetter(window, XK_b, true)) << "typing reaches the field";
+	int before = empty;
+	EXPECT_TRUE(waitUntil([&] { return inkColumns(window) > before; })) << "\u0418 does not show";
+	before = inkColumns(window);
+	for (const KeySym key : {XK_d, XK_f, XK_y})
+	{
+		typeKey(key);
+		EXPECT_TRUE(waitUntil([&] { return inkColumns(window) > before; }))
+			<< "the letter of " << key << " does not show";
+		before = inkColumns(window);
+	}
+	typeKey(XK_Return);
+	ASSERT_TRUE(waitUntil([&] { return profileNames().size() == 1; })) << "the player saved";
+	EXPECT_EQ(std::vector<std::u16string>{u"\u0418\u0432\u0430\u043D"}, profileNames());
 	closeAndExpectZero(game, window);
 }
 

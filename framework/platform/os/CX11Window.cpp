@@ -29,7 +29,9 @@ namespace
 // asking the server.
 const long INPUT_EVENTS = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
 	EnterWindowMask | LeaveWindowMask;
-const long WINDOW_EVENTS = INPUT_EVENTS | FocusChangeMask | StructureNotifyMask | ExposureMask;
+// The server tells which keys are held whenever the window gets the keyboard, so that a key held
+// down while another window had it counts as held here too.
+const long WINDOW_EVENTS = INPUT_EVENTS | FocusChangeMask | KeymapStateMask | StructureNotifyMask | ExposureMask;
 const long NET_WM_STATE_REMOVE = 0;
 const long NET_WM_STATE_ADD = 1;
 
@@ -126,6 +128,27 @@ std::string latin1Of(const wchar_t* text)
 bool isKeypad(KeySym keysym)
 {
 	return keysym >= XK_KP_Space && keysym <= XK_KP_Equal;
+}
+
+bool isControlCharacter(u32 character)
+{
+	return (character != 0 && character < 0x20) || character == 0x7F;
+}
+
+// What a key event types by its own state (modifiers and layout group), as the key's symbol
+// gives it: one character or none.
+u32 characterOfEvent(const XKeyEvent& event)
+{
+	XKeyEvent copy = event;
+	KeySym keysym = NoSymbol;
+	char bytes[16];
+	XLookupString(&copy, bytes, sizeof(bytes), &keysym, nullptr);
+	return characterOfKeysym(static_cast<u32>(keysym), (event.state & ControlMask) != 0);
+}
+
+std::u32string textOfCharacter(u32 character)
+{
+	return character ? std::u32string(1, static_cast<char32_t>(character)) : std::u32string();
 }
 
 void setWindowActive(Display* display, Window window)
@@ -269,7 +292,11 @@ CX11Window::~CX11Window()
 	if (m_inputContext)
 		XDestroyIC(m_inputContext);
 	if (m_inputMethod)
+	{
+		XIMCallback none = {nullptr, nullptr};
+		XSetIMValues(m_inputMethod, XNDestroyCallback, &none, nullptr);
 		XCloseIM(m_inputMethod);
+	}
 	releaseCapture();
 	destroySurface();
 	if (m_window && !m_external)
@@ -356,41 +383,74 @@ bool CX11Window::attach(WindowId window)
 
 void CX11Window::openInputMethod()
 {
-	// The method takes its character set and its table of sequences from the locale of LC_CTYPE
+	// A method takes its character set and its table of sequences from the locale of LC_CTYPE
 	// when it opens, and gives UTF-8 whatever the locale later. The program keeps its own locale:
 	// the user's (a UTF-8 one, else C.UTF-8) holds only while the method opens.
 	const char* current = setlocale(LC_CTYPE, nullptr);
 	const std::string previous = current ? current : "C";
 	if (!setlocale(LC_CTYPE, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
 		setlocale(LC_CTYPE, "C.UTF-8");
-	// Xlib's own method rather than a server named by XMODIFIERS: it gives a sequence's text while
-	// the sequence's last key is handled, never later.
-	if (XSupportsLocale() && XSetLocaleModifiers("@im=none"))
-		m_inputMethod = XOpenIM(m_display, nullptr, nullptr, nullptr);
-	if (m_inputMethod)
-		m_inputContext = XCreateIC(m_inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
-			m_window, XNFocusWindow, m_window, nullptr);
+	// The user's method, the one XMODIFIERS names (with none named, the locale's own sequences);
+	// Xlib's own when the user's cannot be opened, as when its server is not running.
+	const bool opened = XSupportsLocale() && (openInputMethodWith("") || openInputMethodWith("@im=none"));
 	setlocale(LC_CTYPE, previous.c_str());
-	if (!m_inputContext)
+	if (!opened)
 	{
-		if (m_inputMethod)
-			XCloseIM(m_inputMethod);
-		m_inputMethod = nullptr;
 		logInfo("No input method: keys type what their symbols give, without dead keys or Compose.");
 		return;
 	}
-	// The method filters keys only while its context has the focus; the window hears keys only
-	// while it has the keyboard.
+	// The method may need events of its own from the window.
+	unsigned long filterEvents = 0;
+	if (XGetICValues(m_inputContext, XNFilterEvents, &filterEvents, nullptr) == nullptr)
+		XSelectInput(m_display, m_window, WINDOW_EVENTS | static_cast<long>(filterEvents));
+	// The method filters keys only while its context has the focus, which follows the window's.
 	XSetICFocus(m_inputContext);
+}
+
+bool CX11Window::openInputMethodWith(const char* modifiers)
+{
+	if (!XSetLocaleModifiers(modifiers))
+		return false;
+	m_inputMethod = XOpenIM(m_display, nullptr, nullptr, nullptr);
+	if (!m_inputMethod)
+		return false;
+	// The window draws no text of the method's own: the method must do without.
+	XIMStyles* styles = nullptr;
+	bool styleOffered = false;
+	if (XGetIMValues(m_inputMethod, XNQueryInputStyle, &styles, nullptr) == nullptr && styles)
+	{
+		for (unsigned short i = 0; i < styles->count_styles; ++i)
+			styleOffered = styleOffered || styles->supported_styles[i] == (XIMPreeditNothing | XIMStatusNothing);
+		XFree(styles);
+	}
+	if (styleOffered)
+		m_inputContext = XCreateIC(m_inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+			m_window, XNFocusWindow, m_window, nullptr);
+	if (!m_inputContext)
+	{
+		XCloseIM(m_inputMethod);
+		m_inputMethod = nullptr;
+		return false;
+	}
+	// A method whose server ends takes its context with it.
+	XIMCallback destroyed;
+	destroyed.client_data = reinterpret_cast<XPointer>(this);
+	destroyed.callback = reinterpret_cast<XIMProc>(&CX11Window::onInputMethodDestroyed);
+	XSetIMValues(m_inputMethod, XNDestroyCallback, &destroyed, nullptr);
+	return true;
+}
+
+void CX11Window::onInputMethodDestroyed(XIM, XPointer window, XPointer)
+{
+	CX11Window* self = reinterpret_cast<CX11Window*>(window);
+	self->m_inputMethod = nullptr;
+	self->m_inputContext = nullptr;
+	logInfo("The input method has ended: keys type what their symbols give.");
 }
 
 void CX11Window::findModifierMasks()
 {
 	m_numLockMask = XkbKeysymToModifiers(m_display, XK_Num_Lock);
-	m_altMask = XkbKeysymToModifiers(m_display, XK_Alt_L);
-	m_level3Mask = XkbKeysymToModifiers(m_display, XK_ISO_Level3_Shift);
-	if (!m_altMask)
-		m_altMask = Mod1Mask;
 }
 
 bool CX11Window::takeQueued(SWindowMessage& message)
@@ -462,7 +522,7 @@ void CX11Window::translateMessage(const SWindowMessage& message)
 {
 	if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)
 		return;
-	const std::u32string text = textOf(message.lParam, m_keyState);
+	const std::u32string text = textOf(message.lParam);
 	SWindowMessage entry;
 	entry.message = message.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
 	entry.lParam = message.lParam;
@@ -529,11 +589,22 @@ LResult CX11Window::defaultProcedure(u32 message, WParam wParam, LParam lParam)
 
 void CX11Window::convertEvent(XEvent& event)
 {
+	// An input method's server talks to it through events of its own; keys go to the method as
+	// they are converted.
+	if (event.type != KeyPress && event.type != KeyRelease && XFilterEvent(&event, None))
+		return;
 	if (event.type == MappingNotify)
 	{
 		// The keys and modifiers read from here on are read with the new map, as every client does.
 		XRefreshKeyboardMapping(&event.xmapping);
 		findModifierMasks();
+		return;
+	}
+	if (event.type == KeymapNotify)
+	{
+		// Names no window: it follows the crossing or focus change just converted.
+		if (!m_destroyed && m_focused)
+			syncHeldKeys(event.xkeymap.key_vector);
 		return;
 	}
 	if (m_destroyed || event.xany.window != m_window)
@@ -543,9 +614,12 @@ void CX11Window::convertEvent(XEvent& event)
 	{
 	case KeyPress:
 	case KeyRelease:
-		// Key code 0 carries an input method's text, taken with the key it belongs to.
+		// Key code 0 carries an input method's text: taken with the key that ended a sequence, or
+		// on its own when the method gives it later.
 		if (event.xkey.keycode != 0)
 			convertKey(event.xkey, event.type == KeyPress);
+		else if (event.type == KeyPress)
+			convertText(event.xkey);
 		break;
 	case ButtonPress:
 	case ButtonRelease:
@@ -646,8 +720,19 @@ void CX11Window::convertKey(XKeyEvent& event, bool press)
 	const u32 key = virtualKeyOf(static_cast<u32>(keysym), event.keycode);
 	const u32 generic = genericVirtualKey(key);
 	const bool wasDown = (m_keyState[generic] & KEY_STATE_DOWN) != 0;
+	if (press && wasDown && m_inputContext && event.keycode == m_filteredKeycode && event.time == m_filteredTime)
+	{
+		convertForwardedKey(event);
+		return;
+	}
+	const u32 keycode = event.keycode & 0xFF;
 	if (press)
-		composeKey(event, wasDown);
+	{
+		m_pressText[keycode] = textOfPress(event, wasDown);
+		m_latestPressState = event.state;
+	}
+	else
+		m_releaseText[keycode] = textOfRelease(event);
 
 	// The lock keys' toggles as the server had them before this key; a lock key itself flips its own.
 	auto setToggle = [this](u32 vk, bool on)
@@ -686,7 +771,7 @@ void CX11Window::convertKey(XKeyEvent& event, bool press)
 	const bool alt = (m_keyState[VK_MENU] & KEY_STATE_DOWN) != 0;
 	const bool control = (m_keyState[VK_CONTROL] & KEY_STATE_DOWN) != 0;
 	const bool system = (alt && !control) || key == VK_F10;
-	LParam lParam = 1 | (static_cast<LParam>(event.keycode & 0xFF) << 16);
+	LParam lParam = 1 | (static_cast<LParam>(keycode) << 16);
 	if (alt)
 		lParam |= KEY_ALT_HELD;
 	if (press)
@@ -699,41 +784,140 @@ void CX11Window::convertKey(XKeyEvent& event, bool press)
 		queue(system ? WM_SYSKEYUP : WM_KEYUP, generic, lParam | KEY_WAS_DOWN | KEY_RELEASED);
 }
 
-void CX11Window::composeKey(const XKeyEvent& event, bool repeat)
+std::u32string CX11Window::textOfPress(XKeyEvent& event, bool repeat)
 {
-	m_composedKeycode = 0;
-	m_composedText.clear();
+	if (!m_inputContext)
+		return textOfCharacter(characterOfEvent(event));
 	// A repeat goes past the method: a held key repeats what it types alone, and a held dead key
 	// does not compose with itself.
-	if (!m_inputContext || repeat)
-		return;
-	// The method may change the event it filters.
-	XEvent filtered = {};
-	filtered.xkey = event;
-	if (!XFilterEvent(&filtered, None))
-		return;
-	// Taken into a sequence: the key types nothing, unless it ends the sequence. Then the method
-	// has put a press of key code 0 at the head of the queue, whose text is the sequence's.
-	m_composedKeycode = event.keycode;
-	XEvent next;
-	if (XEventsQueued(m_display, QueuedAlready) == 0)
-		return;
-	XPeekEvent(m_display, &next);
-	if (next.type != KeyPress || next.xkey.keycode != 0 || next.xkey.window != event.window)
-		return;
-	XNextEvent(m_display, &next);
-	std::string text(64, '\0');
+	if (!repeat)
+	{
+		// The method may change the event it filters.
+		XEvent filtered = {};
+		filtered.xkey = event;
+		if (XFilterEvent(&filtered, None))
+		{
+			m_filteredKeycode = event.keycode;
+			m_filteredTime = event.time;
+			// Taken into a sequence: the key types what the sequence gives if it ends it, else
+			// nothing; the control characters of Backspace, Tab, Return, Escape and Control with a
+			// letter stay the key's own.
+			const std::u32string text = takeSequenceText(event);
+			const u32 own = characterOfEvent(event);
+			return isControlCharacter(own) ? textOfCharacter(own) : text;
+		}
+	}
 	KeySym keysym = NoSymbol;
+	const std::u32string text = lookUpText(event, keysym);
+	// A key with a symbol types the symbol's character (Delete none, Control with a letter its
+	// control character); a method's text without a symbol is taken as it comes.
+	if (keysym != NoSymbol)
+		return textOfCharacter(characterOfKeysym(static_cast<u32>(keysym), (event.state & ControlMask) != 0));
+	return text;
+}
+
+std::u32string CX11Window::textOfRelease(const XKeyEvent& event) const
+{
+	XKeyEvent press = event;
+	press.type = KeyPress;
+	press.state = m_latestPressState;
+	return textOfCharacter(characterOfEvent(press));
+}
+
+std::u32string CX11Window::lookUpText(XKeyEvent& event, KeySym& keysym)
+{
+	keysym = NoSymbol;
+	if (!m_inputContext)
+	{
+		// The method ended while it filtered the key.
+		char bytes[16];
+		XLookupString(&event, bytes, sizeof(bytes), &keysym, nullptr);
+		return std::u32string();
+	}
+	std::string text(64, '\0');
 	Status status = 0;
-	int length =
-		Xutf8LookupString(m_inputContext, &next.xkey, &text[0], static_cast<int>(text.size()), &keysym, &status);
+	int length = Xutf8LookupString(m_inputContext, &event, &text[0], static_cast<int>(text.size()), &keysym, &status);
 	if (status == XBufferOverflow && length > 0)
 	{
 		text.assign(static_cast<size_t>(length), '\0');
-		length = Xutf8LookupString(m_inputContext, &next.xkey, &text[0], length, &keysym, &status);
+		length = Xutf8LookupString(m_inputContext, &event, &text[0], length, &keysym, &status);
 	}
+	if (status != XLookupKeySym && status != XLookupBoth)
+		keysym = NoSymbol;
 	if ((status == XLookupChars || status == XLookupBoth) && length > 0)
-		m_composedText = codePointsOf(text.substr(0, static_cast<size_t>(length)));
+		return codePointsOf(text.substr(0, static_cast<size_t>(length)));
+	return std::u32string();
+}
+
+std::u32string CX11Window::takeSequenceText(const XKeyEvent& event)
+{
+	// Xlib's own method, when the key ends a sequence, has put a press of key code 0 at the head
+	// of the queue, whose text is the sequence's.
+	XEvent next;
+	if (XEventsQueued(m_display, QueuedAlready) == 0)
+		return std::u32string();
+	XPeekEvent(m_display, &next);
+	if (next.type != KeyPress || next.xkey.keycode != 0 || next.xkey.window != event.window)
+		return std::u32string();
+	XNextEvent(m_display, &next);
+	KeySym keysym = NoSymbol;
+	return lookUpText(next.xkey, keysym);
+}
+
+void CX11Window::convertText(XKeyEvent& event)
+{
+	if (!m_inputContext)
+		return;
+	KeySym keysym = NoSymbol;
+	queueText(lookUpText(event, keysym));
+}
+
+void CX11Window::convertForwardedKey(XKeyEvent& event)
+{
+	// A method that has no use for a key it took sends the press back: the key went down already,
+	// only its text is new. The method wants to see its copy pass.
+	m_filteredKeycode = 0;
+	XEvent copy = {};
+	copy.xkey = event;
+	if (XFilterEvent(&copy, None))
+		return;
+	KeySym keysym = NoSymbol;
+	std::u32string text = lookUpText(event, keysym);
+	if (keysym != NoSymbol)
+		text = textOfCharacter(characterOfKeysym(static_cast<u32>(keysym), (event.state & ControlMask) != 0));
+	// Its control character went with its key down (Return, Backspace): not typed twice.
+	if (text.size() == 1 && isControlCharacter(static_cast<u32>(text[0])))
+		return;
+	queueText(text);
+}
+
+void CX11Window::queueText(const std::u32string& text)
+{
+	if (text.empty())
+		return;
+	// A key of no key code, and no key Windows knows, that types the text.
+	m_pressText[0] = text;
+	m_releaseText[0].clear();
+	queue(WM_KEYDOWN, 0, 1);
+	queue(WM_KEYUP, 0, 1 | KEY_WAS_DOWN | KEY_RELEASED);
+}
+
+void CX11Window::syncHeldKeys(const char keys[32])
+{
+	// The keys as the server holds them now, with the lock keys' toggles kept.
+	for (u8& state : m_keyState)
+		state &= static_cast<u8>(~KEY_STATE_DOWN);
+	for (u32 keycode = 8; keycode < 256; ++keycode)
+	{
+		if (!(keys[keycode / 8] & (1 << (keycode % 8))))
+			continue;
+		const KeySym keysym = XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(keycode), 0, 0);
+		const u32 key = virtualKeyOf(static_cast<u32>(keysym), keycode);
+		if (key == 0)
+			continue;
+		m_keyState[key] |= KEY_STATE_DOWN;
+		m_keyState[genericVirtualKey(key)] |= KEY_STATE_DOWN;
+	}
 }
 
 void CX11Window::convertButton(XButtonEvent& event, bool press)
@@ -771,6 +955,13 @@ void CX11Window::convertFocus(bool focused)
 		return;
 	m_focused = focused;
 	const WParam minimised = m_minimized ? 1 : 0;
+	if (m_inputContext)
+	{
+		if (focused)
+			XSetICFocus(m_inputContext);
+		else
+			XUnsetICFocus(m_inputContext);
+	}
 	if (focused)
 	{
 		queue(WM_ACTIVATEAPP, 1, 0);
@@ -778,7 +969,8 @@ void CX11Window::convertFocus(bool focused)
 	}
 	else
 	{
-		// Keys released elsewhere never come back to us.
+		// Keys released elsewhere never come back to us; those held when the keyboard returns are
+		// told then.
 		std::memset(m_keyState, 0, sizeof(m_keyState));
 		queue(WM_ACTIVATE, makeWParam(WA_INACTIVE, static_cast<u32>(minimised)), 0);
 		queue(WM_ACTIVATEAPP, 0, 0);
@@ -809,55 +1001,16 @@ void CX11Window::readKeyboardState(u8 state[256])
 	std::memcpy(state, m_keyState, sizeof(m_keyState));
 }
 
-u32 CX11Window::modifierMaskOf(const u8 state[256]) const
-{
-	u32 mask = 0;
-	if (state[VK_SHIFT] & KEY_STATE_DOWN)
-		mask |= ShiftMask;
-	if (state[VK_CONTROL] & KEY_STATE_DOWN)
-		mask |= ControlMask;
-	if (state[VK_CAPITAL] & KEY_STATE_TOGGLED)
-		mask |= LockMask;
-	if (state[VK_NUMLOCK] & KEY_STATE_TOGGLED)
-		mask |= m_numLockMask;
-	if (state[VK_LMENU] & KEY_STATE_DOWN)
-		mask |= m_altMask;
-	if (state[VK_RMENU] & KEY_STATE_DOWN)
-		mask |= m_level3Mask ? m_level3Mask : m_altMask;
-	return mask;
-}
-
-u32 CX11Window::characterOf(u32 keycode, const u8 state[256]) const
-{
-	if (keycode < 8)
-		return 0;
-	XKeyEvent event = {};
-	event.type = KeyPress;
-	event.display = m_display;
-	event.keycode = keycode;
-	event.state = modifierMaskOf(state);
-	KeySym keysym = NoSymbol;
-	char text[16];
-	XLookupString(&event, text, sizeof(text), &keysym, nullptr);
-	return characterOfKeysym(static_cast<u32>(keysym), (state[VK_CONTROL] & KEY_STATE_DOWN) != 0);
-}
-
-std::u32string CX11Window::textOf(LParam lParam, const u8 state[256]) const
+std::u32string CX11Window::textOf(LParam lParam) const
 {
 	const u32 keycode = (static_cast<u32>(lParam) >> 16) & 0xFF;
-	const u32 character = characterOf(keycode, state);
-	// The press the input method took part in types what the method gave (a dead key nothing, the
-	// letter after it the accented one); the control characters of Backspace, Tab, Return, Escape
-	// and Control with a letter stay the key's own.
-	const bool controlCharacter = (character != 0 && character < 0x20) || character == 0x7F;
-	if (m_composedKeycode != 0 && keycode == m_composedKeycode && !(lParam & KEY_RELEASED) && !controlCharacter)
-		return m_composedText;
-	return character ? std::u32string(1, static_cast<char32_t>(character)) : std::u32string();
+	return (lParam & KEY_RELEASED) ? m_releaseText[keycode] : m_pressText[keycode];
 }
 
-u16 CX11Window::translateKey(u32, LParam lParam, const u8 state[256])
+u16 CX11Window::translateKey(u32, LParam lParam, const u8*)
 {
-	const std::u32string text = textOf(lParam, state);
+	// Read from the key's own event when it came, never from the state the procedure holds.
+	const std::u32string text = textOf(lParam);
 	if (text.size() != 1)
 		return 0;
 	// One unit only: a character beyond the first plane, or a text of several characters, comes

@@ -98,11 +98,20 @@ private:
 	bool make(const SWindowDescription& description);
 	bool attach(WindowId window);
 	void openInputMethod();
+	bool openInputMethodWith(const char* modifiers);
+	static void onInputMethodDestroyed(XIM method, XPointer window, XPointer);
 
 	// Turns one X event into the messages it stands for, appended to the queue.
 	void convertEvent(XEvent& event);
 	void convertKey(XKeyEvent& event, bool press);
-	void composeKey(const XKeyEvent& event, bool repeat);
+	void convertText(XKeyEvent& event);
+	void convertForwardedKey(XKeyEvent& event);
+	void queueText(const std::u32string& text);
+	std::u32string textOfPress(XKeyEvent& event, bool repeat);
+	std::u32string textOfRelease(const XKeyEvent& event) const;
+	std::u32string lookUpText(XKeyEvent& event, KeySym& keysym);
+	std::u32string takeSequenceText(const XKeyEvent& event);
+	void syncHeldKeys(const char keys[32]);
 	void convertButton(XButtonEvent& event, bool press);
 	void convertFocus(bool focused);
 	void queue(u32 message, WParam wParam, LParam lParam);
@@ -110,9 +119,7 @@ private:
 	bool takeQueued(SWindowMessage& message);
 	LResult sendMessage(u32 message, WParam wParam, LParam lParam);
 
-	u32 modifierMaskOf(const u8 state[256]) const;
-	u32 characterOf(u32 keycode, const u8 state[256]) const;
-	std::u32string textOf(LParam lParam, const u8 state[256]) const;
+	std::u32string textOf(LParam lParam) const;
 	void findModifierMasks();
 	void updateSizeHints();
 	void defineCursor();
@@ -127,17 +134,26 @@ private:
 	bool m_destroyed = false;
 
 	std::deque<SWindowMessage> m_queue;
+	// The keys the window has seen go down, for the key messages' bookkeeping (repeats, Alt,
+	// left and right); the characters never come from it.
 	u8 m_keyState[256] = {};
 	u32 m_numLockMask = 0;
-	u32 m_altMask = 0;
-	u32 m_level3Mask = 0;
 
-	// Xlib's own input method, which composes dead keys and Compose sequences; none when it could
-	// not be opened. The latest key press it took (its key code, 0 for none) and the text it gave.
+	// The text of each key code's latest press and release, read from their X events when they
+	// came; key code 0 holds the text an input method gave on its own.
+	std::u32string m_pressText[256];
+	std::u32string m_releaseText[256];
+	// The modifiers and layout group of the latest key press: a key up types what its key types
+	// with them, as a key up does on Windows.
+	unsigned m_latestPressState = 0;
+
+	// The user's input method (or Xlib's own, which composes dead keys and Compose sequences); none
+	// when neither could be opened. The latest press it took, whose copy it may send back when it
+	// has no use for the key.
 	XIM m_inputMethod = nullptr;
 	XIC m_inputContext = nullptr;
-	u32 m_composedKeycode = 0;
-	std::u32string m_composedText;
+	u32 m_filteredKeycode = 0;
+	Time m_filteredTime = 0;
 
 	core::dimension2d<s32> m_clientSize;
 	bool m_fullScreen = false;

@@ -94,8 +94,10 @@ public:
 
 	// The state of every virtual key as of the message being handled.
 	virtual void readKeyboardState(u8 state[256]) = 0;
-	// The UTF-16 unit a key types with the given state, composed as for translateMessage; 0 when
-	// it types none, or more than one unit.
+	// The UTF-16 unit a key message types, composed as for translateMessage; 0 when it types none,
+	// or more than one unit. A key up types what its key types with the state of the latest key
+	// down. A window whose system tells the character with each key event (its modifiers and
+	// keyboard layout as they were) reads it from there and needs no state.
 	virtual u16 translateKey(u32 virtualKey, LParam lParam, const u8 state[256]) = 0;
 
 	// Geometry in screen pixels. The outer rectangle is the window's own; the frame the desktop

@@ -1,0 +1,279 @@
+#pragma once
+
+// An X server of a test's own, whose keyboard the test sets as a user does (setxkbmap) without
+// touching the one the other window tests share, and a window on it whose procedure records what
+// it receives. Keys are pressed as a keyboard presses them, through XTest.
+
+// GoogleTest before Xlib, whose macros (None) would break it.
+#include <gtest/gtest.h>
+
+#include "platform/os/IWindow.h"
+#include "platform/os/VirtualKeys.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fw
+{
+namespace keytest
+{
+using namespace fw::os;
+
+const auto DEADLINE = std::chrono::seconds(20);
+
+// Runs a program to its end; its exit status, or -1 when it could not start or did not end in time.
+inline int runProgram(std::vector<std::string> arguments)
+{
+	std::vector<char*> argv;
+	for (std::string& argument : arguments)
+		argv.push_back(&argument[0]);
+	argv.push_back(nullptr);
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+	pid_t pid = -1;
+	const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+	posix_spawn_file_actions_destroy(&actions);
+	if (!started)
+		return -1;
+	const auto end = std::chrono::steady_clock::now() + DEADLINE;
+	int status = 0;
+	while (waitpid(pid, &status, WNOHANG) == 0)
+	{
+		if (std::chrono::steady_clock::now() > end)
+		{
+			kill(pid, SIGKILL);
+			waitpid(pid, nullptr, 0);
+			return -1;
+		}
+		poll(nullptr, 0, 10);
+	}
+	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An X server of the test's own, whose keyboard layout the test changes without touching the one
+// the other window tests share. It does not reset when its last client leaves, which would take
+// the layout back.
+class CXServer
+{
+public:
+	CXServer()
+	{
+		int pipeEnds[2];
+		if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+			return;
+		fcntl(pipeEnds[1], F_SETFD, 0);
+		std::vector<std::string> arguments = {"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
+			"640x480x24", "-nolisten", "tcp", "-noreset"};
+		std::vector<char*> argv;
+		for (std::string& argument : arguments)
+			argv.push_back(&argument[0]);
+		argv.push_back(nullptr);
+		posix_spawn_file_actions_t actions;
+		posix_spawn_file_actions_init(&actions);
+		posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+		posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+		if (posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
+			m_pid = -1;
+		posix_spawn_file_actions_destroy(&actions);
+		close(pipeEnds[1]);
+		// The server writes its display number when it takes connections.
+		std::string number;
+		const auto end = std::chrono::steady_clock::now() + DEADLINE;
+		while (m_pid > 0 && std::chrono::steady_clock::now() < end)
+		{
+			pollfd entry = {pipeEnds[0], POLLIN, 0};
+			if (poll(&entry, 1, 100) <= 0)
+				continue;
+			char c = 0;
+			if (read(pipeEnds[0], &c, 1) != 1 || c == '\n')
+				break;
+			number += c;
+		}
+		close(pipeEnds[0]);
+		if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos)
+			name = ":" + number;
+	}
+	~CXServer()
+	{
+		if (m_pid > 0)
+		{
+			kill(m_pid, SIGTERM);
+			waitpid(m_pid, nullptr, 0);
+		}
+	}
+	CXServer(const CXServer&) = delete;
+	CXServer& operator=(const CXServer&) = delete;
+
+	// ":N" once the server takes connections; empty when it could not be started.
+	std::string name;
+
+private:
+	pid_t m_pid = -1;
+};
+
+// An environment variable set for the object's life.
+class CEnvironmentSetting
+{
+public:
+	CEnvironmentSetting(const char* name, const std::string& value) : m_name(name)
+	{
+		const char* previous = std::getenv(name);
+		m_had = previous != nullptr;
+		if (previous)
+			m_previous = previous;
+		setenv(name, value.c_str(), 1);
+	}
+	~CEnvironmentSetting()
+	{
+		if (m_had)
+			setenv(m_name.c_str(), m_previous.c_str(), 1);
+		else
+			unsetenv(m_name.c_str());
+	}
+	CEnvironmentSetting(const CEnvironmentSetting&) = delete;
+	CEnvironmentSetting& operator=(const CEnvironmentSetting&) = delete;
+
+private:
+	std::string m_name;
+	std::string m_previous;
+	bool m_had = false;
+};
+
+// What the window procedure receives: "down:<virtual key>:<the unit translateKey gives>" with
+// "R" behind for a repeat, "char:<UTF-16 unit>", "up:<virtual key>", "active". Beside it, for each
+// key down, whether the keyboard state it read held Shift.
+inline std::vector<std::string> s_received;
+inline std::vector<bool> s_shiftOnKeyDown;
+
+inline LResult recordMessage(IWindow* window, u32 message, WParam wParam, LParam lParam)
+{
+	switch (message)
+	{
+	case WM_KEYDOWN:
+	{
+		u8 state[KEYBOARD_STATE_SIZE];
+		window->readKeyboardState(state);
+		const u32 character = window->translateKey(static_cast<u32>(wParam), lParam, state);
+		s_received.push_back(
+			"down:" + std::to_string(wParam) + ":" + std::to_string(character) + ((lParam & KEY_WAS_DOWN) ? "R" : ""));
+		s_shiftOnKeyDown.push_back((state[VK_SHIFT] & KEY_STATE_DOWN) != 0);
+		return 0;
+	}
+	case WM_KEYUP:
+		s_received.push_back("up:" + std::to_string(wParam));
+		return 0;
+	case WM_CHAR:
+		s_received.push_back("char:" + std::to_string(wParam));
+		return 0;
+	case WM_ACTIVATE:
+		if (lowWord(wParam) != WA_INACTIVE)
+			s_received.push_back("active");
+		return 0;
+	default:
+		return window->defaultProcedure(message, wParam, lParam);
+	}
+}
+
+// A window that has the keyboard, on the test's own server with the keyboard the fixture sets.
+class OwnKeyboardTest : public testing::Test
+{
+protected:
+	// The setxkbmap arguments after the display: the layout and its options.
+	virtual std::vector<std::string> keyboard() const = 0;
+
+	void SetUp() override
+	{
+		ASSERT_FALSE(server.name.empty()) << "no X server of the test's own: is Xvfb installed?";
+		std::vector<std::string> arguments = {"setxkbmap", "-display", server.name};
+		for (const std::string& argument : keyboard())
+			arguments.push_back(argument);
+		ASSERT_EQ(0, runProgram(arguments)) << "setxkbmap could not set the keyboard (x11-xkb-utils, xkb-data)";
+		input = XOpenDisplay(server.name.c_str());
+		ASSERT_NE(nullptr, input);
+		s_received.clear();
+		s_shiftOnKeyDown.clear();
+		SWindowDescription description;
+		description.Caption = L"Keys";
+		description.Size = core::dimension2d<s32>(200, 100);
+		// The program never sets a locale; a window made before may have left one behind.
+		setlocale(LC_ALL, "C");
+		window = createWindow(description, &recordMessage);
+		ASSERT_NE(nullptr, window);
+		ASSERT_TRUE(pumpUntil([this] { return window->isFocused() && received("active"); }))
+			<< "the window never got the keyboard";
+		s_received.clear();
+		s_shiftOnKeyDown.clear();
+	}
+
+	void TearDown() override
+	{
+		if (window)
+			window->drop();
+		if (input)
+			XCloseDisplay(input);
+	}
+
+	// Handles the window's messages as a main loop does until the condition holds; false after the
+	// deadline (a busy machine takes its time, a fault takes forever).
+	bool pumpUntil(const std::function<bool()>& condition)
+	{
+		const auto end = std::chrono::steady_clock::now() + DEADLINE;
+		while (!condition())
+		{
+			if (std::chrono::steady_clock::now() > end)
+				return false;
+			SWindowMessage message;
+			if (window->peekMessage(message))
+			{
+				window->translateMessage(message);
+				window->dispatchMessage(message);
+				continue;
+			}
+			if (!window->hasWaitingMessages())
+			{
+				pollfd entry = {window->getMessageDescriptor(), POLLIN, 0};
+				poll(&entry, 1, 20);
+			}
+		}
+		return true;
+	}
+
+	bool received(const std::string& entry) const
+	{
+		return std::find(s_received.begin(), s_received.end(), entry) != s_received.end();
+	}
+
+	KeyCode keycodeOf(KeySym keysym) const { return XKeysymToKeycode(input, keysym); }
+
+	void key(KeySym keysym, bool press)
+	{
+		XTestFakeKeyEvent(input, keycodeOf(keysym), press ? True : False, CurrentTime);
+		XFlush(input);
+	}
+
+	CXServer server;
+	CEnvironmentSetting display{"DISPLAY", server.name};
+	// The locale's sequences, whatever the user running the tests has made their own.
+	CEnvironmentSetting composeFile{"XCOMPOSEFILE", QB_FIXTURES_DIR "/input/Compose"};
+	Display* input = nullptr;
+	IWindow* window = nullptr;
+};
+} // namespace keytest
+} // namespace fw
