@@ -198,7 +198,14 @@ bool GTutorialController::update(fw::u32 ms)
 				applyWay(*hint);
 				// The money a target waits for may be long in coming, and what a box that says to play on
 				// lacks may never come: the tutorial does not hold the player for it. The bound counts from
-				// the moment the hint first could not be obeyed, whatever pages the player visits meanwhile.
+				// the moment the hint first could not be obeyed, whatever pages the player visits meanwhile. Once
+				// the hint's own arrows show at a step the player can take now, what was lacking has come: the
+				// hint waits for the player again, and a later lack counts anew.
+				if (m_way.state == WAY_TARGET && m_gate.showsTheWayOn(*hint, m_way))
+				{
+					m_outOfReach = false;
+					m_outOfReachMs = 0;
+				}
 				m_outOfReach = m_outOfReach || m_way.state == WAY_CANNOT_PRESS || GTutorialWay::isPlayOnLine(m_wayLine);
 				if (m_outOfReach)
 					m_outOfReachMs += ms;

@@ -2803,6 +2803,61 @@ TEST_F(TutorialOffPath, AStepOutOfReachHoldsNothingAndGoesOnWithinItsBoundWherev
 	}
 }
 
+// A step out of reach for a while, and then within it: the money and materials come before the bound.
+// The box points at the step again, and stays past the bound counted from the moment it could first not
+// be obeyed; the tile at the arrow's tip goes through and the tutorial goes on from it.
+TEST_F(TutorialOffPath, AStepBackWithinReachStaysPastTheBoundUntilTaken)
+{
+	struct SCase
+	{
+		const char* level;
+		s32 index;
+		const char* hint;
+		f32 money;
+		const char* list;
+		u32 tile;
+	};
+	const SCase cases[] = {
+		{"level1", 0, "%Tutorial1_BuildInn%", 3000.f, "HotelsBuildList", 0},
+		{"level3", 2, "%Tutorial3_BuildHall%", 3180.f, "FactoriesBuildList", 2},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.level);
+		if (&c != cases)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
+		ASSERT_NO_FATAL_FAILURE(walkTo(c.hint));
+		const s32 index = controller->getCurrentHint();
+		GBuildingNode* place = level->getSelectedBuilding();
+		ASSERT_NE(nullptr, place);
+		level->getEconomy().setMoney(c.money);
+		level->getEconomy().setMaterials(0.f);
+		level->recalculate();
+		screen->update(0);
+		advance(100);
+		ASSERT_EQ(L"%Tutorial_TargetCannotYet%", line());
+		advance(GTutorialWay::OUT_OF_REACH_BOUND_MS / 2);
+		ASSERT_EQ(index, controller->getCurrentHint());
+		level->getEconomy().setMoney(1000000.f);
+		level->getEconomy().setMaterials(100000.f);
+		level->recalculate();
+		screen->update(0);
+		advance(100);
+		EXPECT_TRUE(controller->showsTheWayOn()) << "the step within reach shows no way on";
+		advance(GTutorialWay::OUT_OF_REACH_BOUND_MS / 2 + 5000);
+		ASSERT_EQ(index, controller->getCurrentHint()) << "the step went on by itself while the player could take it";
+		BaseNode* tile = elementOf(nodeCast<ListNode>(shownOnScreen(c.list)), c.tile);
+		ASSERT_TRUE(tile && tile->isShownInTree());
+		clickNode(tile);
+		EXPECT_EQ(GBuildingNode::WORK_CONSTRUCTION, place->getWorkCode()) << "the tile was held back";
+		EXPECT_TRUE(advanceUntil([&] { return controller->getCurrentHint() != index; }, 2000))
+			<< "the step taken did not end the hint";
+	}
+}
+
 // The breakdown tip holds the clock, and the broken inn's repair waits for what only the clock brings: the
 // one worker busy on another repair, or a load on its way. While the box says so the clock runs, so the
 // wait ends: the worker comes back, or the load comes, and the box points at Repair, holding the clock
