@@ -2858,10 +2858,10 @@ TEST_F(TutorialOffPath, AStepBackWithinReachStaysPastTheBoundUntilTaken)
 	}
 }
 
-// The breakdown tip holds the clock, and the broken inn's repair waits for what only the clock brings: the
-// one worker busy on another repair, or a load on its way. While the box says so the clock runs, so the
-// wait ends: the worker comes back, or the load comes, and the box points at Repair, holding the clock
-// again. Repair, pressed at the arrow's tip, ends the tip and the clock runs on.
+// A breakdown tip (level 2's, level 3's winter tip) holds the clock, and the broken inn's repair waits for what only
+// the clock brings: the one worker busy on another repair, or a load on its way. While the box says so the clock runs,
+// so the wait ends: the worker comes back, or the load comes, and the box points at Repair, holding the clock again.
+// Repair, pressed at the arrow's tip, ends the tip and the clock runs on.
 TEST_F(TutorialOffPath, ABoxThatHoldsTheClockLetsItRunWhileItsWayWaits)
 {
 	struct SCase
@@ -2891,45 +2891,58 @@ TEST_F(TutorialOffPath, ABoxThatHoldsTheClockLetsItRunWhileItsWayWaits)
 			},
 			L"%Tutorial_MaterialsComing%"},
 	};
-	for (const SCase& c : cases)
+	// Level 3's winter tip tells of breakdowns as level 2's does.
+	const struct
 	{
-		SCOPED_TRACE(c.name);
-		if (&c != cases)
+		const char* level;
+		s32 index;
+		const char* text;
+	} tips[] = {{"level2", 1, "%Tutorial2_Breakdown%"}, {"level3", 2, "%Tutorial3_Winter%"}};
+	bool first = true;
+	for (const auto& tip : tips)
+		for (const SCase& c : cases)
 		{
-			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+			SCOPED_TRACE(std::string(tip.text) + ": " + c.name);
+			if (!first)
+			{
+				ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+			}
+			first = false;
+			ASSERT_NO_FATAL_FAILURE(loadShipped(tip.level, tip.index));
+			ASSERT_NO_FATAL_FAILURE(walkTo(tip.text));
+			const s32 index = controller->getCurrentHint();
+			ASSERT_TRUE(level->isPaused()) << "the tip does not hold the clock";
+			GBuildingNode* inn = building("Place1");
+			ASSERT_TRUE(raiseBreakdown(inn));
+			ASSERT_NO_FATAL_FAILURE(c.wait());
+			level->recalculate();
+			ASSERT_NO_FATAL_FAILURE(clickBuilding(inn));
+			ASSERT_EQ(inn, level->getSelectedBuilding());
+			screen->update(0);
+			advance(100);
+			ASSERT_EQ(c.line, line());
+			EXPECT_FALSE(level->isPaused()) << "the box names a wait that needs the clock, and holds it";
+			ASSERT_TRUE(advanceUntil([&] { return line().empty(); }, 60000))
+				<< "the wait never ended: the box still says " << core::stringc(line().c_str()).c_str();
+			ASSERT_EQ(index, controller->getCurrentHint());
+			EXPECT_TRUE(level->isPaused()) << "the way on shows, and the box lets the clock run on";
+			BaseNode* repair = shownOnScreen("RepairButton");
+			ASSERT_TRUE(repair && nodeCast<ControlNode>(repair)->isEnabled());
+			screen->update(0);
+			advance(100);
+			const std::vector<core::vector2df> tips = arrowTips();
+			ASSERT_EQ(1u, tips.size());
+			ASSERT_TRUE(anyTipOn(tips, repair)) << "the arrow is not at Repair";
+			clickAtSpot(device, tips[0]);
+			ASSERT_TRUE(advanceUntil([&] { return controller->getCurrentHint() != index; }, 2000))
+				<< "the repair did not end the tip";
+			EXPECT_NE(GBuildingNode::WORK_NONE, inn->getWorkCode()) << "the press at the arrow's tip did not repair";
+			advance(100);
+			// Level 3's next tip is a box of its own, which holds the clock again.
+			const BaseNode* box = controller->getWindow();
+			EXPECT_TRUE(!level->isPaused() || (box && box->isShownInTree()))
+				<< "the clock stays held after the tip, with no box to hold it";
 		}
-		ASSERT_NO_FATAL_FAILURE(loadShipped("level2", 1));
-		ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial2_Breakdown%"));
-		const s32 index = controller->getCurrentHint();
-		ASSERT_TRUE(level->isPaused()) << "the tip does not hold the clock";
-		GBuildingNode* inn = building("Place1");
-		ASSERT_TRUE(raiseBreakdown(inn));
-		ASSERT_NO_FATAL_FAILURE(c.wait());
-		level->recalculate();
-		ASSERT_NO_FATAL_FAILURE(clickBuilding(inn));
-		ASSERT_EQ(inn, level->getSelectedBuilding());
-		screen->update(0);
-		advance(100);
-		ASSERT_EQ(c.line, line());
-		EXPECT_FALSE(level->isPaused()) << "the box names a wait that needs the clock, and holds it";
-		ASSERT_TRUE(advanceUntil([&] { return line().empty(); }, 60000))
-			<< "the wait never ended: the box still says " << core::stringc(line().c_str()).c_str();
-		ASSERT_EQ(index, controller->getCurrentHint());
-		EXPECT_TRUE(level->isPaused()) << "the way on shows, and the box lets the clock run on";
-		BaseNode* repair = shownOnScreen("RepairButton");
-		ASSERT_TRUE(repair && nodeCast<ControlNode>(repair)->isEnabled());
-		screen->update(0);
-		advance(100);
-		const std::vector<core::vector2df> tips = arrowTips();
-		ASSERT_EQ(1u, tips.size());
-		ASSERT_TRUE(anyTipOn(tips, repair)) << "the arrow is not at Repair";
-		clickAtSpot(device, tips[0]);
-		ASSERT_TRUE(advanceUntil([&] { return controller->getCurrentHint() != index; }, 2000))
-			<< "the repair did not end the tip";
-		EXPECT_NE(GBuildingNode::WORK_NONE, inn->getWorkCode()) << "the press at the arrow's tip did not repair";
-		advance(100);
-		EXPECT_FALSE(level->isPaused()) << "the clock stays held after the tip";
-	}
 }
 
 // Under "Press Upgrade" the materials run out while a load is within the player's money: Upgrade takes
