@@ -15,6 +15,7 @@ packages=(
   librsvg2-dev libcairo2-dev libfreetype-dev fonts-dejavu-core
   zip
   sox vorbis-tools
+  ibus ibus-m17n m17n-db dbus-x11
 )
 
 missing=()

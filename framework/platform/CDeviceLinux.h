@@ -35,6 +35,11 @@ public:
 	ICursorControl* getCursorControl() const override;
 	void setWindowCaption(const wchar_t* text) override;
 	void setResizable(bool resizable) override;
+	void endTextInput() override
+	{
+		if (m_window)
+			m_window->endTextInput();
+	}
 	const video::IVideoModeList* getVideoModeList() override;
 	// Through the display's gamma ramps; false, after one log line, without a window or where the
 	// display has none.

@@ -62,6 +62,9 @@ public:
 	virtual ICursorControl* getCursorControl() const = 0;
 	virtual void setWindowCaption(const wchar_t* text) = 0;
 	virtual void setResizable(bool resizable) = 0;
+	// A text box loses the keyboard or closes: what the user's input method holds for it goes
+	// with it (nothing to do without a window).
+	virtual void endTextInput() {}
 	// Display modes, filled on first use.
 	virtual const video::IVideoModeList* getVideoModeList();
 	// Gamma ramps of the display: false where the system offers none.

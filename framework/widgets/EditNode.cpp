@@ -94,12 +94,22 @@ void EditNode::setText(const core::stringw& text)
 	m_text = text;
 	if (!m_textChild)
 		return;
+	// A box opened anew with its text takes nothing the method held for it before.
+	endTextInput();
 	m_textChild->setText(text);
 	m_caretLine = 0;
 	m_caretColumn = -1;
 	caretMoved();
 	updateCaretPosition();
 	m_textChangeTimed = readRealTime(m_lastTextChange);
+}
+
+void EditNode::endTextInput()
+{
+	// What the user's input method still holds for the field goes with it: nothing typed into it
+	// before reaches the field, or another, later.
+	if (CDeviceStub* device = getServices().device)
+		device->endTextInput();
 }
 
 void EditNode::setInputMask(const core::stringc& mask)
@@ -173,9 +183,12 @@ bool EditNode::isFull() const
 void EditNode::setFocused(bool focused)
 {
 	const CRefHolder<EditNode> self = holdForCall(this);
+	const bool wasFocused = isFocused();
 	ControlNode::setFocused(focused);
 	if (m_cursorChild)
 		m_cursorChild->setVisible(isFocused());
+	if (wasFocused && !isFocused())
+		endTextInput();
 }
 
 void EditNode::instantiateTemplate()

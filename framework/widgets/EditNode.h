@@ -80,6 +80,8 @@ private:
 	void updateCaretPosition();
 	// Takes the text node's text and queues the change.
 	void textEdited();
+	// The field loses the keyboard or gets a new text.
+	void endTextInput();
 
 	CRefHolder<TextNode> m_textChild;
 	CRefHolder<BaseNode> m_cursorChild;

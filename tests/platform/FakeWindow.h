@@ -207,6 +207,7 @@ public:
 		cursorImage.clear();
 		++defaultCursors;
 	}
+	void endTextInput() override { ++textInputsEnded; }
 
 	os::LResult send(u32 message, os::WParam wParam = 0, os::LParam lParam = 0)
 	{
@@ -257,6 +258,7 @@ public:
 	core::dimension2d<s32> cursorImageSize;
 	core::position2d<s32> hotSpot;
 	int defaultCursors = 0;
+	int textInputsEnded = 0;
 	int trackedCursorReads = 0;
 };
 

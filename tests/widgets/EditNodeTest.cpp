@@ -60,6 +60,8 @@ public:
 	void setWindowCaption(const wchar_t*) override {}
 	void setResizable(bool) override {}
 	bool openURL(const c8*) override { return false; }
+	void endTextInput() override { ++textInputsEnded; }
+	int textInputsEnded = 0;
 };
 
 class EditFields : public displaytest::DisplayContent
@@ -531,6 +533,24 @@ TEST_F(EditFields, TheCaretStandsAfterItsCharacterAndShowsWithTheFocus)
 	EXPECT_FALSE(edit->getTextChild()->isTranslated());
 	type(edit, L"%");
 	EXPECT_EQ(edit->getTextChild()->getText(), edit->getTextChild()->getDisplayText());
+}
+
+// What the user's input method still holds for a field (a letter waiting for its accent) goes with
+// it once the field loses the keyboard or is opened anew with a text: never into the next field.
+TEST_F(EditFields, TheInputMethodsPendingTextGoesWithTheFieldThatLosesTheKeyboardOrIsSetAnew)
+{
+	CWindowlessDevice& window = static_cast<CWindowlessDevice&>(*device);
+	EditNode* first = add(L"m");
+	EditNode* second = add();
+	first->setFocused(true);
+	const int before = window.textInputsEnded;
+	type(first, L"e");
+	EXPECT_EQ(before, window.textInputsEnded) << "typing keeps it";
+	second->setFocused(true);
+	first->setFocused(false);
+	EXPECT_EQ(before + 1, window.textInputsEnded) << "the keyboard went to another field";
+	second->setText(L"");
+	EXPECT_EQ(before + 2, window.textInputsEnded) << "the field opened anew";
 }
 
 TEST_F(EditFields, PropertiesTemplatesAndCopies)

@@ -7,6 +7,8 @@
 // GoogleTest before Xlib, whose macros (None) would break it.
 #include <gtest/gtest.h>
 
+#include "support/ProcessSupport.h"
+
 #include "platform/os/IWindow.h"
 #include "platform/os/VirtualKeys.h"
 
@@ -20,6 +22,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
@@ -35,37 +38,7 @@ namespace keytest
 {
 using namespace fw::os;
 
-const auto DEADLINE = std::chrono::seconds(20);
-
-// Runs a program to its end; its exit status, or -1 when it could not start or did not end in time.
-inline int runProgram(std::vector<std::string> arguments)
-{
-	std::vector<char*> argv;
-	for (std::string& argument : arguments)
-		argv.push_back(&argument[0]);
-	argv.push_back(nullptr);
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-	pid_t pid = -1;
-	const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-	posix_spawn_file_actions_destroy(&actions);
-	if (!started)
-		return -1;
-	const auto end = std::chrono::steady_clock::now() + DEADLINE;
-	int status = 0;
-	while (waitpid(pid, &status, WNOHANG) == 0)
-	{
-		if (std::chrono::steady_clock::now() > end)
-		{
-			kill(pid, SIGKILL);
-			waitpid(pid, nullptr, 0);
-			return -1;
-		}
-		poll(nullptr, 0, 10);
-	}
-	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using namespace fw::testprocess;
 
 // An X server of the test's own, whose keyboard layout the test changes without touching the one
 // the other window tests share. It does not reset when its last client leaves, which would take
@@ -128,34 +101,6 @@ private:
 	pid_t m_pid = -1;
 };
 
-// An environment variable set for the object's life.
-class CEnvironmentSetting
-{
-public:
-	CEnvironmentSetting(const char* name, const std::string& value) : m_name(name)
-	{
-		const char* previous = std::getenv(name);
-		m_had = previous != nullptr;
-		if (previous)
-			m_previous = previous;
-		setenv(name, value.c_str(), 1);
-	}
-	~CEnvironmentSetting()
-	{
-		if (m_had)
-			setenv(m_name.c_str(), m_previous.c_str(), 1);
-		else
-			unsetenv(m_name.c_str());
-	}
-	CEnvironmentSetting(const CEnvironmentSetting&) = delete;
-	CEnvironmentSetting& operator=(const CEnvironmentSetting&) = delete;
-
-private:
-	std::string m_name;
-	std::string m_previous;
-	bool m_had = false;
-};
-
 // What the window procedure receives: "down:<virtual key>:<the unit translateKey gives>" with
 // "R" behind for a repeat, "char:<UTF-16 unit>", "up:<virtual key>", "active". Beside it, for each
 // key down, whether the keyboard state it read held Shift.
@@ -189,6 +134,31 @@ inline LResult recordMessage(IWindow* window, u32 message, WParam wParam, LParam
 	default:
 		return window->defaultProcedure(message, wParam, lParam);
 	}
+}
+
+// Handles the window's messages as a main loop does until the condition holds; false after the
+// deadline (a busy machine takes its time, a fault takes forever).
+inline bool pumpWindowUntil(IWindow* window, const std::function<bool()>& condition)
+{
+	const auto end = std::chrono::steady_clock::now() + DEADLINE;
+	while (!condition())
+	{
+		if (std::chrono::steady_clock::now() > end)
+			return false;
+		SWindowMessage message;
+		if (window->peekMessage(message))
+		{
+			window->translateMessage(message);
+			window->dispatchMessage(message);
+			continue;
+		}
+		if (!window->hasWaitingMessages())
+		{
+			pollfd entry = {window->getMessageDescriptor(), POLLIN, 0};
+			poll(&entry, 1, 20);
+		}
+	}
+	return true;
 }
 
 // A window that has the keyboard, on the test's own server with the keyboard the fixture sets.
@@ -230,30 +200,7 @@ protected:
 			XCloseDisplay(input);
 	}
 
-	// Handles the window's messages as a main loop does until the condition holds; false after the
-	// deadline (a busy machine takes its time, a fault takes forever).
-	bool pumpUntil(const std::function<bool()>& condition)
-	{
-		const auto end = std::chrono::steady_clock::now() + DEADLINE;
-		while (!condition())
-		{
-			if (std::chrono::steady_clock::now() > end)
-				return false;
-			SWindowMessage message;
-			if (window->peekMessage(message))
-			{
-				window->translateMessage(message);
-				window->dispatchMessage(message);
-				continue;
-			}
-			if (!window->hasWaitingMessages())
-			{
-				pollfd entry = {window->getMessageDescriptor(), POLLIN, 0};
-				poll(&entry, 1, 20);
-			}
-		}
-		return true;
-	}
+	bool pumpUntil(const std::function<bool()>& condition) { return pumpWindowUntil(window, condition); }
 
 	bool received(const std::string& entry) const
 	{

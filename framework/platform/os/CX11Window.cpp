@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <string>
@@ -130,11 +131,30 @@ bool isKeypad(KeySym keysym)
 	return keysym >= XK_KP_Space && keysym <= XK_KP_Equal;
 }
 
-bool isControlCharacter(u32 character)
+// XMODIFIERS names a method with a server of its own (not Xlib's, "@im=none", nor none at all).
+bool userNamesAMethodServer()
 {
-	return (character != 0 && character < 0x20) || character == 0x7F;
+	const char* modifiers = std::getenv("XMODIFIERS");
+	const char* im = modifiers ? std::strstr(modifiers, "@im=") : nullptr;
+	if (!im)
+		return false;
+	const std::string name(im + 4, std::strcspn(im + 4, "@"));
+	return !name.empty() && name != "none" && name != "local";
 }
 
+// A method takes its character set and its table of sequences from the locale of LC_CTYPE when it
+// opens, and gives UTF-8 whatever the locale later. The program keeps its own locale: the user's
+// (a UTF-8 one, else C.UTF-8) holds only while this runs.
+template <class Action>
+void inMethodLocale(const Action& action)
+{
+	const char* current = setlocale(LC_CTYPE, nullptr);
+	const std::string previous = current ? current : "C";
+	if (!setlocale(LC_CTYPE, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+		setlocale(LC_CTYPE, "C.UTF-8");
+	action();
+	setlocale(LC_CTYPE, previous.c_str());
+}
 // What a key event types by its own state (modifiers and layout group), as the key's symbol
 // gives it: one character or none.
 u32 characterOfEvent(const XKeyEvent& event)
@@ -289,14 +309,9 @@ CX11Window::CX11Window(Display* display, WindowProcedure procedure) : m_display(
 
 CX11Window::~CX11Window()
 {
-	if (m_inputContext)
-		XDestroyIC(m_inputContext);
-	if (m_inputMethod)
-	{
-		XIMCallback none = {nullptr, nullptr};
-		XSetIMValues(m_inputMethod, XNDestroyCallback, &none, nullptr);
-		XCloseIM(m_inputMethod);
-	}
+	closeInputMethod();
+	if (m_watchingForInputMethod)
+		inMethodLocale([this] { watchForInputMethod(false); });
 	releaseCapture();
 	destroySurface();
 	if (m_window && !m_external)
@@ -383,17 +398,23 @@ bool CX11Window::attach(WindowId window)
 
 void CX11Window::openInputMethod()
 {
-	// A method takes its character set and its table of sequences from the locale of LC_CTYPE
-	// when it opens, and gives UTF-8 whatever the locale later. The program keeps its own locale:
-	// the user's (a UTF-8 one, else C.UTF-8) holds only while the method opens.
-	const char* current = setlocale(LC_CTYPE, nullptr);
-	const std::string previous = current ? current : "C";
-	if (!setlocale(LC_CTYPE, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
-		setlocale(LC_CTYPE, "C.UTF-8");
-	// The user's method, the one XMODIFIERS names (with none named, the locale's own sequences);
-	// Xlib's own when the user's cannot be opened, as when its server is not running.
-	const bool opened = XSupportsLocale() && (openInputMethodWith("") || openInputMethodWith("@im=none"));
-	setlocale(LC_CTYPE, previous.c_str());
+	closeInputMethod();
+	if (!m_window || m_destroyed)
+		return;
+	bool opened = false;
+	inMethodLocale(
+		[this, &opened]
+		{
+			if (!XSupportsLocale())
+				return;
+			// The user's method, the one XMODIFIERS names (with none named, the locale's own
+			// sequences); Xlib's own when the user's cannot be opened, as when its server is not
+			// running, until that server comes.
+			m_userInputMethod = openInputMethodWith("");
+			opened = m_userInputMethod || openInputMethodWith("@im=none");
+			if (opened && !m_userInputMethod && userNamesAMethodServer())
+				watchForInputMethod(true);
+		});
 	if (!opened)
 	{
 		logInfo("No input method: keys type what their symbols give, without dead keys or Compose.");
@@ -404,7 +425,8 @@ void CX11Window::openInputMethod()
 	if (XGetICValues(m_inputContext, XNFilterEvents, &filterEvents, nullptr) == nullptr)
 		XSelectInput(m_display, m_window, WINDOW_EVENTS | static_cast<long>(filterEvents));
 	// The method filters keys only while its context has the focus, which follows the window's.
-	XSetICFocus(m_inputContext);
+	if (m_focused || !m_mapped)
+		XSetICFocus(m_inputContext);
 }
 
 bool CX11Window::openInputMethodWith(const char* modifiers)
@@ -424,8 +446,7 @@ bool CX11Window::openInputMethodWith(const char* modifiers)
 		XFree(styles);
 	}
 	if (styleOffered)
-		m_inputContext = XCreateIC(m_inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
-			m_window, XNFocusWindow, m_window, nullptr);
+		m_inputContext = createInputContext();
 	if (!m_inputContext)
 	{
 		XCloseIM(m_inputMethod);
@@ -440,12 +461,88 @@ bool CX11Window::openInputMethodWith(const char* modifiers)
 	return true;
 }
 
+XIC CX11Window::createInputContext()
+{
+	return XCreateIC(m_inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, m_window,
+		XNFocusWindow, m_window, nullptr);
+}
+
+void CX11Window::closeInputMethod()
+{
+	if (m_inputContext)
+		XDestroyIC(m_inputContext);
+	m_inputContext = nullptr;
+	if (m_inputMethod)
+	{
+		XIMCallback none = {nullptr, nullptr};
+		XSetIMValues(m_inputMethod, XNDestroyCallback, &none, nullptr);
+		XCloseIM(m_inputMethod);
+	}
+	m_inputMethod = nullptr;
+	m_userInputMethod = false;
+}
+
+void CX11Window::watchForInputMethod(bool watch)
+{
+	// Called in the method's locale with the user's modifiers set: Xlib matches the server it
+	// waits for by them.
+	if (watch == m_watchingForInputMethod || !XSetLocaleModifiers(""))
+		return;
+	const XIDProc callback = reinterpret_cast<XIDProc>(&CX11Window::onInputMethodInstantiated);
+	m_watchingForInputMethod = watch ? XRegisterIMInstantiateCallback(m_display, nullptr, nullptr, nullptr, callback,
+										   reinterpret_cast<XPointer>(this))
+									 : !XUnregisterIMInstantiateCallback(m_display, nullptr, nullptr, nullptr, callback,
+										   reinterpret_cast<XPointer>(this));
+}
+
 void CX11Window::onInputMethodDestroyed(XIM, XPointer window, XPointer)
 {
+	// Xlib has destroyed the method and its context: neither may be used, nor closed, again.
 	CX11Window* self = reinterpret_cast<CX11Window*>(window);
 	self->m_inputMethod = nullptr;
 	self->m_inputContext = nullptr;
-	logInfo("The input method has ended: keys type what their symbols give.");
+	self->m_userInputMethod = false;
+	self->m_inputMethodEnded = true;
+}
+
+void CX11Window::onInputMethodInstantiated(Display*, XPointer window, XPointer)
+{
+	reinterpret_cast<CX11Window*>(window)->m_inputMethodCame = true;
+}
+
+void CX11Window::followInputMethod()
+{
+	// Methods are opened and closed here, outside Xlib's filtering, which called the callbacks.
+	if (m_inputMethodEnded)
+	{
+		m_inputMethodEnded = false;
+		logInfo("The input method has ended: keys go through Xlib's own until it comes back.");
+		openInputMethod();
+	}
+	if (m_inputMethodCame)
+	{
+		m_inputMethodCame = false;
+		if (m_userInputMethod)
+			return;
+		inMethodLocale([this] { watchForInputMethod(false); });
+		openInputMethod();
+		if (m_userInputMethod)
+			logInfo("The input method has come: keys go through it.");
+	}
+}
+
+void CX11Window::endTextInput()
+{
+	if (!m_inputContext)
+		return;
+	// What the method holds for the text box goes with the box. The next box gets a context of
+	// its own, so that nothing the method sends later for this one can reach it.
+	if (char* pending = Xutf8ResetIC(m_inputContext))
+		XFree(pending);
+	XDestroyIC(m_inputContext);
+	m_inputContext = createInputContext();
+	if (m_inputContext && m_focused)
+		XSetICFocus(m_inputContext);
 }
 
 void CX11Window::findModifierMasks()
@@ -589,9 +686,13 @@ LResult CX11Window::defaultProcedure(u32 message, WParam wParam, LParam lParam)
 
 void CX11Window::convertEvent(XEvent& event)
 {
-	// An input method's server talks to it through events of its own; keys go to the method as
-	// they are converted.
-	if (event.type != KeyPress && event.type != KeyRelease && XFilterEvent(&event, None))
+	// Every event goes to the input method first, as Xlib asks of every client: the method's
+	// server talks through events of its own, takes key presses and releases (and may hand them
+	// back later, unfiltered), and gives its text as presses of key code 0. What it keeps never
+	// reaches the procedure. Xlib also watches the method's server (its end, its start) here.
+	const bool filtered = XFilterEvent(&event, None);
+	followInputMethod();
+	if (filtered)
 		return;
 	if (event.type == MappingNotify)
 	{
@@ -719,16 +820,16 @@ void CX11Window::convertKey(XKeyEvent& event, bool press)
 	}
 	const u32 key = virtualKeyOf(static_cast<u32>(keysym), event.keycode);
 	const u32 generic = genericVirtualKey(key);
-	const bool wasDown = (m_keyState[generic] & KEY_STATE_DOWN) != 0;
-	if (press && wasDown && m_inputContext && event.keycode == m_filteredKeycode && event.time == m_filteredTime)
-	{
-		convertForwardedKey(event);
-		return;
-	}
 	const u32 keycode = event.keycode & 0xFF;
+	// A key is held from its own press to its own release: the release of a press the method kept
+	// (a dead key, a letter it composes) has no press to end.
+	if (!press && !m_keyHeld[keycode])
+		return;
+	m_keyHeld[keycode] = press;
+	const bool wasDown = (m_keyState[generic] & KEY_STATE_DOWN) != 0;
 	if (press)
 	{
-		m_pressText[keycode] = textOfPress(event, wasDown);
+		m_pressText[keycode] = textOfPress(event);
 		m_latestPressState = event.state;
 	}
 	else
@@ -784,29 +885,10 @@ void CX11Window::convertKey(XKeyEvent& event, bool press)
 		queue(system ? WM_SYSKEYUP : WM_KEYUP, generic, lParam | KEY_WAS_DOWN | KEY_RELEASED);
 }
 
-std::u32string CX11Window::textOfPress(XKeyEvent& event, bool repeat)
+std::u32string CX11Window::textOfPress(XKeyEvent& event)
 {
 	if (!m_inputContext)
 		return textOfCharacter(characterOfEvent(event));
-	// A repeat goes past the method: a held key repeats what it types alone, and a held dead key
-	// does not compose with itself.
-	if (!repeat)
-	{
-		// The method may change the event it filters.
-		XEvent filtered = {};
-		filtered.xkey = event;
-		if (XFilterEvent(&filtered, None))
-		{
-			m_filteredKeycode = event.keycode;
-			m_filteredTime = event.time;
-			// Taken into a sequence: the key types what the sequence gives if it ends it, else
-			// nothing; the control characters of Backspace, Tab, Return, Escape and Control with a
-			// letter stay the key's own.
-			const std::u32string text = takeSequenceText(event);
-			const u32 own = characterOfEvent(event);
-			return isControlCharacter(own) ? textOfCharacter(own) : text;
-		}
-	}
 	KeySym keysym = NoSymbol;
 	const std::u32string text = lookUpText(event, keysym);
 	// A key with a symbol types the symbol's character (Delete none, Control with a letter its
@@ -849,46 +931,12 @@ std::u32string CX11Window::lookUpText(XKeyEvent& event, KeySym& keysym)
 	return std::u32string();
 }
 
-std::u32string CX11Window::takeSequenceText(const XKeyEvent& event)
-{
-	// Xlib's own method, when the key ends a sequence, has put a press of key code 0 at the head
-	// of the queue, whose text is the sequence's.
-	XEvent next;
-	if (XEventsQueued(m_display, QueuedAlready) == 0)
-		return std::u32string();
-	XPeekEvent(m_display, &next);
-	if (next.type != KeyPress || next.xkey.keycode != 0 || next.xkey.window != event.window)
-		return std::u32string();
-	XNextEvent(m_display, &next);
-	KeySym keysym = NoSymbol;
-	return lookUpText(next.xkey, keysym);
-}
-
 void CX11Window::convertText(XKeyEvent& event)
 {
 	if (!m_inputContext)
 		return;
 	KeySym keysym = NoSymbol;
 	queueText(lookUpText(event, keysym));
-}
-
-void CX11Window::convertForwardedKey(XKeyEvent& event)
-{
-	// A method that has no use for a key it took sends the press back: the key went down already,
-	// only its text is new. The method wants to see its copy pass.
-	m_filteredKeycode = 0;
-	XEvent copy = {};
-	copy.xkey = event;
-	if (XFilterEvent(&copy, None))
-		return;
-	KeySym keysym = NoSymbol;
-	std::u32string text = lookUpText(event, keysym);
-	if (keysym != NoSymbol)
-		text = textOfCharacter(characterOfKeysym(static_cast<u32>(keysym), (event.state & ControlMask) != 0));
-	// Its control character went with its key down (Return, Backspace): not typed twice.
-	if (text.size() == 1 && isControlCharacter(static_cast<u32>(text[0])))
-		return;
-	queueText(text);
 }
 
 void CX11Window::queueText(const std::u32string& text)
@@ -909,7 +957,8 @@ void CX11Window::syncHeldKeys(const char keys[32])
 		state &= static_cast<u8>(~KEY_STATE_DOWN);
 	for (u32 keycode = 8; keycode < 256; ++keycode)
 	{
-		if (!(keys[keycode / 8] & (1 << (keycode % 8))))
+		m_keyHeld[keycode] = (keys[keycode / 8] & (1 << (keycode % 8))) != 0;
+		if (!m_keyHeld[keycode])
 			continue;
 		const KeySym keysym = XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(keycode), 0, 0);
 		const u32 key = virtualKeyOf(static_cast<u32>(keysym), keycode);
@@ -972,6 +1021,7 @@ void CX11Window::convertFocus(bool focused)
 		// Keys released elsewhere never come back to us; those held when the keyboard returns are
 		// told then.
 		std::memset(m_keyState, 0, sizeof(m_keyState));
+		std::memset(m_keyHeld, 0, sizeof(m_keyHeld));
 		queue(WM_ACTIVATE, makeWParam(WA_INACTIVE, static_cast<u32>(minimised)), 0);
 		queue(WM_ACTIVATEAPP, 0, 0);
 	}

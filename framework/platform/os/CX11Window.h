@@ -90,6 +90,7 @@ public:
 	void showCursor(bool show) override;
 	bool setCursorImage(const u32* pixels, s32 width, s32 height, s32 hotSpotX, s32 hotSpotY) override;
 	void setDefaultCursor() override;
+	void endTextInput() override;
 
 	Display* getDisplay() const { return m_display; }
 
@@ -99,18 +100,21 @@ private:
 	bool attach(WindowId window);
 	void openInputMethod();
 	bool openInputMethodWith(const char* modifiers);
+	XIC createInputContext();
+	void closeInputMethod();
+	void watchForInputMethod(bool watch);
+	void followInputMethod();
 	static void onInputMethodDestroyed(XIM method, XPointer window, XPointer);
+	static void onInputMethodInstantiated(Display* display, XPointer window, XPointer);
 
 	// Turns one X event into the messages it stands for, appended to the queue.
 	void convertEvent(XEvent& event);
 	void convertKey(XKeyEvent& event, bool press);
 	void convertText(XKeyEvent& event);
-	void convertForwardedKey(XKeyEvent& event);
 	void queueText(const std::u32string& text);
-	std::u32string textOfPress(XKeyEvent& event, bool repeat);
+	std::u32string textOfPress(XKeyEvent& event);
 	std::u32string textOfRelease(const XKeyEvent& event) const;
 	std::u32string lookUpText(XKeyEvent& event, KeySym& keysym);
-	std::u32string takeSequenceText(const XKeyEvent& event);
 	void syncHeldKeys(const char keys[32]);
 	void convertButton(XButtonEvent& event, bool press);
 	void convertFocus(bool focused);
@@ -137,6 +141,8 @@ private:
 	// The keys the window has seen go down, for the key messages' bookkeeping (repeats, Alt,
 	// left and right); the characters never come from it.
 	u8 m_keyState[256] = {};
+	// By key code: the keys whose press reached the procedure and whose release has not.
+	bool m_keyHeld[256] = {};
 	u32 m_numLockMask = 0;
 
 	// The text of each key code's latest press and release, read from their X events when they
@@ -148,12 +154,14 @@ private:
 	unsigned m_latestPressState = 0;
 
 	// The user's input method (or Xlib's own, which composes dead keys and Compose sequences); none
-	// when neither could be opened. The latest press it took, whose copy it may send back when it
-	// has no use for the key.
+	// when neither could be opened. While Xlib's own stands in for the user's, the window waits for
+	// the user's server to come; the callbacks only note what happened.
 	XIM m_inputMethod = nullptr;
 	XIC m_inputContext = nullptr;
-	u32 m_filteredKeycode = 0;
-	Time m_filteredTime = 0;
+	bool m_userInputMethod = false;
+	bool m_watchingForInputMethod = false;
+	bool m_inputMethodEnded = false;
+	bool m_inputMethodCame = false;
 
 	core::dimension2d<s32> m_clientSize;
 	bool m_fullScreen = false;

@@ -153,6 +153,10 @@ public:
 	// 32-bit ARGB pixels, row after row; false when the cursor could not be made.
 	virtual bool setCursorImage(const u32* pixels, s32 width, s32 height, s32 hotSpotX, s32 hotSpotY) = 0;
 	virtual void setDefaultCursor() = 0;
+
+	// A text box loses the keyboard or closes: what the user's input method still holds for it is
+	// dropped, and nothing it sends later for the box is typed into the next one.
+	virtual void endTextInput() = 0;
 };
 
 // A window of the X server named by $DISPLAY; null, after a log line, when there is no display

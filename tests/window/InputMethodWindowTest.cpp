@@ -1,0 +1,449 @@
+#include "OwnKeyboardSupport.h"
+#include "support/InputMethodServer.h"
+
+#include <X11/XKBlib.h>
+
+using namespace fw;
+using namespace fw::os;
+using namespace fw::keytest;
+
+namespace
+{
+// What a key sequence types, one text a box: the boxes are parted by '|', Backspace takes the
+// character before it in its box, Return is a line break; other control characters type nothing.
+void typeInto(std::u32string& typed, char32_t character)
+{
+	if (character == 8)
+	{
+		if (!typed.empty() && typed.back() != U'|')
+			typed.pop_back();
+	}
+	else if (character == '\r' || character == '\n')
+		typed += U'\n';
+	else if (character >= 0x20 && character != 0x7F)
+		typed += character;
+}
+
+std::string utf8Of(const std::u32string& text)
+{
+	std::string out;
+	for (const char32_t c : text)
+	{
+		if (c < 0x80)
+			out += static_cast<char>(c);
+		else if (c < 0x800)
+		{
+			out += static_cast<char>(0xC0 | (c >> 6));
+			out += static_cast<char>(0x80 | (c & 0x3F));
+		}
+		else
+		{
+			out += static_cast<char>(0xE0 | (c >> 12));
+			out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+			out += static_cast<char>(0x80 | (c & 0x3F));
+		}
+	}
+	return out;
+}
+
+// Characters of the first plane only, which is all the cases type.
+std::u32string codePointsOf(const std::string& text)
+{
+	std::u32string out;
+	for (size_t i = 0; i < text.size();)
+	{
+		const unsigned char lead = static_cast<unsigned char>(text[i]);
+		const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : 3;
+		char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : (lead & 0x0F);
+		for (size_t k = 1; k < length && i + k < text.size(); ++k)
+			c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+		out += c;
+		i += length;
+	}
+	return out;
+}
+
+// F12 follows every run of keys: once the typist sees it, every key before it has been typed.
+const KeySym END_KEY = XK_F12;
+const WParam END_VIRTUAL_KEY = VK_F1 + 11;
+
+// The window under test: its characters typed into the box that has the keyboard; a release of the
+// first mouse button is a box's OK, which closes it as the edit field does, and the next box opens.
+std::u32string s_typed;
+int s_ends = 0;
+bool s_active = false;
+
+LResult typeMessage(IWindow* window, u32 message, WParam wParam, LParam lParam)
+{
+	switch (message)
+	{
+	case WM_CHAR:
+		typeInto(s_typed, static_cast<char32_t>(wParam));
+		return 0;
+	case WM_KEYDOWN:
+		if (wParam == END_VIRTUAL_KEY)
+			++s_ends;
+		return 0;
+	case WM_LBUTTONUP:
+		window->endTextInput();
+		s_typed += U'|';
+		return 0;
+	case WM_ACTIVATE:
+		s_active = s_active || lowWord(wParam) != WA_INACTIVE;
+		return 0;
+	default:
+		return window->defaultProcedure(message, wParam, lParam);
+	}
+}
+
+// The plain client (window/helpers/InputMethodClient.cpp), started on the display and with the
+// XMODIFIERS the test has set; what it types is read from its lines.
+class CReferenceClient
+{
+public:
+	CReferenceClient() { m_pid = startProgram({QB_INPUT_METHOD_CLIENT}, &m_output); }
+	~CReferenceClient()
+	{
+		if (m_pid > 0)
+		{
+			kill(m_pid, SIGKILL);
+			waitpid(m_pid, nullptr, 0);
+		}
+		if (m_output >= 0)
+			close(m_output);
+	}
+	CReferenceClient(const CReferenceClient&) = delete;
+	CReferenceClient& operator=(const CReferenceClient&) = delete;
+
+	// Reads its lines until one satisfies the condition; false at the deadline or its end.
+	bool readUntil(const std::function<bool(const std::string&)>& condition)
+	{
+		const auto end = std::chrono::steady_clock::now() + DEADLINE;
+		while (std::chrono::steady_clock::now() < end)
+		{
+			const size_t lineEnd = m_buffer.find('\n');
+			if (lineEnd != std::string::npos)
+			{
+				const std::string line = m_buffer.substr(0, lineEnd);
+				m_buffer.erase(0, lineEnd + 1);
+				take(line);
+				if (condition(line))
+					return true;
+				continue;
+			}
+			pollfd entry = {m_output, POLLIN, 0};
+			if (m_output < 0 || poll(&entry, 1, 50) < 0)
+				return false;
+			if (!(entry.revents & (POLLIN | POLLHUP)))
+				continue;
+			char bytes[256];
+			const ssize_t length = read(m_output, bytes, sizeof(bytes));
+			if (length <= 0)
+				return false;
+			m_buffer.append(bytes, static_cast<size_t>(length));
+		}
+		return false;
+	}
+
+	std::u32string typed;
+
+private:
+	void take(const std::string& line)
+	{
+		if (line == "ok")
+			typed += U'|';
+		else if (line.compare(0, 5, "text ") == 0)
+		{
+			std::string text;
+			for (size_t i = 5; i < line.size(); ++i)
+			{
+				if (line.compare(i, 2, "\\x") == 0 && i + 3 < line.size())
+				{
+					text += static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16));
+					i += 3;
+				}
+				else
+					text += line[i];
+			}
+			for (const char32_t c : codePointsOf(text))
+				typeInto(typed, c);
+		}
+	}
+
+	pid_t m_pid = -1;
+	int m_output = -1;
+	std::string m_buffer;
+};
+
+// What happens between two runs of keys.
+enum E_STEP
+{
+	STEP_KEYS,
+	// The mouse confirms the box, and the next box opens.
+	STEP_OK,
+	// The input method's server ends, as when it crashes; later it starts again.
+	STEP_SERVER_ENDS,
+	STEP_SERVER_STARTS,
+};
+
+struct SStep
+{
+	E_STEP kind;
+	std::vector<KeySym> keys;
+};
+
+struct SInputMethodCase
+{
+	const char* name;
+	// setxkbmap's arguments after the display, and the engine the method's server types with.
+	std::vector<std::string> keyboard;
+	const char* engine;
+	std::vector<SStep> steps;
+	// What a plain client types, with the method and with Xlib's own.
+	const char* typedThroughTheMethod;
+	const char* typedWithoutIt;
+};
+
+SStep keys(std::vector<KeySym> keysyms)
+{
+	return SStep{STEP_KEYS, std::move(keysyms)};
+}
+
+const SStep OK{STEP_OK, {}};
+const SStep SERVER_ENDS{STEP_SERVER_ENDS, {}};
+const SStep SERVER_STARTS{STEP_SERVER_STARTS, {}};
+
+// The user's input method, ibus, as desktops run it, on a server of the test's own: the window
+// types what a plain client of the method types, with the method and with Xlib's own.
+class InputMethodTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		ASSERT_FALSE(server.name.empty()) << "no X server of the test's own: is Xvfb installed?";
+		input = XOpenDisplay(server.name.c_str());
+		ASSERT_NE(nullptr, input);
+		const std::string failure = method.start();
+		ASSERT_EQ("", failure);
+	}
+
+	void TearDown() override
+	{
+		if (input)
+			XCloseDisplay(input);
+	}
+
+	void setKeyboard(const SInputMethodCase& typing)
+	{
+		// The engine first: the method may set a layout of its own.
+		ASSERT_TRUE(method.setEngine(typing.engine))
+			<< "ibus did not take the engine " << typing.engine << " (ibus-m17n, m17n-db)";
+		std::vector<std::string> arguments = {"setxkbmap", "-display", server.name};
+		arguments.insert(arguments.end(), typing.keyboard.begin(), typing.keyboard.end());
+		ASSERT_EQ(0, runProgram(arguments)) << "setxkbmap could not set the keyboard (x11-xkb-utils, xkb-data)";
+		// A connection reads the key map once: a new one reads the new map.
+		XCloseDisplay(input);
+		input = XOpenDisplay(server.name.c_str());
+		ASSERT_NE(nullptr, input);
+	}
+
+	// The keys as a keyboard sends them: a press and its release back to back, a brief pause
+	// between keys as a quick typist leaves, while the typist's program goes on handling its
+	// events; Shift around a key whose symbol needs it.
+	void press(
+		const std::vector<KeySym>& keysyms, const std::function<void()>& pause = [] { poll(nullptr, 0, 40); })
+	{
+		for (const KeySym keysym : keysyms)
+		{
+			const KeyCode code = XKeysymToKeycode(input, keysym);
+			ASSERT_NE(0, code) << XKeysymToString(keysym) << " has no key";
+			const bool shifted = XkbKeycodeToKeysym(input, code, 0, 0) != keysym;
+			const KeyCode shift = XKeysymToKeycode(input, XK_Shift_L);
+			if (shifted)
+				XTestFakeKeyEvent(input, shift, True, CurrentTime);
+			XTestFakeKeyEvent(input, code, True, CurrentTime);
+			XTestFakeKeyEvent(input, code, False, CurrentTime);
+			if (shifted)
+				XTestFakeKeyEvent(input, shift, False, CurrentTime);
+			XSync(input, False);
+			pause();
+		}
+	}
+
+	void clickAt(s32 x, s32 y)
+	{
+		XTestFakeMotionEvent(input, -1, x, y, CurrentTime);
+		XTestFakeButtonEvent(input, 1, True, CurrentTime);
+		XTestFakeButtonEvent(input, 1, False, CurrentTime);
+		XSync(input, False);
+	}
+
+	void serverStarts(const SInputMethodCase& typing)
+	{
+		const std::string failure = method.start();
+		ASSERT_EQ("", failure);
+		ASSERT_TRUE(method.setEngine(typing.engine));
+	}
+
+	// The plain client's typing: a client started anew whenever the method's server ends or starts,
+	// since a plain client does not follow it.
+	void typeInReferenceClient(const SInputMethodCase& typing, std::u32string& typed)
+	{
+		std::unique_ptr<CReferenceClient> client;
+		const auto startClient = [&]
+		{
+			client.reset(new CReferenceClient);
+			ASSERT_TRUE(client->readUntil([](const std::string& line) { return line == "ready"; }))
+				<< "the reference client never got the keyboard";
+		};
+		const auto endClient = [&]
+		{
+			press({END_KEY});
+			ASSERT_TRUE(client->readUntil([](const std::string& line) { return line == "key F12"; }))
+				<< utf8Of(client->typed);
+			typed += client->typed;
+			client.reset();
+		};
+		ASSERT_NO_FATAL_FAILURE(startClient());
+		for (const SStep& step : typing.steps)
+		{
+			switch (step.kind)
+			{
+			case STEP_KEYS:
+				ASSERT_NO_FATAL_FAILURE(press(step.keys));
+				break;
+			case STEP_OK:
+				clickAt(10, 10);
+				ASSERT_TRUE(client->readUntil([](const std::string& line) { return line == "ok"; }));
+				break;
+			case STEP_SERVER_ENDS:
+				ASSERT_NO_FATAL_FAILURE(endClient());
+				method.stop();
+				ASSERT_NO_FATAL_FAILURE(startClient());
+				break;
+			case STEP_SERVER_STARTS:
+				ASSERT_NO_FATAL_FAILURE(endClient());
+				ASSERT_NO_FATAL_FAILURE(serverStarts(typing));
+				ASSERT_NO_FATAL_FAILURE(startClient());
+				break;
+			}
+		}
+		ASSERT_NO_FATAL_FAILURE(endClient());
+	}
+
+	// The window's typing, one window throughout.
+	void typeInWindow(const SInputMethodCase& typing, std::u32string& typed)
+	{
+		s_typed.clear();
+		s_ends = 0;
+		s_active = false;
+		SWindowDescription description;
+		description.Caption = L"Keys";
+		description.Size = core::dimension2d<s32>(200, 100);
+		IWindow* window = createWindow(description, &typeMessage);
+		ASSERT_NE(nullptr, window);
+		// The window's messages are handled all along, as the game's main loop handles them.
+		const auto pause = [&]
+		{
+			const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(40);
+			pumpWindowUntil(window, [&] { return std::chrono::steady_clock::now() >= end; });
+		};
+		const auto pumpToTheEnd = [&]
+		{
+			const int ends = s_ends + 1;
+			press({END_KEY}, pause);
+			return pumpWindowUntil(window, [&] { return s_ends >= ends; });
+		};
+		bool ok = pumpWindowUntil(window, [&] { return window->isFocused() && s_active; });
+		EXPECT_TRUE(ok) << "the window never got the keyboard";
+		core::position2d<s32> corner;
+		ok = ok && window->getClientOrigin(corner);
+		for (const SStep& step : typing.steps)
+		{
+			if (!ok)
+				break;
+			switch (step.kind)
+			{
+			case STEP_KEYS:
+				press(step.keys, pause);
+				break;
+			case STEP_OK:
+			{
+				clickAt(corner.X + 10, corner.Y + 10);
+				const size_t boxes = std::count(s_typed.begin(), s_typed.end(), U'|') + 1;
+				ok = pumpWindowUntil(window,
+					[&] { return static_cast<size_t>(std::count(s_typed.begin(), s_typed.end(), U'|')) >= boxes; });
+				EXPECT_TRUE(ok) << "the OK never came";
+				break;
+			}
+			case STEP_SERVER_ENDS:
+				// Once the window has handled a key pressed after the server ended, it has handled
+				// the server's end.
+				method.stop();
+				ok = pumpToTheEnd();
+				EXPECT_TRUE(ok) << "the window stopped typing when the method's server ended";
+				break;
+			case STEP_SERVER_STARTS:
+				serverStarts(typing);
+				ok = pumpToTheEnd();
+				EXPECT_TRUE(ok) << "the window stopped typing when the method's server started";
+				break;
+			}
+		}
+		if (ok)
+		{
+			EXPECT_TRUE(pumpToTheEnd()) << "the window never typed the last key";
+		}
+		typed = s_typed;
+		window->drop();
+	}
+
+	CXServer server;
+	CEnvironmentSetting display{"DISPLAY", server.name};
+	// The locale's sequences, whatever the user running the tests has made their own.
+	CEnvironmentSetting composeFile{"XCOMPOSEFILE", QB_FIXTURES_DIR "/input/Compose"};
+	Display* input = nullptr;
+	CInputMethodServer method{server.name};
+};
+} // namespace
+
+TEST_F(InputMethodTest, TheWindowTypesWhatAPlainClientOfTheMethodTypes)
+{
+	const std::vector<std::string> US = {"-layout", "us"};
+	const std::vector<std::string> US_DEAD_KEYS = {"-layout", "us", "-variant", "intl"};
+	const char* COMPOSING = "m17n:t:latn-post";
+	const char* ENGLISH = "xkb:us::eng";
+	const SInputMethodCase cases[] = {
+		// The method holds "e'" until the next key tells whether the accent stays.
+		{"a composing engine", US, COMPOSING, {keys({XK_R, XK_e, XK_n, XK_e, XK_apostrophe, XK_x})}, "Renxé", "Rene'x"},
+		{"dead keys", US_DEAD_KEYS, ENGLISH,
+			{keys({XK_dead_acute, XK_e, XK_dead_acute, XK_a, XK_n, XK_dead_acute, XK_o})}, "éánó", "éánó"},
+		// The method hands Backspace back after its release: one press, one character gone.
+		{"a quick Backspace and Return", US, ENGLISH, {keys({XK_a, XK_b, XK_BackSpace, XK_c, XK_Return, XK_d})},
+			"ac\nd", "ac\nd"},
+		// The letter the method still held when the box closed goes with that box.
+		{"a letter pending at a box's OK", US, COMPOSING, {keys({XK_m, XK_e}), OK, keys({XK_x})}, "m|x", "me|x"},
+		// The letter held when the server ended is lost; Xlib's own method types meanwhile, and the
+		// user's again once its server is back.
+		{"the server ending mid-name and starting again", US, COMPOSING,
+			{keys({XK_R, XK_e}), SERVER_ENDS, keys({XK_n, XK_e, XK_apostrophe}), SERVER_STARTS,
+				keys({XK_a, XK_apostrophe, XK_space})},
+			"Rne' á", "Rene'a' "},
+	};
+	for (const char* modifiers : {CInputMethodServer::MODIFIERS, "@im=none"})
+	{
+		for (const SInputMethodCase& typing : cases)
+		{
+			const bool throughTheMethod = std::string(modifiers) == CInputMethodServer::MODIFIERS;
+			SCOPED_TRACE(std::string(typing.name) + (throughTheMethod ? ", through the method" : ", without it"));
+			CEnvironmentSetting chosen("XMODIFIERS", modifiers);
+			ASSERT_NO_FATAL_FAILURE(setKeyboard(typing));
+			std::u32string reference;
+			ASSERT_NO_FATAL_FAILURE(typeInReferenceClient(typing, reference));
+			EXPECT_EQ(throughTheMethod ? typing.typedThroughTheMethod : typing.typedWithoutIt, utf8Of(reference));
+			std::u32string typed;
+			ASSERT_NO_FATAL_FAILURE(typeInWindow(typing, typed));
+			EXPECT_EQ(utf8Of(reference), utf8Of(typed));
+		}
+	}
+}
