@@ -739,6 +739,17 @@ protected:
 class NamesProgram : public PlayersProgram
 {
 protected:
+	// The game started with those settings and played through to its first start's name entry,
+	// standing in place.
+	void reachNameEntry(pid_t& game, Window& window, const std::vector<std::string>& settings = {})
+	{
+		game = start(settings);
+		ASSERT_GT(game, 0);
+		playThrough(window);
+		if (HasFatalFailure())
+			return;
+		ASSERT_TRUE(waitUntil([&] { return nameEntryStands(window); })) << "the name entry in place";
+	}
 	// Columns of the name field holding the ink of its text.
 	int inkColumns(Window window)
 	{

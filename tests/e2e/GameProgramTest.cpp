@@ -3,6 +3,7 @@
 // still while it is in the background), clicks with XTest and closes it with WM_DELETE_WINDOW.
 
 #include "e2e/GameProgramFixture.h"
+#include "support/InputMethodServer.h"
 
 #include <gtest/gtest.h>
 
@@ -371,13 +372,9 @@ TEST_F(PlayersProgram, AFirstStartNamesThePlayerAndTheOptionsLastAcrossARestart)
 TEST_F(NamesProgram, ANameIsOneLineOfLettersTheFontDrawsAndTheListPicksOneRow)
 {
 	ASSERT_TRUE(mapKeys({XK_ediaeresis, XK_Zabovedot, XK_oacute, XK_lstroke, XK_cacute})) << "no free keycodes";
-	const pid_t game = start();
-	ASSERT_GT(game, 0);
+	pid_t game = -1;
 	Window window = 0;
-	playThrough(window);
-	if (HasFatalFailure())
-		return;
-	ASSERT_TRUE(waitUntil([&] { return nameEntryStands(window); })) << "the name entry in place";
+	ASSERT_NO_FATAL_FAILURE(reachNameEntry(game, window));
 	EXPECT_TRUE(retryUntil([&] { typeKey(XK_q); }, [&] { return isNameOkEnabled(window); }))
 		<< "typing reaches the field";
 	ASSERT_TRUE(retryUntil([&] { typeKey(XK_BackSpace); }, [&] { return nameEntryStands(window); }))
@@ -463,13 +460,9 @@ TEST_F(NamesProgram, ANameTypedWithDeadKeysComposeAndShiftedCapitalsArrivesWhole
 	for (const KeySym needed : {XK_dead_diaeresis, XK_Multi_key})
 		ASSERT_NE(0, XKeysymToKeycode(display, needed)) << XKeysymToString(needed) << " has no key";
 	// The locale's own sequences, whatever the user running the tests has made their own.
-	const pid_t game = start({"XCOMPOSEFILE=" QB_FIXTURES_DIR "/input/Compose"});
-	ASSERT_GT(game, 0);
+	pid_t game = -1;
 	Window window = 0;
-	playThrough(window);
-	if (HasFatalFailure())
-		return;
-	ASSERT_TRUE(waitUntil([&] { return nameEntryStands(window); })) << "the name entry in place";
+	ASSERT_NO_FATAL_FAILURE(reachNameEntry(game, window, {"XCOMPOSEFILE=" QB_FIXTURES_DIR "/input/Compose"}));
 	ASSERT_TRUE(typeFirstLetter(window, XK_z, true)) << "typing reaches the field";
 	for (const KeySym key : {XK_o, XK_dead_diaeresis, XK_e, XK_space})
 		typeKey(key);
@@ -511,13 +504,9 @@ TEST_F(NamesProgram, ANameTypedInASecondLayoutShowsAndArrivesWhole)
 	ASSERT_TRUE(setKeyboard(xserver.name, {"-layout", "us,ru"})) << "setxkbmap (x11-xkb-utils, xkb-data)";
 	ASSERT_TRUE(XkbLockGroup(display, XkbUseCoreKbd, 1));
 	XSync(display, False);
-	const pid_t game = start();
-	ASSERT_GT(game, 0);
+	pid_t game = -1;
 	Window window = 0;
-	playThrough(window);
-	if (HasFatalFailure())
-		return;
-	ASSERT_TRUE(waitUntil([&] { return nameEntryStands(window); })) << "the name entry in place";
+	ASSERT_NO_FATAL_FAILURE(reachNameEntry(game, window));
 	const int empty = inkColumns(window);
 	ASSERT_GE(empty, 0);
 	ASSERT_TRUE(typeFirstLetter(window, XK_b, true)) << "typing reaches the field";
@@ -534,6 +523,29 @@ TEST_F(NamesProgram, ANameTypedInASecondLayoutShowsAndArrivesWhole)
 	typeKey(XK_Return);
 	ASSERT_TRUE(waitUntil([&] { return profileNames().size() == 1; })) << "the player saved";
 	EXPECT_EQ(std::vector<std::u16string>{u"\u0418\u0432\u0430\u043D"}, profileNames());
+	closeAndExpectZero(game, window);
+}
+
+// A player whose desktop runs ibus, as desktops start every program under their input method: with
+// its English (US) engine over a keyboard with dead keys, "Zo", the dead acute and e, a stray x taken
+// back at once with Backspace, and Return store "Zoé".
+TEST_F(NamesProgram, ANameTypedThroughTheUsersInputMethodArrivesWhole)
+{
+	fw::testprocess::CInputMethodServer method(xserver.name);
+	const std::string failure = method.start();
+	ASSERT_EQ("", failure);
+	ASSERT_TRUE(method.setEngine("xkb:us::eng")) << "ibus did not take its English (US) engine";
+	ASSERT_TRUE(setKeyboard(xserver.name, {"-layout", "us", "-variant", "intl"}))
+		<< "setxkbmap (x11-xkb-utils, xkb-data)";
+	pid_t game = -1;
+	Window window = 0;
+	ASSERT_NO_FATAL_FAILURE(
+		reachNameEntry(game, window, {std::string("XMODIFIERS=") + fw::testprocess::CInputMethodServer::MODIFIERS}));
+	ASSERT_TRUE(typeFirstLetter(window, XK_z, true)) << "typing reaches the field";
+	for (const KeySym key : {XK_o, XK_dead_acute, XK_e, XK_x, XK_BackSpace, XK_Return})
+		typeKey(key);
+	ASSERT_TRUE(waitUntil([&] { return profileNames().size() == 1; })) << "the player saved";
+	EXPECT_EQ(std::vector<std::u16string>{u"Zo\u00E9"}, profileNames());
 	closeAndExpectZero(game, window);
 }
 
