@@ -30,11 +30,7 @@ void CCursorControl::setPosition(s32 x, s32 y)
 
 void CCursorControl::queryPosition()
 {
-	core::rect<s32> rect;
-	core::position2d<s32> cursor;
-	if (m_window->getWindowRect(rect) && m_window->getCursorPosition(cursor))
-		m_position = cursor - rect.UpperLeftCorner;
-	else
+	if (!m_window->getCursorPosition(m_position))
 		m_position = core::position2d<s32>(-1, -1);
 }
 

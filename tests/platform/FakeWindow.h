@@ -177,10 +177,10 @@ public:
 			icon.push_back(images[i]);
 	}
 
-	bool getCursorPosition(core::position2d<s32>& position) override
+	bool getCursorPosition(core::position2d<s32>& client) override
 	{
-		position = cursor;
-		return true;
+		client = cursor - corner;
+		return rectReadable;
 	}
 	// The client position of the pointer as the desktop would say it, counted.
 	bool getTrackedCursorPosition(core::position2d<s32>& client) override

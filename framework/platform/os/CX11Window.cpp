@@ -1433,8 +1433,12 @@ void CX11Window::destroySurface()
 	XSync(m_display, False);
 }
 
-bool CX11Window::getCursorPosition(core::position2d<s32>& position)
+bool CX11Window::getCursorPosition(core::position2d<s32>& client)
 {
+	if (!m_window || m_destroyed)
+		return false;
+	// Asked of the window, not of the screen's root: the game needs the pointer only where it stands
+	// against its own window, and no more of where the user points on the desktop.
 	Window root;
 	Window child;
 	int rootX = 0;
@@ -1442,9 +1446,9 @@ bool CX11Window::getCursorPosition(core::position2d<s32>& position)
 	int x = 0;
 	int y = 0;
 	unsigned int mask = 0;
-	if (!XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY, &x, &y, &mask))
+	if (!XQueryPointer(m_display, m_window, &root, &child, &rootX, &rootY, &x, &y, &mask))
 		return false;
-	position = core::position2d<s32>(rootX, rootY);
+	client = core::position2d<s32>(x, y);
 	return true;
 }
 

@@ -84,7 +84,7 @@ public:
 	}
 	void setIcon(const core::array<SIconImage>& images) override;
 
-	bool getCursorPosition(core::position2d<s32>& position) override;
+	bool getCursorPosition(core::position2d<s32>& client) override;
 	bool getTrackedCursorPosition(core::position2d<s32>& client) override;
 	void setCursorPosition(const core::position2d<s32>& position) override;
 	void showCursor(bool show) override;

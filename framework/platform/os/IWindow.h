@@ -142,8 +142,9 @@ public:
 	// largest first; none takes the icon away.
 	virtual void setIcon(const core::array<SIconImage>& images) = 0;
 
-	// The pointer, in screen pixels.
-	virtual bool getCursorPosition(core::position2d<s32>& position) = 0;
+	// The pointer in client pixels, asked of the system now (beyond the client area's edges when the
+	// pointer is elsewhere on the window's screen); false when it is on another screen.
+	virtual bool getCursorPosition(core::position2d<s32>& client) = 0;
 	// The pointer in client pixels as the window's own pointer and crossing messages last placed
 	// it; the system is asked only when they have not told it yet (after the window was made,
 	// moved, or the pointer warped). False when it cannot be told.
