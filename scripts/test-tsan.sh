@@ -10,9 +10,10 @@
 #                                 main loop and the device (CI)
 #   scripts/test-tsan.sh window   the window tests, under Xvfb
 #   scripts/test-tsan.sh check-suppressions
-#                                 succeeds only if the sanitizer reports a deliberate race between a
-#                                 thread of the game's and the OpenGL driver's copy of its pixels:
-#                                 the suppressions must not hide the game's races beside a GL call
+#                                 succeeds only if the sanitizer reports two deliberate races: a
+#                                 thread of the game's against the OpenGL driver's copy of its pixels,
+#                                 and against OpenAL's copy of its samples: the suppressions must not
+#                                 hide the game's races beside a GL or an AL call
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -31,23 +32,32 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:supp
 export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 
-check_suppressions() {
-  ninja -C "$build" -j "$jobs" tsan_race_beside_driver
+# Runs a deliberate race and succeeds if the sanitizer reports it with both named frames: the game's
+# thread on one side, the game's call into the library on the other.
+report_expected() {
+  local what=$1 program=$2 thread_frame=$3 call_frame=$4
   local log status=0
   log=$(mktemp)
-  "${xvfb[@]}" "$build/tests/tsan_race_beside_driver" >"$log" 2>&1 || status=$?
-  # The report, with the game's thread on one side and a frame inside the driver on the other.
+  "${xvfb[@]}" env ALSOFT_DRIVERS=null "$build/tests/$program" >"$log" 2>&1 || status=$?
   if [ "$status" -ne 0 ] && grep -q 'WARNING: ThreadSanitizer: data race' "$log" &&
-    grep -q 'CPixelFiller::run' "$log" && grep -q '_dri\.so+0x' "$log"; then
+    grep -q "$thread_frame" "$log" && grep -q "$call_frame" "$log"; then
     rm -f "$log"
-    echo "test-tsan.sh: the deliberate race beside the OpenGL driver is reported"
+    echo "test-tsan.sh: the deliberate race beside $what is reported"
     return 0
   fi
   cat "$log"
   rm -f "$log"
-  echo "test-tsan.sh: the deliberate race beside the OpenGL driver went unreported (exit status $status):" \
+  echo "test-tsan.sh: the deliberate race beside $what went unreported (exit status $status):" \
     "a line of tests/tsan-suppressions.txt hides it, or the check says above why it could not run" >&2
   return 1
+}
+
+check_suppressions() {
+  ninja -C "$build" -j "$jobs" tsan_race_beside_driver tsan_race_beside_audio
+  # The OpenGL driver's copy: a frame inside the driver on the other side.
+  report_expected "the OpenGL driver" tsan_race_beside_driver 'CPixelFiller::run' '_dri\.so+0x'
+  # OpenAL's copy: the game's hand-over of the samples on the other side.
+  report_expected "OpenAL" tsan_race_beside_audio 'CSampleFiller::run' 'fw::bufferSamples'
 }
 
 mode=${1:-}

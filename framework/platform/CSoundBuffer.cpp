@@ -5,6 +5,7 @@
 #include "platform/CSoundData.h"
 #include "platform/CSoundDecodersManager.h"
 #include "platform/OpenALFormats.h"
+#include "platform/OpenALSamples.h"
 
 #include <AL/al.h>
 
@@ -66,7 +67,7 @@ void CSoundBuffer::fill()
 		return;
 	m_bufferId = id;
 	// The whole decode is capped far below the 32-bit size OpenAL takes.
-	alBufferData(id, format, data->getSamples().data(), static_cast<ALsizei>(data->getSamples().size()),
+	bufferSamples(id, format, data->getSamples().data(), static_cast<ALsizei>(data->getSamples().size()),
 		data->getSampleRate());
 }
 } // namespace fw

@@ -5,6 +5,7 @@
 #include "core/IContentManager.h"
 #include "platform/COpenALAudioDriver.h"
 #include "platform/OpenALFormats.h"
+#include "platform/OpenALSamples.h"
 
 #include <AL/al.h>
 
@@ -228,7 +229,7 @@ bool CStreamedSound::fill()
 void CStreamedSound::queue(u32 buffer)
 {
 	ALuint id = buffer;
-	alBufferData(id, m_alFormat, m_staging.data(),
+	bufferSamples(id, m_alFormat, m_staging.data(),
 		static_cast<ALsizei>(static_cast<size_t>(m_framesFilled) * m_decoder->getBytesPerFrame()),
 		m_decoder->getSampleRate());
 	alSourceQueueBuffers(m_source, 1, &id);
