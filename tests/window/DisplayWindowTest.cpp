@@ -4,6 +4,7 @@
 #include "content/ContentServices.h"
 #include "platform/DeviceTestSupport.h"
 #include "platform/os/Folders.h"
+#include "support/XServerSupport.h"
 
 #include <IVideoModeList.h>
 #include <X11/Xatom.h>
@@ -176,65 +177,6 @@ TEST_F(DisplayWindowTest, GammaRampsAreSetReadBackAndPutBackAtTheEnd)
 
 namespace
 {
-// An X server of this test's own, without RandR; stopped with the object.
-class CServerWithoutRandr
-{
-public:
-	CServerWithoutRandr()
-	{
-		int pipeEnds[2];
-		if (pipe(pipeEnds) != 0)
-			return;
-		const std::string descriptor = std::to_string(pipeEnds[1]);
-		std::vector<std::string> arguments = {"Xvfb", "-displayfd", descriptor, "-extension", "RANDR", "-screen", "0",
-			"1024x768x24", "-nolisten", "tcp"};
-		std::vector<char*> argv;
-		for (std::string& argument : arguments)
-			argv.push_back(&argument[0]);
-		argv.push_back(nullptr);
-		posix_spawn_file_actions_t actions;
-		posix_spawn_file_actions_init(&actions);
-		posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-		// Neither output may hold the test's pipes open should the test die before the server.
-		posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-		posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-		if (posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
-			m_pid = -1;
-		posix_spawn_file_actions_destroy(&actions);
-		close(pipeEnds[1]);
-		// The server writes its display number when it accepts connections.
-		std::string number;
-		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-		while (m_pid > 0 && std::chrono::steady_clock::now() < end)
-		{
-			pollfd entry = {pipeEnds[0], POLLIN, 0};
-			if (poll(&entry, 1, 100) <= 0)
-				continue;
-			char c;
-			if (read(pipeEnds[0], &c, 1) != 1 || c == '\n')
-				break;
-			number += c;
-		}
-		close(pipeEnds[0]);
-		if (!number.empty())
-			m_display = ":" + number;
-	}
-	~CServerWithoutRandr()
-	{
-		if (m_pid > 0)
-		{
-			kill(m_pid, SIGTERM);
-			waitpid(m_pid, nullptr, 0);
-		}
-	}
-
-	const std::string& display() const { return m_display; }
-
-private:
-	pid_t m_pid = -1;
-	std::string m_display;
-};
-
 // Runs the body in a child process and returns what it wrote to the pipe it gets; empty when it
 // did not end within the deadline.
 std::string runInChild(const std::function<std::string()>& body)
@@ -345,12 +287,12 @@ bool hasGamma(CWindowDevice* device)
 // Where the X server cannot change modes or gamma, each such call says so once and the game runs on.
 TEST(DisplayWithoutRandr, ModesAndGammaAreRefusedWithOneLineEachAndTheGameGoesOn)
 {
-	CServerWithoutRandr server;
-	ASSERT_FALSE(server.display().empty()) << "no second X server could be started";
+	const testprocess::CXServer server({"-extension", "RANDR"}, "1024x768x24");
+	ASSERT_FALSE(server.name.empty()) << "no second X server could be started";
 	const std::string report = runInChild(
 		[&]
 		{
-			setenv("DISPLAY", server.display().c_str(), 1);
+			setenv("DISPLAY", server.name.c_str(), 1);
 			return describeDevice();
 		});
 	EXPECT_EQ(WITHOUT_RANDR, report);
@@ -360,8 +302,8 @@ TEST(DisplayWithoutRandr, ModesAndGammaAreRefusedWithOneLineEachAndTheGameGoesOn
 // this process, or of the parent that forked it, asked another display for theirs.
 TEST(DisplayWithoutRandr, EachDeviceAsksTheDisplayItsWindowIsOn)
 {
-	CServerWithoutRandr server;
-	ASSERT_FALSE(server.display().empty()) << "no second X server could be started";
+	const testprocess::CXServer server({"-extension", "RANDR"}, "1024x768x24");
+	ASSERT_FALSE(server.name.empty()) << "no second X server could be started";
 	{
 		CRefHolder<CWindowDevice> first = adoptRef(new CWindowDevice(openGLParameters()));
 		ASSERT_TRUE(first->getVideoDriver());
@@ -371,12 +313,12 @@ TEST(DisplayWithoutRandr, EachDeviceAsksTheDisplayItsWindowIsOn)
 		runInChild(
 			[&]
 			{
-				setenv("DISPLAY", server.display().c_str(), 1);
+				setenv("DISPLAY", server.name.c_str(), 1);
 				return describeDevice();
 			}))
 		<< "in a forked child";
 	{
-		CDisplayVariable display(server.display());
+		CDisplayVariable display(server.name);
 		EXPECT_EQ(WITHOUT_RANDR, describeDevice()) << "in this process";
 	}
 	CRefHolder<CWindowDevice> back = adoptRef(new CWindowDevice(openGLParameters()));
