@@ -3,6 +3,8 @@
 
 #include <X11/XKBlib.h>
 
+#include <set>
+
 using namespace fw;
 using namespace fw::os;
 using namespace fw::keytest;
@@ -72,6 +74,8 @@ const WParam END_VIRTUAL_KEY = VK_F1 + 11;
 std::u32string s_typed;
 int s_ends = 0;
 bool s_active = false;
+// The keys down, by virtual key: each is held from its own down to its own up.
+std::multiset<WParam> s_held;
 
 LResult typeMessage(IWindow* window, u32 message, WParam wParam, LParam lParam)
 {
@@ -83,6 +87,12 @@ LResult typeMessage(IWindow* window, u32 message, WParam wParam, LParam lParam)
 	case WM_KEYDOWN:
 		if (wParam == END_VIRTUAL_KEY)
 			++s_ends;
+		if (!(lParam & KEY_WAS_DOWN))
+			s_held.insert(wParam);
+		return 0;
+	case WM_KEYUP:
+		if (s_held.count(wParam))
+			s_held.erase(s_held.find(wParam));
 		return 0;
 	case WM_LBUTTONUP:
 		window->endTextInput();
@@ -337,6 +347,7 @@ protected:
 		s_typed.clear();
 		s_ends = 0;
 		s_active = false;
+		s_held.clear();
 		SWindowDescription description;
 		description.Caption = L"Keys";
 		description.Size = core::dimension2d<s32>(200, 100);
@@ -352,7 +363,7 @@ protected:
 		{
 			const int ends = s_ends + 1;
 			press({END_KEY}, pause);
-			return pumpWindowUntil(window, [&] { return s_ends >= ends; });
+			return pumpWindowUntil(window, [&] { return s_ends >= ends && !s_held.count(END_VIRTUAL_KEY); });
 		};
 		bool ok = pumpWindowUntil(window, [&] { return window->isFocused() && s_active; });
 		EXPECT_TRUE(ok) << "the window never got the keyboard";
@@ -393,6 +404,8 @@ protected:
 		if (ok)
 		{
 			EXPECT_TRUE(pumpToTheEnd()) << "the window never typed the last key";
+			// A key the method handed back late is one press, released with its own release.
+			EXPECT_TRUE(s_held.empty()) << "keys left held: " << testing::PrintToString(s_held);
 		}
 		typed = s_typed;
 		window->drop();

@@ -155,6 +155,7 @@ void inMethodLocale(const Action& action)
 	action();
 	setlocale(LC_CTYPE, previous.c_str());
 }
+
 // What a key event types by its own state (modifiers and layout group), as the key's symbol
 // gives it: one character or none.
 u32 characterOfEvent(const XKeyEvent& event)
