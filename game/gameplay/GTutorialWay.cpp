@@ -346,10 +346,10 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		return way;
 	};
 	// The step is out of reach, asked of the level whatever page shows: the way leads where the player gets
-	// what it lacks, waits for it on its way, or lets the player play on. A building up for sale shows its
-	// Sell first, which keeps it.
+	// what it lacks, waits for it on its way, or lets the player play on. A building up for sale whose page
+	// shows its Sell asks for that first, which keeps it.
 	const bool lacking = targetWithheld && reach.lack != IGBuildingSite::LACKS_NOTHING;
-	const bool onSale = pageShown && selected && selected->isOwnedByThePlayer() && selected->isForSale();
+	const bool onSale = pageShown && findShownKeep();
 	// The page's building waits for an answer that cannot start.
 	if (const wchar_t* line = lacking && reach.forAnswer ? reachLine(reach) : nullptr)
 		return playOn(answerLacking(reach.lack, line));
