@@ -5479,6 +5479,16 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				refresh(f);
 			},
 			WAY_TARGET_LACKS, L"%Tutorial_PlayOnWorkers%", nullptr, nullptr, "Tab5Button", nullptr},
+		{"the tile lacks workers, its place up for sale", "level3", 2, nullptr, "%Tutorial3_BuildHall%",
+			[&](F& f)
+			{
+				// The build list stands over the place's page: no Sell shows to keep it, and the way leads on to
+				// what the tile lacks.
+				f.level->getSelectedBuilding()->setForSale(true);
+				f.level->getEconomy().setWorkers(0, 0);
+				refresh(f);
+			},
+			WAY_TARGET_LACKS, L"%Tutorial_TrainWorkers%", "Tab5Button", "the selected building", "Tab5Button", nullptr},
 		{"the tile lacks materials", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
 			[&](F& f)
 			{
