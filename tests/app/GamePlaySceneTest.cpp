@@ -3036,112 +3036,125 @@ TEST_F(TutorialOffPath, AStepOutOfReachIsJudgedFromTheLevelOnEveryPage)
 	const char* const pageNames[] = {"the step's page", "another building's page", "the lack's page"};
 	for (const SStep& step : steps)
 		for (const ELack lack : {NOTHING_TO_GET, LOAD_TO_GET, LOAD_COMING, WORKERS_BUSY, TRAINING_TOO_SMALL})
-			for (const EPage page : {STEPS_PAGE, OTHER_PAGE, LACKS_PAGE})
+		{
+			// A tip's answer (a repair, a cleaning) takes one worker, which any training brings.
+			if (step.tip && lack == TRAINING_TOO_SMALL)
+				continue;
+			SCOPED_TRACE(std::string(step.name) + ", " + lackNames[lack]);
+			GBuildingNode* stepBuilding = nullptr;
+			if (std::string(step.hint) == "%Tutorial1_Dirty%")
 			{
-				// A tip's answer (a repair, a cleaning) takes one worker, which any training brings.
-				if (step.tip && lack == TRAINING_TOO_SMALL)
-					continue;
-				SCOPED_TRACE(std::string(step.name) + ", " + lackNames[lack] + ", on " + pageNames[page]);
-				GBuildingNode* stepBuilding = nullptr;
-				if (std::string(step.hint) == "%Tutorial1_Dirty%")
-				{
-					// The dirt tip comes once the street's dirt does, after the box before it.
-					ASSERT_NO_FATAL_FAILURE(startAt(step.level, step.index, "%Tutorial1_Supplies%"));
-					for (GBuildingNode* b : levelservices::items(level->getBuildings()))
-						if (!stepBuilding && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking() &&
-							raiseDirt(b))
-							stepBuilding = b;
-					ASSERT_NE(nullptr, stepBuilding);
-					ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
-					ASSERT_TRUE(advanceUntil([&] { return currentHint().text == step.hint; }, 2000));
-				}
-				else
-				{
-					ASSERT_NO_FATAL_FAILURE(startAt(step.level, step.index, step.hint));
-					stepBuilding =
-						step.tip || !level->getSelectedBuilding() ? building("Place1") : level->getSelectedBuilding();
-					if (step.tip)
-					{
-						ASSERT_TRUE(raiseBreakdown(stepBuilding));
-					}
-				}
+				// The dirt tip comes once the street's dirt does, after the box before it.
+				ASSERT_NO_FATAL_FAILURE(startAt(step.level, step.index, "%Tutorial1_Supplies%"));
+				for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+					if (!stepBuilding && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking() && raiseDirt(b))
+						stepBuilding = b;
 				ASSERT_NE(nullptr, stepBuilding);
-				const s32 index = controller->getCurrentHint();
-				GLevelEconomy& economy = level->getEconomy();
-				const GLevelConfiguration* configuration = level->getLevelConfiguration();
-				const GBuildingConfiguration* type = step.type
-					? level->getBuildingsConfiguration()->getBuilding(id(step.type))
-					: stepBuilding->getType();
-				ASSERT_NE(nullptr, type);
-				const s32 workers =
-					step.tip ? type->getRepairWorkersCost(configuration) : type->getBuildWorkersCost(configuration);
-				const f32 price = step.tip ? 0.f : static_cast<f32>(type->Cost);
-				// Short of everything, nothing held: the player goes where the row looks from.
+				ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+				ASSERT_TRUE(advanceUntil([&] { return currentHint().text == step.hint; }, 2000));
+			}
+			else
+			{
+				ASSERT_NO_FATAL_FAILURE(startAt(step.level, step.index, step.hint));
+				stepBuilding =
+					step.tip || !level->getSelectedBuilding() ? building("Place1") : level->getSelectedBuilding();
+				if (step.tip)
+				{
+					ASSERT_TRUE(raiseBreakdown(stepBuilding));
+				}
+			}
+			ASSERT_NE(nullptr, stepBuilding);
+			const s32 index = controller->getCurrentHint();
+			GLevelEconomy& economy = level->getEconomy();
+			const GLevelConfiguration* configuration = level->getLevelConfiguration();
+			const GBuildingConfiguration* type =
+				step.type ? level->getBuildingsConfiguration()->getBuilding(id(step.type)) : stepBuilding->getType();
+			ASSERT_NE(nullptr, type);
+			const s32 workers =
+				step.tip ? type->getRepairWorkersCost(configuration) : type->getBuildWorkersCost(configuration);
+			const f32 price = step.tip ? 0.f : static_cast<f32>(type->Cost);
+			GBuildingNode* other = nullptr;
+			for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+				if (!other && b != stepBuilding && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking() &&
+					typeNameOf(b).rfind("Camping", 0) == 0)
+					other = b;
+			ASSERT_NE(nullptr, other) << "no other hotel of the player's";
+			const bool workersLack = lack == WORKERS_BUSY || lack == TRAINING_TOO_SMALL;
+
+			// The row's lack, and what is on its way for it.
+			f32 money = lack == NOTHING_TO_GET ? 1000.f : 1000000.f;
+			const f32 materials = lack == NOTHING_TO_GET ? (step.tip ? 0.f : 100000.f) : workersLack ? 100000.f : 0.f;
+			if (lack == LOAD_COMING)
+			{
+				// The slowest load: it comes while the player looks round.
+				const auto& loads = configuration->getMaterialsOffers();
+				ASSERT_TRUE(level->buyMaterials(loads[loads.size() - 1].get()));
+				money = economy.getMoney();
+			}
+			if (lack == TRAINING_TOO_SMALL)
+			{
+				// The training leaves the money for the step alone; it brings one worker where two are taken.
+				const GPurchaseOffer* training = configuration->getWorkersOffers()[0].get();
+				ASSERT_LT(training->amount, static_cast<f32>(workers));
+				economy.setWorkers(0, 0);
+				economy.setMoney(price + level->getChargedPrice(training, true));
+				ASSERT_TRUE(level->buyWorkers(training));
+				money = economy.getMoney();
+			}
+			// Short of money, nothing is held: the player goes where the row looks from; then the row's lack.
+			const auto lookFrom = [&](EPage page)
+			{
 				economy.setMoney(1000.f);
 				economy.setMaterials(0.f);
 				level->recalculate();
 				screen->update(0);
 				advance(100);
-				if (step.tip || level->getSelectedBuilding() != stepBuilding)
+				if (page == STEPS_PAGE)
 				{
 					ASSERT_NO_FATAL_FAILURE(clickBuilding(stepBuilding));
+					ASSERT_EQ(stepBuilding, level->getSelectedBuilding())
+						<< "the click on the step's building was held back";
+					if (!step.tip)
+					{
+						// The way back to the tile on the place's page.
+						for (const char* way : {"FactoriesButton", "UpgradeButton"})
+							if (BaseNode* node = shownOnScreen(way); node && std::string(way) != "UpgradeButton")
+								clickNode(node);
+					}
 				}
-				GBuildingNode* other = nullptr;
-				for (GBuildingNode* b : levelservices::items(level->getBuildings()))
-					if (!other && b != stepBuilding && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking() &&
-						typeNameOf(b).rfind("Camping", 0) == 0)
-						other = b;
-				ASSERT_NE(nullptr, other) << "no other hotel of the player's";
-				const bool workersLack = lack == WORKERS_BUSY || lack == TRAINING_TOO_SMALL;
-				BaseNode* lacksTab = shownNode(workersLack ? "Tab5Button" : "Tab4Button");
-				if (page == OTHER_PAGE)
+				else if (page == OTHER_PAGE)
 				{
 					ASSERT_NO_FATAL_FAILURE(clickBuilding(other));
 					ASSERT_EQ(other, level->getSelectedBuilding()) << "the click on another building was held back";
 				}
-				else if (page == LACKS_PAGE)
+				else
 				{
-					ASSERT_TRUE(lacksTab && lacksTab->isShownInTree());
-					clickNode(lacksTab);
+					BaseNode* tab = shownNode(workersLack ? "Tab5Button" : "Tab4Button");
+					ASSERT_TRUE(tab && tab->isShownInTree());
+					clickNode(tab);
 					ASSERT_NE(nullptr, shownOnScreen(workersLack ? "TrainWorkersList" : "BuyMaterialsList"))
 						<< "the tab was held back";
 				}
 				ASSERT_EQ(index, controller->getCurrentHint());
-
-				// The row's lack.
-				economy.setMoney(1000000.f);
-				economy.setMaterials(workersLack || lack == NOTHING_TO_GET ? 100000.f : 0.f);
-				if (lack == NOTHING_TO_GET)
-				{
-					economy.setMoney(1000.f);
-					economy.setMaterials(step.tip ? 0.f : 100000.f);
-				}
-				if (lack == LOAD_COMING)
-				{
-					ASSERT_TRUE(level->buyMaterials(configuration->getMaterialsOffers()[0].get()));
-				}
-				if (lack == WORKERS_BUSY)
+				economy.setMoney(money);
+				economy.setMaterials(materials);
+				if (lack == WORKERS_BUSY && other->getWorkCode() == GBuildingNode::WORK_NONE)
 				{
 					// One worker fewer free than the step takes, the one busy on a repair that ends.
 					economy.setWorkers(workers, workers);
 					ASSERT_TRUE(raiseBreakdown(other));
 					ASSERT_TRUE(level->startRepair(other));
 				}
-				if (lack == TRAINING_TOO_SMALL)
-				{
-					// The training leaves the money for the step alone; it brings one worker where two are taken.
-					const GPurchaseOffer* training = configuration->getWorkersOffers()[0].get();
-					ASSERT_LT(training->amount, static_cast<f32>(workers));
-					economy.setWorkers(0, 0);
-					economy.setMoney(price + level->getChargedPrice(training, true));
-					ASSERT_TRUE(level->buyWorkers(training));
-				}
 				level->recalculate();
 				screen->update(0);
 				advance(100);
+			};
+			for (const EPage page : {STEPS_PAGE, OTHER_PAGE, LACKS_PAGE})
+			{
+				SCOPED_TRACE(pageNames[page]);
+				ASSERT_NO_FATAL_FAILURE(lookFrom(page));
 				const std::wstring said = line();
 				const std::vector<core::vector2df> tips = arrowTips();
-				BaseNode* shownStep = step.tip ? nullptr : target(currentHint());
 				switch (lack)
 				{
 				case NOTHING_TO_GET:
@@ -3149,9 +3162,9 @@ TEST_F(TutorialOffPath, AStepOutOfReachIsJudgedFromTheLevelOnEveryPage)
 				{
 					// The tile or Upgrade where it shows says it cannot be taken yet, its arrow on it; anywhere else
 					// the box says to play on, no arrow.
-					const bool cannotYet = said == L"%Tutorial_TargetCannotYet%";
-					if (cannotYet)
+					if (said == L"%Tutorial_TargetCannotYet%")
 					{
+						BaseNode* shownStep = step.tip ? nullptr : target(currentHint());
 						ASSERT_TRUE(shownStep && shownStep->isShownInTree());
 						EXPECT_TRUE(anyTipOn(tips, shownStep)) << "the step is asked for without its arrow";
 					}
@@ -3171,9 +3184,6 @@ TEST_F(TutorialOffPath, AStepOutOfReachIsJudgedFromTheLevelOnEveryPage)
 					}
 					EXPECT_FALSE(level->isPaused()) << "the clock is held with nothing within reach";
 					EXPECT_FALSE(controller->showsTheWayOn()) << "presses are held for a step out of reach";
-					EXPECT_TRUE(advanceSpendingUntil([&] { return controller->getCurrentHint() != index; },
-						GTutorialWay::OUT_OF_REACH_BOUND_MS + 2000))
-						<< "the hint stood past its bound";
 					break;
 				}
 				case LOAD_TO_GET:
@@ -3182,13 +3192,11 @@ TEST_F(TutorialOffPath, AStepOutOfReachIsJudgedFromTheLevelOnEveryPage)
 					ASSERT_EQ(1u, tips.size()) << "no one arrow leads to the load";
 					BaseNode* load = page == LACKS_PAGE
 						? elementOf(nodeCast<ListNode>(shownOnScreen("BuyMaterialsList")), 0)
-						: lacksTab;
+						: shownNode("Tab4Button");
 					ASSERT_NE(nullptr, load);
 					EXPECT_TRUE(anyTipOn(tips, load)) << "the arrow does not lead to a load";
 					EXPECT_FALSE(anyTipOn(tips, stepBuilding)) << "the arrow leads back to the step it cannot take";
 					EXPECT_EQ(step.tip, level->isPaused());
-					advance(GTutorialWay::OUT_OF_REACH_BOUND_MS + 5000);
-					EXPECT_EQ(index, controller->getCurrentHint()) << "the hint went on while a load was to get";
 					break;
 				}
 				case LOAD_COMING:
@@ -3200,20 +3208,35 @@ TEST_F(TutorialOffPath, AStepOutOfReachIsJudgedFromTheLevelOnEveryPage)
 					EXPECT_EQ(std::wstring(expected), said);
 					EXPECT_FALSE(anyTipOn(tips, stepBuilding)) << "an arrow leads back to a step that waits";
 					EXPECT_FALSE(level->isPaused()) << "the box holds the clock its wait needs";
-					ASSERT_TRUE(advanceUntil(
-						[&] {
-							return lack == LOAD_COMING ? !level->isMaterialsDeliveryPending()
-													   : economy.getFreeWorkers() >= workers;
-						},
-						60000))
-						<< "what the step waits for never came";
-					EXPECT_EQ(index, controller->getCurrentHint()) << "the hint went on before what it waits for came";
-					advance(GTutorialWay::OUT_OF_REACH_BOUND_MS + 5000);
-					EXPECT_EQ(index, controller->getCurrentHint()) << "the hint went on with its step within reach";
 					break;
 				}
 				}
 			}
+			// Where nothing brings the step the hint goes on within its bound, the player spending what the
+			// street brings in meanwhile; where a load is to get it waits past the bound; where what brings the
+			// step is on its way it waits until that comes, and on past the bound with the step within reach.
+			if (lack == NOTHING_TO_GET || lack == TRAINING_TOO_SMALL)
+			{
+				EXPECT_TRUE(advanceSpendingUntil([&] { return controller->getCurrentHint() != index; },
+					GTutorialWay::OUT_OF_REACH_BOUND_MS + 2000))
+					<< "the hint stood past its bound";
+				continue;
+			}
+			if (lack != LOAD_TO_GET)
+			{
+				ASSERT_TRUE(advanceUntil(
+					[&]
+					{
+						return lack == LOAD_COMING ? !level->isMaterialsDeliveryPending()
+												   : other->getWorkCode() == GBuildingNode::WORK_NONE;
+					},
+					60000))
+					<< "what the step waits for never came";
+				EXPECT_EQ(index, controller->getCurrentHint()) << "the hint went on before what it waits for came";
+			}
+			advance(GTutorialWay::OUT_OF_REACH_BOUND_MS + 5000);
+			EXPECT_EQ(index, controller->getCurrentHint()) << "the hint went on while its step was to get or in reach";
+		}
 }
 
 // Under "Press Upgrade" the materials run out while a load is within the player's money: Upgrade takes
