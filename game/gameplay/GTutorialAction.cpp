@@ -389,6 +389,22 @@ const fw::EventMap& GBuildingCompletedAction::getClassEventMap()
 	return map;
 }
 
+void GBuildingCompletedAction::begin(fw::CEventReceiver* levelReceiver)
+{
+	m_site = dynamic_cast<const IGBuildingSite*>(levelReceiver);
+}
+
+bool GBuildingCompletedAction::onConstructionDone(GConstructionDoneMessage* message)
+{
+	if (m_site)
+		for (const GBuildingNode* building : levelservices::items(m_site->getBuildings()))
+			if (building != message->building && building->isOwnedByThePlayer() &&
+				building->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION &&
+				listed(m_buildingTypes, buildingTypeId(building)))
+				return false;
+	return GBuildingTypesAction::onConstructionDone(message);
+}
+
 void GBuildingCompletedAction::read(fw::IXMLReader* reader)
 {
 	m_buildingTypes = readNames(reader, L"Buildings");

@@ -216,9 +216,15 @@ public:
 	bool waitsForConstruction() const override { return true; }
 	void collectAwaitedTypes(fw::core::array<fw::s32>& types) const override;
 	bool holdsBackPressOf(const fw::BaseNode* node) const override;
+	void begin(fw::CEventReceiver* levelReceiver) override;
 
 private:
 	bool onNodePressed(fw::CEventNodePressed* event);
+	// Ends the wait only once no construction of the kinds is still going up: one the player ordered
+	// before the tutorial asked may finish first, and the box speaks of the one it asked for.
+	bool onConstructionDone(GConstructionDoneMessage* message);
+
+	const IGBuildingSite* m_site = nullptr;
 };
 
 class GBuildingCompletedOrExistAction : public GBuildingTypesAction

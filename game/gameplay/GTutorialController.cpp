@@ -196,19 +196,31 @@ bool GTutorialController::update(fw::u32 ms)
 			if (!complete)
 			{
 				applyWay(*hint);
-				// The money a target waits for may be long in coming, and what a box that says to play on
-				// lacks may never come: the tutorial does not hold the player for it. The bound counts from
-				// the moment the hint first could not be obeyed, whatever pages the player visits meanwhile. Once
-				// the hint's own arrows show at a step the player can take now, what was lacking has come: the
-				// hint waits for the player again, and a later lack counts anew.
-				if (m_way.state == WAY_TARGET && m_gate.showsTheWayOn(*hint, m_way))
+				// What a step out of reach lacks may be long in coming, or never come: the tutorial does not hold
+				// the player for it. The bound counts while nothing within the player's reach brings it, whatever
+				// pages they visit meanwhile, and starts anew only once the step is within reach: a load or a
+				// training to get or on its way, the player waits for meanwhile.
+				if (m_way.reach.state != REACH_UNPRICED)
 				{
-					m_outOfReach = false;
-					m_outOfReachMs = 0;
+					if (m_way.reach.state == REACH_WITHIN)
+						m_outOfReachMs = 0;
+					if (m_way.reach.state == REACH_OUT)
+						m_outOfReachMs += ms;
 				}
-				m_outOfReach = m_outOfReach || m_way.state == WAY_CANNOT_PRESS || GTutorialWay::isPlayOnLine(m_wayLine);
-				if (m_outOfReach)
-					m_outOfReachMs += ms;
+				else
+				{
+					// A step the level puts no price on: out of reach from the moment the box first could not be
+					// obeyed, until the hint's own arrows show at a step the player can take now.
+					if (m_way.state == WAY_TARGET && m_gate.showsTheWayOn(*hint, m_way))
+					{
+						m_outOfReach = false;
+						m_outOfReachMs = 0;
+					}
+					m_outOfReach =
+						m_outOfReach || m_way.state == WAY_CANNOT_PRESS || GTutorialWay::isPlayOnLine(m_wayLine);
+					if (m_outOfReach)
+						m_outOfReachMs += ms;
+				}
 				if (m_outOfReachMs > GTutorialWay::OUT_OF_REACH_BOUND_MS)
 				{
 					complete = true;
@@ -482,7 +494,8 @@ void GTutorialController::letClockRunWhileWaiting(const GTutorialHint& hint)
 	// delivery, a worker, a server) or tells the player to play on, the clock runs, and the street's
 	// answers go through as under any hint that lets it run. It stops again once the way on shows. Only
 	// while the screen is on top: a menu over it keeps the level stopped.
-	const bool waiting = GTutorialWay::namesAWait(m_wayLine) || GTutorialWay::isPlayOnLine(m_wayLine);
+	const bool waiting = GTutorialWay::namesAWait(m_wayLine) || GTutorialWay::isPlayOnLine(m_wayLine) ||
+		m_way.reach.state == REACH_COMING || m_way.reach.state == REACH_OUT;
 	const bool letRun = m_level && !hint.leavesLevelRunning() && waiting;
 	if (letRun != m_clockLetRun && isSceneOnTop())
 	{

@@ -38,9 +38,19 @@ const wchar_t* const LINE_SERVE_FIRST = L"%Tutorial_ServeFirst%";
 const wchar_t* const LINE_LACKS_MATERIALS = L"%Tutorial_AnswerLacksMaterials%";
 const wchar_t* const LINE_MATERIALS_COMING = L"%Tutorial_MaterialsComing%";
 const wchar_t* const LINE_LACKS_WORKERS = L"%Tutorial_AnswerLacksWorkers%";
-// Too few workers even once the busy ones come back, and a training on its way: the tiles take no
-// press until it is over.
+// Too few free workers now, and the training on its way brings enough.
 const wchar_t* const LINE_WORKERS_COMING = L"%Tutorial_WorkersComing%";
+// Too few free workers now, enough once the busy ones come back or a training on its way comes, and no
+// further training within the money.
+const wchar_t* const LINE_ANSWER_AWAITS_WORKERS = L"%Tutorial_AnswerAwaitsWorkers%";
+const wchar_t* const LINE_TARGET_AWAITS_WORKERS = L"%Tutorial_TargetAwaitsWorkers%";
+// Too few workers even once the training on its way comes; no other is taken meanwhile.
+const wchar_t* const LINE_PLAY_ON_WORKERS_TRAINING = L"%Tutorial_PlayOnWorkersTraining%";
+// The step waits for its building's repair, which lacks what nothing within the money brings.
+const wchar_t* const LINE_PLAY_ON_REPAIR_MATERIALS = L"%Tutorial_PlayOnRepairMaterials%";
+const wchar_t* const LINE_PLAY_ON_REPAIR_WORKERS = L"%Tutorial_PlayOnRepairWorkers%";
+// The building up for sale, kept, still leaves the step out of reach.
+const wchar_t* const LINE_ON_SALE_OUT_OF_REACH = L"%Tutorial_TargetOnSaleOutOfReach%";
 const wchar_t* const LINE_LACKS_SERVER = L"%Tutorial_AnswerLacksServer%";
 const wchar_t* const LINE_ON_SALE = L"%Tutorial_TargetOnSale%";
 const wchar_t* const LINE_CANNOT_YET = L"%Tutorial_TargetCannotYet%";
@@ -62,10 +72,11 @@ const wchar_t* const LINE_PLAY_ON = L"%Tutorial_PlayOn%";
 // a work holds, the level's clock (a target whose money is long in coming, OUT_OF_REACH_BOUND_MS).
 const wchar_t* const WAIT_LINES[] = {LINE_WORK_FIRST, LINE_SERVE_FIRST, LINE_MATERIALS_COMING, LINE_LACKS_WORKERS,
 	LINE_LACKS_SERVER, LINE_CANNOT_YET, LINE_TARGET_MATERIALS_COMING, LINE_TARGET_LACKS_WORKERS, LINE_PLACE_CLEARING,
-	LINE_WORKERS_COMING};
+	LINE_WORKERS_COMING, LINE_ANSWER_AWAITS_WORKERS, LINE_TARGET_AWAITS_WORKERS};
 // The lines that tell the player to play on: nothing they can get now brings what is lacking.
 const wchar_t* const PLAY_ON_LINES[] = {LINE_PLAY_ON_MATERIALS, LINE_PLAY_ON_WORKERS, LINE_PLAY_ON_SERVER, LINE_PLAY_ON,
-	LINE_PLAY_ON_MATERIALS_MONEY, LINE_PLAY_ON_WORKERS_MONEY};
+	LINE_PLAY_ON_MATERIALS_MONEY, LINE_PLAY_ON_WORKERS_MONEY, LINE_PLAY_ON_WORKERS_TRAINING,
+	LINE_PLAY_ON_REPAIR_MATERIALS, LINE_PLAY_ON_REPAIR_WORKERS};
 
 SWayArrow arrowAt(fw::BaseNode* node)
 {
@@ -114,7 +125,9 @@ const std::vector<const wchar_t*>& GTutorialWay::getLines()
 		LINE_LACKS_SERVER, LINE_ON_SALE, LINE_CANNOT_YET, LINE_WAY_BACK, LINE_TARGET_LACKS_MATERIALS,
 		LINE_TARGET_MATERIALS_COMING, LINE_TARGET_LACKS_WORKERS, LINE_PLACE_CLEARING, LINE_TRAIN_WORKERS,
 		LINE_PLAY_ON_MATERIALS, LINE_PLAY_ON_WORKERS, LINE_PLAY_ON_SERVER, LINE_PLAY_ON, LINE_PLAY_ON_MATERIALS_MONEY,
-		LINE_PLAY_ON_WORKERS_MONEY};
+		LINE_PLAY_ON_WORKERS_MONEY, LINE_WORKERS_COMING, LINE_ANSWER_AWAITS_WORKERS, LINE_TARGET_AWAITS_WORKERS,
+		LINE_PLAY_ON_WORKERS_TRAINING, LINE_PLAY_ON_REPAIR_MATERIALS, LINE_PLAY_ON_REPAIR_WORKERS,
+		LINE_ON_SALE_OUT_OF_REACH};
 	return lines;
 }
 
@@ -124,6 +137,7 @@ const wchar_t* GTutorialWay::lackLine(IGBuildingSite::ELack lack, bool forAnswer
 	// wait for the money after it all the same.
 	const bool reached = canGet(lack);
 	const bool leavesEnough = canGet(lack, reserve);
+	const bool training = m_screen.getSite() && m_screen.getSite()->isWorkersTrainingPending();
 	switch (lack)
 	{
 	case IGBuildingSite::LACKS_MATERIALS:
@@ -134,11 +148,17 @@ const wchar_t* GTutorialWay::lackLine(IGBuildingSite::ELack lack, bool forAnswer
 	case IGBuildingSite::AWAITS_MATERIALS:
 		return forAnswer ? LINE_MATERIALS_COMING : LINE_TARGET_MATERIALS_COMING;
 	case IGBuildingSite::LACKS_WORKERS:
-		// The tiles take no press while a training is on its way: its workers are coming.
-		if (m_screen.getSite() && m_screen.getSite()->isWorkersTrainingPending())
-			return LINE_WORKERS_COMING;
+		// The training on its way brings too few, and no other is taken until it comes.
+		if (training)
+			return LINE_PLAY_ON_WORKERS_TRAINING;
 		return !reached ? LINE_PLAY_ON_WORKERS : !leavesEnough ? LINE_PLAY_ON_WORKERS_MONEY : LINE_TRAIN_WORKERS;
 	case IGBuildingSite::AWAITS_WORKERS:
+		// Enough come: the training on its way, or the busy ones as their works end. Only a training within
+		// the money is offered beside the wait.
+		if (training && !forAnswer)
+			return LINE_WORKERS_COMING;
+		if (!leavesEnough)
+			return forAnswer ? LINE_ANSWER_AWAITS_WORKERS : LINE_TARGET_AWAITS_WORKERS;
 		return forAnswer ? LINE_LACKS_WORKERS : LINE_TARGET_LACKS_WORKERS;
 	case IGBuildingSite::LACKS_SERVER:
 		return forAnswer ? LINE_PLAY_ON_SERVER : nullptr;
@@ -147,6 +167,97 @@ const wchar_t* GTutorialWay::lackLine(IGBuildingSite::ELack lack, bool forAnswer
 	default:
 		return nullptr;
 	}
+}
+
+const wchar_t* GTutorialWay::reachLine(const SWayReach& reach) const
+{
+	const wchar_t* line = lackLine(reach.lack, reach.forAnswer, reach.reserve);
+	// The repair comes first: the line names it rather than the step the box asks for.
+	if (reach.repairFirst && line == LINE_PLAY_ON_MATERIALS)
+		return LINE_PLAY_ON_REPAIR_MATERIALS;
+	if (reach.repairFirst && line == LINE_PLAY_ON_WORKERS)
+		return LINE_PLAY_ON_REPAIR_WORKERS;
+	return line;
+}
+
+SWayReach GTutorialWay::reachOf(const GTutorialHint& hint, bool targetWithheld) const
+{
+	SWayReach reach;
+	const IGBuildingSite* site = m_screen.getSite();
+	if (!site || !m_screen.getRoot())
+		return reach;
+	const GBuildingConfiguration* type = nullptr;
+	if (hint.Tip)
+	{
+		// A tip's step is the answer it asks for on the building that shows what it tells of.
+		const GBuildingNode* subject = hint.PageShownControl != -1 ? tipSubjectOf(hint) : nullptr;
+		if (!subject)
+			return reach;
+		reach.lack = site->getAnswerLack(subject);
+		reach.forAnswer = true;
+	}
+	else
+	{
+		static const fw::s32 upgradeName = fw::nameId("UpgradeButton");
+		// Where another page shows, the building is the one the way led to.
+		const GBuildingNode* building = m_screen.isPageShown()
+			? m_screen.getSelectedBuilding()
+			: fw::nodeCast<GBuildingNode>(m_screen.getPage().building.get());
+		const bool own = building && building->isOwnedByThePlayer();
+		bool upgrade = false;
+		for (const auto& target : hint.getTargets())
+		{
+			if (!type)
+				type = listedType(target);
+			upgrade = upgrade || target.first == upgradeName;
+		}
+		if (upgrade && own && !type)
+			type = site->getUpgradeType(building);
+		// The building's answer comes first (a repair, guests served): its lack is the step's. A step of no
+		// price waits for it only while its page withholds it.
+		const bool onPage = type || upgrade || targetWithheld;
+		const IGBuildingSite::ELack answerLack =
+			own && onPage ? site->getAnswerLack(building) : IGBuildingSite::LACKS_NOTHING;
+		if (answerLack != IGBuildingSite::LACKS_NOTHING)
+		{
+			reach.lack = answerLack;
+			reach.forAnswer = true;
+			reach.repairFirst = building->getAlert() == GBuildingNode::ALERT_BROKEN;
+		}
+		else if (upgrade && own && building->getWorkCode() != GBuildingNode::WORK_NONE &&
+			building->getWorkCode() != GBuildingNode::WORK_DESTROY)
+		{
+			// A work on it (a repair, guests served) ends by itself, and its Upgrade comes back.
+			reach.state = REACH_COMING;
+			return reach;
+		}
+		else if (type)
+		{
+			reach.lack = site->getBuildLack(type);
+			reach.reserve = static_cast<fw::f32>(type->Cost);
+		}
+		else
+			return reach;
+	}
+	switch (reach.lack)
+	{
+	case IGBuildingSite::LACKS_NOTHING:
+		reach.state = REACH_WITHIN;
+		break;
+	case IGBuildingSite::AWAITS_MATERIALS:
+	case IGBuildingSite::AWAITS_WORKERS:
+	case IGBuildingSite::AWAITS_SERVER:
+		reach.state = REACH_COMING;
+		break;
+	case IGBuildingSite::LACKS_MATERIALS:
+	case IGBuildingSite::LACKS_WORKERS:
+		reach.state = canGet(reach.lack, reach.reserve) ? REACH_TO_GET : REACH_OUT;
+		break;
+	default:
+		reach.state = REACH_OUT;
+		break;
+	}
+	return reach;
 }
 
 bool GTutorialWay::namesAWait(const wchar_t* line)
@@ -173,10 +284,20 @@ bool GTutorialWay::isPlayOnLine(const wchar_t* line)
 SWay GTutorialWay::compute(const GTutorialHint& hint) const
 {
 	const bool running = hint.leavesLevelRunning();
+	const bool hasTargets = !hint.getTargets().empty();
+	bool found = false;
+	fw::BaseNode* target = findShownTarget(hint, &found);
+	// The page withholds the target: none of the hint's targets shows and takes a press. Only a hint
+	// that lets the clock run loses its target so; one that holds the clock keeps the player on its
+	// page. A target the scene does not hold cannot be judged.
+	const bool targetWithheld =
+		running && hasTargets && m_screen.getRoot() && found && !(target && isTargetEnabled(hint, target));
+	const SWayReach reach = reachOf(hint, targetWithheld);
 	const auto make = [&](EWayState state, const wchar_t* line, bool hintArrowsShow)
 	{
 		SWay way;
 		way.state = state;
+		way.reach = reach;
 		way.line = line;
 		way.hintArrowsShow = hintArrowsShow;
 		way.hintArrows = hintArrowsOf(hint);
@@ -208,17 +329,6 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	const bool pageShown = m_screen.isPageShown();
 	const bool levelPageShown = m_screen.isLevelPageShown();
 	GBuildingNode* selected = m_screen.getSelectedBuilding();
-	const bool hasTargets = !hint.getTargets().empty();
-	bool found = false;
-	fw::BaseNode* target = findShownTarget(hint, &found);
-	// The page withholds the target: none of the hint's targets shows and takes a press. Only a hint
-	// that lets the clock run loses its target so; one that holds the clock keeps the player on its
-	// page. A target the scene does not hold cannot be judged.
-	const bool targetWithheld =
-		running && hasTargets && m_screen.getRoot() && found && !(target && isTargetEnabled(hint, target));
-
-	// The building whose page the hint is about: the one shown, or the one the way led to.
-	GBuildingNode* pageBuilding = pageShown ? selected : fw::nodeCast<GBuildingNode>(page.building.get());
 	// A lack that nothing the player can get now brings lets them play on, whatever page shows: the box
 	// says so, and no page is held back for the hint's.
 	const auto playOn = [&](SWay way)
@@ -235,24 +345,23 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		way.levelPagesPass = true;
 		return way;
 	};
-	// The page's building waits for an answer that cannot start: whatever page shows, the way goes where
-	// the player gets what it lacks.
-	const IGBuildingSite::ELack answerLack =
-		targetWithheld && site && pageBuilding ? site->getAnswerLack(pageBuilding) : IGBuildingSite::LACKS_NOTHING;
-	if (const wchar_t* line = lackLine(answerLack, true); line && (pageShown || isPlayOnLine(line)))
-		return playOn(answerLacking(answerLack, line));
+	// The step is out of reach, asked of the level whatever page shows: the way leads where the player gets
+	// what it lacks, waits for it on its way, or lets the player play on. A building up for sale whose page
+	// shows its Sell asks for that first, which keeps it.
+	const bool lacking = targetWithheld && reach.lack != IGBuildingSite::LACKS_NOTHING;
+	const bool onSale = pageShown && findShownKeep();
+	// The page's building waits for an answer that cannot start.
+	if (const wchar_t* line = lacking && reach.forAnswer ? reachLine(reach) : nullptr)
+		return playOn(answerLacking(reach.lack, line));
 	// The target takes materials or workers the player lacks: whether it shows or the player has gone to
-	// get them, the way leads where they are got.
-	const IGBuildingSite::ELack lack = targetWithheld ? targetLack(hint) : IGBuildingSite::LACKS_NOTHING;
-	// What the target itself costs stays the player's: a load or a training must leave it.
-	const GBuildingConfiguration* lackingType = lack != IGBuildingSite::LACKS_NOTHING ? targetType(hint) : nullptr;
-	const fw::f32 reserve = lackingType ? static_cast<fw::f32>(lackingType->Cost) : 0.f;
-	const wchar_t* targetLine = lackLine(lack, false, reserve);
-	if (targetLine && (pageShown || isPlayOnLine(targetLine)))
+	// get them, the way leads where they are got. What the target itself costs stays the player's: a load
+	// or a training must leave it.
+	const bool targetLacking = lacking && !reach.forAnswer && !onSale;
+	if (const wchar_t* targetLine = targetLacking ? reachLine(reach) : nullptr)
 	{
 		// The target's own arrows give way to the way's, which lead where the lack is got, and to a line that
 		// tells the player to play on: the target takes no press meanwhile.
-		std::vector<SWayArrow> arrows = arrowsToLack(lack, reserve);
+		std::vector<SWayArrow> arrows = arrowsToLack(reach.lack, reach.reserve);
 		SWay way = make(WAY_TARGET_LACKS, targetLine, target && arrows.empty() && !isPlayOnLine(targetLine));
 		way.arrows = std::move(arrows);
 		way.levelPagesPass = true;
@@ -261,7 +370,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	// The target takes more money than the player has, wherever the player stands: no way leads to a press
 	// it takes. The box says so, pointing at the target where it shows; where it does not, it says the step
 	// is out of reach for now. Nothing is held back meanwhile, least of all a sale that brings the money.
-	if (lack == IGBuildingSite::LACKS_MONEY)
+	if (targetLacking && reach.lack == IGBuildingSite::LACKS_MONEY)
 	{
 		SWay way = make(WAY_CANNOT_PRESS, target ? LINE_CANNOT_YET : LINE_PLAY_ON, target != nullptr);
 		// The target goes through once the money has come, before the next update finds it so.
@@ -337,7 +446,9 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	fw::BaseNode* keep = targetWithheld ? findShownKeep() : nullptr;
 	if (keep)
 	{
-		SWay way = make(WAY_ON_SALE, LINE_ON_SALE, false);
+		// Kept, it takes the press the hint asks for only where the step is within reach.
+		const bool inReach = reach.state == REACH_WITHIN || reach.state == REACH_UNPRICED;
+		SWay way = make(WAY_ON_SALE, inReach ? LINE_ON_SALE : LINE_ON_SALE_OUT_OF_REACH, false);
 		way.arrows.push_back(arrowAt(keep));
 		way.passes.emplace_back(keep);
 		return way;
@@ -375,6 +486,11 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	// asks to press once that building's page shows it.
 	if (GBuildingNode* subject = tipSubjectOf(hint); subject && subject->isShownInTree())
 	{
+		// The answer is out of reach, whatever page shows (the Materials or Workers page too): the way leads
+		// where what it lacks is got, waits for it, or lets the player play on.
+		if (reach.forAnswer && reach.state != REACH_WITHIN)
+			if (const wchar_t* line = reachLine(reach))
+				return playOn(answerLacking(reach.lack, line));
 		// The building is selected, but one of the level's pages shows in its panel's place: the way back
 		// to the button starts at the building, which the box does not ask to select again.
 		if (subject == selected && levelPageShown && hint.PageShownControl != -1)

@@ -134,9 +134,43 @@ struct SHintArrow
 	fw::CRefHolder<fw::BaseNode> movedFrom;
 };
 
+// Whether the hint's step can be taken now, asked of the level whatever page shows. The step is the hint's
+// target that has a price (a build list's item, Upgrade, or the answer its building waits for first), or the
+// answer a tip asks for on its building; its price in money, materials and workers is weighed against what
+// the player has and what is on its way.
+enum EWayReach
+{
+	// The step has no price the level weighs (a tab, a page's button, a box's OK).
+	REACH_UNPRICED = 0,
+	// The player can take it now.
+	REACH_WITHIN,
+	// Out of reach, and what brings it is within the player's reach now: a load, a training within the money.
+	REACH_TO_GET,
+	// Out of reach, and what brings it is on its way: a load, a training that is enough, busy workers or a
+	// server a work holds, the work that holds the step's building.
+	REACH_COMING,
+	// Out of reach, and nothing within the player's reach brings it: they play on meanwhile.
+	REACH_OUT
+};
+
+struct SWayReach
+{
+	EWayReach state = REACH_UNPRICED;
+	// What the step lacks; LACKS_NOTHING within reach.
+	IGBuildingSite::ELack lack = IGBuildingSite::LACKS_NOTHING;
+	// The lack is an answer's: the tip's own, or the one the step's building waits for first.
+	bool forAnswer = false;
+	// The answer the step waits for first is its building's repair.
+	bool repairFirst = false;
+	// What the step itself costs, which a load or a training must leave the player.
+	fw::f32 reserve = 0.f;
+};
+
 struct SWay
 {
 	EWayState state = WAY_TARGET;
+	// Whether the hint's step can be taken now: the one answer the lines, the clock and the bound read.
+	SWayReach reach;
 	const wchar_t* line = nullptr;
 	// The way's own arrows.
 	std::vector<SWayArrow> arrows;
@@ -197,6 +231,11 @@ private:
 	// training within their money, or none that leaves them the reserve), the line says so and that they
 	// may play on.
 	const wchar_t* lackLine(IGBuildingSite::ELack lack, bool forAnswer, fw::f32 reserve = 0.f) const;
+	// Whether the hint's step can be taken now (SWayReach), whatever page shows. A step of no price is
+	// judged by its building's answer only while the page withholds its target.
+	SWayReach reachOf(const GTutorialHint& hint, bool targetWithheld) const;
+	// The line for the step's lack as the reach tells it; null for a lack the level's pages do not give.
+	const wchar_t* reachLine(const SWayReach& reach) const;
 	// The request can no longer be met (WAY_LOST).
 	bool isRequestLost(const GTutorialHint& hint) const;
 	// The hint speaks of what is gone: a building of the kinds it tells of that is at work or can be got

@@ -2579,6 +2579,33 @@ protected:
 		BaseNode* accept = shownNode("AcceptSellOfferButton");
 		ASSERT_TRUE(accept && nodeCast<ControlNode>(accept)->isEnabled());
 	}
+	// Advances until the condition holds, the player spending whatever the street brings in above the money
+	// they have now: a step out of reach for the money stays so.
+	bool advanceSpendingUntil(const std::function<bool()>& condition, u32 limit)
+	{
+		const f32 kept = level->getEconomy().getMoney();
+		return advanceUntil(
+			[&]
+			{
+				if (level->getEconomy().getMoney() > kept)
+				{
+					level->getEconomy().setMoney(kept);
+					level->routeUp(ROUTE_SELF_UP, adoptRef(new GLevelStateChangedMessage).get());
+				}
+				return condition();
+			},
+			limit);
+	}
+	// The shipped level afresh, back to the menu first from one loaded before, walked to the box of the text.
+	void startAt(const char* levelName, s32 levelIndex, const char* text)
+	{
+		if (screen)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped(levelName, levelIndex));
+		ASSERT_NO_FATAL_FAILURE(walkTo(text));
+	}
 	// Level 3 up to a buyer's bid for the place chosen for the hall, under the box that asks to choose
 	// Services.
 	void bidUnderServicesFor(const char* name, GBuildingNode*& place)
@@ -2631,7 +2658,8 @@ TEST_F(TutorialOffPath, WhileTheInnsRepairLacksMaterialsTheWayGoesThroughTheMate
 
 // The box says to play on, as nothing the player can get now brings what the hint's step lacks: the
 // player plays on wherever they like. Another building's page is not held back for the hint's, and the
-// box says the same there: a place's build list opens, a building of theirs is demolished.
+// box says the same there: a place's build list opens, a building of theirs is demolished. Where the
+// step waits for its building's repair, the line names the repair.
 TEST_F(TutorialOffPath, WhereTheBoxSaysToPlayOnNoOtherPageIsHeldBack)
 {
 	const struct
@@ -2662,7 +2690,7 @@ TEST_F(TutorialOffPath, WhereTheBoxSaysToPlayOnNoOtherPageIsHeldBack)
 				level->getEconomy().setMaterials(0.f);
 				level->getEconomy().setMoney(3000.f);
 			},
-			L"%Tutorial_PlayOnMaterials%", "Place3", "HotelsButton",
+			L"%Tutorial_PlayOnRepairMaterials%", "Place3", "HotelsButton",
 			[this](GBuildingNode*) { return shownOnScreen("HotelsBuildList") != nullptr; }},
 		{"level2", 1, "%Tutorial2_Upgrade%",
 			[this]
@@ -2672,7 +2700,7 @@ TEST_F(TutorialOffPath, WhereTheBoxSaysToPlayOnNoOtherPageIsHeldBack)
 				level->getEconomy().setWorkers(0, 0);
 				level->getEconomy().setMoney(3000.f);
 			},
-			L"%Tutorial_PlayOnWorkers%", "Place3", "HotelsButton",
+			L"%Tutorial_PlayOnRepairWorkers%", "Place3", "HotelsButton",
 			[this](GBuildingNode*) { return shownOnScreen("HotelsBuildList") != nullptr; }},
 	};
 	for (const auto& c : cases)
@@ -2708,8 +2736,8 @@ TEST_F(TutorialOffPath, WhereTheBoxSaysToPlayOnNoOtherPageIsHeldBack)
 }
 
 // The breakdown tip holds the clock; the player clicks the broken inn while its repair lacks materials and
-// no load is within the money. The box says the tutorial goes on in a while: it does, and the clock runs
-// again.
+// no load is within the money, which they spend as it comes. The box says to play on: the clock runs, and
+// the tip goes on in a while, the clock running on after it.
 TEST_F(TutorialOffPath, ATipThatHoldsTheClockAndSaysToPlayOnGoesOnByItself)
 {
 	ASSERT_NO_FATAL_FAILURE(loadShipped("level2", 1));
@@ -2726,8 +2754,12 @@ TEST_F(TutorialOffPath, ATipThatHoldsTheClockAndSaysToPlayOnGoesOnByItself)
 	screen->update(0);
 	advance(100);
 	ASSERT_EQ(L"%Tutorial_PlayOnMaterials%", line());
-	ASSERT_TRUE(
-		advanceUntil([&] { return controller->getCurrentHint() != index; }, GTutorialWay::OUT_OF_REACH_BOUND_MS + 5000))
+	EXPECT_FALSE(level->isPaused()) << "the box says to play on and holds the clock";
+	const f32 clock = level->getEconomy().getElapsed();
+	advance(5000);
+	EXPECT_GT(level->getEconomy().getElapsed(), clock + 4000.f) << "the level's clock stood under the play-on line";
+	ASSERT_TRUE(advanceSpendingUntil([&] { return controller->getCurrentHint() != index; },
+		GTutorialWay::OUT_OF_REACH_BOUND_MS + 5000))
 		<< "the tip stayed after saying the tutorial goes on";
 	advance(100);
 	EXPECT_FALSE(level->isPaused()) << "the clock stays held after the tip";
@@ -2882,6 +2914,18 @@ TEST_F(TutorialOffPath, ABoxThatHoldsTheClockLetsItRunWhileItsWayWaits)
 				ASSERT_EQ(0, level->getEconomy().getFreeWorkers());
 			},
 			L"%Tutorial_AnswerLacksWorkers%"},
+		{"the one worker busy, and no training within the money",
+			[this]
+			{
+				level->getEconomy().setMaterials(100000.f);
+				level->getEconomy().setMoney(3000.f);
+				GBuildingNode* other = building("Place2");
+				ASSERT_TRUE(other && other->isOwnedByThePlayer() && raiseBreakdown(other));
+				level->getEconomy().setWorkers(1, 1);
+				ASSERT_TRUE(level->startRepair(other));
+				ASSERT_EQ(0, level->getEconomy().getFreeWorkers());
+			},
+			L"%Tutorial_AnswerAwaitsWorkers%"},
 		{"a load on its way",
 			[this]
 			{
@@ -2942,6 +2986,256 @@ TEST_F(TutorialOffPath, ABoxThatHoldsTheClockLetsItRunWhileItsWayWaits)
 			const BaseNode* box = controller->getWindow();
 			EXPECT_TRUE(!level->isPaused() || (box && box->isShownInTree()))
 				<< "the clock stays held after the tip, with no box to hold it";
+		}
+}
+
+// Whether a step can be taken now is asked of the level, the same on every page. Each step (a tip's answer,
+// a build tile, Upgrade) is left short in each way the player meets: nothing within their reach brings it,
+// a load within the money, a load on its way, every worker busy, a training on its way too small. The player
+// looks at it from the step's own page, from another building's and from the page where the lack is got.
+// Where nothing brings it, nothing is held, the clock runs, the box says to play on (or points at the step
+// it cannot take yet) and the hint goes on within its bound. Where a load is to get, the arrows lead to it,
+// on the Materials page to a load, and the hint waits. Where what brings it is on its way, the clock runs,
+// no arrow leads back to the step, and the hint waits until it comes and on past the bound.
+TEST_F(TutorialOffPath, AStepOutOfReachIsJudgedFromTheLevelOnEveryPage)
+{
+	enum ELack
+	{
+		NOTHING_TO_GET,
+		LOAD_TO_GET,
+		LOAD_COMING,
+		WORKERS_BUSY,
+		TRAINING_TOO_SMALL
+	};
+	enum EPage
+	{
+		STEPS_PAGE,
+		OTHER_PAGE,
+		LACKS_PAGE
+	};
+	struct SStep
+	{
+		const char* name;
+		const char* level;
+		s32 index;
+		const char* hint;
+		// The step is the answer a tip asks for on its building; otherwise the hint's target.
+		bool tip;
+		// The building type the target gets the player; none for a tip.
+		const char* type;
+	};
+	const SStep steps[] = {
+		{"the dirt tip", "level1", 0, "%Tutorial1_Dirty%", true, nullptr},
+		{"the breakdown tip", "level2", 1, "%Tutorial2_Breakdown%", true, nullptr},
+		{"the winter tip", "level3", 2, "%Tutorial3_Winter%", true, nullptr},
+		{"the Concert Hall tile", "level3", 2, "%Tutorial3_BuildHall%", false, "PRAgency"},
+		{"Press Upgrade", "level2", 1, "%Tutorial2_Upgrade%", false, "Camping2"},
+	};
+	const char* const lackNames[] = {"nothing to get", "a load to get", "a load on its way", "every worker busy",
+		"a training too small"};
+	const char* const pageNames[] = {"the step's page", "another building's page", "the lack's page"};
+	for (const SStep& step : steps)
+		for (const ELack lack : {NOTHING_TO_GET, LOAD_TO_GET, LOAD_COMING, WORKERS_BUSY, TRAINING_TOO_SMALL})
+		{
+			// A tip's answer (a repair, a cleaning) takes one worker, which any training brings.
+			if (step.tip && lack == TRAINING_TOO_SMALL)
+				continue;
+			SCOPED_TRACE(std::string(step.name) + ", " + lackNames[lack]);
+			GBuildingNode* stepBuilding = nullptr;
+			if (std::string(step.hint) == "%Tutorial1_Dirty%")
+			{
+				// The dirt tip comes once the street's dirt does, after the box before it.
+				ASSERT_NO_FATAL_FAILURE(startAt(step.level, step.index, "%Tutorial1_Supplies%"));
+				for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+					if (!stepBuilding && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking() && raiseDirt(b))
+						stepBuilding = b;
+				ASSERT_NE(nullptr, stepBuilding);
+				ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+				ASSERT_TRUE(advanceUntil([&] { return currentHint().text == step.hint; }, 2000));
+			}
+			else
+			{
+				ASSERT_NO_FATAL_FAILURE(startAt(step.level, step.index, step.hint));
+				stepBuilding =
+					step.tip || !level->getSelectedBuilding() ? building("Place1") : level->getSelectedBuilding();
+				if (step.tip)
+				{
+					ASSERT_TRUE(raiseBreakdown(stepBuilding));
+				}
+			}
+			ASSERT_NE(nullptr, stepBuilding);
+			const s32 index = controller->getCurrentHint();
+			GLevelEconomy& economy = level->getEconomy();
+			const GLevelConfiguration* configuration = level->getLevelConfiguration();
+			const GBuildingConfiguration* type =
+				step.type ? level->getBuildingsConfiguration()->getBuilding(id(step.type)) : stepBuilding->getType();
+			ASSERT_NE(nullptr, type);
+			const s32 workers =
+				step.tip ? type->getRepairWorkersCost(configuration) : type->getBuildWorkersCost(configuration);
+			const f32 price = step.tip ? 0.f : static_cast<f32>(type->Cost);
+			GBuildingNode* other = nullptr;
+			for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+				if (!other && b != stepBuilding && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking() &&
+					typeNameOf(b).rfind("Camping", 0) == 0)
+					other = b;
+			ASSERT_NE(nullptr, other) << "no other hotel of the player's";
+			const bool workersLack = lack == WORKERS_BUSY || lack == TRAINING_TOO_SMALL;
+
+			// The row's lack, and what is on its way for it.
+			f32 money = lack == NOTHING_TO_GET ? 1000.f : 1000000.f;
+			const f32 materials = lack == NOTHING_TO_GET ? (step.tip ? 0.f : 100000.f) : workersLack ? 100000.f : 0.f;
+			if (lack == LOAD_COMING)
+			{
+				// The slowest load: it comes while the player looks round.
+				const auto& loads = configuration->getMaterialsOffers();
+				ASSERT_TRUE(level->buyMaterials(loads[loads.size() - 1].get()));
+				money = economy.getMoney();
+			}
+			if (lack == TRAINING_TOO_SMALL)
+			{
+				// The training leaves the money for the step alone; it brings one worker where two are taken.
+				const GPurchaseOffer* training = configuration->getWorkersOffers()[0].get();
+				ASSERT_LT(training->amount, static_cast<f32>(workers));
+				economy.setWorkers(0, 0);
+				economy.setMoney(price + level->getChargedPrice(training, true));
+				ASSERT_TRUE(level->buyWorkers(training));
+				money = economy.getMoney();
+			}
+			// Short of money, nothing is held: the player goes where the row looks from; then the row's lack.
+			const auto lookFrom = [&](EPage page)
+			{
+				economy.setMoney(1000.f);
+				economy.setMaterials(0.f);
+				level->recalculate();
+				screen->update(0);
+				advance(100);
+				if (page == STEPS_PAGE)
+				{
+					ASSERT_NO_FATAL_FAILURE(clickBuilding(stepBuilding));
+					ASSERT_EQ(stepBuilding, level->getSelectedBuilding())
+						<< "the click on the step's building was held back";
+					if (!step.tip)
+					{
+						// The way back to the tile on the place's page.
+						for (const char* way : {"FactoriesButton", "UpgradeButton"})
+							if (BaseNode* node = shownOnScreen(way); node && std::string(way) != "UpgradeButton")
+								clickNode(node);
+					}
+				}
+				else if (page == OTHER_PAGE)
+				{
+					ASSERT_NO_FATAL_FAILURE(clickBuilding(other));
+					ASSERT_EQ(other, level->getSelectedBuilding()) << "the click on another building was held back";
+				}
+				else
+				{
+					BaseNode* tab = shownNode(workersLack ? "Tab5Button" : "Tab4Button");
+					ASSERT_TRUE(tab && tab->isShownInTree());
+					clickNode(tab);
+					ASSERT_NE(nullptr, shownOnScreen(workersLack ? "TrainWorkersList" : "BuyMaterialsList"))
+						<< "the tab was held back";
+				}
+				ASSERT_EQ(index, controller->getCurrentHint());
+				economy.setMoney(money);
+				economy.setMaterials(materials);
+				if (lack == WORKERS_BUSY && other->getWorkCode() == GBuildingNode::WORK_NONE)
+				{
+					// One worker fewer free than the step takes, the one busy on a repair that ends.
+					economy.setWorkers(workers, workers);
+					ASSERT_TRUE(raiseBreakdown(other));
+					ASSERT_TRUE(level->startRepair(other));
+				}
+				level->recalculate();
+				screen->update(0);
+				advance(100);
+			};
+			for (const EPage page : {STEPS_PAGE, OTHER_PAGE, LACKS_PAGE})
+			{
+				SCOPED_TRACE(pageNames[page]);
+				ASSERT_NO_FATAL_FAILURE(lookFrom(page));
+				const std::wstring said = line();
+				const std::vector<core::vector2df> tips = arrowTips();
+				switch (lack)
+				{
+				case NOTHING_TO_GET:
+				case TRAINING_TOO_SMALL:
+				{
+					// The tile or Upgrade where it shows says it cannot be taken yet, its arrow on it; anywhere else
+					// the box says to play on, no arrow.
+					if (said == L"%Tutorial_TargetCannotYet%")
+					{
+						BaseNode* shownStep = step.tip ? nullptr : target(currentHint());
+						ASSERT_TRUE(shownStep && shownStep->isShownInTree());
+						EXPECT_TRUE(anyTipOn(tips, shownStep)) << "the step is asked for without its arrow";
+					}
+					else
+					{
+						const std::vector<const wchar_t*>& lines = GTutorialWay::getLines();
+						const auto known = std::find_if(lines.begin(), lines.end(),
+							[&](const wchar_t* known) { return said == known; });
+						EXPECT_TRUE(known != lines.end() && GTutorialWay::isPlayOnLine(*known))
+							<< core::stringc(said.c_str()).c_str();
+						EXPECT_TRUE(tips.empty()) << "an arrow leads where nothing is to be had";
+					}
+					if (lack == TRAINING_TOO_SMALL)
+					{
+						EXPECT_EQ(L"%Tutorial_PlayOnWorkersTraining%", said)
+							<< "the line promises what the training brings";
+					}
+					EXPECT_FALSE(level->isPaused()) << "the clock is held with nothing within reach";
+					EXPECT_FALSE(controller->showsTheWayOn()) << "presses are held for a step out of reach";
+					break;
+				}
+				case LOAD_TO_GET:
+				{
+					EXPECT_EQ(step.tip ? L"%Tutorial_AnswerLacksMaterials%" : L"%Tutorial_TargetLacksMaterials%", said);
+					ASSERT_EQ(1u, tips.size()) << "no one arrow leads to the load";
+					BaseNode* load = page == LACKS_PAGE
+						? elementOf(nodeCast<ListNode>(shownOnScreen("BuyMaterialsList")), 0)
+						: shownNode("Tab4Button");
+					ASSERT_NE(nullptr, load);
+					EXPECT_TRUE(anyTipOn(tips, load)) << "the arrow does not lead to a load";
+					EXPECT_FALSE(anyTipOn(tips, stepBuilding)) << "the arrow leads back to the step it cannot take";
+					EXPECT_EQ(step.tip, level->isPaused());
+					break;
+				}
+				case LOAD_COMING:
+				case WORKERS_BUSY:
+				{
+					const wchar_t* expected = lack == LOAD_COMING
+						? (step.tip ? L"%Tutorial_MaterialsComing%" : L"%Tutorial_TargetMaterialsComing%")
+						: (step.tip ? L"%Tutorial_AnswerLacksWorkers%" : L"%Tutorial_TargetLacksWorkers%");
+					EXPECT_EQ(std::wstring(expected), said);
+					EXPECT_FALSE(anyTipOn(tips, stepBuilding)) << "an arrow leads back to a step that waits";
+					EXPECT_FALSE(level->isPaused()) << "the box holds the clock its wait needs";
+					break;
+				}
+				}
+			}
+			// Where nothing brings the step the hint goes on within its bound, the player spending what the
+			// street brings in meanwhile; where a load is to get it waits past the bound; where what brings the
+			// step is on its way it waits until that comes, and on past the bound with the step within reach.
+			if (lack == NOTHING_TO_GET || lack == TRAINING_TOO_SMALL)
+			{
+				EXPECT_TRUE(advanceSpendingUntil([&] { return controller->getCurrentHint() != index; },
+					GTutorialWay::OUT_OF_REACH_BOUND_MS + 2000))
+					<< "the hint stood past its bound";
+				continue;
+			}
+			if (lack != LOAD_TO_GET)
+			{
+				ASSERT_TRUE(advanceUntil(
+					[&]
+					{
+						return lack == LOAD_COMING ? !level->isMaterialsDeliveryPending()
+												   : other->getWorkCode() == GBuildingNode::WORK_NONE;
+					},
+					60000))
+					<< "what the step waits for never came";
+				EXPECT_EQ(index, controller->getCurrentHint()) << "the hint went on before what it waits for came";
+			}
+			advance(GTutorialWay::OUT_OF_REACH_BOUND_MS + 5000);
+			EXPECT_EQ(index, controller->getCurrentHint()) << "the hint went on while its step was to get or in reach";
 		}
 }
 
@@ -3086,9 +3380,9 @@ TEST_F(TutorialOffPath, TheFountainsBoxGoesOnOnceAFountainIsGoingUp)
 	}
 }
 
-// Under "Press Upgrade" the inn stands up for sale, then cannot be afforded, then is sold: the box says
-// why Upgrade takes no press (with an arrow on Sell, which keeps the inn), and once the inn is sold the
-// tutorial goes on.
+// Under "Press Upgrade" the inn stands up for sale, then cannot be afforded, then both, then is sold: the
+// box says why Upgrade takes no press (with an arrow on Sell, which keeps the inn, and no promise that the
+// tutorial goes on once kept while the money is short), and once the inn is sold the tutorial goes on.
 TEST_F(TutorialOffPath, AnUpgradeThatTakesNoPressSaysWhyAndASoldInnLetsTheTutorialGoOn)
 {
 	ASSERT_NO_FATAL_FAILURE(loadShipped("level2", 1));
@@ -3127,6 +3421,15 @@ TEST_F(TutorialOffPath, AnUpgradeThatTakesNoPressSaysWhyAndASoldInnLetsTheTutori
 	refresh();
 	EXPECT_EQ(L"%Tutorial_TargetCannotYet%", line());
 	ASSERT_NO_FATAL_FAILURE(expectTargetUnderArrow(currentHint(), "while the upgrade cannot be afforded"));
+	// Up for sale and short of the money: keeping it does not bring the step, and the box does not say so.
+	inn->setForSale(true);
+	refresh();
+	EXPECT_EQ(L"%Tutorial_TargetOnSaleOutOfReach%", line()) << "the box promises the tutorial goes on once kept";
+	ASSERT_NO_FATAL_FAILURE(expectArrowOver(sell, "to keep the inn"));
+	clickNode(sell);
+	EXPECT_FALSE(inn->isForSale()) << "Sell under its arrow was held back";
+	refresh();
+	EXPECT_EQ(L"%Tutorial_TargetCannotYet%", line());
 	level->getEconomy().setMoney(1000000.f);
 	refresh();
 	EXPECT_EQ(L"", line());
@@ -3980,6 +4283,37 @@ TEST_F(TutorialOffPath, TheBoxThatAsksForAHotelsPanelSaysSoWhileThePanelShows)
 		ASSERT_NO_FATAL_FAILURE(expectArrowAt(turn.pointed, std::string("with ") + turn.what));
 	}
 	EXPECT_EQ("%Tutorial1_Upgrade%", currentHint().text) << "the box went on";
+}
+
+// An inn ordered under the greeting still goes up when the tutorial orders its own, and stands first: the
+// box that waits for the tutorial's inn stays until that one stands, and only then praises it.
+TEST_F(TutorialOffPath, AnInnOrderedBeforeTheTutorialAskedThatStandsFirstLeavesTheWaitForTheOneItOrders)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level1", 0));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_Welcome%"));
+	std::vector<GBuildingNode*> places;
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		if (b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) == "BuildingPlace")
+			places.push_back(b);
+	ASSERT_EQ(2u, places.size());
+	const GBuildingConfiguration* inn = level->getBuildingsConfiguration()->getBuilding(id("Camping1"));
+	ASSERT_TRUE(level->startConstruction(places[0], inn));
+	ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_BuildInn%"));
+	ASSERT_EQ(places[1], level->getSelectedBuilding());
+	BaseNode* tile = elementOf(nodeCast<ListNode>(shownOnScreen("HotelsBuildList")), 0);
+	ASSERT_TRUE(tile && tile->isShownInTree());
+	clickNode(tile);
+	ASSERT_EQ(GBuildingNode::WORK_CONSTRUCTION, places[1]->getWorkCode()) << "the tile was held back";
+	ASSERT_TRUE(advanceUntil([&] { return currentHint().text != "%Tutorial1_BuildInn%"; }, 2000));
+	ASSERT_EQ("%Tutorial1_Wait%", currentHint().text);
+	ASSERT_TRUE(advanceUntil([&] { return places[0]->getWorkCode() == GBuildingNode::WORK_NONE; }, 130000));
+	advance(600);
+	ASSERT_EQ(GBuildingNode::WORK_CONSTRUCTION, places[1]->getWorkCode()) << "the inns stood at once";
+	EXPECT_EQ("%Tutorial1_Wait%", currentHint().text) << "the box praises an inn still going up";
+	ASSERT_TRUE(advanceUntil([&] { return places[1]->getWorkCode() == GBuildingNode::WORK_NONE; }, 130000));
+	EXPECT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial1_Upgrade%"; }, 2000))
+		<< "the box that praises the inn did not come once it was done";
 }
 
 // The foreign inn by the road bought while the player's inn goes up is no inn the player's workers built:
@@ -5066,7 +5400,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				f.level->getEconomy().setMoney(0.f);
 				refresh(f);
 			},
-			WAY_ANSWER_LACKS, L"%Tutorial_PlayOnMaterials%", nullptr, nullptr, "Tab4Button", nullptr,
+			WAY_ANSWER_LACKS, L"%Tutorial_PlayOnRepairMaterials%", nullptr, nullptr, "Tab4Button", nullptr,
 			"someone else's building"},
 		{"the repair lacks workers, and none comes back", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
 			[&](F& f)
@@ -5098,7 +5432,32 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				f.level->getEconomy().setMoney(0.f);
 				refresh(f);
 			},
-			WAY_ANSWER_LACKS, L"%Tutorial_PlayOnWorkers%", nullptr, nullptr, "Tab5Button", nullptr,
+			WAY_ANSWER_LACKS, L"%Tutorial_PlayOnRepairWorkers%", nullptr, nullptr, "Tab5Button", nullptr,
+			"someone else's building"},
+		{"the repair waits for the workers busy elsewhere, and no training is within the player's money", "level2", 1,
+			nullptr, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				ASSERT_TRUE(f.raiseBreakdown(f.building("Place1")));
+				f.level->getEconomy().setMaterials(100000.f);
+				f.level->getEconomy().setWorkers(0, 100);
+				f.level->getEconomy().setMoney(0.f);
+				refresh(f);
+			},
+			WAY_ANSWER_LACKS, L"%Tutorial_AnswerAwaitsWorkers%", nullptr, nullptr, "Tab5Button", nullptr,
+			"someone else's building"},
+		{"the upgrade waits for the workers busy elsewhere, and every training would leave too little money for it",
+			"level2", 1, nullptr, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setMaterials(100000.f);
+				f.level->getEconomy().setWorkers(0, 100);
+				f.level->getEconomy().setMoney(
+					moneyShortAfterTheCheapest(f, f.level->getLevelConfiguration()->getWorkersOffers(),
+						f.level->getUpgradeType(f.building("Place1"))));
+				refresh(f);
+			},
+			WAY_TARGET_LACKS, L"%Tutorial_TargetAwaitsWorkers%", "UpgradeButton", nullptr, "Tab5Button", nullptr,
 			"someone else's building"},
 		{"guests wait for a service no building of the player's gives", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
 			[&](F& f)
@@ -5125,6 +5484,34 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 			},
 			WAY_ANSWER_LACKS, L"%Tutorial_PlayOnServer%", nullptr, nullptr, "Tab4Button", nullptr,
 			"someone else's building"},
+		{"the tile lacks materials, and no load is within the player's money", "level1", 0, nullptr,
+			"%Tutorial1_BuildInn%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setMaterials(0.f);
+				f.level->getEconomy().setMoney(6000.f);
+				refresh(f);
+			},
+			WAY_TARGET_LACKS, L"%Tutorial_PlayOnMaterials%", nullptr, nullptr, "Tab4Button", nullptr},
+		{"the tile lacks workers, and no training is within the player's money", "level1", 0, nullptr,
+			"%Tutorial1_BuildInn%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setWorkers(0, 0);
+				f.level->getEconomy().setMoney(6000.f);
+				refresh(f);
+			},
+			WAY_TARGET_LACKS, L"%Tutorial_PlayOnWorkers%", nullptr, nullptr, "Tab5Button", nullptr},
+		{"the tile lacks workers, its place up for sale", "level3", 2, nullptr, "%Tutorial3_BuildHall%",
+			[&](F& f)
+			{
+				// The build list stands over the place's page: no Sell shows to keep it, and the way leads on to
+				// what the tile lacks.
+				f.level->getSelectedBuilding()->setForSale(true);
+				f.level->getEconomy().setWorkers(0, 0);
+				refresh(f);
+			},
+			WAY_TARGET_LACKS, L"%Tutorial_TrainWorkers%", "Tab5Button", "the selected building", "Tab5Button", nullptr},
 		{"the tile lacks materials", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
 			[&](F& f)
 			{
@@ -5167,6 +5554,21 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				f.level->getEconomy().setWorkers(0, 0);
 				ASSERT_TRUE(f.level->buyWorkers(f.level->getLevelConfiguration()->getWorkersOffers()[0].get()));
 				ASSERT_LT(f.level->getEconomy().getOrderedWorkers(),
+					f.level->getUpgradeType(f.building("Place1"))
+						->getBuildWorkersCost(f.level->getLevelConfiguration()));
+				refresh(f);
+			},
+			WAY_TARGET_LACKS, L"%Tutorial_PlayOnWorkersTraining%", nullptr, nullptr, "Tab5Button", nullptr,
+			"someone else's building"},
+		{"the upgrade lacks workers, and a training of enough is on its way", "level2", 1, nullptr,
+			"%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setMaterials(100000.f);
+				f.level->getEconomy().setMoney(1000000.f);
+				f.level->getEconomy().setWorkers(0, 0);
+				ASSERT_TRUE(f.level->buyWorkers(f.level->getLevelConfiguration()->getWorkersOffers()[1].get()));
+				ASSERT_GE(f.level->getEconomy().getOrderedWorkers(),
 					f.level->getUpgradeType(f.building("Place1"))
 						->getBuildWorkersCost(f.level->getLevelConfiguration()));
 				refresh(f);
@@ -5253,7 +5655,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				ASSERT_NO_FATAL_FAILURE(clickOther(f, "Place2"));
 				refresh(f);
 			},
-			WAY_BACK_TO_BUILDING, L"%Tutorial_WayBack%", "Place1", "Tab4Button", "Place1", nullptr},
+			WAY_ANSWER_LACKS, L"%Tutorial_AnswerLacksMaterials%", "Tab4Button", "SellButton", "Tab4Button", nullptr},
 		{"back from the build list to the kinds", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
 			[&](F& f)
 			{
@@ -5345,6 +5747,15 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				refresh(f);
 			},
 			WAY_ON_SALE, L"%Tutorial_TargetOnSale%", "SellButton", "the selected building", "SellButton", nullptr},
+		{"the inn up for sale, and the upgrade beyond the money", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				f.building("Place1")->setForSale(true);
+				f.level->getEconomy().setMoney(0.f);
+				refresh(f);
+			},
+			WAY_ON_SALE, L"%Tutorial_TargetOnSaleOutOfReach%", "SellButton", "the selected building", "SellButton",
+			nullptr},
 		{"the upgrade costs more money than the player has", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
@@ -5588,19 +5999,29 @@ TEST_F(TutorialOffPath, AClickOnTheWaysBuildingThatHoldsALetterOpensItsPageToo)
 // ones that wait for a building.
 TEST_F(TutorialOffPath, AHeldBackPressSoundsOnlyAsHeldBack)
 {
+	// A control, and whether the box holds its press back: what its arrow leads to, the page's Back and the
+	// pause menu go through, and under a wait that shows no arrow everything does.
+	struct SControl
+	{
+		const char* name;
+		bool held;
+	};
 	struct SCase
 	{
 		const char* level;
 		s32 index;
 		const char* under;
-		std::vector<const char*> controls;
+		std::vector<SControl> controls;
 	};
 	const SCase cases[] = {
 		{"level1", 0, "%Tutorial1_Hotels%",
-			{"Tab4Button", "Tab5Button", "Tab8Button", "HelpButton", "MenuButton", "JoysButton", "HotelsButton"}},
-		{"level1", 0, "%Tutorial1_BuildInn%", {"Tab4Button", "Tab8Button", "BackToBuildButton", "JoysButton"}},
-		{"level2", 1, "%Tutorial2_Upgrade%", {"Tab5Button", "HelpButton", "SellButton", "UpgradeButton"}},
-		{"level2", 1, "%Tutorial2_Wait%", {"AbortButton", "Tab4Button", "HelpButton"}},
+			{{"Tab4Button", true}, {"Tab5Button", true}, {"Tab8Button", true}, {"HelpButton", true},
+				{"MenuButton", false}, {"JoysButton", true}, {"HotelsButton", false}}},
+		{"level1", 0, "%Tutorial1_BuildInn%",
+			{{"Tab4Button", true}, {"Tab8Button", true}, {"BackToBuildButton", false}, {"JoysButton", true}}},
+		{"level2", 1, "%Tutorial2_Upgrade%",
+			{{"Tab5Button", true}, {"HelpButton", true}, {"SellButton", true}, {"UpgradeButton", false}}},
+		{"level2", 1, "%Tutorial2_Wait%", {{"AbortButton", false}, {"Tab4Button", false}, {"HelpButton", false}}},
 	};
 	u32 heldBack = 0, through = 0;
 	for (const SCase& c : cases)
@@ -5612,15 +6033,16 @@ TEST_F(TutorialOffPath, AHeldBackPressSoundsOnlyAsHeldBack)
 		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
 		ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
 		ASSERT_NO_FATAL_FAILURE(walkTo(c.under));
-		for (const char* name : c.controls)
+		for (const SControl& pressed : c.controls)
 		{
-			SCOPED_TRACE(std::string(name) + " under " + c.under);
-			const ControlNode* control = nodeCast<ControlNode>(shownNode(name));
+			SCOPED_TRACE(std::string(pressed.name) + " under " + c.under);
+			const ControlNode* control = nodeCast<ControlNode>(shownNode(pressed.name));
 			ASSERT_TRUE(control && control->isEnabled());
 			const int missed = plays("ButtonMissed"), clicked = plays("ButtonClick");
 			clickNode(control);
 			const int misses = plays("ButtonMissed") - missed, clicks = plays("ButtonClick") - clicked;
 			EXPECT_EQ(1, misses + clicks) << misses << " misses and " << clicks << " clicks";
+			EXPECT_EQ(pressed.held ? 1 : 0, misses) << (pressed.held ? "went through" : "was held back");
 			heldBack += misses > 0 ? 1 : 0;
 			through += clicks > 0 ? 1 : 0;
 			// Back to the screen from the menu or the help the press opened.

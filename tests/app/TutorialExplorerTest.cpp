@@ -212,12 +212,15 @@ const SWayLineKind WAY_LINES[] = {
 	{"Tutorial_AnswerLacksWorkers", true, true},
 	{"Tutorial_AnswerLacksServer", true, true},
 	{"Tutorial_TargetOnSale", true, false},
+	{"Tutorial_TargetOnSaleOutOfReach", true, false},
 	{"Tutorial_TargetCannotYet", true, true},
 	{"Tutorial_WayBack", false, false},
 	{"Tutorial_TargetLacksMaterials", true, false},
 	{"Tutorial_TargetMaterialsComing", true, true},
 	{"Tutorial_TargetLacksWorkers", true, true},
 	{"Tutorial_WorkersComing", true, true},
+	{"Tutorial_AnswerAwaitsWorkers", true, true},
+	{"Tutorial_TargetAwaitsWorkers", true, true},
 	{"Tutorial_PlaceClearing", true, true},
 	{"Tutorial_TrainWorkers", true, false},
 	// Play on meanwhile: nothing is held back, and the tutorial goes on in a while.
@@ -228,6 +231,10 @@ const SWayLineKind WAY_LINES[] = {
 	{"Tutorial_PlayOnWorkersMoney", true, false, true},
 	{"Tutorial_PlayOnServer", true, false, true},
 	{"Tutorial_PlayOn", true, false, true},
+	// A training on its way brings too few; the step waits for a repair first.
+	{"Tutorial_PlayOnWorkersTraining", true, false, true},
+	{"Tutorial_PlayOnRepairMaterials", true, false, true},
+	{"Tutorial_PlayOnRepairWorkers", true, false, true},
 };
 
 const SWayLineKind* wayLineKind(const wchar_t* line)
@@ -2703,11 +2710,45 @@ protected:
 	// Looks are taken a frame apart, up to three: the level may change after the tutorial's update of a
 	// frame (a worker back from a work, which reaches the tutorial by the level's message a frame after
 	// its work has ended), and the box's line follows at its next update.
+	// The building whose answer (a repair, a cleaning, guests served) the hint's step waits for, whatever page
+	// shows: the selected one where it waits for one, else the building a tip tells of, or the one an earlier
+	// box chose for the step; null for none.
+	const GBuildingNode* answeringBuilding() const
+	{
+		const auto waits = [](const GBuildingNode* b)
+		{
+			const s32 alert = b ? b->getAlert() : GBuildingNode::ALERT_NONE;
+			return b && b->isOwnedByThePlayer() && b->getWorkCode() == GBuildingNode::WORK_NONE &&
+				(alert == GBuildingNode::ALERT_BROKEN || alert == GBuildingNode::ALERT_DIRTY ||
+					alert == GBuildingNode::ALERT_UNFINISHED || GBuildingNode::isRequest(alert));
+		};
+		const GBuildingNode* selected = level->getSelectedBuilding();
+		const SWalkedHint* shown = hint();
+		if (shown && shown->tip)
+		{
+			const auto tellsOf = [&](const GBuildingNode* b)
+			{ return waits(b) && (shown->tellsOfAlert(b->getAlert()) || b->getAlert() == GBuildingNode::ALERT_DIRTY); };
+			if (tellsOf(selected))
+				return selected;
+			for (const GBuildingNode* b : buildings())
+				if (tellsOf(b))
+					return b;
+			return nullptr;
+		}
+		for (s32 k = current() - 1; shown && k >= 0; --k)
+			for (const std::string& name : hints[static_cast<u32>(k)].names("ControlPress", "Controls"))
+				if (const GBuildingNode* chosen = building(name.c_str()))
+					return waits(chosen) ? chosen : waits(selected) ? selected : nullptr;
+		return waits(selected) ? selected : nullptr;
+	}
+
 	void checkLine(u32 look = 1)
 	{
-		const GBuildingNode* selected = level->getSelectedBuilding();
 		const SWayLineKind* kind = wayLineKind(controller->getWayLine());
 		const GLevelEconomy& economy = level->getEconomy();
+		// The answer lines speak of the building the step waits for, whatever page shows.
+		const GBuildingNode* answering = kind ? answeringBuilding() : nullptr;
+		const GBuildingNode* selected = answering ? answering : level->getSelectedBuilding();
 		if (kind)
 		{
 			const std::string key = kind->key;
@@ -2741,7 +2782,12 @@ protected:
 			else if (key == "Tutorial_AnswerLacksWorkers" && economy.getFreeWorkers() >= workersNeeded)
 				wrong = "the selected building's answer has the free workers it needs";
 			else if (key == "Tutorial_AnswerLacksServer" &&
-				(!selected || !GBuildingNode::isRequest(alert) || level->canStartCustomServe(selected)))
+				!anyBuilding(
+					[&](const GBuildingNode* b)
+					{
+						return b->isOwnedByThePlayer() && GBuildingNode::isRequest(b->getAlert()) &&
+							b->getWorkCode() == GBuildingNode::WORK_NONE && !level->canStartCustomServe(b);
+					}))
 				wrong = "nothing waits for a server, or one can serve it";
 			else if (key == "Tutorial_TargetMaterialsComing" && !economy.isMaterialsDeliveryPending())
 				wrong = "no load of materials is on its way";
@@ -2761,14 +2807,24 @@ protected:
 				wrong = "the selected building the buyer bids for is a place";
 			else if (key == "Tutorial_AnswerBidPlace" && !isPlace(selected))
 				wrong = "the selected building the buyer bids for is no place";
-			else if ((key == "Tutorial_PlayOnMaterials" && offersAny("BuyMaterialsList")) ||
-				(key == "Tutorial_PlayOnWorkers" && offersAny("TrainWorkersList")))
+			else if (((key == "Tutorial_PlayOnMaterials" || key == "Tutorial_PlayOnRepairMaterials") &&
+						 offersAny("BuyMaterialsList")) ||
+				((key == "Tutorial_PlayOnWorkers" || key == "Tutorial_PlayOnRepairWorkers") &&
+					offersAny("TrainWorkersList")))
 				wrong = "the level's page offers what is lacking within the player's money";
 			else if ((key == "Tutorial_PlayOnMaterialsMoney" && !offersAny("BuyMaterialsList")) ||
 				(key == "Tutorial_PlayOnWorkersMoney" && !offersAny("TrainWorkersList")))
 				wrong = "the level's page offers nothing within the player's money";
 			else if (key == "Tutorial_TrainWorkers" && !offersAny("TrainWorkersList"))
 				wrong = "no training is within the player's money";
+			else if ((key == "Tutorial_PlayOnRepairMaterials" || key == "Tutorial_PlayOnRepairWorkers") &&
+				(!answering || answering->getAlert() != GBuildingNode::ALERT_BROKEN))
+				wrong = "no building the step waits for is broken";
+			else if (key == "Tutorial_PlayOnWorkersTraining" && !economy.isWorkersTrainingPending())
+				wrong = "no training is on its way";
+			else if ((key == "Tutorial_AnswerAwaitsWorkers" || key == "Tutorial_TargetAwaitsWorkers") &&
+				offersAny("TrainWorkersList"))
+				wrong = "a training is within the player's money, and the line does not offer it";
 			else if (key == "Tutorial_TargetOnSale" &&
 				!(selected && selected->isOwnedByThePlayer() && selected->isForSale()))
 				wrong = "the selected building is not the player's up for sale";
@@ -2813,9 +2869,10 @@ protected:
 			tick();
 		}
 		// A hint that began with its building selected asks for what is done while that holds.
-		if (selectedWhenShown && selected == selectedWhenShown)
-			fail("asks for what is done", typeNameOf(selected),
-				"the hint asks for a press on " + nameOf(selected) + ", which was selected already when it came");
+		if (selectedWhenShown && level->getSelectedBuilding() == selectedWhenShown)
+			fail("asks for what is done", typeNameOf(selectedWhenShown),
+				"the hint asks for a press on " + nameOf(selectedWhenShown) +
+					", which was selected already when it came");
 	}
 
 	// The list of the name offers an item the player can take, shown or not: a load, a training within
@@ -2912,18 +2969,180 @@ protected:
 		}
 	}
 
-	// A box that holds the clock names no wait that needs it: while the level stands still under the box, its
-	// line names no work, delivery, worker or server to wait for, nor tells the player to play on.
-	void checkClock()
+	// Whether the step of the hint can be taken now, judged from the level alone: the step's price in money,
+	// materials and workers against what the player has, and what is on its way.
+	enum EJudgedReach
 	{
-		const SWayLineKind* kind = wayLineKind(controller->getWayLine());
-		const BaseNode* window = controller->getWindow();
-		if (!kind || !(kind->saysWait || kind->playsOn) || !onTop() || !level->isPaused() || !window ||
-			!window->isShownInTree())
+		// No step the explorer weighs: a tab, a box's OK, a tip with nothing to answer, guests' requests.
+		UNWEIGHED,
+		IN_REACH,
+		// A load or a training within the money brings it.
+		TO_GET,
+		// A load, a training or busy workers bring it, or a work on its building ends.
+		COMING,
+		// Nothing within reach brings it.
+		OUT_OF_REACH
+	};
+	static const char* reachName(EJudgedReach reach)
+	{
+		const char* const names[] = {"unweighed", "within reach", "to get", "on its way", "out of reach"};
+		return names[reach];
+	}
+	EJudgedReach judgeReach(s32 index) const
+	{
+		if (index < 0 || index >= static_cast<s32>(hints.size()))
+			return UNWEIGHED;
+		const SWalkedHint& shown = hints[static_cast<u32>(index)];
+		const GLevelConfiguration* configuration = level->getLevelConfiguration();
+		const GLevelEconomy& economy = level->getEconomy();
+		const GBuildingNode* answering = nullptr;
+		const GBuildingConfiguration* type = nullptr;
+		if (shown.tip && !shown.pageShownControl.empty())
+		{
+			// The tip's answer on a building of the player's that shows what it tells of; one whose answer runs
+			// is answered.
+			const bool dirt = shown.pageShownControl == "CleanButton";
+			for (GBuildingNode* b : buildings())
+				if (!answering && b->isOwnedByThePlayer() && b->getWorkCode() == GBuildingNode::WORK_NONE &&
+					(dirt ? b->getAlert() == GBuildingNode::ALERT_DIRTY
+						  : shown.tellsOfBreakdowns && b->getAlert() == GBuildingNode::ALERT_BROKEN))
+					answering = b;
+			if (!answering)
+				return UNWEIGHED;
+		}
+		else
+		{
+			for (const auto& action : shown.actions)
+				if (action.first == "ListItemPress")
+				{
+					const ListNode* list = nodeCast<ListNode>(anyNamed(action.second.at("List")));
+					const u32 item = static_cast<u32>(std::atoi(action.second.at("Indices").c_str()));
+					type = list && item < list->getItemCount()
+						? dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(item))
+						: nullptr;
+					// An attraction stands once a level: one standing or going up is no step to weigh.
+					if (type && type->Type == 1)
+						for (GBuildingNode* b : buildings())
+							if (b->isOwnedByThePlayer() && b->getType() && b->getType()->Name == type->Name)
+								return UNWEIGHED;
+				}
+			const std::vector<std::string> pressed = shown.names("ControlPress", "Controls");
+			if (std::find(pressed.begin(), pressed.end(), "UpgradeButton") != pressed.end())
+			{
+				// The building an earlier box asked to click by its place's name.
+				GBuildingNode* chosen = nullptr;
+				for (s32 k = index - 1; k >= 0 && !chosen; --k)
+					for (const std::string& name : hints[static_cast<u32>(k)].names("ControlPress", "Controls"))
+						if (!chosen)
+							chosen = building(name.c_str());
+				if (!chosen || !chosen->isOwnedByThePlayer() || !chosen->getType() ||
+					chosen->getType()->NextLevelName == -1 ||
+					chosen->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION ||
+					chosen->getWorkCode() == GBuildingNode::WORK_DESTROY)
+					return UNWEIGHED;
+				// A work on it ends by itself; guests' requests are the level's to judge.
+				if (chosen->getWorkCode() != GBuildingNode::WORK_NONE)
+					return COMING;
+				if (GBuildingNode::isRequest(chosen->getAlert()))
+					return UNWEIGHED;
+				if (chosen->getAlert() == GBuildingNode::ALERT_BROKEN)
+					answering = chosen;
+				else
+					type = level->getBuildingsConfiguration()->getBuilding(chosen->getType()->NextLevelName);
+			}
+			if (!answering && !type)
+				return UNWEIGHED;
+		}
+		const f32 cost = answering ? 0.f : static_cast<f32>(type->Cost);
+		const f32 materials = answering ? answering->getType()->getRepairMaterialsCost(configuration)
+										: type->getBuildMaterialsCost(configuration);
+		const s32 workers = answering ? answering->getType()->getRepairWorkersCost(configuration)
+									  : type->getBuildWorkersCost(configuration);
+		const f32 money = economy.getMoney();
+		// The cheapest offer the money reaches and that leaves what the step itself costs.
+		const auto within = [&](const core::array<CRefHolder<GPurchaseOffer>>& offers, bool forWorkers)
+		{
+			for (u32 i = 0; i < offers.size(); ++i)
+				if (level->getChargedPrice(offers[i].get(), forWorkers) + cost <= money)
+					return true;
+			return false;
+		};
+		if (cost > money)
+			return OUT_OF_REACH;
+		if (materials > economy.getMaterials())
+		{
+			if (level->isMaterialsDeliveryPending())
+				return materials <= economy.getMaterials() + economy.getOrderedMaterials() ? COMING : OUT_OF_REACH;
+			return within(configuration->getMaterialsOffers(), false) ? TO_GET : OUT_OF_REACH;
+		}
+		if (workers > economy.getFreeWorkers())
+		{
+			const bool training = level->isWorkersTrainingPending();
+			if (workers <= economy.getAllWorkers() + (training ? economy.getOrderedWorkers() : 0))
+				return COMING;
+			if (training)
+				return OUT_OF_REACH;
+			return within(configuration->getWorkersOffers(), true) ? TO_GET : OUT_OF_REACH;
+		}
+		return IN_REACH;
+	}
+	// A node of the name anywhere on the screen, shown or not.
+	BaseNode* anyNamed(const std::string& name) const
+	{
+		std::vector<BaseNode*> walk{screen.get()};
+		while (!walk.empty())
+		{
+			BaseNode* node = walk.back();
+			walk.pop_back();
+			if (node->getNameId() == id(name.c_str()))
+				return node;
+			for (u32 i = 0; i < node->getChildren().size(); ++i)
+				walk.push_back(node->getChildren()[i]);
+		}
+		return nullptr;
+	}
+
+	// The step judged from the level, whatever page shows. A box that holds the clock lets it run while what
+	// the step needs is on its way or out of reach. A hint whose step nothing within reach brings goes on
+	// within REACH_BOUND_MS of level time counted while it is so, from the first such moment, and anew only
+	// once the step is within reach. No hint goes on by itself while its step is within reach, to get, or on
+	// its way: once it has gone, the step is still as it was.
+	void checkReach()
+	{
+		const s32 now = current();
+		const u32 levelMs = level->getEconomy().getElapsedMs();
+		if (now != reachHint)
+		{
+			const EJudgedReach after = judgeReach(reachHint);
+			// Judged where one hint went on: the last ending is that hint's.
+			if (now == reachHint + 1 && controller->getLastEnding() == WAY_LOST && reachHint >= 0 &&
+				lastReach != UNWEIGHED && lastReach != OUT_OF_REACH && after != UNWEIGHED && after != OUT_OF_REACH)
+				fail("went on with its step in reach", reachName(after),
+					"hint " + std::to_string(reachHint) + " went on by itself while its step was " + reachName(after),
+					reachHint);
+			reachHint = now;
+			outOfReachMs = 0;
+			lastReach = UNWEIGHED;
+			reachAtMs = levelMs;
+		}
+		if (!tutorialOn())
 			return;
-		fail("a wait under a held clock", kind->key,
-			std::string("the box holds the clock and its line ") + kind->key +
-				" names a wait that needs the clock, or says to play on");
+		const EJudgedReach reach = judgeReach(now);
+		if (lastReach == OUT_OF_REACH && levelMs > reachAtMs)
+			outOfReachMs += levelMs - reachAtMs;
+		if (reach == IN_REACH)
+			outOfReachMs = 0;
+		lastReach = reach;
+		reachAtMs = levelMs;
+		if (outOfReachMs > REACH_BOUND_MS)
+			fail("stood out of reach", reachName(reach),
+				"the hint stood " + std::to_string(outOfReachMs / 1000) +
+					" s of level time with its step out of reach and nothing on its way to bring it");
+		const BaseNode* window = controller->getWindow();
+		if ((reach == COMING || reach == OUT_OF_REACH) && onTop() && level->isPaused() && window &&
+			window->isShownInTree())
+			fail("a wait under a held clock", reachName(reach),
+				std::string("the box holds the clock while its step is ") + reachName(reach));
 	}
 
 	// The checks that hold whenever the screen shows the tutorial.
@@ -2932,7 +3151,7 @@ protected:
 		if (!playing())
 			return;
 		checkArrows();
-		checkClock();
+		checkReach();
 		checkNoDeadEnd();
 		if (!playing())
 			return;
@@ -2977,6 +3196,10 @@ protected:
 		faults.clear();
 		watched = current();
 		selectedWhenShown = nullptr;
+		reachHint = current();
+		lastReach = UNWEIGHED;
+		reachAtMs = 0;
+		outOfReachMs = 0;
 		ticksWithWhatTheTipWaitsFor = 0;
 		framesAgainstTheBox = 0;
 		alertSeenUnderTip = false;
@@ -3163,6 +3386,13 @@ protected:
 	// The hint the watch last saw, and the building selected already when it came, which it asks to press.
 	s32 watched = 0;
 	const GBuildingNode* selectedWhenShown = nullptr;
+	// The hint whose step the explorer last judged, how, at what level time, and how long it has been out of
+	// reach with nothing on its way.
+	static constexpr u32 REACH_BOUND_MS = 100000;
+	s32 reachHint = -1;
+	EJudgedReach lastReach = UNWEIGHED;
+	u32 reachAtMs = 0;
+	u32 outOfReachMs = 0;
 	u32 ticksWithWhatTheTipWaitsFor = 0;
 	u32 runs = 0;
 	// The frames the shown box has asked for what is done, or spoken of what is not so.
