@@ -96,6 +96,10 @@ public:
 	// The template root's completion is counted off; the "Press" completion ends a press.
 	bool onStateChangeComplete(CEventNodeStateChangeComplete* event) override;
 
+	// What a press on the control means to the player, as a key that changes when it means another thing
+	// while the control stays (a button given another look). Its template name by default.
+	virtual s32 getPressMeaning() const { return m_templateName; }
+
 	bool isEnabled() const { return m_enabled; }
 	bool isFocused() const { return m_focused; }
 	bool isHovered() const { return m_hovered; }

@@ -1,5 +1,6 @@
 #include "core/SceneNode.h"
 
+#include "core/CEventInput.h"
 #include "core/IContentManager.h"
 #include "core/ISceneManager.h"
 #include "core/StateItem.h"
@@ -104,5 +105,149 @@ void SceneNode::stopStateInChildren(s32 stateId)
 	for (const CRefHolder<BaseNode>& node : nodes)
 		if (node->findState(stateId))
 			node->stopState(stateId, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What stands under the pointer.
+
+void SceneNode::onPressMissed(ControlNode*, bool)
+{
+}
+
+bool SceneNode::isPointersScene() const
+{
+	const ISceneManager* manager = getSceneManager();
+	return manager && manager->getActiveScene() == this && getParent() && !getParent()->getParent();
+}
+
+ControlNode* SceneNode::getCameUnderPointer() const
+{
+	return m_came && m_cameGuard.isEarlyNow() ? m_came.get() : nullptr;
+}
+
+SPressProbe SceneNode::probeBeneathGuard(const core::position2di& at)
+{
+	SPressProbe answer;
+	const CRefHolder<CEventInputMouseLeftDown> probe = adoptRef(new CEventInputMouseLeftDown(at.X, at.Y));
+	probe->Probe = &answer;
+	if (!routeBeneathGuard(ROUTE_DOWN_SELF, probe.get()))
+		onEvent(probe.get());
+	return answer;
+}
+
+bool SceneNode::isShakeFromCame(const core::position2di& at) const
+{
+	const core::position2di moved = at - m_pointerWhenCame;
+	return moved.X * moved.X + moved.Y * moved.Y <= SHAKE_PX * SHAKE_PX;
+}
+
+bool SceneNode::holdsBack(const core::position2di& at, const ControlNode* seen) const
+{
+	return seen && m_came && m_cameGuard.isEarlyNow() && isShakeFromCame(at) &&
+		(seen == m_came.get() || m_came->isAncestorOf(seen));
+}
+
+bool SceneNode::isOtherThanRecorded(const ControlNode* seen) const
+{
+	return seen != m_underPointer.get() || (seen && seen->getPressMeaning() != m_meaningUnderPointer);
+}
+
+void SceneNode::record(ControlNode* seen)
+{
+	m_underPointer = CRefHolder<ControlNode>(seen);
+	m_meaningUnderPointer = seen ? seen->getPressMeaning() : -1;
+}
+
+bool SceneNode::isRefused(const SPressProbe& press)
+{
+	return press.seen && !press.seen->isEnabled() &&
+		(!press.taker || (press.taker != press.seen && press.taker->isAncestorOf(press.seen)));
+}
+
+void SceneNode::pointerMovedTo(const core::position2di& at)
+{
+	m_pointer = at;
+	m_pointerKnown = true;
+	// A shake keeps the aim where the pointer rested; a move further on aims at what is there.
+	if (m_came && isShakeFromCame(at))
+		return;
+	m_came = CRefHolder<ControlNode>();
+	record(probeBeneathGuard(at).seen);
+}
+
+void SceneNode::followPointer(u32 elapsedMs)
+{
+	m_cameGuard.advance(elapsedMs);
+	if (!m_pointerKnown)
+		return;
+	const CRefHolder<SceneNode> self = holdForCall(this);
+	ControlNode* seen = probeBeneathGuard(m_pointer).seen;
+	if (!isOtherThanRecorded(seen))
+		return;
+	record(seen);
+	m_came = CRefHolder<ControlNode>(seen);
+	m_pointerWhenCame = m_pointer;
+	if (seen)
+		m_cameGuard.boxShown();
+}
+
+bool SceneNode::routeDown(s32 mode, CEvent* event)
+{
+	// Only the scene the root manager hands the input to keeps the record; scenes inside it (a page, a
+	// nested manager's scene) route as controls.
+	if (!event || !event->isOfType(CEventInputMouse::TypeId) || !isPointersScene())
+		return routeBeneathGuard(mode, event);
+	const CEventInputMouse* mouse = static_cast<const CEventInputMouse*>(event);
+	const core::position2di at(mouse->X, mouse->Y);
+	// A press comes after the pointer's move to its point, which may let the guard go.
+	if (SPressProbe* probe = pressProbeOf(event))
+	{
+		const bool taken = routeBeneathGuard(mode, event);
+		const bool moves = !m_pointerKnown || (m_came ? !isShakeFromCame(at) : at != m_pointer);
+		if ((moves || !holdsBack(at, probe->seen)) && !isRefused(*probe))
+			return taken;
+		probe->taker = this;
+		return true;
+	}
+	const CRefHolder<SceneNode> self = holdForCall(this);
+	if (event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_MOVE)
+	{
+		const bool handled = routeBeneathGuard(mode, event);
+		// After the move's own effects (a hover's look): they are the player's doing.
+		pointerMovedTo(at);
+		return handled;
+	}
+	if (event->getTypeId() != EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN)
+	{
+		if (!m_pointerKnown || at != m_pointer)
+			pointerMovedTo(at);
+		return routeBeneathGuard(mode, event);
+	}
+	if (!m_pointerKnown || (m_came ? !isShakeFromCame(at) : at != m_pointer))
+		pointerMovedTo(at);
+	const SPressProbe press = probeBeneathGuard(at);
+	// What changed under the pointer since it was last looked at, unseen yet, came just now.
+	if (isOtherThanRecorded(press.seen) && !m_came)
+	{
+		record(press.seen);
+		m_came = CRefHolder<ControlNode>(press.seen);
+		m_pointerWhenCame = at;
+		m_cameGuard.boxShown();
+	}
+	m_cameGuard.pressBegan();
+	const CRefHolder<ControlNode> seen(press.seen);
+	// Taken before any control goes down: its release then completes no press either.
+	if (holdsBack(at, seen.get()))
+	{
+		onPressMissed(seen.get(), true);
+		return true;
+	}
+	// A disabled control takes no press, and what lies behind it takes none meant for it.
+	if (isRefused(press))
+	{
+		onPressMissed(seen.get(), false);
+		return true;
+	}
+	return routeBeneathGuard(mode, event);
 }
 } // namespace fw

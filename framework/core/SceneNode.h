@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ControlNode.h"
+#include "core/SPressGuard.h"
 
 namespace fw
 {
@@ -43,12 +44,63 @@ public:
 	// The direct children (and the template root's) leave the state, finishing it.
 	void stopStateInChildren(s32 stateId);
 
+	// Input as a control routes it, beside a record of the control that stands under the pointer. A
+	// control that comes there while the pointer rests (whatever brought it: the player's own press
+	// turning the page, or something of the program's) takes no left press that begins within
+	// PRESS_GUARD_MS of the first frame that showed it, unless the pointer moved on further than a
+	// shake: the press was meant for what stood there before. The press is held back before anything
+	// goes down, and told to onPressMissed; so is one that begins on a disabled control, which what lies
+	// behind it does not take either. A press's dry run answers the scene itself where it would hold the
+	// press.
+	bool routeDown(s32 mode, CEvent* event) override;
+	// The record's clock: after each pass of the manager's messages, what stands under the pointer now
+	// is looked at again. Called by the scene manager for its active scene.
+	void followPointer(u32 elapsedMs);
+	// A frame showed the scene: a control that came is seen from now.
+	void onFrameDrawn() { m_cameGuard.frameDrawn(); }
+	// The active scene of a root manager: the one the device's input goes to.
+	bool isPointersScene() const;
+	// The control that came under the resting pointer and still holds presses back, if any.
+	ControlNode* getCameUnderPointer() const;
+
+	static constexpr u32 PRESS_GUARD_MS = SPressGuard::GUARD_MS;
+	// How far the pointer may shake, in window pixels, and still aim where it rested.
+	static constexpr s32 SHAKE_PX = 6;
+
 protected:
+	// A left press refused by the dispatch, nothing of the scene having gone down: it began on a control
+	// that came under the resting pointer (came), or on a disabled one. seen is what lay there for the
+	// player. Nothing by default.
+	virtual void onPressMissed(ControlNode* seen, bool came);
+	// Input beneath the guard: as a control routes it, unless a scene routes it its own way.
+	virtual bool routeBeneathGuard(s32 mode, CEvent* event) { return ControlNode::routeDown(mode, event); }
 	// It collects as a control does.
 	bool keepsEntries() const override { return typeid(*this) == typeid(SceneNode); }
 
 private:
+	// What a press at the point would meet and reach, the guard left out.
+	SPressProbe probeBeneathGuard(const core::position2di& at);
+	bool isShakeFromCame(const core::position2di& at) const;
+	// Whether a press that begins now at the point, meeting seen first, is held back.
+	bool holdsBack(const core::position2di& at, const ControlNode* seen) const;
+	// A press that met a disabled control first, which nothing in front of it took.
+	static bool isRefused(const SPressProbe& press);
+	// The pointer went to the point by the player's hand: what stands there is what they aim at.
+	void pointerMovedTo(const core::position2di& at);
+	// Whether seen is another thing to press than the one last looked at under the pointer.
+	bool isOtherThanRecorded(const ControlNode* seen) const;
+	void record(ControlNode* seen);
+
 	ITimerManager* m_timerManager = nullptr;
+	core::position2di m_pointer;
+	bool m_pointerKnown = false;
+	// The control a press at the pointer met first, and what a press on it meant, as last looked at.
+	CRefHolder<ControlNode> m_underPointer;
+	s32 m_meaningUnderPointer = -1;
+	// One that came there while the pointer rested, where the pointer was then, and its guard's clock.
+	CRefHolder<ControlNode> m_came;
+	core::position2di m_pointerWhenCame;
+	SPressGuard m_cameGuard;
 	CRefHolder<SceneNode> m_previousScene;
 };
 } // namespace fw

@@ -115,7 +115,7 @@ bool MessageBoxNode::onButtonPressed(CEventNodePressed* event)
 	return false;
 }
 
-bool MessageBoxNode::routeDown(s32 mode, CEvent* event)
+bool MessageBoxNode::routeBeneathGuard(s32 mode, CEvent* event)
 {
 	if (ControlNode::routeDown(mode, event))
 		return true;

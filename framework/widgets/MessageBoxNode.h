@@ -22,8 +22,6 @@ public:
 
 	// Builds the template and binds the texts and buttons anew; only under a scene manager.
 	void instantiateTemplate() override;
-	// The control's routing first; then input the box's own children left goes to the buttons.
-	bool routeDown(s32 mode, CEvent* event) override;
 	static const EventMap& getClassEventMap();
 	// A press of one of the box's buttons: consumed, and the box goes back to its owner.
 	virtual bool onButtonPressed(CEventNodePressed* event);
@@ -42,6 +40,10 @@ public:
 	TextNode* getBodyText() const { return m_bodyText.get(); }
 	u32 getButtonCount() const { return static_cast<u32>(m_buttons.size()); }
 	ButtonNode* getButton(u32 index) const { return index < m_buttons.size() ? m_buttons[index].get() : nullptr; }
+
+protected:
+	// The control's routing first; then input the box's own children left goes to the buttons.
+	bool routeBeneathGuard(s32 mode, CEvent* event) override;
 
 private:
 	void applyButtonTexts();

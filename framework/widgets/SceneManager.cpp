@@ -197,12 +197,25 @@ bool SceneManager::processMessageQueue()
 
 bool SceneManager::onTimer(u32)
 {
-	return processMessageQueue();
+	processMessageQueue();
+	// The active scene looks again at what stands under the pointer, once this pass has changed what it
+	// will.
+	const f64 now = m_attachedTimerManager ? m_attachedTimerManager->getTime() : m_pointerClock;
+	const u32 elapsed = now > m_pointerClock ? static_cast<u32>(now - m_pointerClock) : 0;
+	m_pointerClock += elapsed;
+	SceneNode* scene = m_activeScene;
+	if (scene && scene->getParent() == this && !isSwitching(scene) && scene->isPointersScene())
+	{
+		const CRefHolder<SceneNode> held(scene);
+		scene->followPointer(elapsed);
+	}
+	return true;
 }
 
 void SceneManager::setTimerManager(CTimerManager* timerManager)
 {
 	m_attachedTimerManager = timerManager;
+	m_pointerClock = timerManager ? timerManager->getTime() : 0.0;
 	setManager(timerManager);
 }
 
@@ -698,6 +711,8 @@ void SceneManager::drawAll(const SRenderContext& context)
 		if (scene->getParent() == this)
 			m_keptEntries.collect(scene.get());
 	m_keptEntries.end();
+	if (m_activeScene && m_activeScene->getParent() == this)
+		m_activeScene->onFrameDrawn();
 	if (m_sortingEnabled && list.size() >= 2)
 	{
 		// The array keeps a mark that it is sorted, which only its own adding clears: entries copied

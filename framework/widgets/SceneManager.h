@@ -177,6 +177,8 @@ private:
 	CKeptEntries m_keptEntries;
 
 	CTimerManager* m_attachedTimerManager = nullptr;
+	// That manager's time when the active scene last looked under the pointer.
+	f64 m_pointerClock = 0.0;
 	// Held, so that a node destroyed meanwhile is not mistaken for another at its address.
 	core::array<BaseNode*> m_pendingRemovals;
 	// The first end is the front, the last end the back; deliveries take from the back.

@@ -302,13 +302,27 @@ bool GShopScene::routeDown(s32 mode, CEvent* event)
 		const CEventInputMouse* mouse = static_cast<const CEventInputMouse*>(event);
 		refused = refusedTileAt(core::vector3df(static_cast<f32>(mouse->X), static_cast<f32>(mouse->Y), 0.f));
 	}
+	const u32 heard = getMissedPresses();
 	const bool handled = GBaseSceneNode::routeDown(mode, event);
-	if (refused)
+	// A disabled tile's refusal is the dispatch's (onPressMissed); an enabled one that is locked the shop's.
+	if (refused && getMissedPresses() == heard)
 	{
 		playCue("ButtonMissed");
 		m_refusedMark.start({refused});
 	}
 	return handled;
+}
+
+void GShopScene::onPressMissed(ControlNode* seen, bool came)
+{
+	GBaseSceneNode::onPressMissed(seen, came);
+	for (BaseNode* at = seen; at && !came; at = at->getParent())
+		for (u32 b = 0; b < m_shopButtons.size(); ++b)
+			if (m_shopButtons[b] == at)
+			{
+				m_refusedMark.start({m_shopButtons[b]});
+				return;
+			}
 }
 
 GShopButton* GShopScene::refusedTileAt(const core::vector3df& point)

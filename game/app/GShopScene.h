@@ -58,6 +58,8 @@ public:
 	// The tile a press at the point lands on, as the scene's dispatch finds it, that the press cannot buy
 	// (locked, or not bought and disabled) and that nothing else takes the press from; null otherwise.
 	GShopButton* refusedTileAt(const fw::core::vector3df& point);
+	// A disabled tile the dispatch refused a press on flashes as a locked one does.
+	void onPressMissed(fw::ControlNode* seen, bool came) override;
 	bool isMarkingRefusedPress() const { return m_refusedMark.isShowing(); }
 
 	// The building group (0 to 3) an upgrade's name counts in, -1 for none.

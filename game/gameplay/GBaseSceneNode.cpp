@@ -172,6 +172,12 @@ bool GBaseSceneNode::routeDown(s32 mode, CEvent* event)
 	return SceneNode::routeDown(mode, event);
 }
 
+void GBaseSceneNode::onPressMissed(ControlNode*, bool)
+{
+	++m_missedPresses;
+	playCue("ButtonMissed");
+}
+
 bool GBaseSceneNode::isKeyHeldBack(CEvent* event)
 {
 	const s32 type = event->getTypeId();

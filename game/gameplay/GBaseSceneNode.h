@@ -104,6 +104,11 @@ public:
 	}
 
 protected:
+	// A press the dispatch refused is heard: without a sound the player cannot tell it from a lost click.
+	void onPressMissed(fw::ControlNode* seen, bool came) override;
+	// How many presses the dispatch has refused aloud: a scene that refuses a press its own way as well
+	// stays silent where the dispatch was heard.
+	fw::u32 getMissedPresses() const { return m_missedPresses; }
 	void logMissingService(const fw::c8* what) const;
 	// Logs the text with the interned name of the node the control event is about.
 	static void logNodeEvent(const fw::c8* text, fw::CEvent* event);
@@ -123,6 +128,7 @@ private:
 	// Whether the guard holds the key event back from the scene; notes the presses that begin.
 	bool isKeyHeldBack(fw::CEvent* event);
 
+	fw::u32 m_missedPresses = 0;
 	// With a press guard: the keys, by virtual-key code, whose press began on the scene past it.
 	std::bitset<256> m_keysPressed;
 };

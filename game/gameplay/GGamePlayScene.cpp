@@ -720,10 +720,7 @@ bool GGamePlayScene::isActiveScene() const
 bool GGamePlayScene::update(u32 step)
 {
 	GBaseSceneNode::onTimer(step);
-	m_panelGuard.advance(step);
 	m_refusedMark.advance(step);
-	if (m_ownActionUpdates > 0)
-		--m_ownActionUpdates;
 	// The tutorial a win stopped goes at the first update after it, whatever is on top by then.
 	if (m_levelWon && m_tutorial)
 		endTutorial();
@@ -781,9 +778,6 @@ bool GGamePlayScene::update(u32 step)
 	// would end hints that never began and begin the next one before the start begins it again.
 	if (m_tutorial && m_tutorialStarted && !m_tutorial->update(step))
 		endTutorial();
-	// A control that came under the resting pointer this update, by whatever turned the page, counts
-	// from now: the refresh that follows the pointer may come some updates later.
-	notePanelUnderPointer(true);
 
 	updateNotices(step);
 	return true;
@@ -879,7 +873,6 @@ void GGamePlayScene::showClockTime(u32 elapsedMs)
 void GGamePlayScene::onCollected()
 {
 	m_noticeGuard.frameDrawn();
-	m_panelGuard.frameDrawn();
 }
 
 void GGamePlayScene::updateNotices(u32 step)
@@ -1143,7 +1136,6 @@ GBuildingNode* GGamePlayScene::selectedBuilding() const
 bool GGamePlayScene::onNodePressed(CEventNodePressed* event)
 {
 	logNodeEvent("Node was pressed", event);
-	m_ownActionUpdates = OWN_ACTION_UPDATES;
 	if (refuseDisabledTilePress(event->getNode()))
 		return true;
 	if (m_noticeWindow && m_noticeWindow->isVisible() && m_noticeCountdown > 0)

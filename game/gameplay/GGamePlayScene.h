@@ -228,6 +228,8 @@ public:
 	// would not build now) lands on the list itself: it is refused aloud, with the miss sound and the tile
 	// flashing red, as a press held back is. True when the press was one.
 	bool refuseDisabledTilePress(fw::BaseNode* pressed);
+	// A tile's refusal at the press's start flashes it as well.
+	void onPressMissed(fw::ControlNode* seen, bool came) override;
 	void checkMoneyAchievements();
 
 	// --- Rating gauge and level information.
@@ -283,21 +285,6 @@ public:
 	// reaches a list the pointer left: its tile would keep the hover, and the page the tile's line. The
 	// shown page's lists and their tiles that are not under the pointer let the hover go.
 	void leaveListsAwayFrom(const fw::core::position2di& pointer);
-	// The panel's control a press at the pointer would reach now. One that came there while the
-	// pointer stood still, with no press or key of the player's behind it (an offer that ran out, a
-	// work that ended), starts the panel's press guard: the player has not seen it yet.
-	void notePanelUnderPointer(bool byItself);
-	// The panel's control a press at the point would go to, or null on the panel's own ground.
-	fw::ControlNode* panelControlAt(const fw::core::position2di& at);
-	// Whether the point lies within the shake of where the pointer was when a control came under it.
-	bool isShakeFromCame(const fw::core::position2di& at) const;
-	// Whether the pointer's move to the point leaves the guard of what came under it standing.
-	bool guardOutlastsMoveTo(const fw::core::position2di& at);
-	// A press that begins now and reaches the control that came under the pointer by itself, within the
-	// guard, is held back with the miss sound: it was meant for what stood there before.
-	bool holdsBackPanelPressOf(const fw::ControlNode* taker) const;
-	// What a press at the point reaches below that hold.
-	fw::ControlNode* pressTakerBelowHold(const fw::core::position2di& at);
 	const fw::core::stringw& getTooltipTitle() const { return m_tooltipTitle; }
 	fw::s32 getTooltipValue(fw::u32 index) const { return index < 3 ? m_tooltipValues[index] : 0; }
 	fw::s32 getShownFeatureIndex() const { return m_shownFeatureIndex; }
@@ -487,6 +474,8 @@ private:
 	bool m_pointerKnown = false;
 	// Where the left button last went down: a press is judged where it began, not where it is let go.
 	fw::core::position2di m_pressedAt;
+	// The dispatch's refusals heard when the last press began: one it heard needs no second sound.
+	fw::u32 m_missedPressesAtPress = 0;
 	bool m_pressedAtKnown = false;
 	// The street's building under the pointer and the place a build list's item is previewed on are kept
 	// apart: the pointer may go from a tile straight onto a building, and either's word may come first.
@@ -509,23 +498,8 @@ private:
 	// On the notices' own clock, moved by their update: when the notice came up, and when the last
 	// press of the mouse began.
 	SPressGuard m_noticeGuard;
-	// The same for the panel, when a control last came under the resting pointer by itself.
-	SPressGuard m_panelGuard;
 	// The flash of a list's tile whose press was refused.
 	GTutorialHeldBackMark m_refusedMark;
-	// The panel's control under the pointer, as last noted, and the one that came there by itself.
-	fw::CRefHolder<fw::ControlNode> m_panelUnderPointer;
-	fw::CRefHolder<fw::ControlNode> m_cameUnderPointer;
-	// Updates left during which a change of the panel still follows the player's own press: what
-	// the press starts in the level comes back through its messages, an update or two later.
-	static constexpr fw::u32 OWN_ACTION_UPDATES = 2;
-	fw::u32 m_ownActionUpdates = 0;
-	// Set while the player's own input (a move, a press, a key) is routed down the scene.
-	bool m_routingInput = false;
-	// Where the pointer stood when a control came under it by itself; a move further than a shake
-	// lets the guard go.
-	fw::core::position2di m_pointerWhenCame;
-	static constexpr fw::s32 SHAKE_PX = 6;
 	fw::core::array<fw::core::stringw> m_shownNotices;
 	bool m_objectivesShown = false;
 	bool m_tutorialStarted = false;

@@ -487,7 +487,6 @@ bool GGamePlayScene::onListItemHovered(CEventListItemHovered* event)
 bool GGamePlayScene::onListItemPressed(CEventListItemPressed* event)
 {
 	GBaseSceneNode::onListItemPressed(event);
-	m_ownActionUpdates = OWN_ACTION_UPDATES;
 	ListNode* list = event ? nodeCast<ListNode>(event->getList()) : nullptr;
 	if (!list)
 		return false;
@@ -504,18 +503,9 @@ bool GGamePlayScene::onListItemPressed(CEventListItemPressed* event)
 
 bool GGamePlayScene::routeDown(s32 mode, CEvent* event)
 {
-	// A press's dry run moves no pointer and starts no guard: it asks where the press would go, the
-	// scene's hold on the panel's press included.
-	if (SPressProbe* probe = pressProbeOf(event))
-	{
-		const bool taken = GBaseSceneNode::routeDown(mode, event);
-		// A press at a point comes after the pointer's move there, which may let the guard go.
-		const CEventInputMouse* mouse = static_cast<const CEventInputMouse*>(event);
-		if (!holdsBackPanelPressOf(probe->taker) || !guardOutlastsMoveTo(core::position2di(mouse->X, mouse->Y)))
-			return taken;
-		probe->taker = this;
-		return true;
-	}
+	// A press's dry run moves no pointer.
+	if (pressProbeOf(event))
+		return GBaseSceneNode::routeDown(mode, event);
 	if (event && event->isOfType(CEventInputMouse::TypeId))
 	{
 		const CEventInputMouse* mouse = static_cast<const CEventInputMouse*>(event);
@@ -525,21 +515,11 @@ bool GGamePlayScene::routeDown(s32 mode, CEvent* event)
 		{
 			m_pressedAt = m_pointer;
 			m_pressedAtKnown = true;
+			m_missedPressesAtPress = getMissedPresses();
 			m_noticeGuard.pressBegan();
-			m_panelGuard.pressBegan();
-			// Taken before any control goes down: its release then completes no press either.
-			if (holdsBackPanelPressOf(pressTakerBelowHold(m_pointer)))
-			{
-				playCue("ButtonMissed");
-				return true;
-			}
 		}
 	}
 	const CRefHolder<GGamePlayScene> self(this);
-	// What the player's own input turns on the panel (a hover's hint, a press's page) is not a change
-	// that came by itself: the press that follows at once is meant for what it brought.
-	const bool wasRoutingInput = m_routingInput;
-	m_routingInput = event && event->isOfType(CEventInput::TypeId);
 	// Before the move is offered: the leave is told before what the pointer went on to says its own.
 	if (event && event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_MOVE)
 		leaveListsAwayFrom(m_pointer);
@@ -550,80 +530,7 @@ bool GGamePlayScene::routeDown(s32 mode, CEvent* event)
 		!m_hintedButton->hitTestSubtree(
 			core::vector3df(static_cast<f32>(m_pointer.X), static_cast<f32>(m_pointer.Y), 0.f)))
 		dropHintedButton();
-	if (event && event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_MOVE)
-		notePanelUnderPointer(false);
-	m_routingInput = wasRoutingInput;
 	return handled;
-}
-
-ControlNode* GGamePlayScene::panelControlAt(const core::position2di& at)
-{
-	ControlNode* taker = nullptr;
-	if (m_actionsTabScene)
-		taker = m_actionsTabScene->findPressTaker(core::vector3df(static_cast<f32>(at.X), static_cast<f32>(at.Y), 0.f));
-	// The panel's and its pages' own ground is no control to press.
-	if (taker == m_actionsTabScene || std::find(std::begin(m_tabs), std::end(m_tabs), taker) != std::end(m_tabs))
-		taker = nullptr;
-	return taker;
-}
-
-bool GGamePlayScene::isShakeFromCame(const core::position2di& at) const
-{
-	const core::position2di moved = at - m_pointerWhenCame;
-	return moved.X * moved.X + moved.Y * moved.Y <= SHAKE_PX * SHAKE_PX;
-}
-
-bool GGamePlayScene::guardOutlastsMoveTo(const core::position2di& at)
-{
-	return m_cameUnderPointer && panelControlAt(at) == m_panelUnderPointer.get() && isShakeFromCame(at);
-}
-
-void GGamePlayScene::notePanelUnderPointer(bool byItself)
-{
-	ControlNode* taker = m_pointerKnown ? panelControlAt(m_pointer) : nullptr;
-	// A pointer that only shook within the control leaves the guard as it was; one the player moved on
-	// within it aims at what stands there now.
-	if (taker == m_panelUnderPointer.get())
-	{
-		if (!byItself && m_cameUnderPointer && !isShakeFromCame(m_pointer))
-			m_cameUnderPointer = CRefHolder<ControlNode>();
-		return;
-	}
-	// A button that turns enabled within the group the pointer was over (a work that ends lets Serve
-	// be pressed) is the one the player was pointing at, not another that came in its place.
-	bool within = false;
-	for (const BaseNode* at = taker ? taker->getParent() : nullptr; at && !within; at = at->getParent())
-		within = at == m_panelUnderPointer.get();
-	m_panelUnderPointer = CRefHolder<ControlNode>(taker);
-	if (!byItself || within || m_routingInput || m_ownActionUpdates > 0 || !taker)
-	{
-		m_cameUnderPointer = CRefHolder<ControlNode>();
-		return;
-	}
-	m_cameUnderPointer = CRefHolder<ControlNode>(taker);
-	m_pointerWhenCame = m_pointer;
-	m_panelGuard.boxShown();
-}
-
-bool GGamePlayScene::holdsBackPanelPressOf(const ControlNode* taker) const
-{
-	if (!m_cameUnderPointer || !m_panelGuard.isEarlyNow())
-		return false;
-	for (const BaseNode* node = taker; node; node = node->getParent())
-		if (node == m_cameUnderPointer.get())
-			return true;
-	return false;
-}
-
-ControlNode* GGamePlayScene::pressTakerBelowHold(const core::position2di& at)
-{
-	// The routing's dry run past this class's own: a box in front of the panel takes the press as it would.
-	SPressProbe answer;
-	const CRefHolder<CEventInputMouseLeftDown> probe = adoptRef(new CEventInputMouseLeftDown(at.X, at.Y));
-	probe->Probe = &answer;
-	if (!GBaseSceneNode::routeDown(ROUTE_DOWN_SELF, probe.get()))
-		onEvent(probe.get());
-	return answer.taker;
 }
 
 void GGamePlayScene::leaveListsAwayFrom(const core::position2di& pointer)
@@ -705,7 +612,6 @@ void GGamePlayScene::followPointer()
 	// Also for the same button: its building, state or look may be another now.
 	if (pointed)
 		showButtonHints(pointed);
-	notePanelUnderPointer(true);
 }
 
 ControlNode* GGamePlayScene::pointedButton() const

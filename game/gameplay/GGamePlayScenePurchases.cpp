@@ -267,6 +267,14 @@ bool GGamePlayScene::pressPurchaseItem(ListNode* list, s32 index)
 	return true;
 }
 
+void GGamePlayScene::onPressMissed(ControlNode* seen, bool came)
+{
+	GBaseSceneNode::onPressMissed(seen, came);
+	const BaseNode* container = seen && !came ? seen->getParent() : nullptr;
+	if (container && nodeCast<ListNode>(container->getParent()) && isShownOnPanel(seen))
+		m_refusedMark.start({seen});
+}
+
 bool GGamePlayScene::refuseDisabledTilePress(BaseNode* pressed)
 {
 	ListNode* list = nodeCast<ListNode>(pressed);
@@ -281,7 +289,8 @@ bool GGamePlayScene::refuseDisabledTilePress(BaseNode* pressed)
 		ControlNode* tile = nodeCast<ControlNode>(list->getElement(e));
 		if (tile && !tile->isEnabled() && seen && (seen == tile || tile->isAncestorOf(seen)))
 		{
-			playCue("ButtonMissed");
+			if (getMissedPresses() == m_missedPressesAtPress)
+				playCue("ButtonMissed");
 			m_refusedMark.start({tile});
 			return true;
 		}

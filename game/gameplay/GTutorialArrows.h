@@ -17,10 +17,11 @@
 namespace fw
 {
 class BaseNode;
-}
+struct SPressGuard;
+} // namespace fw
 
 class GTutorialHint;
-struct SPressGuard;
+using SPressGuard = fw::SPressGuard;
 
 class GTutorialArrows
 {

@@ -2705,8 +2705,8 @@ TEST_F(CampaignGame, AClickOnALockedTileUnderTheShopsArrowIsRefusedAloud)
 // control a real press there, through the device, puts down, on each scene that routes its presses its
 // own way: a tab scene whose pages still play a switch (the press ends it first and goes to the page
 // entered), a message box (whose buttons stand in its template), the shop (a tile it sells, and one it
-// refuses, which the panel under it takes), a hidden-object game (which looks for its objects on the
-// way down) and the gameplay screen.
+// refuses, which nothing under it takes: the scene holds the press back), a hidden-object game (which
+// looks for its objects on the way down) and the gameplay screen.
 TEST_F(CampaignGame, WhatAPressReachesAskedOfTheSceneIsWhatARealPressPutsDown)
 {
 	// Every control under the scenes that is down, the templates' own too.
@@ -2776,7 +2776,7 @@ TEST_F(CampaignGame, WhatAPressReachesAskedOfTheSceneIsWhatARealPressPutsDown)
 			BaseNode* tile = shown->findChildByNameId(id(tileName), -1);
 			ASSERT_NE(nullptr, tile);
 			at = drawnMiddleOf(device, tile);
-			meant = shown->findChildByNameId(id(expected), -1);
+			meant = expected ? shown->findChildByNameId(id(expected), -1) : shown;
 		};
 	};
 	const SRow rows[] = {
@@ -2819,7 +2819,7 @@ TEST_F(CampaignGame, WhatAPressReachesAskedOfTheSceneIsWhatARealPressPutsDown)
 				meant = box->getButton(0);
 			}},
 		{"the shop, on a tile it sells", shop("Statue", "Statue")},
-		{"the shop, on a locked tile, which its panel takes", shop("Memorial", "ShopButtons")},
+		{"the shop, on a locked tile, which the scene holds back", shop("Memorial", nullptr)},
 		{"a hidden-object game, on its hint button",
 			[&](core::vector2df& at, BaseNode*& meant)
 			{
@@ -2875,7 +2875,8 @@ TEST_F(CampaignGame, WhatAPressReachesAskedOfTheSceneIsWhatARealPressPutsDown)
 		ControlNode* asked = activeScene()->findPressTaker(core::vector3df(at.X, at.Y, 0.f));
 		device->postEvent(adoptRef(new CEventInputMouseLeftDown(x, y)).get());
 		const std::vector<ControlNode*> down = downNow();
-		EXPECT_EQ(std::vector<ControlNode*>{asked}, down)
+		// A press the scene holds back puts nothing down.
+		EXPECT_EQ(asked == activeScene() ? std::vector<ControlNode*>{} : std::vector<ControlNode*>{asked}, down)
 			<< "asked: " << (asked ? asked->getName().c_str() : "none")
 			<< ", down: " << (down.empty() ? "none" : down[0]->getName().c_str());
 		EXPECT_EQ(meant, asked) << "the press reached " << (asked ? asked->getName().c_str() : "nothing");

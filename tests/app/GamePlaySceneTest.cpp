@@ -1258,7 +1258,10 @@ TEST_F(PressGuard, WhileTheClockRunsNoHintHoldsBackTheAnswerToABuildingsAlert)
 				if (!raised)
 					continue;
 				// Raising an alert may be what the hint waits for (it ends at the next update); a press never is.
-				advance(100);
+				// The player answers once the alert has been in sight a moment: the pointer may rest where the
+				// last click left it, and a press just after the building changed there was meant for what stood
+				// there before.
+				playFramed(100 + SceneNode::PRESS_GUARD_MS);
 				const s32 waiting = controller->getCurrentHint();
 				core::vector2df point;
 				ASSERT_TRUE(freePointOf(device, raised, controller.get(), point));
@@ -1714,7 +1717,9 @@ TEST_F(PanelPressGuard, AButtonAwayFromWhatCameUnderTheRestingPointerTakesItsPre
 	ASSERT_TRUE(raiseBreakdown(b));
 	advance(20);
 	ASSERT_NE(sell, takerAt(rest)) << "Sell takes a press on a broken building";
-	EXPECT_EQ(static_cast<BaseNode*>(screen.get()), takerAt(rest)) << "the guard holds a press where the pointer rests";
+	// A press there is refused aloud: Sell is disabled, and what came under the pointer is still Sell.
+	EXPECT_EQ(sell, seenAt(rest)) << nameOf(seenAt(rest)) << " lies where the pointer rests";
+	EXPECT_FALSE(nodeCast<ControlNode>(sell)->isEnabled());
 	BaseNode* repair = shownOnScreen("RepairButton");
 	ASSERT_NE(nullptr, repair);
 	const core::vector2df away = windowPointOf(repair, repair->getBounds().X * 0.5f, repair->getBounds().Y * 0.5f);
@@ -1730,57 +1735,334 @@ TEST_F(PanelPressGuard, AButtonAwayFromWhatCameUnderTheRestingPointerTakesItsPre
 	EXPECT_EQ(GBuildingNode::WORK_REPAIR, b->getWorkCode()) << "Repair took no press";
 }
 
-// The player's own answer to a bid (Don't sell) turns the page back to the place's own: the control that
-// comes under the pointer by the player's own press takes a press at once, with no miss sound.
-TEST_F(PanelPressGuard, APageThePlayerTurnedTakesAPressAtOnce)
+// The player's own answer to a bid (Don't sell) turns the page back to the place's own, and a control of
+// it comes under the resting pointer. A press that begins just after was meant for Don't sell: it is held
+// back with the miss sound and the page stays. One that begins once the guard is over, or after the
+// player moved the pointer away and back onto what came, is taken.
+TEST_F(PanelPressGuard, APageThePlayerTurnedTakesAPressOnlyAfterTheGuardOrARealMove)
 {
-	ASSERT_TRUE(loadScreen("levels/bids/"));
-	playPastObjectives();
-	GBuildingNode* place = building("Place2");
-	ASSERT_TRUE(place && place->isOwnedByThePlayer());
-	place->setFocused(true);
-	place->postSelectionChanged();
-	advance(100);
-	ASSERT_TRUE(press("SellButton"));
-	ASSERT_TRUE(advanceUntil([&] { return place->isBuyRequestActive(); }, 5000));
-	advance(100);
-	BaseNode* decline = shownOnScreen("DeclineSellOfferButton");
-	ASSERT_NE(nullptr, decline);
-	// A spot of Don't sell where a button of the place's own page stands.
-	BaseNode* own = screen->getTab(GGamePlayScene::TAB_EMPTY_PLACE);
-	own->updateAbsoluteTransformation();
-	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-	BaseNode* coming = nullptr;
-	core::vector2df at;
-	for (const char* name : {"HotelsButton", "JoysButton", "FactoriesButton", "SellButton"})
+	struct SCase
 	{
-		BaseNode* button = own->findChildByNameId(id(name), -1);
-		core::rectf both(windowPointOf(decline, 0.f, 0.f),
-			windowPointOf(decline, decline->getBounds().X, decline->getBounds().Y));
-		both.clipAgainst(core::rectf(windowPointOf(button, 0.f, 0.f),
-			windowPointOf(button, button->getBounds().X, button->getBounds().Y)));
-		if (!coming && both.isValid() && both.getArea() > 0.f && nodeCast<ControlNode>(button)->isEnabled())
+		const char* what;
+		u32 after;
+		bool movedBack;
+		bool counts;
+	};
+	const SCase cases[] = {
+		{"at once", 20, false, false},
+		{"once the guard is over", 500, false, true},
+		{"after the pointer went away and back", 20, true, true},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		ASSERT_TRUE(loadScreen("levels/bids/"));
+		playPastObjectives();
+		GBuildingNode* place = building("Place2");
+		ASSERT_TRUE(place && place->isOwnedByThePlayer());
+		place->setFocused(true);
+		place->postSelectionChanged();
+		advance(100);
+		ASSERT_TRUE(press("SellButton"));
+		ASSERT_TRUE(advanceUntil([&] { return place->isBuyRequestActive(); }, 5000));
+		advance(100);
+		BaseNode* decline = shownOnScreen("DeclineSellOfferButton");
+		ASSERT_NE(nullptr, decline);
+		// A spot of Don't sell where a button of the place's own page stands.
+		BaseNode* own = screen->getTab(GGamePlayScene::TAB_EMPTY_PLACE);
+		own->updateAbsoluteTransformation();
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		BaseNode* coming = nullptr;
+		core::vector2df at;
+		for (const char* name : {"HotelsButton", "JoysButton", "FactoriesButton", "SellButton"})
 		{
-			coming = button;
-			at = both.getCenter();
+			BaseNode* button = own->findChildByNameId(id(name), -1);
+			core::rectf both(windowPointOf(decline, 0.f, 0.f),
+				windowPointOf(decline, decline->getBounds().X, decline->getBounds().Y));
+			both.clipAgainst(core::rectf(windowPointOf(button, 0.f, 0.f),
+				windowPointOf(button, button->getBounds().X, button->getBounds().Y)));
+			if (!coming && both.isValid() && both.getArea() > 0.f && nodeCast<ControlNode>(button)->isEnabled())
+			{
+				coming = button;
+				at = both.getCenter();
+			}
 		}
+		ASSERT_NE(nullptr, coming) << "no button of the place's page stands where Don't sell stands";
+		ASSERT_EQ(decline, takerAt(at));
+		clickAtSpot(device, at);
+		// The press look plays before the press counts.
+		ASSERT_TRUE(advanceUntil([&] { return !place->isBuyRequestActive(); }, 1000)) << "the bid was not declined";
+		advance(20);
+		ASSERT_EQ(coming, seenAt(at)) << nameOf(seenAt(at)) << " came under the pointer";
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		advance(c.after);
+		if (c.movedBack)
+		{
+			pointerTo(at + core::vector2df(0.f, 40.f));
+			pointerTo(at);
+		}
+		EXPECT_EQ(c.counts ? coming : static_cast<BaseNode*>(screen.get()), takerAt(at))
+			<< nameOf(takerAt(at)) << " would take the press";
+		const s32 tab = shownTab();
+		const int missed = plays("ButtonMissed");
+		// Pressed again with no move, or after the move.
+		mouseButton(at, true);
+		advance(20);
+		mouseButton(at, false);
+		advance(600);
+		EXPECT_EQ(c.counts ? missed : missed + 1, plays("ButtonMissed")) << "the miss sound";
+		EXPECT_EQ(c.counts, tab != shownTab()) << nameOf(coming) << (c.counts ? " took no press" : " took the press");
+		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 	}
-	ASSERT_NE(nullptr, coming) << "no button of the place's page stands where Don't sell stands";
-	ASSERT_EQ(decline, takerAt(at));
-	clickAtSpot(device, at);
-	// The press look plays before the press counts; the next press follows the page's turn at once.
-	ASSERT_TRUE(advanceUntil([&] { return !place->isBuyRequestActive(); }, 1000)) << "the bid was not declined";
-	advance(20);
-	ASSERT_EQ(coming, takerAt(at)) << nameOf(takerAt(at)) << " came under the pointer";
-	const s32 tab = shownTab();
-	const int missed = plays("ButtonMissed");
-	// Pressed again at once, with no move.
-	mouseButton(at, true);
-	advance(20);
-	mouseButton(at, false);
-	advance(600);
-	EXPECT_EQ(missed, plays("ButtonMissed")) << "the miss sound";
-	EXPECT_NE(tab, shownTab()) << nameOf(coming) << " took no press";
+}
+
+// A disabled button of the building's page takes no press; without a sound the player could not tell the
+// refusal from a click lost. Pressed as the player does, the pointer moved there a while before, each is
+// heard as the miss and changes nothing.
+TEST_F(PanelPressGuard, APressOnADisabledButtonOfThePageIsHeard)
+{
+	struct SDisabled
+	{
+		const char* button;
+		const char* building;
+		std::function<void(GBuildingNode*)> prepare;
+	};
+	GLevelEconomy* economy = nullptr;
+	const SDisabled cases[] = {
+		{"UpgradeButton", "Place1", [&](GBuildingNode*) { economy->setMoney(0.f); }},
+		{"SellButton", "Place1", [&](GBuildingNode* b) { ASSERT_TRUE(raiseBreakdown(b)); }},
+		{"RepairButton", "Place1",
+			[&](GBuildingNode* b)
+			{
+				ASSERT_TRUE(raiseBreakdown(b));
+				economy->setMaterials(0.f);
+			}},
+		{"DestroyButton", "Place1", [&](GBuildingNode*) { economy->setWorkers(0, 4); }},
+		{"BuyButton", nullptr, [&](GBuildingNode*) { economy->setMoney(0.f); }},
+	};
+	for (const SDisabled& c : cases)
+	{
+		SCOPED_TRACE(c.button);
+		ASSERT_TRUE(loadScreen("levels/bids/"));
+		playPastObjectives();
+		economy = &level->getEconomy();
+		GBuildingNode* b = nullptr;
+		if (c.building)
+			b = building(c.building);
+		else
+			for (GBuildingNode* at : levelservices::items(level->getBuildings()))
+				if (!b && !at->isOwnedByThePlayer() && at->getType() && at->getType()->Level > 0)
+					b = at;
+		ASSERT_NE(nullptr, b);
+		b->setFocused(true);
+		b->postSelectionChanged();
+		advance(100);
+		ASSERT_NO_FATAL_FAILURE(c.prepare(b));
+		// As the level tells of a change.
+		level->routeUp(ROUTE_SELF_UP, adoptRef(new GLevelStateChangedMessage).get());
+		b->postSelectionChanged();
+		advance(100);
+		const ControlNode* button = nodeCast<ControlNode>(shownOnScreen(c.button));
+		ASSERT_NE(nullptr, button);
+		ASSERT_FALSE(button->isEnabled());
+		const core::vector2df spot = drawnMiddleOf(device, button);
+		pointerTo(spot);
+		advance(600);
+		const s32 tab = shownTab();
+		const auto state = std::make_tuple(b->isOwnedByThePlayer(), b->isForSale(), b->getWorkCode(), typeNameOf(b));
+		const int missed = plays("ButtonMissed");
+		mouseButton(spot, true);
+		advance(20);
+		mouseButton(spot, false);
+		advance(600);
+		EXPECT_EQ(missed + 1, plays("ButtonMissed")) << "the miss sound";
+		EXPECT_EQ(tab, shownTab());
+		EXPECT_EQ(state, std::make_tuple(b->isOwnedByThePlayer(), b->isForSale(), b->getWorkCode(), typeNameOf(b)));
+		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+	}
+}
+
+// Hears which controls a press reached.
+class CPressedEar : public CEventReceiver
+{
+public:
+	bool onEvent(CEvent* event) override
+	{
+		if (event && event->getTypeId() == EVENT_TYPE_NODE_PRESSED)
+			heard.push_back(static_cast<CEventNodePressed*>(event)->getNode());
+		return false;
+	}
+	bool heardOf(const BaseNode* node) const { return std::find(heard.begin(), heard.end(), node) != heard.end(); }
+
+	std::vector<const BaseNode*> heard;
+};
+
+// A control that leaves on the player's own press, pressed again at the same point a quarter of a second
+// later, as a double click does: the second press was meant for it, not for what came in its place once
+// it left (Upgrade where Serve stood, the panel's shield over a work that started, the building where its
+// letter lay, Cancel sale where Sell stood, the place's own page where the bid's answer stood). It is held
+// back and heard as the miss, and nothing starts, whether what came takes presses or the level has nothing
+// left to pay with. What came takes a press that begins once the guard is over, or after the player moved
+// the pointer away and back onto it.
+TEST_F(PanelPressGuard, APressMeantForAControlThatLeftOnThePlayersOwnPressIsHeldBack)
+{
+	struct SAnswer
+	{
+		const char* what;
+		const char* map;
+		const char* building;
+		// The page's button that answers; none where the click on the building is the answer.
+		const char* button;
+		std::function<bool(GBuildingNode*)> raise;
+		// What comes under the pointer in its place, and whether it is disabled once nothing is left to pay.
+		const char* comes;
+		bool poorDisables;
+	};
+	const SAnswer answers[] = {
+		{"Serve", "level3", "Place1", "CustomServeButton", [&](GBuildingNode* b) { return raiseGuestsWaiting(b); },
+			"UpgradeButton", true},
+		{"Repair", "level1", "Place1", "RepairButton", [&](GBuildingNode* b) { return raiseBreakdown(b); },
+			"PanelShield", false},
+		{"Clean", "level1", "Place4", "CleanButton", [&](GBuildingNode* b) { return raiseDirt(b); }, "PanelShield",
+			false},
+		{"a letter", "level1", "Place1", nullptr, [&](GBuildingNode* b) { return raiseLetter(b); }, "Place1", false},
+		{"Sell", "level1", "Place2", "SellButton", [](GBuildingNode* b) { return !b->isForSale(); }, "SellButton",
+			false},
+		{"a bid's answer", "level1", "Place2", "DeclineSellOfferButton",
+			[&](GBuildingNode* b)
+			{ return press("SellButton") && advanceUntil([&] { return b->isBuyRequestActive(); }, 5000); },
+			"JoysButton", false},
+	};
+	enum ESecond
+	{
+		AT_ONCE,
+		AT_ONCE_POOR,
+		GUARD_OVER,
+		MOVED_BACK
+	};
+	const std::pair<const char*, ESecond> seconds[] = {
+		{"250 ms later", AT_ONCE},
+		{"250 ms later, nothing left to pay with", AT_ONCE_POOR},
+		{"600 ms later", GUARD_OVER},
+		{"250 ms later, after the pointer went away and back", MOVED_BACK},
+	};
+	const auto click = [&](const core::vector2df& at)
+	{
+		mouseButton(at, true);
+		mouseButton(at, false);
+	};
+	for (const SAnswer& answer : answers)
+		for (const auto& [when, second] : seconds)
+		{
+			SCOPED_TRACE(
+				std::string(answer.what) + " on " + answer.map + "'s " + answer.building + ", pressed again " + when);
+			ASSERT_TRUE(loadScreen("levels/bids/", (std::string("levels/") + answer.map + "/Level.oscn").c_str()));
+			playPastObjectives();
+			GLevelEconomy& economy = level->getEconomy();
+			economy.setMoney(1000000.f);
+			economy.setMaterials(100000.f);
+			economy.setWorkers(1000, 1000);
+			level->getLevelConfiguration()->getModifierValues().CanReceiveMoneyLetters = true;
+			GBuildingNode* b = building(answer.building);
+			ASSERT_TRUE(b && b->isOwnedByThePlayer() && b->getWorkCode() == GBuildingNode::WORK_NONE);
+			b->setFocused(true);
+			b->postSelectionChanged();
+			advance(100);
+			ASSERT_TRUE(answer.raise(b));
+			b->postSelectionChanged();
+			advance(100);
+			// Where the player presses: the answer's middle, or a point of the building.
+			core::vector2df spot;
+			if (answer.button)
+			{
+				const ControlNode* button = nodeCast<ControlNode>(shownOnScreen(answer.button));
+				ASSERT_TRUE(button && button->isEnabled()) << answer.button << " takes no press";
+				spot = drawnMiddleOf(device, button);
+			}
+			else
+			{
+				device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+				bool found = false;
+				for (f32 y = b->getBounds().Y / 2.f; y < b->getBounds().Y && !found; y += 3.f)
+					for (f32 x = b->getBounds().X / 4.f; x < b->getBounds().X && !found; x += 3.f)
+					{
+						const core::vector2df in = windowPointOf(b, x, y);
+						spot = core::vector2df(std::floor(in.X), std::floor(in.Y));
+						found = seenAt(spot) == b;
+					}
+				ASSERT_TRUE(found) << "no point of the building takes a press";
+			}
+			ControlNode* aimed = seenAt(spot);
+			ASSERT_NE(nullptr, aimed);
+			const s32 aimedMeaning = aimed->getPressMeaning();
+			// What the player sees of the level: works, each building's state, the selection and the page.
+			const auto state = [&]
+			{
+				std::vector<std::string> all;
+				for (GBuildingNode* at : levelservices::items(level->getBuildings()))
+					all.push_back(std::string(at->getName().c_str()) + " " + typeNameOf(at) + " " +
+						std::to_string(at->isOwnedByThePlayer()) + std::to_string(at->isForSale()) +
+						std::to_string(at->getWorkCode()) + std::to_string(at->getAlert()) +
+						std::to_string(level->hasMoneyLetter(at)));
+				const GBuildingNode* selected = level->getSelectedBuilding();
+				all.push_back(std::string("selected ") + (selected ? selected->getName().c_str() : "") + ", page " +
+					std::to_string(shownTab()));
+				return all;
+			};
+			const auto before = state();
+			pointerTo(spot);
+			playFramed(100);
+			click(spot);
+			playFramed(second == GUARD_OVER ? 600 : 250);
+			ASSERT_NE(before, state()) << "a single press on " << nameOf(aimed) << " started nothing";
+			ControlNode* came = seenAt(spot);
+			ASSERT_NE(nullptr, came);
+			ASSERT_TRUE(came != aimed || came->getPressMeaning() != aimedMeaning)
+				<< nameOf(aimed) << " stays under the pointer";
+			EXPECT_EQ(answer.comes, nameOf(came)) << "came under the pointer";
+			if (second == AT_ONCE_POOR)
+			{
+				// As the level tells it.
+				economy.setMoney(0.f);
+				economy.setMaterials(0.f);
+				economy.setWorkers(0, 1000);
+				level->routeUp(ROUTE_SELF_UP, adoptRef(new GLevelStateChangedMessage).get());
+				playFramed(10);
+				ASSERT_EQ(came, seenAt(spot));
+				if (answer.poorDisables)
+				{
+					ASSERT_FALSE(came->isEnabled()) << nameOf(came) << " takes presses with nothing to pay";
+				}
+			}
+			else
+				ASSERT_TRUE(came->isEnabled()) << nameOf(came) << " takes no press";
+			if (second == MOVED_BACK)
+			{
+				pointerTo(spot + core::vector2df(0.f, 40.f));
+				pointerTo(spot);
+			}
+			const auto beforeSecond = state();
+			const f32 money = economy.getMoney();
+			const int missed = plays("ButtonMissed");
+			const CRefHolder<CPressedEar> ear = adoptRef(new CPressedEar);
+			came->addPreListener(ear.get());
+			click(spot);
+			playFramed(600);
+			came->removePreListener(ear.get());
+			if (second == AT_ONCE || second == AT_ONCE_POOR)
+			{
+				EXPECT_EQ(missed + 1, plays("ButtonMissed")) << "the miss sound";
+				EXPECT_FALSE(ear->heardOf(came)) << nameOf(came) << " took the press meant for " << nameOf(aimed);
+				EXPECT_EQ(beforeSecond, state()) << "the press meant for " << nameOf(aimed) << " started something";
+				EXPECT_LE(money - 0.5f, economy.getMoney()) << "money was spent";
+			}
+			else
+			{
+				EXPECT_EQ(missed, plays("ButtonMissed")) << "the miss sound";
+				EXPECT_TRUE(ear->heardOf(came)) << nameOf(came) << " took no press";
+			}
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -2070,7 +2352,10 @@ protected:
 		if (!raised)
 			return;
 		const bool waitsForPress = hint.waitsForPress();
-		advance(100);
+		// The player clicks once the change has been in sight a moment: the pointer may rest on the building
+		// from the last click, and a press just after the building changed under it was meant for what it was
+		// before.
+		playFramed(100 + SceneNode::PRESS_GUARD_MS);
 		// A hint that waits for no press may have ended meanwhile; the next one's box may cover the building.
 		if (controller->getCurrentHint() != index)
 			return detour.giveBack(raised);
@@ -5117,6 +5402,44 @@ TEST_F(TutorialOffPath, APressOnAnOfferBeyondTheMoneyIsRefusedAloud)
 	}
 }
 
+// A press is judged where it went down: one that begins on a load beyond the money and is let go on one
+// the money covers is refused aloud, and nothing is ordered.
+TEST_F(TutorialOffPath, APressBegunOnAnOfferBeyondTheMoneyIsRefusedWhereverItIsLetGo)
+{
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level2", 1));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial2_Supplies%"));
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+	clickNode(shownNode("Tab4Button"));
+	ListNode* list = nodeCast<ListNode>(shownNode("BuyMaterialsList"));
+	ASSERT_NE(nullptr, list) << "the page does not show";
+	BaseNode* cheap = elementOf(list, 0);
+	BaseNode* dear = elementOf(list, 1);
+	ASSERT_TRUE(cheap && dear && cheap->isShownInTree() && dear->isShownInTree());
+	// Money for the first load and not the second.
+	bool between = false;
+	for (f32 money = 500.f; money < 1000000.f && !between; money *= 1.25f)
+	{
+		level->getEconomy().setMoney(money);
+		screen->onLevelStateChanged(nullptr);
+		between = nodeCast<ControlNode>(cheap)->isEnabled() && !nodeCast<ControlNode>(dear)->isEnabled();
+	}
+	ASSERT_TRUE(between) << "no sum covers the first load alone";
+	const f32 money = level->getEconomy().getMoney();
+	const core::vector2df from = drawnMiddleOf(device, dear), to = drawnMiddleOf(device, cheap);
+	const int missed = plays("ButtonMissed");
+	device->postEvent(adoptRef(new CEventInputMouseMove(static_cast<s32>(from.X), static_cast<s32>(from.Y))).get());
+	advance(600);
+	device->postEvent(adoptRef(new CEventInputMouseLeftDown(static_cast<s32>(from.X), static_cast<s32>(from.Y))).get());
+	advance(20);
+	device->postEvent(adoptRef(new CEventInputMouseMove(static_cast<s32>(to.X), static_cast<s32>(to.Y))).get());
+	advance(20);
+	device->postEvent(adoptRef(new CEventInputMouseLeftUp(static_cast<s32>(to.X), static_cast<s32>(to.Y))).get());
+	advance(600);
+	EXPECT_EQ(missed + 1, plays("ButtonMissed")) << "the miss sound";
+	EXPECT_FALSE(level->isMaterialsDeliveryPending()) << "a load was ordered";
+	EXPECT_EQ(money, level->getEconomy().getMoney());
+}
+
 // The box and its arrows flash red only for a press the tutorial holds back: a press it lets through, the
 // one its arrow asks for among them, at the arrow's tip or on what the arrow points at, leaves them in their
 // own colours. Level 1's first boxes, after a press held back that shows the flash.
@@ -7005,7 +7328,8 @@ TEST_F(TutorialOffPath, ServeUnderEveryBoxOfLevelTwoServesOrSoundsTheMiss)
 				const int clicks = plays("ButtonClick");
 				const int misses = plays("ButtonMissed");
 				clickNode(serve);
-				advance(400);
+				// What came under the pointer where Serve stood (Upgrade) is in sight before the next press there.
+				playFramed(400 + SceneNode::PRESS_GUARD_MS);
 				const bool answered = !GBuildingNode::isRequest(inn->getAlert());
 				served += answered ? 1 : 0;
 				EXPECT_TRUE(answered || plays("ButtonMissed") > misses)

@@ -128,6 +128,16 @@ protected:
 		for (u32 done = 0; done < ms; done += 10)
 			step(10);
 	}
+	// Updates of 10 ms until ms have passed, each followed by a frame as the game's own loop draws one:
+	// what a change brings is in the player's sight from its update on.
+	void playFramed(u32 ms)
+	{
+		for (u32 done = 0; done < ms; done += 10)
+		{
+			step(10);
+			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		}
+	}
 	// Updates of 10 ms until the condition holds; false after limit ms.
 	template <class F>
 	bool advanceUntil(F condition, u32 limit = 60000)

@@ -126,9 +126,9 @@ protected:
 			const s32 index = controller->getCurrentHint();
 			const SWalkedHint& hint = hints[static_cast<u32>(index)];
 			SCOPED_TRACE("hint " + std::to_string(index) + " " + hint.text);
-			// Past the box's press guard, which counts from the first frame that draws it.
-			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-			advance(600);
+			// Past the box's press guard, and that of what came under the pointer, which count from the first
+			// frame that draws them.
+			playFramed(600);
 			// A hint whose request is met already, or can no longer be, goes on by itself.
 			if (controller->getCurrentHint() != index)
 				continue;

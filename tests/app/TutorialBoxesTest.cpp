@@ -304,9 +304,9 @@ protected:
 			const SWalkedHint& hint = hints[static_cast<u32>(index)];
 			SCOPED_TRACE("hint " + std::to_string(index) + " " + hint.text +
 				(taken.empty() ? std::string() : " after choosing " + taken));
-			// Past the box's press guard, which counts from the first frame that draws it.
-			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-			advance(600);
+			// Past the box's press guard, and that of what came under the pointer, which count from the first
+			// frame that draws them.
+			playFramed(600);
 			if (!hint.text.empty())
 			{
 				EXPECT_NO_FATAL_FAILURE(expectBoxClear(hint));

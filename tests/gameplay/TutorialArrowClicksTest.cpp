@@ -103,6 +103,9 @@ protected:
 	{
 		frame();
 		const auto arrows = [this] { return std::vector<SArrowTarget>{{arrow.get(), inn.get()}}; };
+		// The pointer comes to the point first, as the mouse brings it: what stands there is the player's aim.
+		const CRefHolder<CEventInputMouse> moved = adoptRef(new CEventInputMouseMove(down.X, down.Y));
+		scenes->routeEvent(ROUTE_SELF_DOWN, moved.get());
 		const CRefHolder<CEventInputMouse> pressed = adoptRef(new CEventInputMouseLeftDown(down.X, down.Y));
 		steering.steer(pressed.get(), arrows, scene.get());
 		scenes->routeEvent(ROUTE_SELF_DOWN, pressed.get());

@@ -590,7 +590,8 @@ TEST_F(Lists, InputReachesEachElementOnceAlsoWhenTheListIsDisabled)
 
 // What the routing would give a press to, asked without pressing, is the control a real press puts
 // down: an element (past a container the list offers it to itself, also when the list is disabled), its
-// check box, the buttons, the slider for its knob; none for a disabled element, whose list takes none.
+// check box, the buttons, the slider for its knob; none for a disabled element, whose list takes none,
+// nor for a disabled button, whose panel takes none meant for it.
 TEST_F(Lists, ThePressTakerIsWhatARealPressPutsDown)
 {
 	ListNode* list = add("List", 100, 80, 0, 10);
@@ -654,7 +655,8 @@ TEST_F(Lists, ThePressTakerIsWhatARealPressPutsDown)
 		const CRefHolder<CEvent> down = adoptRef<CEvent>(new CEventInputMouseLeftDown(c.at.X, c.at.Y));
 		scenes->routeEvent(ROUTE_SELF_DOWN, down.get());
 		scenes->processMessageQueue();
-		EXPECT_EQ(downNow(), asked);
+		// The scene answers for a press it holds back (one on a disabled control): nothing goes down.
+		EXPECT_EQ(downNow(), asked == scene.get() ? nullptr : asked);
 		const CRefHolder<CEvent> up = adoptRef<CEvent>(new CEventInputMouseLeftUp(900, 900));
 		scenes->routeEvent(ROUTE_SELF_DOWN, up.get());
 		scenes->processMessageQueue();

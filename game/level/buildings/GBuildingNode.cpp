@@ -467,3 +467,8 @@ bool GBuildingNode::onMouseUp(fw::CEventInputMouseLeftUp* event)
 {
 	return fw::ControlNode::onMouseUp(event);
 }
+
+fw::s32 GBuildingNode::getPressMeaning() const
+{
+	return m_levelScene && m_levelScene->hasMoneyLetter(this) ? -2 : ControlNode::getPressMeaning();
+}

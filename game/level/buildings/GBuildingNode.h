@@ -164,6 +164,8 @@ public:
 	// --- Look, overlays, alerts and sounds.
 
 	void instantiateTemplate() override;
+	// A letter on the building is what a press collects; once it has gone a press selects the building.
+	fw::s32 getPressMeaning() const override;
 	void updateStars(fw::s32 level, fw::s32 hiddenStar);
 	fw::core::vector3df getNewStarPosition() const;
 	void showSmile();
