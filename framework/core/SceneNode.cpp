@@ -120,11 +120,6 @@ bool SceneNode::isPointersScene() const
 	return manager && manager->getActiveScene() == this && getParent() && !getParent()->getParent();
 }
 
-ControlNode* SceneNode::getCameUnderPointer() const
-{
-	return m_came && m_cameGuard.isEarlyNow() ? m_came.get() : nullptr;
-}
-
 SPressProbe SceneNode::probeBeneathGuard(const core::position2di& at)
 {
 	SPressProbe answer;
@@ -227,14 +222,13 @@ bool SceneNode::routeDown(s32 mode, CEvent* event)
 		pointerMovedTo(at);
 	const SPressProbe press = probeBeneathGuard(at);
 	// What changed under the pointer since it was last looked at, unseen yet, came just now.
-	if (isOtherThanRecorded(press.seen) && !m_came)
+	if (isOtherThanRecorded(press.seen))
 	{
 		record(press.seen);
 		m_came = CRefHolder<ControlNode>(press.seen);
 		m_pointerWhenCame = at;
 		m_cameGuard.boxShown();
 	}
-	m_cameGuard.pressBegan();
 	const CRefHolder<ControlNode> seen(press.seen);
 	// Taken before any control goes down: its release then completes no press either.
 	if (holdsBack(at, seen.get()))

@@ -60,8 +60,6 @@ public:
 	void onFrameDrawn() { m_cameGuard.frameDrawn(); }
 	// The active scene of a root manager: the one the device's input goes to.
 	bool isPointersScene() const;
-	// The control that came under the resting pointer and still holds presses back, if any.
-	ControlNode* getCameUnderPointer() const;
 
 	static constexpr u32 PRESS_GUARD_MS = SPressGuard::GUARD_MS;
 	// How far the pointer may shake, in window pixels, and still aim where it rested.
