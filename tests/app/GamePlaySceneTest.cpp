@@ -3711,6 +3711,9 @@ TEST_F(TutorialOffPath, AnUpgradeThatTakesNoPressSaysWhyAndASoldInnLetsTheTutori
 	refresh();
 	EXPECT_EQ(L"%Tutorial_TargetOnSaleOutOfReach%", line()) << "the box promises the tutorial goes on once kept";
 	ASSERT_NO_FATAL_FAILURE(expectArrowOver(sell, "to keep the inn"));
+	// Cancel sale came under the pointer that rests where Sell was pressed: it takes a press once the
+	// guard is over.
+	playFramed(100 + SceneNode::PRESS_GUARD_MS);
 	clickNode(sell);
 	EXPECT_FALSE(inn->isForSale()) << "Sell under its arrow was held back";
 	refresh();
