@@ -2701,6 +2701,56 @@ TEST_F(CampaignGame, AClickOnALockedTileUnderTheShopsArrowIsRefusedAloud)
 	EXPECT_FALSE(aquaPark->isBought()) << "the click went where the arrow points";
 }
 
+// The shop's arrow, meant for the Aqua Park, laid with its tip 10 pixels below another tile's middle: a
+// click on that tile by the tip is the tile's own, as the shop takes it (a locked tile refused aloud, a
+// bought one left as it is), and never the Aqua Park's purchase.
+TEST_F(CampaignGame, AClickOnATileByTheShopsArrowTipIsThatTilesOwn)
+{
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+	struct SRow
+	{
+		const char* tile;
+		bool locked;
+		bool refusedAloud;
+	};
+	const SRow rows[] = {{"BusinessHotel", true, true}, {"Statue", true, true}, {"StreetParade", false, false}};
+	for (const SRow& row : rows)
+	{
+		SCOPED_TRACE(row.tile);
+		GShopScene* shop = nullptr;
+		GTutorialController* tutorial = nullptr;
+		BaseNode* arrow = nullptr;
+		ASSERT_NO_FATAL_FAILURE(openShopAtItsArrow(shop, tutorial, arrow));
+		GShopButton* aquaPark = nodeCast<GShopButton>(shop->findChildByNameId(id("AquaPark"), -1));
+		GShopButton* tile = nodeCast<GShopButton>(shop->findChildByNameId(id(row.tile), -1));
+		ASSERT_TRUE(aquaPark && tile && tile->isShownInTree() && !aquaPark->isBought());
+		ASSERT_EQ(row.locked, tile->isLocked());
+		ASSERT_EQ(!row.locked, tile->isBought());
+		const core::vector2df middle = drawnMiddleOf(device, tile);
+		core::matrix4 toLayer;
+		ASSERT_TRUE(tutorial->getArrowNode()->getAbsoluteTransformation().getInverse(toLayer));
+		core::vector3df tip(middle.X, middle.Y + 10.f, 0.f);
+		toLayer.transformVect(tip);
+		arrow->setPosition(core::vector3df(tip.X, tip.Y, 0.f));
+		arrow->setRotation(core::vector3df(0.f, 0.f, 0.f));
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		ASSERT_TRUE(GTutorialArrowClicks::isAtTip(arrow, middle));
+
+		const long before = misses();
+		clickAtSpot(device, middle);
+		settle();
+		for (int i = 0; i < 4 && activeScene()->isOfType(NODE_TYPE_GAME_ACHIEVEMENT_UNLOCKED_SCENE); ++i)
+			releaseKey(27);
+		ASSERT_EQ(shop, activeScene());
+		EXPECT_EQ(!row.locked, tile->isBought());
+		EXPECT_EQ(row.refusedAloud ? before + 1 : before, misses()) << "the miss sound";
+		EXPECT_FALSE(aquaPark->isBought()) << "the click went where the arrow points";
+		releaseKey(27);
+		releaseKey(27);
+		ASSERT_EQ(menu, activeScene());
+	}
+}
+
 // What a press at a point reaches, asked of the scene without pressing it (findPressTaker), is the
 // control a real press there, through the device, puts down, on each scene that routes its presses its
 // own way: a tab scene whose pages still play a switch (the press ends it first and goes to the page

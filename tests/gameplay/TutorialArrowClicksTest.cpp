@@ -12,9 +12,11 @@
 #include "gameplay/GTutorialArrowClicks.h"
 #include "level/buildings/GBuildingNode.h"
 #include "widgets/ButtonNode.h"
+#include "widgets/CEventList.h"
 #include "widgets/ListNode.h"
 #include "widgets/SceneManager.h"
 #include "widgets/SpriteNode.h"
+#include "widgets/TemplateCollectionNode.h"
 #include "widgets/TextNode.h"
 #include "widgets/WidgetServices.h"
 
@@ -29,7 +31,7 @@ namespace
 {
 using namespace fw;
 
-// Records the nodes whose press reached the scene.
+// Records the nodes whose press reached the scene, and a list's item pressed as "list:item".
 class CPressRecorder : public CEventReceiver
 {
 public:
@@ -37,6 +39,11 @@ public:
 	{
 		if (event && event->getTypeId() == EVENT_TYPE_NODE_PRESSED)
 			pressed.push_back(static_cast<CEventNodePressed*>(event)->getNode()->getName().c_str());
+		if (event && event->getTypeId() == EVENT_TYPE_LIST_ITEM_PRESSED)
+		{
+			const CEventListItemPressed* item = static_cast<CEventListItemPressed*>(event);
+			pressed.push_back(std::string(item->getList()->getName().c_str()) + ":" + std::to_string(item->getItem()));
+		}
 		return false;
 	}
 	std::vector<std::string> pressed;
@@ -291,11 +298,28 @@ TEST_F(TutorialArrowClicks, AThingUnderTheArrowsPictureKeepsItsPress)
 	EXPECT_EQ(core::vector2di(224, 144), landed) << "the press on the disabled tab was moved";
 }
 
+// A list whose one element is a plain control 16 x 16 with a text over it, as a load on the Materials page
+// and a locked tile of a build list are: neither is a control of a kind of its own. Text nodes without a
+// font answer hit tests as plain rectangles.
+const char* const NEAR_LIST_TEMPLATES = R"(<SceneNode Type="TemplateCollectionNode">
+	<SceneNode Type="BaseNode"><Properties><string Name="Name" Value="NearList" /></Properties>
+		<SceneNode Type="ControlNode"><Properties><string Name="Name" Value="Element" />
+			<vector3d Name="Bounds" Value="16;16;0" /></Properties>
+			<SceneNode Type="TextNode"><Properties><vector3d Name="Bounds" Value="16;16;0" /></Properties></SceneNode>
+		</SceneNode>
+	</SceneNode>
+</SceneNode>)";
+
 // A thing of its own for the player within reach of the arrow's tip keeps a press on it, whatever kind it
-// is: only a press on bare ground by the tip is the arrow's. A disabled one takes the press itself, which
-// reaches nothing, never the arrow's target.
+// is: only a press on bare ground by the tip is the arrow's. A disabled or locked one takes the press
+// itself, which reaches nothing, never the arrow's target.
 TEST_F(TutorialArrowClicks, AThingByTheTipKeepsItsPressWhateverItsKind)
 {
+	const CRefHolder<CNodeFactory> factory = widgettest::makeFactory();
+	const CRefHolder<TemplateCollectionNode> templates =
+		widgettest::loadFixtureAs<TemplateCollectionNode>(factory.get(), "NearListTemplates.oscn", NEAR_LIST_TEMPLATES);
+	ASSERT_TRUE(templates);
+	scenes->setTemplateCollection(templates.get());
 	struct SRow
 	{
 		const char* kind;
@@ -308,17 +332,46 @@ TEST_F(TutorialArrowClicks, AThingByTheTipKeepsItsPressWhateverItsKind)
 		adoptRef(new SpriteNode(ContentReference(), node, scenes.get()))
 			->setAtlasTexture(atlasTexture("Sign.png").get());
 	};
+	const auto building = [&](bool atWork)
+	{
+		const CRefHolder<GBuildingNode> b = adoptRef(new GBuildingNode(ContentReference(), scene.get(), scenes.get()));
+		b->setName("Near");
+		sign(b.get());
+		if (atWork)
+		{
+			// The work's bar, a control of its own over the building where the press lands.
+			const CRefHolder<ControlNode> bar = adoptRef(new ControlNode(ContentReference(), b.get(), scenes.get()));
+			bar->setName("Bar");
+			adoptRef(new SpriteNode(ContentReference(), bar.get(), scenes.get()))
+				->setAtlasTexture(atlasTexture("Sign.png").get());
+		}
+		return CRefHolder<BaseNode>(b.get());
+	};
+	// The list's one element, enabled or not, over the point pressed.
+	const auto listed = [&](bool enabled)
+	{
+		const CRefHolder<ListNode> list = adoptRef(new ListNode(ContentReference(), scene.get(), scenes.get()));
+		list->setName("Loads");
+		list->setPosition(core::vector3df(186.f, 126.f, 0.f));
+		list->setBounds(core::vector3df(16.f, 16.f, 0.f));
+		list->setTemplateName("NearList");
+		core::array<core::stringw> strings;
+		strings.push_back(L"12");
+		list->setStrings(strings);
+		if (list->getElementCount() == 1)
+		{
+			list->getElement(0)->setName("Near");
+			static_cast<ControlNode*>(list->getElement(0))->setEnabled(enabled);
+		}
+		else
+			ADD_FAILURE() << list->getElementCount() << " elements in the list";
+		return CRefHolder<BaseNode>(list.get());
+	};
 	const SRow rows[] = {
-		{"a building at work",
-			[&]
-			{
-				const CRefHolder<GBuildingNode> b =
-					adoptRef(new GBuildingNode(ContentReference(), scene.get(), scenes.get()));
-				b->setName("Near");
-				sign(b.get());
-				return CRefHolder<BaseNode>(b.get());
-			},
-			{"Near"}},
+		{"a building", [&] { return building(false); }, {"Near"}},
+		{"a building at work, on its work's bar", [&] { return building(true); }, {"Bar"}},
+		{"a load on the Materials page", [&] { return listed(true); }, {"Loads:0"}},
+		{"a locked tile of a build list", [&] { return listed(false); }, {}},
 		{"a button",
 			[&]
 			{
