@@ -2702,8 +2702,8 @@ TEST_F(CampaignGame, AClickOnALockedTileUnderTheShopsArrowIsRefusedAloud)
 }
 
 // The shop's arrow, meant for the Aqua Park, laid with its tip 10 pixels below another tile's middle: a
-// click on that tile by the tip is the tile's own, as the shop takes it (a locked tile refused aloud, a
-// bought one left as it is), and never the Aqua Park's purchase.
+// click on that tile by the tip is the tile's own, as the shop takes it (a locked tile, or a bought one,
+// which takes no press, refused aloud), and never the Aqua Park's purchase.
 TEST_F(CampaignGame, AClickOnATileByTheShopsArrowTipIsThatTilesOwn)
 {
 	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
@@ -2713,7 +2713,7 @@ TEST_F(CampaignGame, AClickOnATileByTheShopsArrowTipIsThatTilesOwn)
 		bool locked;
 		bool refusedAloud;
 	};
-	const SRow rows[] = {{"BusinessHotel", true, true}, {"Statue", true, true}, {"StreetParade", false, false}};
+	const SRow rows[] = {{"BusinessHotel", true, true}, {"Statue", true, true}, {"StreetParade", false, true}};
 	for (const SRow& row : rows)
 	{
 		SCOPED_TRACE(row.tile);
