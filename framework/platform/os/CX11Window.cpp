@@ -148,6 +148,9 @@ std::string methodServerNamed()
 // then, would wait for good for an answer that never comes.
 const std::chrono::milliseconds INPUT_METHOD_SETTLING(1000);
 
+// Whether the method may show what it composes at the caret where it offers that.
+constexpr bool PREEDIT_AT_SPOT = false;
+
 // A method takes its character set and its table of sequences from the locale of LC_CTYPE when it
 // opens, and gives UTF-8 whatever the locale later. The program keeps its own locale: the user's
 // (a UTF-8 one, else C.UTF-8) holds only while this runs.
@@ -459,7 +462,9 @@ bool CX11Window::openInputMethodWith(const char* modifiers)
 		}
 		XFree(styles);
 	}
-	m_preeditAtSpot = m_preeditAtSpot && makePreeditFontSet();
+	// Not taken for now: ibus, given the spot, lost a character composed with a dead key ("Zo" for
+	// "Zoé") when Return followed at once.
+	m_preeditAtSpot = PREEDIT_AT_SPOT && m_preeditAtSpot && makePreeditFontSet();
 	if (styleOffered || m_preeditAtSpot)
 		m_inputContext = createInputContext();
 	if (!m_inputContext && m_preeditAtSpot && styleOffered)
@@ -490,8 +495,8 @@ bool CX11Window::makePreeditFontSet()
 	char** missing = nullptr;
 	int missingCount = 0;
 	char* fallback = nullptr;
-	m_preeditFontSet = XCreateFontSet(m_display,
-		"-*-*-medium-r-normal--14-*-*-*-*-*-*-*,-*-*-*-*-*-*-14-*-*-*-*-*-*-*,*", &missing, &missingCount, &fallback);
+	m_preeditFontSet =
+		XCreateFontSet(m_display, "-*-*-medium-r-normal--14-*-*-*-*-*-*-*,*", &missing, &missingCount, &fallback);
 	if (missing)
 		XFreeStringList(missing);
 	return m_preeditFontSet != nullptr;
