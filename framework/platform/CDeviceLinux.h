@@ -40,6 +40,11 @@ public:
 		if (m_window)
 			m_window->endTextInput();
 	}
+	void setTextInputSpot(const core::position2d<s32>& client) override
+	{
+		if (m_window)
+			m_window->setTextInputSpot(client);
+	}
 	const video::IVideoModeList* getVideoModeList() override;
 	// Through the display's gamma ramps; false, after one log line, without a window or where the
 	// display has none.

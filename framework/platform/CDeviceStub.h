@@ -65,6 +65,8 @@ public:
 	// A text box loses the keyboard or closes: what the user's input method holds for it goes
 	// with it (nothing to do without a window).
 	virtual void endTextInput() {}
+	// The caret of the text box that has the keyboard, in client pixels at the foot of its line.
+	virtual void setTextInputSpot(const core::position2d<s32>&) {}
 	// Display modes, filled on first use.
 	virtual const video::IVideoModeList* getVideoModeList();
 	// Gamma ramps of the display: false where the system offers none.

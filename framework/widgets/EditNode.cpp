@@ -189,6 +189,8 @@ void EditNode::setFocused(bool focused)
 		m_cursorChild->setVisible(isFocused());
 	if (wasFocused && !isFocused())
 		endTextInput();
+	else if (!wasFocused && isFocused())
+		placeTextInputSpot();
 }
 
 void EditNode::instantiateTemplate()
@@ -240,6 +242,20 @@ void EditNode::updateCaretPosition()
 	else
 		x = m_textChild->getLineX(m_caretLine);
 	m_cursorChild->setPosition(core::vector3df(x, m_textChild->getLineY(m_caretLine), 0.f));
+	placeTextInputSpot();
+}
+
+void EditNode::placeTextInputSpot()
+{
+	CDeviceStub* device = getServices().device;
+	if (!device || !m_textChild || !m_cursorChild || !isFocused())
+		return;
+	// At the caret, on the foot of its line, where the window's pixels are.
+	core::vector3df spot(0.f, m_textChild->getFontSize(), 0.f);
+	m_cursorChild->updateAbsoluteTransformation();
+	m_cursorChild->getAbsoluteTransformation().transformVect(spot);
+	device->setTextInputSpot(
+		core::position2d<s32>(static_cast<s32>(std::floor(spot.X)), static_cast<s32>(std::floor(spot.Y))));
 }
 
 void EditNode::textEdited()

@@ -82,6 +82,8 @@ private:
 	void textEdited();
 	// The field loses the keyboard or gets a new text.
 	void endTextInput();
+	// The caret's spot in the window goes to the device while the field has the keyboard.
+	void placeTextInputSpot();
 
 	CRefHolder<TextNode> m_textChild;
 	CRefHolder<BaseNode> m_cursorChild;

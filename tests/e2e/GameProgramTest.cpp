@@ -546,6 +546,9 @@ TEST_F(NamesProgram, ANameTypedThroughTheUsersInputMethodArrivesWhole)
 		typeKey(key);
 	ASSERT_TRUE(waitUntil([&] { return profileNames().size() == 1; })) << "the player saved";
 	EXPECT_EQ(std::vector<std::u16string>{u"Zo\u00E9"}, profileNames());
+	// The method's server ends while the game runs on: the game goes on answering, with Xlib's own
+	// method, and does not wait for good on the server that went.
+	method.stop();
 	closeAndExpectZero(game, window);
 }
 

@@ -208,6 +208,7 @@ public:
 		++defaultCursors;
 	}
 	void endTextInput() override { ++textInputsEnded; }
+	void setTextInputSpot(const core::position2d<s32>& client) override { textInputSpot = client; }
 
 	os::LResult send(u32 message, os::WParam wParam = 0, os::LParam lParam = 0)
 	{
@@ -259,6 +260,7 @@ public:
 	core::position2d<s32> hotSpot;
 	int defaultCursors = 0;
 	int textInputsEnded = 0;
+	core::position2d<s32> textInputSpot{-1, -1};
 	int trackedCursorReads = 0;
 };
 

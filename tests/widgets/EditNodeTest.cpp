@@ -61,7 +61,9 @@ public:
 	void setResizable(bool) override {}
 	bool openURL(const c8*) override { return false; }
 	void endTextInput() override { ++textInputsEnded; }
+	void setTextInputSpot(const core::position2d<s32>& client) override { spots.push_back(client); }
 	int textInputsEnded = 0;
+	std::vector<core::position2d<s32>> spots;
 };
 
 class EditFields : public displaytest::DisplayContent
@@ -551,6 +553,31 @@ TEST_F(EditFields, TheInputMethodsPendingTextGoesWithTheFieldThatLosesTheKeyboar
 	EXPECT_EQ(before + 1, window.textInputsEnded) << "the keyboard went to another field";
 	second->setText(L"");
 	EXPECT_EQ(before + 2, window.textInputsEnded) << "the field opened anew";
+}
+
+// The user's input method shows what it composes at the caret: the window is told where the caret
+// stands, in its own pixels at the foot of the line, as long as the field has the keyboard.
+TEST_F(EditFields, TheInputMethodIsToldWhereTheCaretStandsWhileTheFieldHasTheKeyboard)
+{
+	CWindowlessDevice& window = static_cast<CWindowlessDevice&>(*device);
+	EditNode* edit = add(L"ab\n");
+	edit->setFocused(false);
+	window.spots.clear();
+	edit->setFocused(true);
+	ASSERT_FALSE(window.spots.empty()) << "the field took the keyboard";
+	const core::position2d<s32> start = window.spots.back();
+	// The field stands at (20, 10); its first line is 20 high.
+	EXPECT_EQ(20, start.X);
+	EXPECT_GT(start.Y, 10) << "below the line's top";
+	EXPECT_LE(start.Y, 30) << "on the first line";
+	press(edit, END);
+	EXPECT_EQ(core::position2d<s32>(start.X + 19, start.Y), window.spots.back()) << "after b";
+	press(edit, RIGHT);
+	EXPECT_EQ(core::position2d<s32>(start.X, start.Y + 20), window.spots.back()) << "the second line";
+	edit->setFocused(false);
+	const size_t told = window.spots.size();
+	edit->setText(L"x");
+	EXPECT_EQ(told, window.spots.size()) << "a field without the keyboard";
 }
 
 TEST_F(EditFields, PropertiesTemplatesAndCopies)

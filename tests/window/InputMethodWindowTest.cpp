@@ -3,7 +3,13 @@
 
 #include <X11/XKBlib.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <set>
+#include <thread>
 
 using namespace fw;
 using namespace fw::os;
@@ -105,6 +111,43 @@ LResult typeMessage(IWindow* window, u32 message, WParam wParam, LParam lParam)
 		return window->defaultProcedure(message, wParam, lParam);
 	}
 }
+
+// Ends the test program with a message when the window has not come back within the time a busy
+// machine needs: a window blocked for good inside Xlib would otherwise hang the run silently.
+class CHangWatch
+{
+public:
+	explicit CHangWatch(const char* what) :
+		m_thread(
+			[this, what]
+			{
+				std::unique_lock<std::mutex> lock(m_mutex);
+				if (!m_woken.wait_for(lock, 4 * DEADLINE, [this] { return m_done; }))
+				{
+					std::fprintf(stderr, "%s\n", what);
+					std::_Exit(1);
+				}
+			})
+	{
+	}
+	~CHangWatch()
+	{
+		{
+			std::lock_guard<std::mutex> lock(m_mutex);
+			m_done = true;
+		}
+		m_woken.notify_one();
+		m_thread.join();
+	}
+	CHangWatch(const CHangWatch&) = delete;
+	CHangWatch& operator=(const CHangWatch&) = delete;
+
+private:
+	std::mutex m_mutex;
+	std::condition_variable m_woken;
+	bool m_done = false;
+	std::thread m_thread;
+};
 
 // The plain client (window/helpers/InputMethodClient.cpp), started on the display and with the
 // XMODIFIERS the test has set; what it types is read from its lines.
@@ -353,6 +396,9 @@ protected:
 		description.Size = core::dimension2d<s32>(200, 100);
 		IWindow* window = createWindow(description, &typeMessage);
 		ASSERT_NE(nullptr, window);
+		// A box's caret, as the edit field places it: the method shows what it composes there where
+		// it can, and types as before where it cannot.
+		window->setTextInputSpot(core::position2d<s32>(12, 40));
 		// The window's messages are handled all along, as the game's main loop handles them.
 		const auto pause = [&]
 		{
@@ -388,17 +434,35 @@ protected:
 				break;
 			}
 			case STEP_SERVER_ENDS:
-				// Once the window has handled a key pressed after the server ended, it has handled
-				// the server's end.
-				method.stop();
-				ok = pumpToTheEnd();
+			{
+				// The server ends while the window goes on handling its events, as the game's loop
+				// does. Once the window has handled a key pressed after the server ended, it has
+				// handled the server's end.
+				std::atomic<bool> ended{false};
+				std::thread ending(
+					[&]
+					{
+						method.stop();
+						ended = true;
+					});
+				CHangWatch watch("the window hung while the method's server ended");
+				ok = pumpWindowUntil(window, [&] { return ended.load(); });
+				ending.join();
+				ok = ok && pumpToTheEnd();
 				EXPECT_TRUE(ok) << "the window stopped typing when the method's server ended";
 				break;
+			}
 			case STEP_SERVER_STARTS:
+			{
 				serverStarts(typing);
+				// A server that has come is taken once it has stood a moment, the window handling its
+				// events meanwhile.
+				const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+				pumpWindowUntil(window, [&] { return std::chrono::steady_clock::now() >= end; });
 				ok = pumpToTheEnd();
 				EXPECT_TRUE(ok) << "the window stopped typing when the method's server started";
 				break;
+			}
 			}
 		}
 		if (ok)

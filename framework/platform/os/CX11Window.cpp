@@ -131,16 +131,25 @@ bool isKeypad(KeySym keysym)
 	return keysym >= XK_KP_Space && keysym <= XK_KP_Equal;
 }
 
-// XMODIFIERS names a method with a server of its own (not Xlib's, "@im=none", nor none at all).
-bool userNamesAMethodServer()
+// The method with a server of its own that XMODIFIERS names; empty for Xlib's ("@im=none") or
+// none named.
+std::string methodServerNamed()
 {
 	const char* modifiers = std::getenv("XMODIFIERS");
 	const char* im = modifiers ? std::strstr(modifiers, "@im=") : nullptr;
 	if (!im)
-		return false;
+		return std::string();
 	const std::string name(im + 4, std::strcspn(im + 4, "@"));
-	return !name.empty() && name != "none" && name != "local";
+	return name == "none" || name == "local" ? std::string() : name;
 }
+
+// A method's server that has come is opened only once it has stood this long: a server that ends
+// cleanly rewrites the list of servers while it still holds its selection, and Xlib, opening it
+// then, would wait for good for an answer that never comes.
+const std::chrono::milliseconds INPUT_METHOD_SETTLING(1000);
+
+// Whether the method may show what it composes at the caret where it offers that.
+constexpr bool PREEDIT_AT_SPOT = false;
 
 // A method takes its character set and its table of sequences from the locale of LC_CTYPE when it
 // opens, and gives UTF-8 whatever the locale later. The program keeps its own locale: the user's
@@ -311,8 +320,9 @@ CX11Window::CX11Window(Display* display, WindowProcedure procedure) : m_display(
 CX11Window::~CX11Window()
 {
 	closeInputMethod();
-	if (m_watchingForInputMethod)
-		inMethodLocale([this] { watchForInputMethod(false); });
+	if (m_preeditFontSet)
+		XFreeFontSet(m_display, m_preeditFontSet);
+	watchForInputMethod(false);
 	releaseCapture();
 	destroySurface();
 	if (m_window && !m_external)
@@ -413,7 +423,7 @@ void CX11Window::openInputMethod()
 			// running, until that server comes.
 			m_userInputMethod = openInputMethodWith("");
 			opened = m_userInputMethod || openInputMethodWith("@im=none");
-			if (opened && !m_userInputMethod && userNamesAMethodServer())
+			if (opened && !m_userInputMethod && !methodServerNamed().empty())
 				watchForInputMethod(true);
 		});
 	if (!opened)
@@ -437,17 +447,31 @@ bool CX11Window::openInputMethodWith(const char* modifiers)
 	m_inputMethod = XOpenIM(m_display, nullptr, nullptr, nullptr);
 	if (!m_inputMethod)
 		return false;
-	// The window draws no text of the method's own: the method must do without.
+	// The window draws no text of the method's own: the method shows what it composes at the
+	// text box's caret where it can, else in a place of its own.
 	XIMStyles* styles = nullptr;
 	bool styleOffered = false;
+	m_preeditAtSpot = false;
 	if (XGetIMValues(m_inputMethod, XNQueryInputStyle, &styles, nullptr) == nullptr && styles)
 	{
 		for (unsigned short i = 0; i < styles->count_styles; ++i)
-			styleOffered = styleOffered || styles->supported_styles[i] == (XIMPreeditNothing | XIMStatusNothing);
+		{
+			const XIMStyle style = styles->supported_styles[i];
+			styleOffered = styleOffered || style == (XIMPreeditNothing | XIMStatusNothing);
+			m_preeditAtSpot = m_preeditAtSpot || style == (XIMPreeditPosition | XIMStatusNothing);
+		}
 		XFree(styles);
 	}
-	if (styleOffered)
+	// Not taken for now: ibus, given the spot, lost a character composed with a dead key ("Zo" for
+	// "Zoé") when Return followed at once.
+	m_preeditAtSpot = PREEDIT_AT_SPOT && m_preeditAtSpot && makePreeditFontSet();
+	if (styleOffered || m_preeditAtSpot)
 		m_inputContext = createInputContext();
+	if (!m_inputContext && m_preeditAtSpot && styleOffered)
+	{
+		m_preeditAtSpot = false;
+		m_inputContext = createInputContext();
+	}
 	if (!m_inputContext)
 	{
 		XCloseIM(m_inputMethod);
@@ -462,10 +486,44 @@ bool CX11Window::openInputMethodWith(const char* modifiers)
 	return true;
 }
 
+bool CX11Window::makePreeditFontSet()
+{
+	// Called in the method's locale, whose character sets the font set must cover: any font of the
+	// display's in a medium upright face, else any at all; charsets none of them has stay missing.
+	if (m_preeditFontSet)
+		return true;
+	char** missing = nullptr;
+	int missingCount = 0;
+	char* fallback = nullptr;
+	m_preeditFontSet =
+		XCreateFontSet(m_display, "-*-*-medium-r-normal--14-*-*-*-*-*-*-*,*", &missing, &missingCount, &fallback);
+	if (missing)
+		XFreeStringList(missing);
+	return m_preeditFontSet != nullptr;
+}
+
 XIC CX11Window::createInputContext()
 {
-	return XCreateIC(m_inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, m_window,
-		XNFocusWindow, m_window, nullptr);
+	if (!m_preeditAtSpot)
+		return XCreateIC(m_inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, m_window,
+			XNFocusWindow, m_window, nullptr);
+	XPoint spot = {static_cast<short>(m_textInputSpot.X), static_cast<short>(m_textInputSpot.Y)};
+	XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, XNFontSet, m_preeditFontSet, nullptr);
+	const XIC context = XCreateIC(m_inputMethod, XNInputStyle, XIMPreeditPosition | XIMStatusNothing, XNClientWindow,
+		m_window, XNFocusWindow, m_window, XNPreeditAttributes, preedit, nullptr);
+	XFree(preedit);
+	return context;
+}
+
+void CX11Window::setTextInputSpot(const core::position2d<s32>& client)
+{
+	m_textInputSpot = client;
+	if (!m_inputContext || !m_preeditAtSpot)
+		return;
+	XPoint spot = {static_cast<short>(client.X), static_cast<short>(client.Y)};
+	XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
+	XSetICValues(m_inputContext, XNPreeditAttributes, preedit, nullptr);
+	XFree(preedit);
 }
 
 void CX11Window::closeInputMethod()
@@ -485,15 +543,44 @@ void CX11Window::closeInputMethod()
 
 void CX11Window::watchForInputMethod(bool watch)
 {
-	// Called in the method's locale with the user's modifiers set: Xlib matches the server it
-	// waits for by them.
-	if (watch == m_watchingForInputMethod || !XSetLocaleModifiers(""))
+	// The root's list of method servers, watched here rather than through Xlib's instantiate
+	// callback: Xlib opens a server the moment the list changes, inside XFilterEvent, and waits for
+	// good when that server is one that is ending.
+	if (watch == m_watchingForInputMethod)
 		return;
-	const XIDProc callback = reinterpret_cast<XIDProc>(&CX11Window::onInputMethodInstantiated);
-	m_watchingForInputMethod = watch ? XRegisterIMInstantiateCallback(m_display, nullptr, nullptr, nullptr, callback,
-										   reinterpret_cast<XPointer>(this))
-									 : !XUnregisterIMInstantiateCallback(m_display, nullptr, nullptr, nullptr, callback,
-										   reinterpret_cast<XPointer>(this));
+	m_watchingForInputMethod = watch;
+	m_inputMethodCame = false;
+	const Window root = DefaultRootWindow(m_display);
+	XWindowAttributes attributes;
+	if (!XGetWindowAttributes(m_display, root, &attributes))
+		return;
+	if (watch)
+	{
+		m_inputMethodServers = XInternAtom(m_display, "XIM_SERVERS", False);
+		m_inputMethodServer = XInternAtom(m_display, ("@server=" + methodServerNamed()).c_str(), False);
+	}
+	XSelectInput(m_display, root,
+		watch ? attributes.your_event_mask | PropertyChangeMask : attributes.your_event_mask & ~PropertyChangeMask);
+}
+
+bool CX11Window::inputMethodServerStands()
+{
+	Atom type = None;
+	int format = 0;
+	unsigned long count = 0;
+	unsigned long after = 0;
+	unsigned char* data = nullptr;
+	bool listed = false;
+	if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), m_inputMethodServers, 0, 1024, False, XA_ATOM,
+			&type, &format, &count, &after, &data) == Success &&
+		data)
+	{
+		const Atom* servers = reinterpret_cast<const Atom*>(data);
+		for (unsigned long i = 0; i < count && format == 32; ++i)
+			listed = listed || servers[i] == m_inputMethodServer;
+		XFree(data);
+	}
+	return listed && XGetSelectionOwner(m_display, m_inputMethodServer) != None;
 }
 
 void CX11Window::onInputMethodDestroyed(XIM, XPointer window, XPointer)
@@ -506,11 +593,6 @@ void CX11Window::onInputMethodDestroyed(XIM, XPointer window, XPointer)
 	self->m_inputMethodEnded = true;
 }
 
-void CX11Window::onInputMethodInstantiated(Display*, XPointer window, XPointer)
-{
-	reinterpret_cast<CX11Window*>(window)->m_inputMethodCame = true;
-}
-
 void CX11Window::followInputMethod()
 {
 	// Methods are opened and closed here, outside Xlib's filtering, which called the callbacks.
@@ -520,12 +602,12 @@ void CX11Window::followInputMethod()
 		logInfo("The input method has ended: keys go through Xlib's own until it comes back.");
 		openInputMethod();
 	}
-	if (m_inputMethodCame)
+	if (m_inputMethodCame && std::chrono::steady_clock::now() - m_inputMethodCameAt >= INPUT_METHOD_SETTLING)
 	{
 		m_inputMethodCame = false;
-		if (m_userInputMethod)
+		if (m_userInputMethod || !inputMethodServerStands())
 			return;
-		inMethodLocale([this] { watchForInputMethod(false); });
+		watchForInputMethod(false);
 		openInputMethod();
 		if (m_userInputMethod)
 			logInfo("The input method has come: keys go through it.");
@@ -562,6 +644,7 @@ bool CX11Window::takeQueued(SWindowMessage& message)
 
 bool CX11Window::peekMessage(SWindowMessage& message)
 {
+	followInputMethod();
 	while (!takeQueued(message))
 	{
 		if (!XPending(m_display))
@@ -692,6 +775,16 @@ void CX11Window::convertEvent(XEvent& event)
 	// back later, unfiltered), and gives its text as presses of key code 0. What it keeps never
 	// reaches the procedure. Xlib also watches the method's server (its end, its start) here.
 	const bool filtered = XFilterEvent(&event, None);
+	if (event.type == PropertyNotify && event.xproperty.window == DefaultRootWindow(m_display))
+	{
+		// The list of method servers changed: a server may have come.
+		if (m_watchingForInputMethod && event.xproperty.atom == m_inputMethodServers)
+		{
+			m_inputMethodCame = true;
+			m_inputMethodCameAt = std::chrono::steady_clock::now();
+		}
+		return;
+	}
 	followInputMethod();
 	if (filtered)
 		return;

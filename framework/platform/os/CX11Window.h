@@ -4,6 +4,8 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
+
 #include <deque>
 #include <string>
 
@@ -91,6 +93,7 @@ public:
 	bool setCursorImage(const u32* pixels, s32 width, s32 height, s32 hotSpotX, s32 hotSpotY) override;
 	void setDefaultCursor() override;
 	void endTextInput() override;
+	void setTextInputSpot(const core::position2d<s32>& client) override;
 
 	Display* getDisplay() const { return m_display; }
 
@@ -101,11 +104,13 @@ private:
 	void openInputMethod();
 	bool openInputMethodWith(const char* modifiers);
 	XIC createInputContext();
+	bool makePreeditFontSet();
 	void closeInputMethod();
 	void watchForInputMethod(bool watch);
 	void followInputMethod();
 	static void onInputMethodDestroyed(XIM method, XPointer window, XPointer);
-	static void onInputMethodInstantiated(Display* display, XPointer window, XPointer);
+	// The server XMODIFIERS names is listed among the root's method servers and holds its selection.
+	bool inputMethodServerStands();
 
 	// Turns one X event into the messages it stands for, appended to the queue.
 	void convertEvent(XEvent& event);
@@ -162,6 +167,14 @@ private:
 	bool m_watchingForInputMethod = false;
 	bool m_inputMethodEnded = false;
 	bool m_inputMethodCame = false;
+	std::chrono::steady_clock::time_point m_inputMethodCameAt;
+	Atom m_inputMethodServers = None;
+	Atom m_inputMethodServer = None;
+	// Whether the method shows what it composes at the text box's caret (in this font set), and
+	// where that caret stands in client pixels.
+	bool m_preeditAtSpot = false;
+	XFontSet m_preeditFontSet = nullptr;
+	core::position2d<s32> m_textInputSpot;
 
 	core::dimension2d<s32> m_clientSize;
 	bool m_fullScreen = false;
