@@ -3319,9 +3319,22 @@ TEST_F(TutorialOffPath, AStepOutOfReachIsJudgedFromTheLevelOnEveryPage)
 	const char* const lackNames[] = {"nothing to get", "a load to get", "a load on its way", "every worker busy",
 		"a training too small"};
 	const char* const pageNames[] = {"the step's page", "another building's page", "the lack's page"};
-	for (const SStep& step : steps)
+	bool sanitized = false;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+	sanitized = true;
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+	sanitized = true;
+#endif
+#endif
+	// Under a sanitizer a row plays some forty times slower: the first step's rows look for what the
+	// sanitizer finds, in the time a test has.
+	const size_t stepsPlayed = sanitized ? 1 : sizeof(steps) / sizeof(steps[0]);
+	for (size_t played = 0; played < stepsPlayed; ++played)
 		for (const ELack lack : {NOTHING_TO_GET, LOAD_TO_GET, LOAD_COMING, WORKERS_BUSY, TRAINING_TOO_SMALL})
 		{
+			const SStep& step = steps[played];
 			// A tip's answer (a repair, a cleaning) takes one worker, which any training brings.
 			if (step.tip && lack == TRAINING_TOO_SMALL)
 				continue;
