@@ -7,6 +7,7 @@
 #include "gameplay/GTutorialArrowClicks.h"
 #include "platform/SoundTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/Sanitizers.h"
 
 #include "app/GLogosConfiguration.h"
 #include "content/CContentManager.h"
@@ -3319,18 +3320,9 @@ TEST_F(TutorialOffPath, AStepOutOfReachIsJudgedFromTheLevelOnEveryPage)
 	const char* const lackNames[] = {"nothing to get", "a load to get", "a load on its way", "every worker busy",
 		"a training too small"};
 	const char* const pageNames[] = {"the step's page", "another building's page", "the lack's page"};
-	bool sanitized = false;
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-	sanitized = true;
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-	sanitized = true;
-#endif
-#endif
 	// Under a sanitizer a row plays some forty times slower: the first step's rows look for what the
 	// sanitizer finds, in the time a test has.
-	const size_t stepsPlayed = sanitized ? 1 : sizeof(steps) / sizeof(steps[0]);
+	const size_t stepsPlayed = test::UNDER_SANITIZER ? 1 : sizeof(steps) / sizeof(steps[0]);
 	for (size_t played = 0; played < stepsPlayed; ++played)
 		for (const ELack lack : {NOTHING_TO_GET, LOAD_TO_GET, LOAD_COMING, WORKERS_BUSY, TRAINING_TOO_SMALL})
 		{

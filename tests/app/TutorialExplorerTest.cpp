@@ -20,6 +20,7 @@
 
 #include "GamePlayTestSupport.h"
 #include "TextFitSupport.h"
+#include "support/Sanitizers.h"
 
 #include "core/KeyCodes.h"
 #include "gameplay/GLeaveLevel.h"
@@ -46,22 +47,10 @@ using namespace gameplaytest;
 using textfit::describe;
 using textfit::overlap;
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QB_EXPLORER_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QB_EXPLORER_SANITIZED 1
-#endif
-#ifdef QB_EXPLORER_SANITIZED
-// Under a sanitizer a seed plays some twenty times slower (its obedient player waits out minutes of
-// play): one seed looks for what the sanitizer finds, in the time a test has.
-const u32 DEFAULT_SEEDS = 1;
-#else
-// Seeds 1 to 6 play each level twice: the seed picks the level.
-const u32 DEFAULT_SEEDS = 6;
-#endif
+// Seeds 1 to 6 play each level twice: the seed picks the level. Under a sanitizer a seed plays some twenty
+// times slower (its obedient player waits out minutes of play): one seed looks for what the sanitizer
+// finds, in the time a test has.
+const u32 DEFAULT_SEEDS = test::UNDER_SANITIZER ? 1 : 6;
 // Steps a seed takes at random at most; the tutorial or the level ending ends it before. An obedient
 // player then plays the rest of the tutorial.
 const u32 STEPS_PER_SEED = 120;
