@@ -1883,21 +1883,6 @@ TEST_F(PanelPressGuard, APressOnADisabledButtonOfThePageIsHeard)
 	}
 }
 
-// Hears which controls a press reached.
-class CPressedEar : public CEventReceiver
-{
-public:
-	bool onEvent(CEvent* event) override
-	{
-		if (event && event->getTypeId() == EVENT_TYPE_NODE_PRESSED)
-			heard.push_back(static_cast<CEventNodePressed*>(event)->getNode());
-		return false;
-	}
-	bool heardOf(const BaseNode* node) const { return std::find(heard.begin(), heard.end(), node) != heard.end(); }
-
-	std::vector<const BaseNode*> heard;
-};
-
 // A control that leaves on the player's own press, pressed again at the same point a quarter of a second
 // later, as a double click does: the second press was meant for it, not for what came in its place once
 // it left (Upgrade where Serve stood, the panel's shield over a work that started, the building where its
@@ -2045,7 +2030,7 @@ TEST_F(PanelPressGuard, APressMeantForAControlThatLeftOnThePlayersOwnPressIsHeld
 			const auto beforeSecond = state();
 			const f32 money = economy.getMoney();
 			const int missed = plays("ButtonMissed");
-			const CRefHolder<CPressedEar> ear = adoptRef(new CPressedEar);
+			const CRefHolder<CPressEar> ear = adoptRef(new CPressEar);
 			came->addPreListener(ear.get());
 			click(spot);
 			playFramed(600);

@@ -314,22 +314,6 @@ void seedAsMade(CRandomGenerator& random, u32 seed)
 	random.seed(seed);
 }
 
-// Hears the presses of the nodes it listens to before anything above them may keep one back: which of
-// them a click reached, whatever the screen or the tutorial did with the press after.
-class CPressEar : public CEventReceiver
-{
-public:
-	bool onEvent(CEvent* event) override
-	{
-		if (event && event->getTypeId() == EVENT_TYPE_NODE_PRESSED)
-			heard.push_back(static_cast<CEventNodePressed*>(event)->getNode());
-		return false;
-	}
-	bool heardOf(const BaseNode* node) const { return std::find(heard.begin(), heard.end(), node) != heard.end(); }
-
-	std::vector<const BaseNode*> heard;
-};
-
 // A fault as one seed met it: what failed where, the level and state, and the steps that led to it.
 struct SFinding
 {
