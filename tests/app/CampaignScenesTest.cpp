@@ -2717,9 +2717,8 @@ TEST_F(CampaignGame, AClickOnATileByTheShopsArrowTipIsThatTilesOwn)
 	{
 		const char* tile;
 		bool locked;
-		bool refusedAloud;
 	};
-	const SRow rows[] = {{"BusinessHotel", true, true}, {"Statue", true, true}, {"StreetParade", false, true}};
+	const SRow rows[] = {{"BusinessHotel", true}, {"Statue", true}, {"StreetParade", false}};
 	for (const SRow& row : rows)
 	{
 		SCOPED_TRACE(row.tile);
@@ -2743,7 +2742,7 @@ TEST_F(CampaignGame, AClickOnATileByTheShopsArrowTipIsThatTilesOwn)
 			releaseKey(27);
 		ASSERT_EQ(shop, activeScene());
 		EXPECT_EQ(!row.locked, tile->isBought());
-		EXPECT_EQ(row.refusedAloud ? before + 1 : before, misses()) << "the miss sound";
+		EXPECT_EQ(before + 1, misses()) << "the miss sound";
 		EXPECT_FALSE(aquaPark->isBought()) << "the click went where the arrow points";
 		releaseKey(27);
 		releaseKey(27);
