@@ -5591,6 +5591,17 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 		EXPECT_TRUE(type && type->Cost > 0 && cheapest > 0.f);
 		return (type ? static_cast<f32>(type->Cost) : 0.f) + cheapest - 1.f;
 	};
+	// Materials and money to spare, no worker, and a training of the offer on its way.
+	const auto trainingOnItsWay = [](F& f, u32 offer)
+	{
+		f.level->getEconomy().setMaterials(100000.f);
+		f.level->getEconomy().setMoney(1000000.f);
+		f.level->getEconomy().setWorkers(0, 0);
+		ASSERT_TRUE(f.level->buyWorkers(f.level->getLevelConfiguration()->getWorkersOffers()[offer].get()));
+	};
+	// The workers the upgrade of the inn on Place1 takes.
+	const auto upgradeWorkers = [](F& f)
+	{ return f.level->getUpgradeType(f.building("Place1"))->getBuildWorkersCost(f.level->getLevelConfiguration()); };
 	const auto clickOther = [](F& f, const char* name)
 	{
 		ASSERT_NO_FATAL_FAILURE(f.clickBuilding(f.building(name)));
@@ -5865,13 +5876,8 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 			"%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
-				f.level->getEconomy().setMaterials(100000.f);
-				f.level->getEconomy().setMoney(1000000.f);
-				f.level->getEconomy().setWorkers(0, 0);
-				ASSERT_TRUE(f.level->buyWorkers(f.level->getLevelConfiguration()->getWorkersOffers()[0].get()));
-				ASSERT_LT(f.level->getEconomy().getOrderedWorkers(),
-					f.level->getUpgradeType(f.building("Place1"))
-						->getBuildWorkersCost(f.level->getLevelConfiguration()));
+				ASSERT_NO_FATAL_FAILURE(trainingOnItsWay(f, 0));
+				ASSERT_LT(f.level->getEconomy().getOrderedWorkers(), upgradeWorkers(f));
 				refresh(f);
 			},
 			WAY_TARGET_LACKS, L"%Tutorial_PlayOnWorkersTraining%", nullptr, nullptr, "Tab5Button", nullptr,
@@ -5880,13 +5886,8 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 			"%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
-				f.level->getEconomy().setMaterials(100000.f);
-				f.level->getEconomy().setMoney(1000000.f);
-				f.level->getEconomy().setWorkers(0, 0);
-				ASSERT_TRUE(f.level->buyWorkers(f.level->getLevelConfiguration()->getWorkersOffers()[1].get()));
-				ASSERT_GE(f.level->getEconomy().getOrderedWorkers(),
-					f.level->getUpgradeType(f.building("Place1"))
-						->getBuildWorkersCost(f.level->getLevelConfiguration()));
+				ASSERT_NO_FATAL_FAILURE(trainingOnItsWay(f, 1));
+				ASSERT_GE(f.level->getEconomy().getOrderedWorkers(), upgradeWorkers(f));
 				refresh(f);
 			},
 			WAY_TARGET_LACKS, L"%Tutorial_WorkersComing%", "UpgradeButton", nullptr, "Tab5Button", nullptr,
