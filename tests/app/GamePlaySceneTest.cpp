@@ -1524,6 +1524,14 @@ protected:
 		else
 			device->postEvent(adoptRef(new CEventInputMouseLeftUp(x, y)).get());
 	}
+	// A press and release at the spot as a hand makes one, with no move, and what it brings played out.
+	void pressAndRelease(const core::vector2df& spot)
+	{
+		mouseButton(spot, true);
+		advance(20);
+		mouseButton(spot, false);
+		advance(600);
+	}
 	s32 shownTab() const { return screen->getActionsTabScene()->getActiveTabIndex(); }
 	static std::string nameOf(const BaseNode* node) { return node ? node->getName().c_str() : "nothing"; }
 };
@@ -1686,10 +1694,7 @@ TEST_F(PanelPressGuard, AButtonTurningPressableUnderTheRestingPointerTakesAPress
 	workersFree(4);
 	ASSERT_EQ(destroy, takerAt(spot)) << nameOf(takerAt(spot)) << " lies under the pointer";
 	const int missed = plays("ButtonMissed");
-	mouseButton(spot, true);
-	advance(20);
-	mouseButton(spot, false);
-	advance(600);
+	pressAndRelease(spot);
 	EXPECT_EQ(missed, plays("ButtonMissed")) << "the miss sound";
 	EXPECT_EQ(GBuildingNode::WORK_DESTROY, b->getWorkCode()) << "Demolish took no press";
 }
@@ -1728,10 +1733,7 @@ TEST_F(PanelPressGuard, AButtonAwayFromWhatCameUnderTheRestingPointerTakesItsPre
 	// As the player does it: the pointer moves there and presses.
 	const int missed = plays("ButtonMissed");
 	pointerTo(away);
-	mouseButton(away, true);
-	advance(20);
-	mouseButton(away, false);
-	advance(600);
+	pressAndRelease(away);
 	EXPECT_EQ(missed, plays("ButtonMissed")) << "the miss sound";
 	EXPECT_EQ(GBuildingNode::WORK_REPAIR, b->getWorkCode()) << "Repair took no press";
 }
@@ -1807,10 +1809,7 @@ TEST_F(PanelPressGuard, APageThePlayerTurnedTakesAPressOnlyAfterTheGuardOrARealM
 		const s32 tab = shownTab();
 		const int missed = plays("ButtonMissed");
 		// Pressed again with no move, or after the move.
-		mouseButton(at, true);
-		advance(20);
-		mouseButton(at, false);
-		advance(600);
+		pressAndRelease(at);
 		EXPECT_EQ(c.counts ? missed : missed + 1, plays("ButtonMissed")) << "the miss sound";
 		EXPECT_EQ(c.counts, tab != shownTab()) << nameOf(coming) << (c.counts ? " took no press" : " took the press");
 		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
@@ -1872,10 +1871,7 @@ TEST_F(PanelPressGuard, APressOnADisabledButtonOfThePageIsHeard)
 		const s32 tab = shownTab();
 		const auto state = std::make_tuple(b->isOwnedByThePlayer(), b->isForSale(), b->getWorkCode(), typeNameOf(b));
 		const int missed = plays("ButtonMissed");
-		mouseButton(spot, true);
-		advance(20);
-		mouseButton(spot, false);
-		advance(600);
+		pressAndRelease(spot);
 		EXPECT_EQ(missed + 1, plays("ButtonMissed")) << "the miss sound";
 		EXPECT_EQ(tab, shownTab());
 		EXPECT_EQ(state, std::make_tuple(b->isOwnedByThePlayer(), b->isForSale(), b->getWorkCode(), typeNameOf(b)));
