@@ -2677,12 +2677,6 @@ protected:
 				(seen.empty() ? std::string("no arrow shows") : seen) + ")");
 	}
 
-	// What the box says holds: a line about work while that work runs on the selected building, about
-	// what the answer lacks while it lacks it; a hint's own text about the workers' building while they
-	// build.
-	// Looks are taken a frame apart, up to three: the level may change after the tutorial's update of a
-	// frame (a worker back from a work, which reaches the tutorial by the level's message a frame after
-	// its work has ended), and the box's line follows at its next update.
 	// The building whose answer (a repair, a cleaning, guests served) the hint's step waits for, whatever page
 	// shows: the selected one where it waits for one, else the building a tip tells of, or the one an earlier
 	// box chose for the step; null for none.
@@ -2708,13 +2702,27 @@ protected:
 					return b;
 			return nullptr;
 		}
-		for (s32 k = current() - 1; shown && k >= 0; --k)
-			for (const std::string& name : hints[static_cast<u32>(k)].names("ControlPress", "Controls"))
-				if (const GBuildingNode* chosen = building(name.c_str()))
-					return waits(chosen) ? chosen : waits(selected) ? selected : nullptr;
+		if (const GBuildingNode* chosen = shown ? chosenBefore(current()) : nullptr)
+			return waits(chosen) ? chosen : waits(selected) ? selected : nullptr;
 		return waits(selected) ? selected : nullptr;
 	}
+	// The building an earlier box than the hint at the index asked to click by its place's name, the latest;
+	// null for none.
+	GBuildingNode* chosenBefore(s32 index) const
+	{
+		for (s32 k = index - 1; k >= 0; --k)
+			for (const std::string& name : hints[static_cast<u32>(k)].names("ControlPress", "Controls"))
+				if (GBuildingNode* chosen = building(name.c_str()))
+					return chosen;
+		return nullptr;
+	}
 
+	// What the box says holds: a line about work while that work runs on the selected building, about
+	// what the answer lacks while it lacks it; a hint's own text about the workers' building while they
+	// build.
+	// Looks are taken a frame apart, up to three: the level may change after the tutorial's update of a
+	// frame (a worker back from a work, which reaches the tutorial by the level's message a frame after
+	// its work has ended), and the box's line follows at its next update.
 	void checkLine(u32 look = 1)
 	{
 		const SWayLineKind* kind = wayLineKind(controller->getWayLine());
@@ -2985,29 +2993,17 @@ protected:
 		}
 		else
 		{
-			for (const auto& action : shown.actions)
-				if (action.first == "ListItemPress")
-				{
-					const ListNode* list = nodeCast<ListNode>(anyNamed(action.second.at("List")));
-					const u32 item = static_cast<u32>(std::atoi(action.second.at("Indices").c_str()));
-					type = list && item < list->getItemCount()
-						? dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(item))
-						: nullptr;
-					// An attraction stands once a level: one standing or going up is no step to weigh.
-					if (type && type->Type == 1)
-						for (GBuildingNode* b : buildings())
-							if (b->isOwnedByThePlayer() && b->getType() && b->getType()->Name == type->Name)
-								return UNWEIGHED;
-				}
+			type = buildTarget(shown);
+			// An attraction stands once a level: one standing or going up is no step to weigh.
+			if (type && type->Type == 1)
+				for (GBuildingNode* b : buildings())
+					if (b->isOwnedByThePlayer() && b->getType() && b->getType()->Name == type->Name)
+						return UNWEIGHED;
 			const std::vector<std::string> pressed = shown.names("ControlPress", "Controls");
 			if (std::find(pressed.begin(), pressed.end(), "UpgradeButton") != pressed.end())
 			{
 				// The building an earlier box asked to click by its place's name.
-				GBuildingNode* chosen = nullptr;
-				for (s32 k = index - 1; k >= 0 && !chosen; --k)
-					for (const std::string& name : hints[static_cast<u32>(k)].names("ControlPress", "Controls"))
-						if (!chosen)
-							chosen = building(name.c_str());
+				GBuildingNode* chosen = chosenBefore(index);
 				if (!chosen || !chosen->isOwnedByThePlayer() || !chosen->getType() ||
 					chosen->getType()->NextLevelName == -1 ||
 					chosen->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION ||
@@ -3058,21 +3054,6 @@ protected:
 			return within(configuration->getWorkersOffers(), true) ? TO_GET : OUT_OF_REACH;
 		}
 		return IN_REACH;
-	}
-	// A node of the name anywhere on the screen, shown or not.
-	BaseNode* anyNamed(const std::string& name) const
-	{
-		std::vector<BaseNode*> walk{screen.get()};
-		while (!walk.empty())
-		{
-			BaseNode* node = walk.back();
-			walk.pop_back();
-			if (node->getNameId() == id(name.c_str()))
-				return node;
-			for (u32 i = 0; i < node->getChildren().size(); ++i)
-				walk.push_back(node->getChildren()[i]);
-		}
-		return nullptr;
 	}
 
 	// The step judged from the level, whatever page shows. A box that holds the clock lets it run while what
