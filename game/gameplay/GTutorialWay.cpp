@@ -499,15 +499,10 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 			? m_screen.findShown(hint.PageShownControl)
 			: nullptr;
 		const fw::ControlNode* button = fw::nodeCast<fw::ControlNode>(control);
+		// The control shows but takes no press, and its answer lacks nothing a line names (the reach above led
+		// to what it lacks): the arrow stays at the building.
 		if (button && !button->isEnabled())
-		{
-			// The control shows but takes no press: the building's answer lacks what the way leads to.
-			const IGBuildingSite::ELack answerLack =
-				site ? site->getAnswerLack(subject) : IGBuildingSite::LACKS_NOTHING;
-			if (const wchar_t* line = lackLine(answerLack, true))
-				return answerLacking(answerLack, line);
 			control = nullptr;
-		}
 		way.tipPageShown = control != nullptr;
 		way.arrows.push_back(arrowAt(control ? control : subject));
 	}
