@@ -153,6 +153,20 @@ void SceneNode::record(ControlNode* seen)
 	m_meaningUnderPointer = seen ? seen->getPressMeaning() : -1;
 }
 
+void SceneNode::cameUnder(ControlNode* seen, const core::position2di& at)
+{
+	record(seen);
+	m_came = CRefHolder<ControlNode>(seen);
+	m_pointerWhenCame = at;
+	if (seen)
+		m_cameGuard.boxShown();
+}
+
+bool SceneNode::movesTo(const core::position2di& at) const
+{
+	return !m_pointerKnown || (m_came ? !isShakeFromCame(at) : at != m_pointer);
+}
+
 bool SceneNode::isRefused(const SPressProbe& press)
 {
 	return press.seen && !press.seen->isEnabled() &&
@@ -177,13 +191,8 @@ void SceneNode::followPointer(u32 elapsedMs)
 		return;
 	const CRefHolder<SceneNode> self = holdForCall(this);
 	ControlNode* seen = probeBeneathGuard(m_pointer).seen;
-	if (!isOtherThanRecorded(seen))
-		return;
-	record(seen);
-	m_came = CRefHolder<ControlNode>(seen);
-	m_pointerWhenCame = m_pointer;
-	if (seen)
-		m_cameGuard.boxShown();
+	if (isOtherThanRecorded(seen))
+		cameUnder(seen, m_pointer);
 }
 
 bool SceneNode::routeDown(s32 mode, CEvent* event)
@@ -198,8 +207,7 @@ bool SceneNode::routeDown(s32 mode, CEvent* event)
 	if (SPressProbe* probe = pressProbeOf(event))
 	{
 		const bool taken = routeBeneathGuard(mode, event);
-		const bool moves = !m_pointerKnown || (m_came ? !isShakeFromCame(at) : at != m_pointer);
-		if ((moves || !holdsBack(at, probe->seen)) && !isRefused(*probe))
+		if ((movesTo(at) || !holdsBack(at, probe->seen)) && !isRefused(*probe))
 			return taken;
 		probe->taker = this;
 		return true;
@@ -218,17 +226,12 @@ bool SceneNode::routeDown(s32 mode, CEvent* event)
 			pointerMovedTo(at);
 		return routeBeneathGuard(mode, event);
 	}
-	if (!m_pointerKnown || (m_came ? !isShakeFromCame(at) : at != m_pointer))
+	if (movesTo(at))
 		pointerMovedTo(at);
 	const SPressProbe press = probeBeneathGuard(at);
 	// What changed under the pointer since it was last looked at, unseen yet, came just now.
 	if (isOtherThanRecorded(press.seen))
-	{
-		record(press.seen);
-		m_came = CRefHolder<ControlNode>(press.seen);
-		m_pointerWhenCame = at;
-		m_cameGuard.boxShown();
-	}
+		cameUnder(press.seen, at);
 	const CRefHolder<ControlNode> seen(press.seen);
 	// Taken before any control goes down: its release then completes no press either.
 	if (holdsBack(at, seen.get()))

@@ -88,6 +88,12 @@ private:
 	// Whether seen is another thing to press than the one last looked at under the pointer.
 	bool isOtherThanRecorded(const ControlNode* seen) const;
 	void record(ControlNode* seen);
+	// Seen came under the pointer resting at the point: a press on it is held back from now, once a frame
+	// shows it.
+	void cameUnder(ControlNode* seen, const core::position2di& at);
+	// Whether the pointer's going to the point is a move of the player's hand: further than a shake from
+	// where a control came under it, or, with none, anywhere else than where it was.
+	bool movesTo(const core::position2di& at) const;
 
 	ITimerManager* m_timerManager = nullptr;
 	core::position2di m_pointer;

@@ -3,10 +3,10 @@
 #include "core/CNameTable.h"
 #include "core/CTimer.h"
 #include "core/NodeCasts.h"
+#include "core/SPressGuard.h"
 #include "core/SServices.h"
 #include "core/SceneNode.h"
 #include "gameplay/GSceneTables.h"
-#include "gameplay/SPressGuard.h"
 #include "level/data/GameNodeTypeIds.h"
 
 #include <bitset>
@@ -52,7 +52,7 @@ public:
 
 	// How long a box that comes up by itself, without the player asking, takes no press: a click
 	// already on its way, meant for what lay under it, must not answer it.
-	static constexpr fw::u32 PRESS_GUARD_MS = SPressGuard::GUARD_MS;
+	static constexpr fw::u32 PRESS_GUARD_MS = fw::SPressGuard::GUARD_MS;
 	// For scenes that open by themselves: once switched in, no press begins on them for that long. A
 	// key counts as the mouse does, by when its press began: held from before, or begun within the
 	// guard, neither its repeats nor its release answer the scene.

@@ -497,7 +497,7 @@ private:
 	fw::s32 m_noticeAwayMs = 0;
 	// On the notices' own clock, moved by their update: when the notice came up, and when the last
 	// press of the mouse began.
-	SPressGuard m_noticeGuard;
+	fw::SPressGuard m_noticeGuard;
 	// The flash of a list's tile whose press was refused.
 	GTutorialHeldBackMark m_refusedMark;
 	fw::core::array<fw::core::stringw> m_shownNotices;

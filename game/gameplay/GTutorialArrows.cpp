@@ -3,9 +3,9 @@
 #include "core/BaseNode.h"
 #include "core/ControlNode.h"
 #include "core/NodeCasts.h"
+#include "core/SPressGuard.h"
 #include "gameplay/GTutorialArrowClicks.h"
 #include "gameplay/GTutorialHint.h"
-#include "gameplay/SPressGuard.h"
 #include "gameplay/TutorialNodes.h"
 #include "level/buildings/GBuildingNode.h"
 #include "level/buildings/IGBuildingSite.h"
@@ -32,7 +32,7 @@ const fw::f32 PICTURE_PROBE_STEP = 8.f;
 class CArrowLayer : public fw::BaseNode
 {
 public:
-	CArrowLayer(fw::BaseNode* owner, SPressGuard* guard) :
+	CArrowLayer(fw::BaseNode* owner, fw::SPressGuard* guard) :
 		fw::BaseNode(fw::ContentReference(nullptr, ""), owner, owner->getSceneManager()), m_guard(guard)
 	{
 	}
@@ -49,7 +49,7 @@ protected:
 	}
 
 private:
-	SPressGuard* m_guard;
+	fw::SPressGuard* m_guard;
 	bool m_drawn = false;
 };
 
@@ -90,7 +90,7 @@ private:
 };
 } // namespace
 
-void GTutorialArrows::create(fw::BaseNode* owner, fw::BaseNode* arrowTemplate, SPressGuard* guard)
+void GTutorialArrows::create(fw::BaseNode* owner, fw::BaseNode* arrowTemplate, fw::SPressGuard* guard)
 {
 	m_layer = fw::adoptRef<fw::BaseNode>(new CArrowLayer(owner, guard));
 	m_layer->setPosition(fw::core::vector3df(0.f, 0.f, ARROWS_Z));

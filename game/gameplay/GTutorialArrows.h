@@ -21,7 +21,6 @@ struct SPressGuard;
 } // namespace fw
 
 class GTutorialHint;
-using SPressGuard = fw::SPressGuard;
 
 class GTutorialArrows
 {
@@ -33,7 +32,7 @@ public:
 
 	// Makes the arrows' layer under the owner, which also tells the guard when a frame draws it; the
 	// arrows are copies of the template.
-	void create(fw::BaseNode* owner, fw::BaseNode* arrowTemplate, SPressGuard* guard);
+	void create(fw::BaseNode* owner, fw::BaseNode* arrowTemplate, fw::SPressGuard* guard);
 	// The box, which no arrow stands under and no arrow points at.
 	void setWindow(const fw::BaseNode* window) { m_window = window; }
 	// Takes the layer and every arrow off the scene.

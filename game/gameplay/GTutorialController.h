@@ -8,6 +8,7 @@
 
 #include "core/CEventReceiver.h"
 #include "core/CRefHolder.h"
+#include "core/SPressGuard.h"
 #include "gameplay/GTutorialArrowClicks.h"
 #include "gameplay/GTutorialArrows.h"
 #include "gameplay/GTutorialHeldBackMark.h"
@@ -15,7 +16,6 @@
 #include "gameplay/GTutorialPressGate.h"
 #include "gameplay/GTutorialWay.h"
 #include "gameplay/IGTutorialScreen.h"
-#include "gameplay/SPressGuard.h"
 
 #include <functional>
 #include <utility>
@@ -177,7 +177,7 @@ private:
 	bool m_updating = false;
 	// On the controller's own clock, moved by update: when the current box came up, and when the
 	// last press of the mouse began.
-	SPressGuard m_pressGuard;
+	fw::SPressGuard m_pressGuard;
 	// Moves a press on an arrow, or by its tip, to the node the arrow points at.
 	GTutorialArrowClicks m_arrowClicks;
 	GTutorialArrows m_arrows{*this};

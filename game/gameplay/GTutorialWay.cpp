@@ -199,10 +199,7 @@ SWayReach GTutorialWay::reachOf(const GTutorialHint& hint, bool targetWithheld) 
 	else
 	{
 		static const fw::s32 upgradeName = fw::nameId("UpgradeButton");
-		// Where another page shows, the building is the one the way led to.
-		const GBuildingNode* building = m_screen.isPageShown()
-			? m_screen.getSelectedBuilding()
-			: fw::nodeCast<GBuildingNode>(m_screen.getPage().building.get());
+		const GBuildingNode* building = pageBuilding();
 		const bool own = building && building->isOwnedByThePlayer();
 		bool upgrade = false;
 		for (const auto& target : hint.getTargets())
@@ -499,15 +496,10 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 			? m_screen.findShown(hint.PageShownControl)
 			: nullptr;
 		const fw::ControlNode* button = fw::nodeCast<fw::ControlNode>(control);
+		// The control shows but takes no press, and its answer lacks nothing a line names (the reach above led
+		// to what it lacks): the arrow stays at the building.
 		if (button && !button->isEnabled())
-		{
-			// The control shows but takes no press: the building's answer lacks what the way leads to.
-			const IGBuildingSite::ELack answerLack =
-				site ? site->getAnswerLack(subject) : IGBuildingSite::LACKS_NOTHING;
-			if (const wchar_t* line = lackLine(answerLack, true))
-				return answerLacking(answerLack, line);
 			control = nullptr;
-		}
 		way.tipPageShown = control != nullptr;
 		way.arrows.push_back(arrowAt(control ? control : subject));
 	}
@@ -918,15 +910,19 @@ const GBuildingConfiguration* GTutorialWay::targetType(const GTutorialHint& hint
 		if (const GBuildingConfiguration* type = listedType(target))
 			return type;
 		// Upgrade is disabled as well while its building waits for a repair, a bid's answer or a work to
-		// end: the way leads there first. Where another page shows, the building is the one the way led to.
-		const GBuildingNode* selected = m_screen.isPageShown()
-			? m_screen.getSelectedBuilding()
-			: fw::nodeCast<GBuildingNode>(m_screen.getPage().building.get());
+		// end: the way leads there first.
+		const GBuildingNode* selected = pageBuilding();
 		if (target.first == upgradeName && selected && selected->isOwnedByThePlayer() && !selected->isForSale() &&
 			selected->getAlert() == GBuildingNode::ALERT_NONE && selected->getWorkCode() == GBuildingNode::WORK_NONE)
 			return site->getUpgradeType(selected);
 	}
 	return nullptr;
+}
+
+const GBuildingNode* GTutorialWay::pageBuilding() const
+{
+	return m_screen.isPageShown() ? m_screen.getSelectedBuilding()
+								  : fw::nodeCast<GBuildingNode>(m_screen.getPage().building.get());
 }
 
 IGBuildingSite::ELack GTutorialWay::targetLack(const GTutorialHint& hint) const

@@ -287,6 +287,9 @@ private:
 	// the selected building for its Upgrade, while that building waits for no answer of the player's first;
 	// null for any other target.
 	const GBuildingConfiguration* targetType(const GTutorialHint& hint) const;
+	// The building whose page the hint's target stands on: the selected one where a page shows, else the one
+	// the way led to.
+	const GBuildingNode* pageBuilding() const;
 	// What the target type lacks, asked of the level whether the target shows or not; LACKS_NOTHING for a
 	// target of no type.
 	IGBuildingSite::ELack targetLack(const GTutorialHint& hint) const;

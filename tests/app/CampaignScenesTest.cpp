@@ -240,6 +240,18 @@ protected:
 		ASSERT_NE(nullptr, arrow);
 	}
 
+	// Lays the tutorial's arrow upright, its tip the given pixels below the point, and draws a frame.
+	void layArrowTipBelow(GTutorialController* tutorial, BaseNode* arrow, const core::vector2df& point, f32 below)
+	{
+		core::matrix4 toLayer;
+		ASSERT_TRUE(tutorial->getArrowNode()->getAbsoluteTransformation().getInverse(toLayer));
+		core::vector3df tip(point.X, point.Y + below, 0.f);
+		toLayer.transformVect(tip);
+		arrow->setPosition(core::vector3df(tip.X, tip.Y, 0.f));
+		arrow->setRotation(core::vector3df(0.f, 0.f, 0.f));
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	}
+
 	// The miss sound's plays are counted from here on: its cue plays a sound that writes them down.
 	void scriptTheMissCue()
 	{
@@ -2680,13 +2692,7 @@ TEST_F(CampaignGame, AClickOnALockedTileUnderTheShopsArrowIsRefusedAloud)
 	ASSERT_TRUE(aquaPark && inn && inn->isShownInTree() && inn->isLocked());
 	// The arrow's picture, hanging from its tip, over the tile's middle.
 	const core::vector2df middle = drawnMiddleOf(device, inn);
-	core::matrix4 toLayer;
-	ASSERT_TRUE(tutorial->getArrowNode()->getAbsoluteTransformation().getInverse(toLayer));
-	core::vector3df tip(middle.X, middle.Y + 24.f, 0.f);
-	toLayer.transformVect(tip);
-	arrow->setPosition(core::vector3df(tip.X, tip.Y, 0.f));
-	arrow->setRotation(core::vector3df(0.f, 0.f, 0.f));
-	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	ASSERT_NO_FATAL_FAILURE(layArrowTipBelow(tutorial, arrow, middle, 24.f));
 	ASSERT_TRUE(GTutorialArrowClicks::isOnArrow(arrow, middle));
 
 	const long before = misses();
@@ -2711,9 +2717,8 @@ TEST_F(CampaignGame, AClickOnATileByTheShopsArrowTipIsThatTilesOwn)
 	{
 		const char* tile;
 		bool locked;
-		bool refusedAloud;
 	};
-	const SRow rows[] = {{"BusinessHotel", true, true}, {"Statue", true, true}, {"StreetParade", false, true}};
+	const SRow rows[] = {{"BusinessHotel", true}, {"Statue", true}, {"StreetParade", false}};
 	for (const SRow& row : rows)
 	{
 		SCOPED_TRACE(row.tile);
@@ -2727,13 +2732,7 @@ TEST_F(CampaignGame, AClickOnATileByTheShopsArrowTipIsThatTilesOwn)
 		ASSERT_EQ(row.locked, tile->isLocked());
 		ASSERT_EQ(!row.locked, tile->isBought());
 		const core::vector2df middle = drawnMiddleOf(device, tile);
-		core::matrix4 toLayer;
-		ASSERT_TRUE(tutorial->getArrowNode()->getAbsoluteTransformation().getInverse(toLayer));
-		core::vector3df tip(middle.X, middle.Y + 10.f, 0.f);
-		toLayer.transformVect(tip);
-		arrow->setPosition(core::vector3df(tip.X, tip.Y, 0.f));
-		arrow->setRotation(core::vector3df(0.f, 0.f, 0.f));
-		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		ASSERT_NO_FATAL_FAILURE(layArrowTipBelow(tutorial, arrow, middle, 10.f));
 		ASSERT_TRUE(GTutorialArrowClicks::isAtTip(arrow, middle));
 
 		const long before = misses();
@@ -2743,7 +2742,7 @@ TEST_F(CampaignGame, AClickOnATileByTheShopsArrowTipIsThatTilesOwn)
 			releaseKey(27);
 		ASSERT_EQ(shop, activeScene());
 		EXPECT_EQ(!row.locked, tile->isBought());
-		EXPECT_EQ(row.refusedAloud ? before + 1 : before, misses()) << "the miss sound";
+		EXPECT_EQ(before + 1, misses()) << "the miss sound";
 		EXPECT_FALSE(aquaPark->isBought()) << "the click went where the arrow points";
 		releaseKey(27);
 		releaseKey(27);

@@ -7,6 +7,7 @@
 #include "gameplay/GTutorialArrowClicks.h"
 #include "platform/SoundTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/Sanitizers.h"
 
 #include "app/GLogosConfiguration.h"
 #include "content/CContentManager.h"
@@ -1523,6 +1524,14 @@ protected:
 		else
 			device->postEvent(adoptRef(new CEventInputMouseLeftUp(x, y)).get());
 	}
+	// A press and release at the spot as a hand makes one, with no move, and what it brings played out.
+	void pressAndRelease(const core::vector2df& spot)
+	{
+		mouseButton(spot, true);
+		advance(20);
+		mouseButton(spot, false);
+		advance(600);
+	}
 	s32 shownTab() const { return screen->getActionsTabScene()->getActiveTabIndex(); }
 	static std::string nameOf(const BaseNode* node) { return node ? node->getName().c_str() : "nothing"; }
 };
@@ -1685,10 +1694,7 @@ TEST_F(PanelPressGuard, AButtonTurningPressableUnderTheRestingPointerTakesAPress
 	workersFree(4);
 	ASSERT_EQ(destroy, takerAt(spot)) << nameOf(takerAt(spot)) << " lies under the pointer";
 	const int missed = plays("ButtonMissed");
-	mouseButton(spot, true);
-	advance(20);
-	mouseButton(spot, false);
-	advance(600);
+	pressAndRelease(spot);
 	EXPECT_EQ(missed, plays("ButtonMissed")) << "the miss sound";
 	EXPECT_EQ(GBuildingNode::WORK_DESTROY, b->getWorkCode()) << "Demolish took no press";
 }
@@ -1727,10 +1733,7 @@ TEST_F(PanelPressGuard, AButtonAwayFromWhatCameUnderTheRestingPointerTakesItsPre
 	// As the player does it: the pointer moves there and presses.
 	const int missed = plays("ButtonMissed");
 	pointerTo(away);
-	mouseButton(away, true);
-	advance(20);
-	mouseButton(away, false);
-	advance(600);
+	pressAndRelease(away);
 	EXPECT_EQ(missed, plays("ButtonMissed")) << "the miss sound";
 	EXPECT_EQ(GBuildingNode::WORK_REPAIR, b->getWorkCode()) << "Repair took no press";
 }
@@ -1806,10 +1809,7 @@ TEST_F(PanelPressGuard, APageThePlayerTurnedTakesAPressOnlyAfterTheGuardOrARealM
 		const s32 tab = shownTab();
 		const int missed = plays("ButtonMissed");
 		// Pressed again with no move, or after the move.
-		mouseButton(at, true);
-		advance(20);
-		mouseButton(at, false);
-		advance(600);
+		pressAndRelease(at);
 		EXPECT_EQ(c.counts ? missed : missed + 1, plays("ButtonMissed")) << "the miss sound";
 		EXPECT_EQ(c.counts, tab != shownTab()) << nameOf(coming) << (c.counts ? " took no press" : " took the press");
 		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
@@ -1871,31 +1871,13 @@ TEST_F(PanelPressGuard, APressOnADisabledButtonOfThePageIsHeard)
 		const s32 tab = shownTab();
 		const auto state = std::make_tuple(b->isOwnedByThePlayer(), b->isForSale(), b->getWorkCode(), typeNameOf(b));
 		const int missed = plays("ButtonMissed");
-		mouseButton(spot, true);
-		advance(20);
-		mouseButton(spot, false);
-		advance(600);
+		pressAndRelease(spot);
 		EXPECT_EQ(missed + 1, plays("ButtonMissed")) << "the miss sound";
 		EXPECT_EQ(tab, shownTab());
 		EXPECT_EQ(state, std::make_tuple(b->isOwnedByThePlayer(), b->isForSale(), b->getWorkCode(), typeNameOf(b)));
 		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 	}
 }
-
-// Hears which controls a press reached.
-class CPressedEar : public CEventReceiver
-{
-public:
-	bool onEvent(CEvent* event) override
-	{
-		if (event && event->getTypeId() == EVENT_TYPE_NODE_PRESSED)
-			heard.push_back(static_cast<CEventNodePressed*>(event)->getNode());
-		return false;
-	}
-	bool heardOf(const BaseNode* node) const { return std::find(heard.begin(), heard.end(), node) != heard.end(); }
-
-	std::vector<const BaseNode*> heard;
-};
 
 // A control that leaves on the player's own press, pressed again at the same point a quarter of a second
 // later, as a double click does: the second press was meant for it, not for what came in its place once
@@ -2044,7 +2026,7 @@ TEST_F(PanelPressGuard, APressMeantForAControlThatLeftOnThePlayersOwnPressIsHeld
 			const auto beforeSecond = state();
 			const f32 money = economy.getMoney();
 			const int missed = plays("ButtonMissed");
-			const CRefHolder<CPressedEar> ear = adoptRef(new CPressedEar);
+			const CRefHolder<CPressEar> ear = adoptRef(new CPressEar);
 			came->addPreListener(ear.get());
 			click(spot);
 			playFramed(600);
@@ -3319,18 +3301,9 @@ TEST_F(TutorialOffPath, AStepOutOfReachIsJudgedFromTheLevelOnEveryPage)
 	const char* const lackNames[] = {"nothing to get", "a load to get", "a load on its way", "every worker busy",
 		"a training too small"};
 	const char* const pageNames[] = {"the step's page", "another building's page", "the lack's page"};
-	bool sanitized = false;
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-	sanitized = true;
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-	sanitized = true;
-#endif
-#endif
 	// Under a sanitizer a row plays some forty times slower: the first step's rows look for what the
 	// sanitizer finds, in the time a test has.
-	const size_t stepsPlayed = sanitized ? 1 : sizeof(steps) / sizeof(steps[0]);
+	const size_t stepsPlayed = test::UNDER_SANITIZER ? 1 : sizeof(steps) / sizeof(steps[0]);
 	for (size_t played = 0; played < stepsPlayed; ++played)
 		for (const ELack lack : {NOTHING_TO_GET, LOAD_TO_GET, LOAD_COMING, WORKERS_BUSY, TRAINING_TOO_SMALL})
 		{
@@ -5614,6 +5587,17 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 		EXPECT_TRUE(type && type->Cost > 0 && cheapest > 0.f);
 		return (type ? static_cast<f32>(type->Cost) : 0.f) + cheapest - 1.f;
 	};
+	// Materials and money to spare, no worker, and a training of the offer on its way.
+	const auto trainingOnItsWay = [](F& f, u32 offer)
+	{
+		f.level->getEconomy().setMaterials(100000.f);
+		f.level->getEconomy().setMoney(1000000.f);
+		f.level->getEconomy().setWorkers(0, 0);
+		ASSERT_TRUE(f.level->buyWorkers(f.level->getLevelConfiguration()->getWorkersOffers()[offer].get()));
+	};
+	// The workers the upgrade of the inn on Place1 takes.
+	const auto upgradeWorkers = [](F& f)
+	{ return f.level->getUpgradeType(f.building("Place1"))->getBuildWorkersCost(f.level->getLevelConfiguration()); };
 	const auto clickOther = [](F& f, const char* name)
 	{
 		ASSERT_NO_FATAL_FAILURE(f.clickBuilding(f.building(name)));
@@ -5888,13 +5872,8 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 			"%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
-				f.level->getEconomy().setMaterials(100000.f);
-				f.level->getEconomy().setMoney(1000000.f);
-				f.level->getEconomy().setWorkers(0, 0);
-				ASSERT_TRUE(f.level->buyWorkers(f.level->getLevelConfiguration()->getWorkersOffers()[0].get()));
-				ASSERT_LT(f.level->getEconomy().getOrderedWorkers(),
-					f.level->getUpgradeType(f.building("Place1"))
-						->getBuildWorkersCost(f.level->getLevelConfiguration()));
+				ASSERT_NO_FATAL_FAILURE(trainingOnItsWay(f, 0));
+				ASSERT_LT(f.level->getEconomy().getOrderedWorkers(), upgradeWorkers(f));
 				refresh(f);
 			},
 			WAY_TARGET_LACKS, L"%Tutorial_PlayOnWorkersTraining%", nullptr, nullptr, "Tab5Button", nullptr,
@@ -5903,13 +5882,8 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 			"%Tutorial2_Upgrade%",
 			[&](F& f)
 			{
-				f.level->getEconomy().setMaterials(100000.f);
-				f.level->getEconomy().setMoney(1000000.f);
-				f.level->getEconomy().setWorkers(0, 0);
-				ASSERT_TRUE(f.level->buyWorkers(f.level->getLevelConfiguration()->getWorkersOffers()[1].get()));
-				ASSERT_GE(f.level->getEconomy().getOrderedWorkers(),
-					f.level->getUpgradeType(f.building("Place1"))
-						->getBuildWorkersCost(f.level->getLevelConfiguration()));
+				ASSERT_NO_FATAL_FAILURE(trainingOnItsWay(f, 1));
+				ASSERT_GE(f.level->getEconomy().getOrderedWorkers(), upgradeWorkers(f));
 				refresh(f);
 			},
 			WAY_TARGET_LACKS, L"%Tutorial_WorkersComing%", "UpgradeButton", nullptr, "Tab5Button", nullptr,

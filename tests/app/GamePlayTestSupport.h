@@ -138,6 +138,22 @@ public:
 	G_MESSAGE_TYPE(GAME_MESSAGE_UNUSED_4099, GGameMessage)
 };
 
+// Hears the presses of the nodes it listens to before anything above them may keep one back: which of
+// them a click reached, whatever the screen or the tutorial did with the press after.
+class CPressEar : public CEventReceiver
+{
+public:
+	bool onEvent(CEvent* event) override
+	{
+		if (event && event->getTypeId() == EVENT_TYPE_NODE_PRESSED)
+			heard.push_back(static_cast<CEventNodePressed*>(event)->getNode());
+		return false;
+	}
+	bool heardOf(const BaseNode* node) const { return std::find(heard.begin(), heard.end(), node) != heard.end(); }
+
+	std::vector<const BaseNode*> heard;
+};
+
 // One hint of a shipped tutorial file as a player meets it: its text, whether it waits for a press of
 // the box's button or pauses the level, and its actions with their attributes.
 struct SWalkedHint

@@ -20,6 +20,7 @@
 
 #include "GamePlayTestSupport.h"
 #include "TextFitSupport.h"
+#include "support/Sanitizers.h"
 
 #include "core/KeyCodes.h"
 #include "gameplay/GLeaveLevel.h"
@@ -46,22 +47,10 @@ using namespace gameplaytest;
 using textfit::describe;
 using textfit::overlap;
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QB_EXPLORER_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QB_EXPLORER_SANITIZED 1
-#endif
-#ifdef QB_EXPLORER_SANITIZED
-// Under a sanitizer a seed plays some twenty times slower (its obedient player waits out minutes of
-// play): one seed looks for what the sanitizer finds, in the time a test has.
-const u32 DEFAULT_SEEDS = 1;
-#else
-// Seeds 1 to 6 play each level twice: the seed picks the level.
-const u32 DEFAULT_SEEDS = 6;
-#endif
+// Seeds 1 to 6 play each level twice: the seed picks the level. Under a sanitizer a seed plays some twenty
+// times slower (its obedient player waits out minutes of play): one seed looks for what the sanitizer
+// finds, in the time a test has.
+const u32 DEFAULT_SEEDS = test::UNDER_SANITIZER ? 1 : 6;
 // Steps a seed takes at random at most; the tutorial or the level ending ends it before. An obedient
 // player then plays the rest of the tutorial.
 const u32 STEPS_PER_SEED = 120;
@@ -324,22 +313,6 @@ void seedAsMade(CRandomGenerator& random, u32 seed)
 		random.grab();
 	random.seed(seed);
 }
-
-// Hears the presses of the nodes it listens to before anything above them may keep one back: which of
-// them a click reached, whatever the screen or the tutorial did with the press after.
-class CPressEar : public CEventReceiver
-{
-public:
-	bool onEvent(CEvent* event) override
-	{
-		if (event && event->getTypeId() == EVENT_TYPE_NODE_PRESSED)
-			heard.push_back(static_cast<CEventNodePressed*>(event)->getNode());
-		return false;
-	}
-	bool heardOf(const BaseNode* node) const { return std::find(heard.begin(), heard.end(), node) != heard.end(); }
-
-	std::vector<const BaseNode*> heard;
-};
 
 // A fault as one seed met it: what failed where, the level and state, and the steps that led to it.
 struct SFinding
@@ -2704,12 +2677,6 @@ protected:
 				(seen.empty() ? std::string("no arrow shows") : seen) + ")");
 	}
 
-	// What the box says holds: a line about work while that work runs on the selected building, about
-	// what the answer lacks while it lacks it; a hint's own text about the workers' building while they
-	// build.
-	// Looks are taken a frame apart, up to three: the level may change after the tutorial's update of a
-	// frame (a worker back from a work, which reaches the tutorial by the level's message a frame after
-	// its work has ended), and the box's line follows at its next update.
 	// The building whose answer (a repair, a cleaning, guests served) the hint's step waits for, whatever page
 	// shows: the selected one where it waits for one, else the building a tip tells of, or the one an earlier
 	// box chose for the step; null for none.
@@ -2735,13 +2702,27 @@ protected:
 					return b;
 			return nullptr;
 		}
-		for (s32 k = current() - 1; shown && k >= 0; --k)
-			for (const std::string& name : hints[static_cast<u32>(k)].names("ControlPress", "Controls"))
-				if (const GBuildingNode* chosen = building(name.c_str()))
-					return waits(chosen) ? chosen : waits(selected) ? selected : nullptr;
+		if (const GBuildingNode* chosen = shown ? chosenBefore(current()) : nullptr)
+			return waits(chosen) ? chosen : waits(selected) ? selected : nullptr;
 		return waits(selected) ? selected : nullptr;
 	}
+	// The building an earlier box than the hint at the index asked to click by its place's name, the latest;
+	// null for none.
+	GBuildingNode* chosenBefore(s32 index) const
+	{
+		for (s32 k = index - 1; k >= 0; --k)
+			for (const std::string& name : hints[static_cast<u32>(k)].names("ControlPress", "Controls"))
+				if (GBuildingNode* chosen = building(name.c_str()))
+					return chosen;
+		return nullptr;
+	}
 
+	// What the box says holds: a line about work while that work runs on the selected building, about
+	// what the answer lacks while it lacks it; a hint's own text about the workers' building while they
+	// build.
+	// Looks are taken a frame apart, up to three: the level may change after the tutorial's update of a
+	// frame (a worker back from a work, which reaches the tutorial by the level's message a frame after
+	// its work has ended), and the box's line follows at its next update.
 	void checkLine(u32 look = 1)
 	{
 		const SWayLineKind* kind = wayLineKind(controller->getWayLine());
@@ -3012,29 +2993,17 @@ protected:
 		}
 		else
 		{
-			for (const auto& action : shown.actions)
-				if (action.first == "ListItemPress")
-				{
-					const ListNode* list = nodeCast<ListNode>(anyNamed(action.second.at("List")));
-					const u32 item = static_cast<u32>(std::atoi(action.second.at("Indices").c_str()));
-					type = list && item < list->getItemCount()
-						? dynamic_cast<const GBuildingConfiguration*>(list->getItemObject(item))
-						: nullptr;
-					// An attraction stands once a level: one standing or going up is no step to weigh.
-					if (type && type->Type == 1)
-						for (GBuildingNode* b : buildings())
-							if (b->isOwnedByThePlayer() && b->getType() && b->getType()->Name == type->Name)
-								return UNWEIGHED;
-				}
+			type = buildTarget(shown);
+			// An attraction stands once a level: one standing or going up is no step to weigh.
+			if (type && type->Type == 1)
+				for (GBuildingNode* b : buildings())
+					if (b->isOwnedByThePlayer() && b->getType() && b->getType()->Name == type->Name)
+						return UNWEIGHED;
 			const std::vector<std::string> pressed = shown.names("ControlPress", "Controls");
 			if (std::find(pressed.begin(), pressed.end(), "UpgradeButton") != pressed.end())
 			{
 				// The building an earlier box asked to click by its place's name.
-				GBuildingNode* chosen = nullptr;
-				for (s32 k = index - 1; k >= 0 && !chosen; --k)
-					for (const std::string& name : hints[static_cast<u32>(k)].names("ControlPress", "Controls"))
-						if (!chosen)
-							chosen = building(name.c_str());
+				GBuildingNode* chosen = chosenBefore(index);
 				if (!chosen || !chosen->isOwnedByThePlayer() || !chosen->getType() ||
 					chosen->getType()->NextLevelName == -1 ||
 					chosen->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION ||
@@ -3085,21 +3054,6 @@ protected:
 			return within(configuration->getWorkersOffers(), true) ? TO_GET : OUT_OF_REACH;
 		}
 		return IN_REACH;
-	}
-	// A node of the name anywhere on the screen, shown or not.
-	BaseNode* anyNamed(const std::string& name) const
-	{
-		std::vector<BaseNode*> walk{screen.get()};
-		while (!walk.empty())
-		{
-			BaseNode* node = walk.back();
-			walk.pop_back();
-			if (node->getNameId() == id(name.c_str()))
-				return node;
-			for (u32 i = 0; i < node->getChildren().size(); ++i)
-				walk.push_back(node->getChildren()[i]);
-		}
-		return nullptr;
 	}
 
 	// The step judged from the level, whatever page shows. A box that holds the clock lets it run while what

@@ -367,32 +367,22 @@ TEST_F(TutorialArrowClicks, AThingByTheTipKeepsItsPressWhateverItsKind)
 			ADD_FAILURE() << list->getElementCount() << " elements in the list";
 		return CRefHolder<BaseNode>(list.get());
 	};
+	const auto button = [&](bool enabled)
+	{
+		const CRefHolder<ButtonNode> b = adoptRef(new ButtonNode(ContentReference(), scene.get(), scenes.get()));
+		b->setName("Near");
+		if (!enabled)
+			b->setEnabled(false);
+		sign(b.get());
+		return CRefHolder<BaseNode>(b.get());
+	};
 	const SRow rows[] = {
 		{"a building", [&] { return building(false); }, {"Near"}},
 		{"a building at work, on its work's bar", [&] { return building(true); }, {"Bar"}},
 		{"a load on the Materials page", [&] { return listed(true); }, {"Loads:0"}},
 		{"a locked tile of a build list", [&] { return listed(false); }, {}},
-		{"a button",
-			[&]
-			{
-				const CRefHolder<ButtonNode> b =
-					adoptRef(new ButtonNode(ContentReference(), scene.get(), scenes.get()));
-				b->setName("Near");
-				sign(b.get());
-				return CRefHolder<BaseNode>(b.get());
-			},
-			{"Near"}},
-		{"a disabled button",
-			[&]
-			{
-				const CRefHolder<ButtonNode> b =
-					adoptRef(new ButtonNode(ContentReference(), scene.get(), scenes.get()));
-				b->setName("Near");
-				b->setEnabled(false);
-				sign(b.get());
-				return CRefHolder<BaseNode>(b.get());
-			},
-			{}},
+		{"a button", [&] { return button(true); }, {"Near"}},
+		{"a disabled button", [&] { return button(false); }, {}},
 	};
 	arrow->setPosition(core::vector3df(180.f, 132.f, 0.f));
 	arrow->setRotation(core::vector3df(0.f, 0.f, 90.f));

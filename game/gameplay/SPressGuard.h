@@ -1,5 +1,0 @@
-#pragma once
-
-#include "core/SPressGuard.h"
-
-using SPressGuard = fw::SPressGuard;
