@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/XServerSupport.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -129,78 +131,6 @@ const int OPTIONS_PANEL_X = 260, OPTIONS_PANEL_Y = 130;
 const int SOUND_SWITCH_X = 630, SOUND_SWITCH_Y = 353;
 const int MUSIC_SLIDER_X = 560, MUSIC_SLIDER_Y = 284;
 const int OPTIONS_BACK_X = 512, OPTIONS_BACK_Y = 606;
-
-// An X server of the test's own (Xvfb, with Mesa's OpenGL), so that end-to-end tests run side by
-// side: each has its own pointer, focus and keyboard mapping. While it runs, DISPLAY names it, for
-// the test and for the programs the test starts; the previous DISPLAY comes back when it stops.
-class CXServer
-{
-public:
-	CXServer()
-	{
-		const char* previous = std::getenv("DISPLAY");
-		hadDisplay = previous != nullptr;
-		if (previous)
-			previousDisplay = previous;
-		// Xvfb writes its display number to the pipe once it takes connections.
-		int fds[2];
-		if (pipe2(fds, O_CLOEXEC) != 0)
-			return;
-		fcntl(fds[1], F_SETFD, 0);
-		std::string program = "Xvfb", displayfd = "-displayfd", fd = std::to_string(fds[1]), screen = "-screen",
-					zero = "0", size = "1280x1024x24", nolisten = "-nolisten", tcp = "tcp";
-		char* argv[] = {&program[0], &displayfd[0], &fd[0], &screen[0], &zero[0], &size[0], &nolisten[0], &tcp[0],
-			nullptr};
-		posix_spawn_file_actions_t actions;
-		posix_spawn_file_actions_init(&actions);
-		posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-		posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-		if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
-			pid = -1;
-		posix_spawn_file_actions_destroy(&actions);
-		close(fds[1]);
-		std::string number;
-		const auto end = std::chrono::steady_clock::now() + DEADLINE;
-		while (pid > 0 && std::chrono::steady_clock::now() < end)
-		{
-			pollfd ready = {fds[0], POLLIN, 0};
-			if (poll(&ready, 1, 200) <= 0)
-				continue;
-			char c = 0;
-			if (read(fds[0], &c, 1) != 1 || c == '\n')
-				break;
-			number += c;
-		}
-		close(fds[0]);
-		if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos)
-		{
-			name = ":" + number;
-			setenv("DISPLAY", name.c_str(), 1);
-		}
-	}
-	~CXServer()
-	{
-		if (hadDisplay)
-			setenv("DISPLAY", previousDisplay.c_str(), 1);
-		else
-			unsetenv("DISPLAY");
-		if (pid > 0)
-		{
-			kill(pid, SIGTERM);
-			waitpid(pid, nullptr, 0);
-		}
-	}
-	CXServer(const CXServer&) = delete;
-	CXServer& operator=(const CXServer&) = delete;
-
-	// ":N" once the server takes connections; empty when it could not be started.
-	std::string name;
-
-private:
-	pid_t pid = -1;
-	bool hadDisplay = false;
-	std::string previousDisplay;
-};
 
 // A folder of the test's own holding the program and what it needs; removed with the object.
 class CGameFolder
@@ -671,7 +601,11 @@ protected:
 		XSync(display, False);
 	}
 
-	CXServer xserver;
+	// An X server of the test's own (Xvfb, with Mesa's OpenGL), so that end-to-end tests run side by
+	// side: each has its own pointer, focus and keyboard mapping. While it runs, DISPLAY names it, for
+	// the test and for the programs the test starts.
+	fw::testprocess::CXServer xserver{{}, "1280x1024x24"};
+	fw::testprocess::CEnvironmentSetting displayOfTheTest{"DISPLAY", xserver.name};
 	Display* display = nullptr;
 	CGameFolder folder;
 	std::map<KeySym, KeyCode> keys;

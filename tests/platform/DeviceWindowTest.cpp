@@ -4,6 +4,7 @@
 #include "platform/CSingleInstanceGuard.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/os/OpenUrl.h"
+#include "support/EnvironmentSetting.h"
 
 #include <IImage.h>
 #include <IVideoDriver.h>
@@ -25,32 +26,6 @@ using namespace fw::os;
 
 namespace
 {
-// Sets an environment variable for a scope.
-class CScopedEnvironment
-{
-public:
-	CScopedEnvironment(const char* name, const std::string& value) : m_name(name)
-	{
-		const char* old = std::getenv(name);
-		m_had = old != nullptr;
-		if (old)
-			m_old = old;
-		setenv(name, value.c_str(), 1);
-	}
-	~CScopedEnvironment()
-	{
-		if (m_had)
-			setenv(m_name.c_str(), m_old.c_str(), 1);
-		else
-			unsetenv(m_name.c_str());
-	}
-
-private:
-	std::string m_name;
-	std::string m_old;
-	bool m_had = false;
-};
-
 // A fresh folder under the system's temporary folder, removed with its files at the end.
 class CTemporaryFolder
 {
@@ -421,7 +396,7 @@ TEST(OpenUrl, TheLinkIsOneArgumentAndNeverReachesAShell)
 			   << ".part' '" << output << "'\n";
 	}
 	chmod(opener.c_str(), 0700);
-	CScopedEnvironment path("PATH", folder.path + ":/usr/bin:/bin");
+	testprocess::CEnvironmentSetting path("PATH", folder.path + ":/usr/bin:/bin");
 
 	const std::string url = "https://example.org/a b?x=1&y=$(touch " + folder.path + "/pwned);`id`";
 	ASSERT_TRUE(openUrl(url.c_str()));
@@ -433,7 +408,7 @@ TEST(OpenUrl, TheLinkIsOneArgumentAndNeverReachesAShell)
 	EXPECT_FALSE(openUrl(nullptr));
 	EXPECT_FALSE(openUrl(""));
 	EXPECT_FALSE(openUrl("--help"));
-	CScopedEnvironment noOpener("PATH", folder.path + "/none");
+	testprocess::CEnvironmentSetting noOpener("PATH", folder.path + "/none");
 	CRefHolder<CSteppedClock> clock = adoptRef(new CSteppedClock);
 	CRefHolder<CTestDevice> device = adoptRef(new CTestDevice(clock.get()));
 	CLogLines log;
@@ -446,7 +421,7 @@ TEST(OpenUrl, TheLinkIsOneArgumentAndNeverReachesAShell)
 TEST(InstanceLock, OneHolderAndItsStoredWindow)
 {
 	CTemporaryFolder folder;
-	CScopedEnvironment runtime("XDG_RUNTIME_DIR", folder.path);
+	testprocess::CEnvironmentSetting runtime("XDG_RUNTIME_DIR", folder.path);
 	EXPECT_EQ(folder.path + "/Quillbrook Game Instance.lock",
 		std::string(getInstanceLockPath("Quillbrook Game Instance").c_str()));
 	EXPECT_EQ(folder.path + "/_etc_passwd.lock", std::string(getInstanceLockPath("/etc/passwd").c_str()));
@@ -497,7 +472,7 @@ TEST(SingleInstanceGuard, ASecondGuardSeesTheFirstAndALockThatCannotBeMadeLetsTh
 {
 	CTemporaryFolder folder;
 	{
-		CScopedEnvironment runtime("XDG_RUNTIME_DIR", folder.path);
+		testprocess::CEnvironmentSetting runtime("XDG_RUNTIME_DIR", folder.path);
 		CSingleInstanceGuard first("Guarded");
 		EXPECT_FALSE(first.isAlreadyRunning());
 		{
@@ -506,7 +481,7 @@ TEST(SingleInstanceGuard, ASecondGuardSeesTheFirstAndALockThatCannotBeMadeLetsTh
 		}
 	}
 	{
-		CScopedEnvironment runtime("XDG_RUNTIME_DIR", folder.path + "/missing/folder");
+		testprocess::CEnvironmentSetting runtime("XDG_RUNTIME_DIR", folder.path + "/missing/folder");
 		CLogLines log;
 		CSingleInstanceGuard guard("Guarded");
 		EXPECT_FALSE(guard.isAlreadyRunning());

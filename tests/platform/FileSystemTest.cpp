@@ -331,8 +331,8 @@ TEST(FileSystem, UniqueNamesSkipExistingFiles)
 TEST(FileSystem, DataFoldersUnderTheXdgFolders)
 {
 	CTempFolder root;
-	test::CScopedEnv data("XDG_DATA_HOME", root / "data");
-	test::CScopedEnv state("XDG_STATE_HOME", root / "state");
+	testprocess::CEnvironmentSetting data("XDG_DATA_HOME", root / "data");
+	testprocess::CEnvironmentSetting state("XDG_STATE_HOME", root / "state");
 	CRefHolder<CFileSystem> fileSystem = makeFileSystem();
 
 	const core::stringc user = fileSystem->getUserDataFolder();
@@ -344,7 +344,7 @@ TEST(FileSystem, DataFoldersUnderTheXdgFolders)
 	EXPECT_EQ(0, stat(common.c_str(), &info));
 
 	// Both hold a file of the same name, so they must differ even when the roots do not.
-	test::CScopedEnv sameState("XDG_STATE_HOME", root / "data");
+	testprocess::CEnvironmentSetting sameState("XDG_STATE_HOME", root / "data");
 	EXPECT_EQ(root / "data/Fennlark/Quillbrook/AllUsers", fileSystem->getCommonDataFolder().c_str());
 
 	// The settings are read at each call: the game sets them after the device made the file system.
@@ -365,9 +365,9 @@ TEST(FileSystem, DataFoldersUnderTheXdgFolders)
 TEST(FileSystem, DataFolderDefaultsUnderHome)
 {
 	CTempFolder root;
-	test::CScopedEnv home("HOME", root.path());
-	test::CScopedEnv data("XDG_DATA_HOME", "relative/is/ignored");
-	test::CScopedEnv state("XDG_STATE_HOME", "");
+	testprocess::CEnvironmentSetting home("HOME", root.path());
+	testprocess::CEnvironmentSetting data("XDG_DATA_HOME", "relative/is/ignored");
+	testprocess::CEnvironmentSetting state("XDG_STATE_HOME", "");
 	CRefHolder<CFileSystem> fileSystem = makeFileSystem();
 	EXPECT_EQ(root / ".local/share/Fennlark/Quillbrook", fileSystem->getUserDataFolder().c_str());
 	EXPECT_EQ(root / ".local/state/Fennlark/Quillbrook", fileSystem->getCommonDataFolder().c_str());

@@ -4,6 +4,7 @@
 
 #include "core/CLogger.h"
 #include "core/CoreTypes.h"
+#include "support/EnvironmentSetting.h"
 #include "support/Fixtures.h"
 #include "support/LogCapture.h"
 
@@ -99,33 +100,5 @@ inline std::string takeContent(io::IReadFile* file)
 	file->drop();
 	return text;
 }
-
-// Sets an environment variable for the life of the object.
-class CScopedEnv
-{
-public:
-	CScopedEnv(const char* name, const std::string& value) : m_name(name)
-	{
-		const char* old = getenv(name);
-		m_had = old != nullptr;
-		if (old)
-			m_old = old;
-		setenv(name, value.c_str(), 1);
-	}
-	~CScopedEnv()
-	{
-		if (m_had)
-			setenv(m_name.c_str(), m_old.c_str(), 1);
-		else
-			unsetenv(m_name.c_str());
-	}
-	CScopedEnv(const CScopedEnv&) = delete;
-	CScopedEnv& operator=(const CScopedEnv&) = delete;
-
-private:
-	std::string m_name;
-	std::string m_old;
-	bool m_had;
-};
 } // namespace test
 } // namespace fw

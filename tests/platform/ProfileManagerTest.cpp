@@ -62,8 +62,8 @@ public:
 struct SProfiles
 {
 	CTempFolder root;
-	test::CScopedEnv data{"XDG_DATA_HOME", root / "data"};
-	test::CScopedEnv state{"XDG_STATE_HOME", root / "state"};
+	testprocess::CEnvironmentSetting data{"XDG_DATA_HOME", root / "data"};
+	testprocess::CEnvironmentSetting state{"XDG_STATE_HOME", root / "state"};
 	CRefHolder<CFaultyFileSystem> fileSystem = adoptRef(new CFaultyFileSystem());
 	CRefHolder<CPropertyContainer> settings = adoptRef(new CPropertyContainer(nullptr));
 

@@ -3,6 +3,8 @@
 // Programs a test starts beside itself (X servers, input method servers, helpers) and the
 // environment it gives them.
 
+#include "support/EnvironmentSetting.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -122,34 +124,6 @@ inline void endSession(pid_t leader)
 	}
 	waitpid(leader, nullptr, 0);
 }
-
-// An environment variable set for the object's life.
-class CEnvironmentSetting
-{
-public:
-	CEnvironmentSetting(const char* name, const std::string& value) : m_name(name)
-	{
-		const char* previous = std::getenv(name);
-		m_had = previous != nullptr;
-		if (previous)
-			m_previous = previous;
-		setenv(name, value.c_str(), 1);
-	}
-	~CEnvironmentSetting()
-	{
-		if (m_had)
-			setenv(m_name.c_str(), m_previous.c_str(), 1);
-		else
-			unsetenv(m_name.c_str());
-	}
-	CEnvironmentSetting(const CEnvironmentSetting&) = delete;
-	CEnvironmentSetting& operator=(const CEnvironmentSetting&) = delete;
-
-private:
-	std::string m_name;
-	std::string m_previous;
-	bool m_had = false;
-};
 
 } // namespace testprocess
 } // namespace fw

@@ -27,21 +27,11 @@ public:
 		std::vector<std::string> arguments = {"Xvfb", "-displayfd", std::to_string(pipeEnds[1])};
 		arguments.insert(arguments.end(), options.begin(), options.end());
 		arguments.insert(arguments.end(), {"-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
-		std::vector<char*> argv;
-		for (std::string& argument : arguments)
-			argv.push_back(&argument[0]);
-		argv.push_back(nullptr);
-		posix_spawn_file_actions_t actions;
-		posix_spawn_file_actions_init(&actions);
-		posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-		posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-		if (posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
-			m_pid = -1;
-		posix_spawn_file_actions_destroy(&actions);
+		m_pid = startProgram(std::move(arguments), nullptr, true);
 		close(pipeEnds[1]);
-		// The server writes its display number when it takes connections.
+		// The server writes its display number when it takes connections (slowly beside other work).
 		std::string number;
-		const auto end = std::chrono::steady_clock::now() + DEADLINE;
+		const auto end = std::chrono::steady_clock::now() + 3 * DEADLINE;
 		while (m_pid > 0 && std::chrono::steady_clock::now() < end)
 		{
 			pollfd entry = {pipeEnds[0], POLLIN, 0};

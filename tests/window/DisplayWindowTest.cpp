@@ -253,30 +253,6 @@ const char* const WITHOUT_RANDR = "modes 1 desktop 1024x768\n"
 								  "The display has no gamma ramps: the gamma stays as it is.\n"
 								  "Switch to fullscreen: The graphics mode is not supported.\n";
 
-// Points $DISPLAY elsewhere for the life of the object.
-class CDisplayVariable
-{
-public:
-	explicit CDisplayVariable(const std::string& display)
-	{
-		const char* old = getenv("DISPLAY");
-		m_had = old != nullptr;
-		m_old = old ? old : "";
-		setenv("DISPLAY", display.c_str(), 1);
-	}
-	~CDisplayVariable()
-	{
-		if (m_had)
-			setenv("DISPLAY", m_old.c_str(), 1);
-		else
-			unsetenv("DISPLAY");
-	}
-
-private:
-	bool m_had;
-	std::string m_old;
-};
-
 bool hasGamma(CWindowDevice* device)
 {
 	f32 r, g, b, brightness, contrast;
@@ -318,7 +294,7 @@ TEST(DisplayWithoutRandr, EachDeviceAsksTheDisplayItsWindowIsOn)
 			}))
 		<< "in a forked child";
 	{
-		CDisplayVariable display(server.name);
+		testprocess::CEnvironmentSetting display("DISPLAY", server.name);
 		EXPECT_EQ(WITHOUT_RANDR, describeDevice()) << "in this process";
 	}
 	CRefHolder<CWindowDevice> back = adoptRef(new CWindowDevice(openGLParameters()));

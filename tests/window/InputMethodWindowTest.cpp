@@ -396,9 +396,6 @@ protected:
 		description.Size = core::dimension2d<s32>(200, 100);
 		IWindow* window = createWindow(description, &typeMessage);
 		ASSERT_NE(nullptr, window);
-		// A box's caret, as the edit field places it: the method shows what it composes there where
-		// it can, and types as before where it cannot.
-		window->setTextInputSpot(core::position2d<s32>(12, 40));
 		// The window's messages are handled all along, as the game's main loop handles them.
 		const auto pause = [&]
 		{

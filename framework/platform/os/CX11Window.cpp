@@ -148,9 +148,6 @@ std::string methodServerNamed()
 // then, would wait for good for an answer that never comes.
 const std::chrono::milliseconds INPUT_METHOD_SETTLING(1000);
 
-// Whether the method may show what it composes at the caret where it offers that.
-constexpr bool PREEDIT_AT_SPOT = false;
-
 // A method takes its character set and its table of sequences from the locale of LC_CTYPE when it
 // opens, and gives UTF-8 whatever the locale later. The program keeps its own locale: the user's
 // (a UTF-8 one, else C.UTF-8) holds only while this runs.
@@ -320,8 +317,6 @@ CX11Window::CX11Window(Display* display, WindowProcedure procedure) : m_display(
 CX11Window::~CX11Window()
 {
 	closeInputMethod();
-	if (m_preeditFontSet)
-		XFreeFontSet(m_display, m_preeditFontSet);
 	watchForInputMethod(false);
 	releaseCapture();
 	destroySurface();
@@ -447,31 +442,19 @@ bool CX11Window::openInputMethodWith(const char* modifiers)
 	m_inputMethod = XOpenIM(m_display, nullptr, nullptr, nullptr);
 	if (!m_inputMethod)
 		return false;
-	// The window draws no text of the method's own: the method shows what it composes at the
-	// text box's caret where it can, else in a place of its own.
+	// The window draws no text of the method's own: the method shows what it composes in a place
+	// of its own. (Not at the text box's caret: ibus, given the spot, lost a character composed with
+	// a dead key, "Zo" for "Zoé", when Return followed at once.)
 	XIMStyles* styles = nullptr;
 	bool styleOffered = false;
-	m_preeditAtSpot = false;
 	if (XGetIMValues(m_inputMethod, XNQueryInputStyle, &styles, nullptr) == nullptr && styles)
 	{
 		for (unsigned short i = 0; i < styles->count_styles; ++i)
-		{
-			const XIMStyle style = styles->supported_styles[i];
-			styleOffered = styleOffered || style == (XIMPreeditNothing | XIMStatusNothing);
-			m_preeditAtSpot = m_preeditAtSpot || style == (XIMPreeditPosition | XIMStatusNothing);
-		}
+			styleOffered = styleOffered || styles->supported_styles[i] == (XIMPreeditNothing | XIMStatusNothing);
 		XFree(styles);
 	}
-	// Not taken for now: ibus, given the spot, lost a character composed with a dead key ("Zo" for
-	// "Zoé") when Return followed at once.
-	m_preeditAtSpot = PREEDIT_AT_SPOT && m_preeditAtSpot && makePreeditFontSet();
-	if (styleOffered || m_preeditAtSpot)
+	if (styleOffered)
 		m_inputContext = createInputContext();
-	if (!m_inputContext && m_preeditAtSpot && styleOffered)
-	{
-		m_preeditAtSpot = false;
-		m_inputContext = createInputContext();
-	}
 	if (!m_inputContext)
 	{
 		XCloseIM(m_inputMethod);
@@ -486,44 +469,15 @@ bool CX11Window::openInputMethodWith(const char* modifiers)
 	return true;
 }
 
-bool CX11Window::makePreeditFontSet()
-{
-	// Called in the method's locale, whose character sets the font set must cover: any font of the
-	// display's in a medium upright face, else any at all; charsets none of them has stay missing.
-	if (m_preeditFontSet)
-		return true;
-	char** missing = nullptr;
-	int missingCount = 0;
-	char* fallback = nullptr;
-	m_preeditFontSet =
-		XCreateFontSet(m_display, "-*-*-medium-r-normal--14-*-*-*-*-*-*-*,*", &missing, &missingCount, &fallback);
-	if (missing)
-		XFreeStringList(missing);
-	return m_preeditFontSet != nullptr;
-}
-
 XIC CX11Window::createInputContext()
 {
-	if (!m_preeditAtSpot)
-		return XCreateIC(m_inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, m_window,
-			XNFocusWindow, m_window, nullptr);
-	XPoint spot = {static_cast<short>(m_textInputSpot.X), static_cast<short>(m_textInputSpot.Y)};
-	XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, XNFontSet, m_preeditFontSet, nullptr);
-	const XIC context = XCreateIC(m_inputMethod, XNInputStyle, XIMPreeditPosition | XIMStatusNothing, XNClientWindow,
-		m_window, XNFocusWindow, m_window, XNPreeditAttributes, preedit, nullptr);
-	XFree(preedit);
-	return context;
+	return XCreateIC(m_inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, m_window,
+		XNFocusWindow, m_window, nullptr);
 }
 
-void CX11Window::setTextInputSpot(const core::position2d<s32>& client)
+void CX11Window::setTextInputSpot(const core::position2d<s32>&)
 {
-	m_textInputSpot = client;
-	if (!m_inputContext || !m_preeditAtSpot)
-		return;
-	XPoint spot = {static_cast<short>(client.X), static_cast<short>(client.Y)};
-	XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
-	XSetICValues(m_inputContext, XNPreeditAttributes, preedit, nullptr);
-	XFree(preedit);
+	// The method is not told the caret's spot (see openInputMethodWith).
 }
 
 void CX11Window::closeInputMethod()

@@ -104,7 +104,6 @@ private:
 	void openInputMethod();
 	bool openInputMethodWith(const char* modifiers);
 	XIC createInputContext();
-	bool makePreeditFontSet();
 	void closeInputMethod();
 	void watchForInputMethod(bool watch);
 	void followInputMethod();
@@ -170,11 +169,6 @@ private:
 	std::chrono::steady_clock::time_point m_inputMethodCameAt;
 	Atom m_inputMethodServers = None;
 	Atom m_inputMethodServer = None;
-	// Whether the method shows what it composes at the text box's caret (in this font set), and
-	// where that caret stands in client pixels.
-	bool m_preeditAtSpot = false;
-	XFontSet m_preeditFontSet = nullptr;
-	core::position2d<s32> m_textInputSpot;
 
 	core::dimension2d<s32> m_clientSize;
 	bool m_fullScreen = false;

@@ -158,8 +158,8 @@ public:
 	// A text box loses the keyboard or closes: what the user's input method still holds for it is
 	// dropped, and nothing it sends later for the box is typed into the next one.
 	virtual void endTextInput() = 0;
-	// Where the text box's caret stands, in client pixels (the foot of its line): the user's input
-	// method shows what it still composes there, where it asks for the spot.
+	// Where the text box's caret stands, in client pixels (the foot of its line), for an input
+	// method that shows what it still composes there. The X window keeps it to itself for now.
 	virtual void setTextInputSpot(const core::position2d<s32>& client) = 0;
 };
 
