@@ -16,6 +16,7 @@
 #include "level/data/GGameMessages.h"
 #include "level/scene/LevelServices.h"
 #include "platform/CDeviceStub.h"
+#include "platform/CDictionary.h"
 #include "widgets/ButtonNode.h"
 #include "widgets/SceneManager.h"
 #include "widgets/TemplateCollectionNode.h"
@@ -515,9 +516,21 @@ void GTutorialController::showWayLine(const GTutorialHint& hint, const wchar_t* 
 	const bool wayBack = m_way.state == WAY_BACK_TO_BUILDING || m_way.state == WAY_BACK_STEP;
 	const fw::core::stringw text = !line       ? textOf(hint)
 		: wayBack && !hint.WayBackText.empty() ? hint.WayBackText
-											   : fw::core::stringw(line);
+											   : lineText(line);
 	if (text != m_text->getText())
 		m_text->setText(text);
+}
+
+fw::core::stringw GTutorialController::lineText(const wchar_t* line) const
+{
+	const GBuildingNode* building = fw::nodeCast<GBuildingNode>(m_way.reach.building.get());
+	const fw::CDictionary* dictionary = m_owner ? m_owner->getServices().dictionary : nullptr;
+	if (!GTutorialWay::namesABuilding(line) || !building || !building->getType() || !dictionary)
+		return fw::core::stringw(line);
+	// The key between its percent signs, its "#p" the building's name as its panel shows it.
+	fw::core::stringc key(line);
+	key = key.subString(1, key.size() - 2);
+	return dictionary->format(key, dictionary->getText(building->getType()->DisplayName), L"", L"", L"");
 }
 
 const fw::core::stringw& GTutorialController::textOf(const GTutorialHint& hint) const

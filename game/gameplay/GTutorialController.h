@@ -132,6 +132,8 @@ private:
 	// and holds it again once the way on shows.
 	void letClockRunWhileWaiting(const GTutorialHint& hint);
 	// The hint's text, or its words for the page it tells of where that page shows already.
+	// The way's line as the box shows it: a line about a building's answer names that building.
+	fw::core::stringw lineText(const wchar_t* line) const;
 	const fw::core::stringw& textOf(const GTutorialHint& hint) const;
 	// The hint ended: a press that ended it leads on to the next hint's page, anything else ends the way.
 	void followCompletingPress();

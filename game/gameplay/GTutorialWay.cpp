@@ -31,6 +31,8 @@ using tutorialnodes::tabPageOf;
 namespace
 {
 const wchar_t* const LINE_ANSWER_FIRST = L"%Tutorial_AnswerFirst%";
+// The building's answer comes first, and the step stays out of reach once it is given.
+const wchar_t* const LINE_ANSWER_FIRST_OUT_OF_REACH = L"%Tutorial_AnswerFirstOutOfReach%";
 const wchar_t* const LINE_ANSWER_BID = L"%Tutorial_AnswerBid%";
 const wchar_t* const LINE_ANSWER_BID_PLACE = L"%Tutorial_AnswerBidPlace%";
 const wchar_t* const LINE_WORK_FIRST = L"%Tutorial_WorkFirst%";
@@ -49,6 +51,9 @@ const wchar_t* const LINE_PLAY_ON_WORKERS_TRAINING = L"%Tutorial_PlayOnWorkersTr
 // The step waits for its building's repair, which lacks what nothing within the money brings.
 const wchar_t* const LINE_PLAY_ON_REPAIR_MATERIALS = L"%Tutorial_PlayOnRepairMaterials%";
 const wchar_t* const LINE_PLAY_ON_REPAIR_WORKERS = L"%Tutorial_PlayOnRepairWorkers%";
+// A building's answer other than a repair lacks what nothing within the money brings.
+const wchar_t* const LINE_PLAY_ON_ANSWER_MATERIALS = L"%Tutorial_PlayOnAnswerMaterials%";
+const wchar_t* const LINE_PLAY_ON_ANSWER_WORKERS = L"%Tutorial_PlayOnAnswerWorkers%";
 // The building up for sale, kept, still leaves the step out of reach.
 const wchar_t* const LINE_ON_SALE_OUT_OF_REACH = L"%Tutorial_TargetOnSaleOutOfReach%";
 const wchar_t* const LINE_LACKS_SERVER = L"%Tutorial_AnswerLacksServer%";
@@ -76,7 +81,13 @@ const wchar_t* const WAIT_LINES[] = {LINE_WORK_FIRST, LINE_SERVE_FIRST, LINE_MAT
 // The lines that tell the player to play on: nothing they can get now brings what is lacking.
 const wchar_t* const PLAY_ON_LINES[] = {LINE_PLAY_ON_MATERIALS, LINE_PLAY_ON_WORKERS, LINE_PLAY_ON_SERVER, LINE_PLAY_ON,
 	LINE_PLAY_ON_MATERIALS_MONEY, LINE_PLAY_ON_WORKERS_MONEY, LINE_PLAY_ON_WORKERS_TRAINING,
-	LINE_PLAY_ON_REPAIR_MATERIALS, LINE_PLAY_ON_REPAIR_WORKERS};
+	LINE_PLAY_ON_REPAIR_MATERIALS, LINE_PLAY_ON_REPAIR_WORKERS, LINE_PLAY_ON_ANSWER_MATERIALS,
+	LINE_PLAY_ON_ANSWER_WORKERS};
+// The lines about a building's answer, which name the building: they may show on any page, and another
+// building may be selected meanwhile.
+const wchar_t* const BUILDING_LINES[] = {LINE_LACKS_MATERIALS, LINE_MATERIALS_COMING, LINE_LACKS_WORKERS,
+	LINE_ANSWER_AWAITS_WORKERS, LINE_LACKS_SERVER, LINE_PLAY_ON_SERVER, LINE_PLAY_ON_REPAIR_MATERIALS,
+	LINE_PLAY_ON_REPAIR_WORKERS, LINE_PLAY_ON_ANSWER_MATERIALS, LINE_PLAY_ON_ANSWER_WORKERS};
 
 SWayArrow arrowAt(fw::BaseNode* node)
 {
@@ -127,7 +138,8 @@ const std::vector<const wchar_t*>& GTutorialWay::getLines()
 		LINE_PLAY_ON_MATERIALS, LINE_PLAY_ON_WORKERS, LINE_PLAY_ON_SERVER, LINE_PLAY_ON, LINE_PLAY_ON_MATERIALS_MONEY,
 		LINE_PLAY_ON_WORKERS_MONEY, LINE_WORKERS_COMING, LINE_ANSWER_AWAITS_WORKERS, LINE_TARGET_AWAITS_WORKERS,
 		LINE_PLAY_ON_WORKERS_TRAINING, LINE_PLAY_ON_REPAIR_MATERIALS, LINE_PLAY_ON_REPAIR_WORKERS,
-		LINE_ON_SALE_OUT_OF_REACH};
+		LINE_ON_SALE_OUT_OF_REACH, LINE_ANSWER_FIRST_OUT_OF_REACH, LINE_PLAY_ON_ANSWER_MATERIALS,
+		LINE_PLAY_ON_ANSWER_WORKERS};
 	return lines;
 }
 
@@ -172,11 +184,12 @@ const wchar_t* GTutorialWay::lackLine(IGBuildingSite::ELack lack, bool forAnswer
 const wchar_t* GTutorialWay::reachLine(const SWayReach& reach) const
 {
 	const wchar_t* line = lackLine(reach.lack, reach.forAnswer, reach.reserve);
-	// The repair comes first: the line names it rather than the step the box asks for.
-	if (reach.repairFirst && line == LINE_PLAY_ON_MATERIALS)
-		return LINE_PLAY_ON_REPAIR_MATERIALS;
-	if (reach.repairFirst && line == LINE_PLAY_ON_WORKERS)
-		return LINE_PLAY_ON_REPAIR_WORKERS;
+	// An answer's lack: the line names its building and the answer (a repair) rather than the step the box
+	// asks for.
+	if (reach.forAnswer && line == LINE_PLAY_ON_MATERIALS)
+		return reach.repairFirst ? LINE_PLAY_ON_REPAIR_MATERIALS : LINE_PLAY_ON_ANSWER_MATERIALS;
+	if (reach.forAnswer && line == LINE_PLAY_ON_WORKERS)
+		return reach.repairFirst ? LINE_PLAY_ON_REPAIR_WORKERS : LINE_PLAY_ON_ANSWER_WORKERS;
 	return line;
 }
 
@@ -190,16 +203,18 @@ SWayReach GTutorialWay::reachOf(const GTutorialHint& hint, bool targetWithheld) 
 	if (hint.Tip)
 	{
 		// A tip's step is the answer it asks for on the building that shows what it tells of.
-		const GBuildingNode* subject = hint.PageShownControl != -1 ? tipSubjectOf(hint) : nullptr;
+		GBuildingNode* subject = hint.PageShownControl != -1 ? tipSubjectOf(hint) : nullptr;
 		if (!subject)
 			return reach;
 		reach.lack = site->getAnswerLack(subject);
 		reach.forAnswer = true;
+		reach.repairFirst = subject->getAlert() == GBuildingNode::ALERT_BROKEN;
+		reach.building = fw::CRefHolder<fw::BaseNode>(subject);
 	}
 	else
 	{
 		static const fw::s32 upgradeName = fw::nameId("UpgradeButton");
-		const GBuildingNode* building = pageBuilding();
+		GBuildingNode* building = pageBuilding();
 		const bool own = building && building->isOwnedByThePlayer();
 		bool upgrade = false;
 		for (const auto& target : hint.getTargets())
@@ -220,6 +235,7 @@ SWayReach GTutorialWay::reachOf(const GTutorialHint& hint, bool targetWithheld) 
 			reach.lack = answerLack;
 			reach.forAnswer = true;
 			reach.repairFirst = building->getAlert() == GBuildingNode::ALERT_BROKEN;
+			reach.building = fw::CRefHolder<fw::BaseNode>(building);
 		}
 		else if (upgrade && own && building->getWorkCode() != GBuildingNode::WORK_NONE &&
 			building->getWorkCode() != GBuildingNode::WORK_DESTROY)
@@ -271,6 +287,11 @@ const wchar_t* GTutorialWay::playOnLineFor(const wchar_t* line)
 	if (line == LINE_TRAIN_WORKERS)
 		return LINE_PLAY_ON_WORKERS;
 	return isPlayOnLine(line) ? line : LINE_PLAY_ON;
+}
+
+bool GTutorialWay::namesABuilding(const wchar_t* line)
+{
+	return line && std::find(std::begin(BUILDING_LINES), std::end(BUILDING_LINES), line) != std::end(BUILDING_LINES);
 }
 
 bool GTutorialWay::isPlayOnLine(const wchar_t* line)
@@ -350,6 +371,35 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	// The page's building waits for an answer that cannot start.
 	if (const wchar_t* line = lacking && reach.forAnswer ? reachLine(reach) : nullptr)
 		return playOn(answerLacking(reach.lack, line));
+	// The page asks for its building's answer first (Serve where Upgrade stands, Repair, a bid's
+	// Accept or Decline): the target shows disabled, or not at all, until it is answered. The answer the
+	// player can give now comes before whatever the target lacks besides.
+	const bool answerFirst = targetWithheld && pageShown && awaitsPlayersAnswer(selected);
+	const std::vector<fw::BaseNode*> bid = answerFirst ? findShownBidAnswers() : std::vector<fw::BaseNode*>();
+	if (!bid.empty())
+	{
+		// Selling is as much the answer as keeping: the player put it up for sale. The line names both and
+		// an arrow points at each, so that the way on shows whichever the player takes, and none steers
+		// them from the sale they asked for.
+		SWay way = make(WAY_ANSWER, isPlace(selected) ? LINE_ANSWER_BID_PLACE : LINE_ANSWER_BID, false);
+		for (fw::BaseNode* answer : bid)
+		{
+			way.arrows.push_back(arrowAt(answer));
+			way.passes.emplace_back(answer);
+		}
+		return way;
+	}
+	fw::BaseNode* answer = answerFirst ? findShownAnswer() : nullptr;
+	if (answer)
+	{
+		// What the target lacks besides is got once it is answered; where nothing within reach brings it,
+		// the line does not promise that the tutorial goes on.
+		SWay way =
+			make(WAY_ANSWER, reach.state == REACH_OUT ? LINE_ANSWER_FIRST_OUT_OF_REACH : LINE_ANSWER_FIRST, false);
+		way.arrows.push_back(arrowAt(answer));
+		way.passes.emplace_back(answer);
+		return way;
+	}
 	// The target takes materials or workers the player lacks: whether it shows or the player has gone to
 	// get them, the way leads where they are got. What the target itself costs stays the player's: a load
 	// or a training must leave it.
@@ -399,31 +449,6 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		SWay way = make(WAY_BACK_STEP, LINE_WAY_BACK, false);
 		way.arrows = step;
 		way.passes.emplace_back(step.front().node.get());
-		return way;
-	}
-	// The page asks for its building's answer first (Serve where Upgrade stands, Repair, a bid's
-	// Accept or Decline): the target shows disabled, or not at all, until it is answered.
-	const bool answerFirst = targetWithheld && pageShown && awaitsPlayersAnswer(selected);
-	const std::vector<fw::BaseNode*> bid = answerFirst ? findShownBidAnswers() : std::vector<fw::BaseNode*>();
-	if (!bid.empty())
-	{
-		// Selling is as much the answer as keeping: the player put it up for sale. The line names both and
-		// an arrow points at each, so that the way on shows whichever the player takes, and none steers
-		// them from the sale they asked for.
-		SWay way = make(WAY_ANSWER, isPlace(selected) ? LINE_ANSWER_BID_PLACE : LINE_ANSWER_BID, false);
-		for (fw::BaseNode* answer : bid)
-		{
-			way.arrows.push_back(arrowAt(answer));
-			way.passes.emplace_back(answer);
-		}
-		return way;
-	}
-	fw::BaseNode* answer = answerFirst ? findShownAnswer() : nullptr;
-	if (answer)
-	{
-		SWay way = make(WAY_ANSWER, LINE_ANSWER_FIRST, false);
-		way.arrows.push_back(arrowAt(answer));
-		way.passes.emplace_back(answer);
 		return way;
 	}
 	// The answer's work runs on the page's building (a repair, guests being served): the target comes
@@ -919,7 +944,7 @@ const GBuildingConfiguration* GTutorialWay::targetType(const GTutorialHint& hint
 	return nullptr;
 }
 
-const GBuildingNode* GTutorialWay::pageBuilding() const
+GBuildingNode* GTutorialWay::pageBuilding() const
 {
 	return m_screen.isPageShown() ? m_screen.getSelectedBuilding()
 								  : fw::nodeCast<GBuildingNode>(m_screen.getPage().building.get());

@@ -160,8 +160,11 @@ struct SWayReach
 	IGBuildingSite::ELack lack = IGBuildingSite::LACKS_NOTHING;
 	// The lack is an answer's: the tip's own, or the one the step's building waits for first.
 	bool forAnswer = false;
-	// The answer the step waits for first is its building's repair.
+	// The answer the lack is of is its building's repair.
 	bool repairFirst = false;
+	// The building whose answer the lack is of, which the line names: the tip's, or the step's; null where
+	// the lack is no answer's.
+	fw::CRefHolder<fw::BaseNode> building;
 	// What the step itself costs, which a load or a training must leave the player.
 	fw::f32 reserve = 0.f;
 };
@@ -224,6 +227,9 @@ public:
 	// names a wait is itself.
 	static const wchar_t* playOnLineFor(const wchar_t* line);
 	static bool isPlayOnLine(const wchar_t* line);
+	// Whether the line names the building whose answer it speaks of ("#p" in its text): wherever it shows,
+	// the player reads which one.
+	static bool namesABuilding(const wchar_t* line);
 
 private:
 	// The line for what an answer (or the hint's target) lacks, the one place that chooses it; null for a
@@ -289,7 +295,7 @@ private:
 	const GBuildingConfiguration* targetType(const GTutorialHint& hint) const;
 	// The building whose page the hint's target stands on: the selected one where a page shows, else the one
 	// the way led to.
-	const GBuildingNode* pageBuilding() const;
+	GBuildingNode* pageBuilding() const;
 	// What the target type lacks, asked of the level whether the target shows or not; LACKS_NOTHING for a
 	// target of no type.
 	IGBuildingSite::ELack targetLack(const GTutorialHint& hint) const;

@@ -3002,6 +3002,55 @@ TEST_F(TutorialOffPath, WhereTheBoxSaysToPlayOnNoOtherPageIsHeldBack)
 	}
 }
 
+// A line about a building's answer names that building wherever the player stands: on its own page, on
+// another building's page whose guests wait for an answer of their own, on the Workers and Materials
+// pages. "This building" there would speak of the one selected, or of none.
+TEST_F(TutorialOffPath, ALineAboutABuildingsAnswerNamesThatBuildingOnEveryPage)
+{
+	// The shipped words, as the player reads them: the fixture's own dictionary echoes keys.
+	device->getDictionary()->clear();
+	ASSERT_TRUE(device->getDictionary()->load("strings/Dictionary.xml"));
+	ASSERT_NO_FATAL_FAILURE(loadShipped("level2", 1));
+	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial2_Breakdown%"));
+	GBuildingNode* inn = building("Place1");
+	GBuildingNode* other = building("Place2");
+	ASSERT_TRUE(raiseBreakdown(inn));
+	ASSERT_TRUE(raiseGuestsWaiting(other));
+	// Materials for the repair, but every worker busy elsewhere.
+	level->getEconomy().setMaterials(100000.f);
+	level->getEconomy().setWorkers(0, 100);
+	level->routeUp(ROUTE_SELF_UP, adoptRef(new GLevelStateChangedMessage).get());
+	const std::string name = shippedWords("%" + std::string(inn->getType()->DisplayName.c_str()) + "%");
+	ASSERT_FALSE(name.empty());
+	const auto words = [&]
+	{
+		const TextNode* text = nodeCast<TextNode>(controller->getWindow()->findChildByNameId(id("Text"), 0));
+		return text && text->isShownInTree() ? shippedWords(core::stringc(text->getText()).c_str()) : std::string();
+	};
+	struct SPage
+	{
+		const char* name;
+		std::function<void()> open;
+	} pages[] = {
+		{"the inn's page", [&] { clickBuilding(inn); }},
+		{"the other hotel's page, its guests waiting", [&] { clickBuilding(other); }},
+		{"the Workers page", [&] { clickNode(shownNode("Tab5Button")); }},
+		{"the Materials page", [&] { clickNode(shownNode("Tab4Button")); }},
+	};
+	for (const SPage& page : pages)
+	{
+		SCOPED_TRACE(page.name);
+		ASSERT_NO_FATAL_FAILURE(page.open());
+		screen->update(0);
+		advance(100);
+		ASSERT_EQ("%Tutorial2_Breakdown%", currentHint().text);
+		const std::string said = words();
+		EXPECT_NE(std::string::npos, said.find("Your " + name + " waits for you first")) << "the box reads " << said;
+		EXPECT_EQ(std::string::npos, said.find("This building")) << "the box reads " << said;
+		EXPECT_EQ(std::string::npos, said.find("#p")) << "the box reads " << said;
+	}
+}
+
 // The breakdown tip holds the clock; the player clicks the broken inn while its repair lacks materials and
 // no load is within the money, which they spend as it comes. The box says to play on: the clock runs, and
 // the tip goes on in a while, the clock running on after it.
@@ -3020,7 +3069,7 @@ TEST_F(TutorialOffPath, ATipThatHoldsTheClockAndSaysToPlayOnGoesOnByItself)
 	ASSERT_EQ(inn, level->getSelectedBuilding());
 	screen->update(0);
 	advance(100);
-	ASSERT_EQ(L"%Tutorial_PlayOnMaterials%", line());
+	ASSERT_EQ(L"%Tutorial_PlayOnRepairMaterials%", line());
 	EXPECT_FALSE(level->isPaused()) << "the box says to play on and holds the clock";
 	const f32 clock = level->getEconomy().getElapsed();
 	advance(5000);
@@ -5587,6 +5636,17 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 		EXPECT_TRUE(type && type->Cost > 0 && cheapest > 0.f);
 		return (type ? static_cast<f32>(type->Cost) : 0.f) + cheapest - 1.f;
 	};
+	// Level 1's dirt tip, come as the street's dirt does after the box before it.
+	const auto dirtTip = [](F& f)
+	{
+		bool raised = false;
+		for (GBuildingNode* b : levelservices::items(f.level->getBuildings()))
+			if (!raised && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking())
+				raised = f.raiseDirt(b);
+		ASSERT_TRUE(raised);
+		ASSERT_NO_FATAL_FAILURE(f.completeHint(f.currentHint()));
+		ASSERT_TRUE(f.advanceUntil([&] { return f.currentHint().text == "%Tutorial1_Dirty%"; }, 2000));
+	};
 	// Materials and money to spare, no worker, and a training of the offer on its way.
 	const auto trainingOnItsWay = [](F& f, u32 offer)
 	{
@@ -5756,6 +5816,29 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				refresh(f);
 			},
 			WAY_ANSWER_LACKS, L"%Tutorial_PlayOnRepairWorkers%", nullptr, nullptr, "Tab5Button", nullptr,
+			"someone else's building"},
+		{"the dirt tip's cleaning lacks materials, and no load is within the player's money", "level1", 0, nullptr,
+			"%Tutorial1_Supplies%",
+			[&](F& f)
+			{
+				ASSERT_NO_FATAL_FAILURE(dirtTip(f));
+				f.level->getEconomy().setMaterials(0.f);
+				f.level->getEconomy().setMoney(0.f);
+				refresh(f);
+			},
+			WAY_ANSWER_LACKS, L"%Tutorial_PlayOnAnswerMaterials%", nullptr, nullptr, "Tab4Button", nullptr,
+			"someone else's building"},
+		{"the dirt tip's cleaning lacks workers, and no training is within the player's money", "level1", 0, nullptr,
+			"%Tutorial1_Supplies%",
+			[&](F& f)
+			{
+				ASSERT_NO_FATAL_FAILURE(dirtTip(f));
+				f.level->getEconomy().setMaterials(100000.f);
+				f.level->getEconomy().setWorkers(0, 0);
+				f.level->getEconomy().setMoney(0.f);
+				refresh(f);
+			},
+			WAY_ANSWER_LACKS, L"%Tutorial_PlayOnAnswerWorkers%", nullptr, nullptr, "Tab5Button", nullptr,
 			"someone else's building"},
 		{"the repair waits for the workers busy elsewhere, and no training is within the player's money", "level2", 1,
 			nullptr, "%Tutorial2_Upgrade%",
@@ -6003,6 +6086,18 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				refresh(f);
 			},
 			WAY_ANSWER, L"%Tutorial_AnswerFirst%", "RepairButton", "Tab4Button", "RepairButton", nullptr},
+		{"a breakdown on the page's building, its upgrade beyond the money", "level2", 1, nullptr,
+			"%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				ASSERT_TRUE(f.raiseBreakdown(f.building("Place1")));
+				f.level->getEconomy().setMaterials(100000.f);
+				// The repair is within reach, the upgrade after it is not, and no load or training brings money.
+				f.level->getEconomy().setMoney(
+					static_cast<f32>(f.level->getUpgradeType(f.building("Place1"))->Cost) - 1.f);
+				refresh(f);
+			},
+			WAY_ANSWER, L"%Tutorial_AnswerFirstOutOfReach%", "RepairButton", "Tab4Button", "RepairButton", nullptr},
 		{"a buyer's bid for the page's building", "level2", 1, nullptr, "%Tutorial2_Upgrade%",
 			[&](F& f)
 			{

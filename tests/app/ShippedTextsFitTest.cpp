@@ -8,6 +8,7 @@
 #include "core/IXMLReader.h"
 #include "gameplay/GBuildLists.h"
 #include "gameplay/GHelpScene.h"
+#include "gameplay/GTutorialWay.h"
 #include "level/data/GLevelObjective.h"
 #include "platform/CEventSystemFlow.h"
 #include "platform/CFileSystem.h"
@@ -987,10 +988,29 @@ TEST_F(ShippedTextsGame, EveryTutorialHintFitsItsWindow)
 		EXPECT_GE(texts - before, 2u) << file << " holds no hints";
 	}
 	EXPECT_GE(texts, 20u);
-	// The lines a running hint's box shows in its text's place while its page holds its target back.
+	// The lines a running hint's box shows in its text's place while its page holds its target back; a line
+	// about a building's answer with the longest name a building has.
+	CDictionary* dictionary = device->getDictionary();
+	core::stringw longest;
+	{
+		std::ifstream in(std::string(QB_STAGE_DIR) + "/assets/levels/common/BuildingsConfiguration.xml");
+		ASSERT_TRUE(in.is_open());
+		const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		const std::regex name("<string Name=\"DisplayName\" Value=\"([^\"]+)\"");
+		for (std::sregex_iterator at(body.begin(), body.end(), name), end; at != end; ++at)
+		{
+			const core::stringw shown = dictionary->getText((*at)[1].str().c_str());
+			if (shown.size() > longest.size())
+				longest = shown;
+		}
+	}
+	ASSERT_GT(longest.size(), 8u);
 	for (const wchar_t* line : GTutorialController::getWayLines())
 	{
-		const std::string key(core::stringc(line).c_str());
+		std::string key(core::stringc(line).c_str());
+		if (GTutorialWay::namesABuilding(line))
+			key = core::stringc(dictionary->format(key.substr(1, key.size() - 2).c_str(), longest, L"", L"", L""))
+					  .c_str();
 		ASSERT_NO_FATAL_FAILURE(expectFits(key, "the way's line " + key));
 	}
 }

@@ -191,6 +191,7 @@ struct SWayLineKind
 };
 const SWayLineKind WAY_LINES[] = {
 	{"Tutorial_AnswerFirst", false, false},
+	{"Tutorial_AnswerFirstOutOfReach", true, false},
 	// A bid's answers: keeping what was put up for sale, or selling it.
 	{"Tutorial_AnswerBid", false, false, false, {"DeclineSellOfferButton", "AcceptSellOfferButton"}},
 	{"Tutorial_AnswerBidPlace", false, false, false, {"DeclineSellOfferButton", "AcceptSellOfferButton"}},
@@ -224,6 +225,9 @@ const SWayLineKind WAY_LINES[] = {
 	{"Tutorial_PlayOnWorkersTraining", true, false, true},
 	{"Tutorial_PlayOnRepairMaterials", true, false, true},
 	{"Tutorial_PlayOnRepairWorkers", true, false, true},
+	// An answer other than a repair lacks what nothing within the money brings.
+	{"Tutorial_PlayOnAnswerMaterials", true, false, true},
+	{"Tutorial_PlayOnAnswerWorkers", true, false, true},
 };
 
 const SWayLineKind* wayLineKind(const wchar_t* line)
@@ -2717,6 +2721,26 @@ protected:
 		return nullptr;
 	}
 
+	// Whether the box's words are the line's text with "#p" the name of a building of the player's that waits
+	// for an answer (a repair, a cleaning, guests served): a line about an answer names its building.
+	bool namesAWaitingBuilding(const std::string& shown, const std::string& line) const
+	{
+		const auto& texts = shippedTexts();
+		const auto said = texts.find(keyOf(line));
+		const size_t at = said == texts.end() ? std::string::npos : said->second.find("#p");
+		if (at == std::string::npos)
+			return false;
+		for (const GBuildingNode* b : buildings())
+		{
+			const s32 alert = b->getAlert();
+			const auto name = b->getType() ? texts.find(keyOf(b->getType()->DisplayName.c_str())) : texts.end();
+			if (b->isOwnedByThePlayer() && alert != GBuildingNode::ALERT_NONE && name != texts.end() &&
+				shown == std::string(said->second).replace(at, 2, name->second))
+				return true;
+		}
+		return false;
+	}
+
 	// What the box says holds: a line about work while that work runs on the selected building, about
 	// what the answer lacks while it lacks it; a hint's own text about the workers' building while they
 	// build.
@@ -2920,7 +2944,7 @@ protected:
 					fail("box asks for the building selected", shown,
 						"the box reads " + shown + " with " + hint()->pageShownControl + " showing on the panel");
 				else if (shown != meant && !(pageShown && shown == hint()->pageShownText) &&
-					!(control && shown == hint()->pageShownText))
+					!(control && shown == hint()->pageShownText) && !namesAWaitingBuilding(shown, lineText))
 					fail("box's words left behind", shown, "the box reads " + shown + " where the way says " + meant);
 			}
 		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
