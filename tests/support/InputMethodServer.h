@@ -48,8 +48,24 @@ public:
 		CEnvironmentSetting cache("XDG_CACHE_HOME", m_folder + "/cache");
 		// The accessibility bus is of no use here and would outlive the session.
 		CEnvironmentSetting bridge("NO_AT_BRIDGE", "1");
-		m_session = startProgram({"dbus-run-session", "--", "ibus-daemon", "--xim", "--panel=disable",
-									 "--config=disable", "--emoji-extension=disable"},
+		// The session's bus listens in the folder, which goes with the server: dbus-daemon leaves its
+		// socket behind when the session is killed, and the system's session bus would leave it in /tmp.
+		const std::string busConfig = m_folder + "/bus.conf";
+		if (FILE* file = std::fopen(busConfig.c_str(), "w"))
+		{
+			std::fprintf(file,
+				"<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+				" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+				"<busconfig><type>session</type><listen>unix:dir=%s</listen><auth>EXTERNAL</auth>"
+				"<standard_session_servicedirs/><policy context=\"default\"><allow send_destination=\"*\"/>"
+				"<allow own=\"*\"/></policy></busconfig>\n",
+				m_folder.c_str());
+			std::fclose(file);
+		}
+		else
+			return "the session bus's configuration could not be written to " + busConfig;
+		m_session = startProgram({"dbus-run-session", "--config-file=" + busConfig, "--", "ibus-daemon", "--xim",
+									 "--panel=disable", "--config=disable", "--emoji-extension=disable"},
 			nullptr, true, true);
 		if (m_session < 0)
 			return "dbus-run-session could not be started: are ibus and dbus-x11 installed (scripts/setup.sh)?";
