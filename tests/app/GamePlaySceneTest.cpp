@@ -1826,6 +1826,7 @@ TEST_F(PanelPressGuard, APressOnADisabledButtonOfThePageIsHeard)
 		const char* button;
 		const char* building;
 		std::function<void(GBuildingNode*)> prepare;
+		const char* map = "levels/level1/Level.oscn";
 	};
 	GLevelEconomy* economy = nullptr;
 	const SDisabled cases[] = {
@@ -1839,11 +1840,35 @@ TEST_F(PanelPressGuard, APressOnADisabledButtonOfThePageIsHeard)
 			}},
 		{"DestroyButton", "Place1", [&](GBuildingNode*) { economy->setWorkers(0, 4); }},
 		{"BuyButton", nullptr, [&](GBuildingNode*) { economy->setMoney(0.f); }},
+		// Serve on a hotel whose guests wait for a service no building of the player's gives any longer.
+		{"CustomServeButton", "Place1",
+			[&](GBuildingNode* b)
+			{
+				ASSERT_TRUE(raiseGuestsWaiting(b));
+				for (GBuildingNode* at : levelservices::items(level->getBuildings()))
+					if (at != b && at->isOwnedByThePlayer() && at->getType() && at->getType()->Type != 0)
+						at->setOwned(false);
+				level->recalculate();
+			},
+			"levels/level3/Level.oscn"},
+		// The hall's show, its feature unlocked, with too little money for it. The map's hall stands to be
+		// finished: here it stands finished.
+		{"CustomServeButton", "Place4",
+			[&](GBuildingNode* b)
+			{
+				level->setLevelUpgradeEffects(adoptRef<IGLevelUpgradeEffects>(new CEveryFeatureAllowed).get());
+				b->setOwned(true);
+				b->setAlertIcon(GBuildingNode::ALERT_NONE);
+				ASSERT_TRUE(b->isFeatureUnlocked(0));
+				economy->setMoney(0.f);
+				level->recalculate();
+			},
+			"levels/level2/Level.oscn"},
 	};
 	for (const SDisabled& c : cases)
 	{
-		SCOPED_TRACE(c.button);
-		ASSERT_TRUE(loadScreen("levels/bids/"));
+		SCOPED_TRACE(std::string(c.button) + " on " + c.map);
+		ASSERT_TRUE(loadScreen("levels/bids/", c.map));
 		playPastObjectives();
 		economy = &level->getEconomy();
 		GBuildingNode* b = nullptr;
