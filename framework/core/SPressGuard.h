@@ -31,6 +31,13 @@ struct SPressGuard
 		shownAt = clock;
 		drawPending = false;
 	}
+	// A press taken as early keeps the guard for the presses of its burst: the third click of a triple
+	// click is as little meant for the box as the second. The guard counts anew from that press.
+	void heldBack()
+	{
+		if (clock > shownAt)
+			shownAt = clock;
+	}
 	void pressBegan()
 	{
 		pressBeganAt = clock;

@@ -236,6 +236,7 @@ bool SceneNode::routeDown(s32 mode, CEvent* event)
 	// Taken before any control goes down: its release then completes no press either.
 	if (holdsBack(at, seen.get()))
 	{
+		m_cameGuard.heldBack();
 		onPressMissed(seen.get(), true);
 		return true;
 	}

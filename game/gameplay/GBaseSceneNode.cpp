@@ -165,6 +165,12 @@ bool GBaseSceneNode::routeDown(s32 mode, CEvent* event)
 	{
 		if (SPressProbe* probe = pressProbeOf(event))
 			probe->taker = this;
+		else
+		{
+			// The rest of its burst is as little meant for the scene: the guard counts anew from this press.
+			m_shownMs = 0;
+			onPressMissed(nullptr, true);
+		}
 		return true;
 	}
 	if (event && m_pressGuardMs > 0 && isKeyHeldBack(event))

@@ -1146,7 +1146,12 @@ bool GGamePlayScene::onNodePressed(CEventNodePressed* event)
 		{
 			for (const BaseNode* node = event->getNode(); node; node = node->getParent())
 				if (node == m_noticeWindow)
+				{
+					// Nor does the rest of its burst.
+					m_noticeGuard.heldBack();
+					playCue("ButtonMissed");
 					return true;
+				}
 		}
 		else
 		{

@@ -431,9 +431,14 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 		if (holdsBackPressOf(static_cast<fw::CEventNodePressedPreview*>(event)->getNode()))
 			return true;
 	}
-	// Held back from the scene and from the hint alike: it is no answer to this box.
+	// Held back from the scene and from the hint alike: it is no answer to this box, nor is the rest of its
+	// burst. Heard as the miss, as every press held back.
 	if (isEarlyPressOfWindow(event))
+	{
+		m_pressGuard.heldBack();
+		levelservices::playCue(m_owner, "ButtonMissed");
 		return true;
+	}
 	if (isBeyondTheGate(event))
 	{
 		if (isPressOf(event, skipName))

@@ -815,8 +815,9 @@ fw::BaseNode* GTutorialWay::findDoneTarget(const GTutorialHint& hint) const
 		return nullptr;
 	const std::vector<std::pair<fw::s32, fw::s32>> targets = hint.getTargets();
 	GBuildingNode* selected = m_screen.getSelectedBuilding();
-	// The building the hint asks to click is the one whose page shows, as the press would count it.
-	if (selected)
+	// The building the hint asks to click is the one whose page shows, as the press would count it. One
+	// selected behind a level's page (the Workers or Materials page the player turned to since) shows none.
+	if (selected && !m_screen.isLevelPageShown())
 	{
 		if (countsForHint(selected, hint.getBuildingTypes()))
 			return selected;

@@ -968,6 +968,49 @@ TEST_F(PressGuard, EnterConfirmsATutorialMessageBoxOnlyOnceItHasShownAWhile)
 	ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 }
 
+// A burst of clicks on a tutorial box's OK, each a quarter of a second after the one before, is meant for
+// that box alone: the first confirms it, and the next box, which comes in its place, takes none of the
+// burst's presses however long the burst lasts. A press a moment after the burst confirms it.
+TEST_F(PressGuard, ABurstOfClicksOnABoxsOkConfirmsThatBoxAlone)
+{
+	writeLevel("levels/burst/", configuration("1", FOUR_OBJECTIVES));
+	write("levels/burst/Tutorial.xml",
+		"<Tutorial><Hint MessageBox=\"true\"><Position Value=\"300;300;0\"/><Text Value=\"first\"/></Hint>"
+		"<Hint MessageBox=\"true\"><Position Value=\"300;300;0\"/><Text Value=\"second\"/></Hint>"
+		"<Hint><Actions><Action Type=\"Timed\" Time=\"600000\"/></Actions></Hint></Tutorial>");
+	player->setBool("ShowTutorialOn", true);
+	ASSERT_TRUE(loadScreen("levels/burst/"));
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+	playPastObjectives();
+	GTutorialController* controller = screen->getTutorialController();
+	ASSERT_NE(nullptr, controller);
+	ASSERT_EQ(0, controller->getCurrentHint());
+	BaseNode* ok = controller->getWindow()->findChildByNameId(id("Button"), 1);
+	ASSERT_TRUE(ok && ok->isShownInTree());
+	// The first box has shown a while.
+	playFramed(600);
+	const auto click = [&]
+	{
+		mouseAt(device, game->getSceneManager(), ok, true);
+		playFramed(10);
+		mouseAt(device, game->getSceneManager(), ok, false);
+	};
+	const int missed = plays("ButtonMissed");
+	click();
+	for (int n = 0; n < 3; ++n)
+	{
+		playFramed(240);
+		click();
+	}
+	playFramed(600);
+	EXPECT_EQ(1, controller->getCurrentHint()) << "the burst went past the second box";
+	EXPECT_EQ(missed + 3, plays("ButtonMissed")) << "the miss sound";
+	click();
+	playFramed(600);
+	EXPECT_EQ(2, controller->getCurrentHint()) << "a press after the burst left the second box up";
+	ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+}
+
 // The achievement pop-up comes up as it is earned: its OK takes no press that began before it
 // showed or just after, and takes one a moment later.
 TEST_F(PressGuard, AnAchievementPopUpTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
@@ -1945,10 +1988,13 @@ TEST_F(PanelPressGuard, APressMeantForAControlThatLeftOnThePlayersOwnPressIsHeld
 		AT_ONCE,
 		AT_ONCE_POOR,
 		GUARD_OVER,
-		MOVED_BACK
+		MOVED_BACK,
+		// Three more presses, each 250 ms after the one before: a burst of clicks, all meant for the first.
+		BURST
 	};
 	const std::pair<const char*, ESecond> seconds[] = {
 		{"250 ms later", AT_ONCE},
+		{"250, 500 and 750 ms later, as a burst of clicks", BURST},
 		{"250 ms later, nothing left to pay with", AT_ONCE_POOR},
 		{"600 ms later", GUARD_OVER},
 		{"250 ms later, after the pointer went away and back", MOVED_BACK},
@@ -2053,12 +2099,16 @@ TEST_F(PanelPressGuard, APressMeantForAControlThatLeftOnThePlayersOwnPressIsHeld
 			const int missed = plays("ButtonMissed");
 			const CRefHolder<CPressEar> ear = adoptRef(new CPressEar);
 			came->addPreListener(ear.get());
-			click(spot);
-			playFramed(600);
-			came->removePreListener(ear.get());
-			if (second == AT_ONCE || second == AT_ONCE_POOR)
+			const int presses = second == BURST ? 3 : 1;
+			for (int n = 0; n < presses; ++n)
 			{
-				EXPECT_EQ(missed + 1, plays("ButtonMissed")) << "the miss sound";
+				click(spot);
+				playFramed(n + 1 < presses ? 250 : 600);
+			}
+			came->removePreListener(ear.get());
+			if (second == AT_ONCE || second == AT_ONCE_POOR || second == BURST)
+			{
+				EXPECT_EQ(missed + presses, plays("ButtonMissed")) << "the miss sound";
 				EXPECT_FALSE(ear->heardOf(came)) << nameOf(came) << " took the press meant for " << nameOf(aimed);
 				EXPECT_EQ(beforeSecond, state()) << "the press meant for " << nameOf(aimed) << " started something";
 				EXPECT_LE(money - 0.5f, economy.getMoney()) << "money was spent";
@@ -5568,26 +5618,46 @@ TEST_F(TutorialOffPath, OnlyAPressHeldBackFlashesTheBoxAndArrowsRed)
 	}
 }
 
-// The hall is open while another building's page shows: the box that asks to click the hall points at
-// it, and the click there goes on.
+// The hall is open while another page shows: another building's, or the Workers or Materials page with
+// the hall still selected since the player built it. The box that asks to click the hall shows, points at
+// it, and the click there goes on: the hall selected behind a level's page is no page of it shown.
 TEST_F(TutorialOffPath, TheBoxThatAsksToClickTheHallPointsAtIt)
 {
-	ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
-	ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_Wait%"));
-	GBuildingNode* hall = level->getSelectedBuilding();
-	ASSERT_NE(nullptr, hall);
-	GBuildingNode* other = nullptr;
-	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
-		if (!other && b != hall && b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) != "BuildingPlace")
-			other = b;
-	ASSERT_NE(nullptr, other);
-	ASSERT_NO_FATAL_FAILURE(clickBuilding(other));
-	ASSERT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_SelectHall%"; }, 130000));
-	advance(100);
-	ASSERT_EQ(other, level->getSelectedBuilding());
-	ASSERT_NO_FATAL_FAILURE(expectArrowOver(hall, "at the hall"));
-	ASSERT_NO_FATAL_FAILURE(clickBuilding(hall));
-	EXPECT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_Shows%"; }, 2000));
+	struct SPage
+	{
+		const char* what;
+		// Opens the page, the hall selected; the other building of the player's given.
+		std::function<void(GBuildingNode*)> open;
+	};
+	const SPage pages[] = {
+		{"another building's page", [&](GBuildingNode* other) { ASSERT_NO_FATAL_FAILURE(clickBuilding(other)); }},
+		{"the Workers page", [&](GBuildingNode*) { clickNode(shownNode("Tab5Button")); }},
+		{"the Materials page", [&](GBuildingNode*) { clickNode(shownNode("Tab4Button")); }},
+	};
+	for (const SPage& page : pages)
+	{
+		SCOPED_TRACE(page.what);
+		if (&page != pages)
+		{
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+		ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
+		ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_Wait%"));
+		GBuildingNode* hall = level->getSelectedBuilding();
+		ASSERT_NE(nullptr, hall);
+		GBuildingNode* other = nullptr;
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+			if (!other && b != hall && b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) != "BuildingPlace")
+				other = b;
+		ASSERT_NE(nullptr, other);
+		ASSERT_NO_FATAL_FAILURE(page.open(other));
+		ASSERT_TRUE(advanceUntil([&] { return currentHint().text != "%Tutorial3_Wait%"; }, 130000));
+		advance(100);
+		ASSERT_EQ("%Tutorial3_SelectHall%", currentHint().text) << "the box that asks to click the hall went by";
+		ASSERT_NO_FATAL_FAILURE(expectArrowOver(hall, "at the hall"));
+		ASSERT_NO_FATAL_FAILURE(clickBuilding(hall));
+		EXPECT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_Shows%"; }, 2000));
+	}
 }
 
 // Someone else's Concert Hall bought before the box that tells of buying shows: the box's arrow at
