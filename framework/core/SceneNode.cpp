@@ -229,9 +229,12 @@ bool SceneNode::routeDown(s32 mode, CEvent* event)
 	if (movesTo(at))
 		pointerMovedTo(at);
 	const SPressProbe press = probeBeneathGuard(at);
-	// What changed under the pointer since it was last looked at, unseen yet, came just now.
-	if (isOtherThanRecorded(press.seen))
-		cameUnder(press.seen, at);
+	// What changed under the pointer since it was last looked at, unseen yet, came just now. Looked at where
+	// the pointer rests, as the record was: a shake, or a tutorial arrow steering a press by its tip onto
+	// what it points at, leaves the press a few pixels off, on what may have stood there all along.
+	ControlNode* resting = at == m_pointer ? press.seen : probeBeneathGuard(m_pointer).seen;
+	if (isOtherThanRecorded(resting))
+		cameUnder(resting, m_pointer);
 	const CRefHolder<ControlNode> seen(press.seen);
 	// Taken before any control goes down: its release then completes no press either.
 	if (holdsBack(at, seen.get()))

@@ -2823,7 +2823,15 @@ protected:
 			else if (key == "Tutorial_TrainWorkers" && !offersAny("TrainWorkersList"))
 				wrong = "no training is within the player's money";
 			else if ((key == "Tutorial_PlayOnRepairMaterials" || key == "Tutorial_PlayOnRepairWorkers") &&
-				(!answering || answering->getAlert() != GBuildingNode::ALERT_BROKEN))
+				(!answering || answering->getAlert() != GBuildingNode::ALERT_BROKEN) &&
+				// A tip of breakdowns tells of any broken building of the player's, whatever else is selected.
+				!(hint()->tip &&
+					anyBuilding(
+						[](const GBuildingNode* b)
+						{
+							return b->isOwnedByThePlayer() && b->getAlert() == GBuildingNode::ALERT_BROKEN &&
+								b->getWorkCode() == GBuildingNode::WORK_NONE;
+						})))
 				wrong = "no building the step waits for is broken";
 			else if (key == "Tutorial_PlayOnWorkersTraining" && !economy.isWorkersTrainingPending())
 				wrong = "no training is on its way";
