@@ -217,8 +217,8 @@ bool GTutorialController::update(fw::u32 ms)
 						m_outOfReach = false;
 						m_outOfReachMs = 0;
 					}
-					m_outOfReach =
-						m_outOfReach || m_way.state == WAY_CANNOT_PRESS || GTutorialWay::isPlayOnLine(m_wayLine);
+					m_outOfReach = m_outOfReach || m_way.state == WAY_CANNOT_PRESS || m_way.state == WAY_PLAY_ON ||
+						GTutorialWay::isPlayOnLine(m_wayLine);
 					if (m_outOfReach)
 						m_outOfReachMs += ms;
 				}

@@ -6198,6 +6198,20 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 			},
 			WAY_CANNOT_PRESS, L"%Tutorial_TargetCannotYet%", "UpgradeButton", nullptr, "a building broken down",
 			nullptr, "the selected building"},
+		{"the upgrade costs more money than the player has, seen from another building's page", "level2", 1, nullptr,
+			"%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setMoney(0.f);
+				ASSERT_NO_FATAL_FAILURE(breakDownElsewhere(f));
+				GBuildingNode* other = nullptr;
+				for (GBuildingNode* b : levelservices::items(f.level->getBuildings()))
+					if (b->getAlert() == GBuildingNode::ALERT_BROKEN)
+						other = b;
+				ASSERT_NO_FATAL_FAILURE(clickOther(f, other->getName().c_str()));
+				refresh(f);
+			},
+			WAY_PLAY_ON, L"%Tutorial_PlayOn%", nullptr, nullptr, "Tab5Button", nullptr, "Tab4Button"},
 		{"the tile costs more money than the player has", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
 			[&](F& f)
 			{
