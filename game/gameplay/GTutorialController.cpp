@@ -434,7 +434,7 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 	// Held back from the scene and from the hint alike: it is no answer to this box.
 	if (isEarlyPressOfWindow(event))
 		return true;
-	if (isBeyondTheGate(event))
+	if (isPressOfBoxOrMenu(event))
 	{
 		if (isPressOf(event, skipName))
 			return m_window && !m_window->isVisible();
@@ -569,12 +569,12 @@ bool GTutorialController::holdsBackPressOf(fw::BaseNode* node) const
 	if (!node || !hint)
 		return false;
 	const fw::CRefHolder<fw::CEvent> press = fw::adoptRef<fw::CEvent>(new fw::CEventNodePressed(node));
-	if (isEarlyPressOfWindow(press.get()) || isBeyondTheGate(press.get()))
+	if (isEarlyPressOfWindow(press.get()) || isPressOfBoxOrMenu(press.get()))
 		return false;
 	return m_gate.holdsBack(*hint, press.get(), m_way);
 }
 
-bool GTutorialController::isBeyondTheGate(fw::CEvent* event) const
+bool GTutorialController::isPressOfBoxOrMenu(fw::CEvent* event) const
 {
 	static const fw::s32 skipName = fw::nameId("SkipTutorialButton");
 	static const fw::s32 buttonName = fw::nameId("Button");
