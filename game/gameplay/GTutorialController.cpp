@@ -481,7 +481,10 @@ void GTutorialController::applyWay(const GTutorialHint& hint)
 {
 	m_arrows.show(m_way);
 	// Judged at the arrows' tips as they now stand. A line that asks the player to follow an arrow the
-	// gate finds no way on under says what is out of reach instead.
+	// gate finds no way on under says what is out of reach instead. Judged under the clock as the hint
+	// holds it: whether the tutorial lets the clock run follows from this line, and a judgement that let
+	// the street's answers through for it could take back the very line that lets them through.
+	m_gate.setClockLetRun(false);
 	if (m_way.line && !GTutorialWay::namesAWait(m_way.line) && !GTutorialWay::isPlayOnLine(m_way.line) &&
 		!m_gate.showsTheWayOn(hint, m_way))
 		m_way.line = GTutorialWay::playOnLineFor(m_way.line);
@@ -503,8 +506,7 @@ void GTutorialController::letClockRunWhileWaiting(const GTutorialHint& hint)
 		m_clockLetRun = letRun;
 		offerGameMessage(m_level, new GPauseRequestMessage(!letRun));
 	}
-	if (m_clockLetRun)
-		m_way.answersPass = true;
+	m_gate.setClockLetRun(m_clockLetRun);
 }
 
 void GTutorialController::showWayLine(const GTutorialHint& hint, const wchar_t* line)

@@ -44,7 +44,7 @@ bool GTutorialPressGate::offer(GTutorialHint& hint, fw::CEvent* event, const SWa
 	// A hint that waits for a press on its building's page counts nothing pressed on another's, where
 	// only the answers to the street go on.
 	if (way.otherPageHeld && isOnBuildingPage(event) && showsTheWayOn(hint, way))
-		return way.answersPass && isAnswerToAlert(event, site) ? false : holdBack(event);
+		return answersPass(way) && isAnswerToAlert(event, site) ? false : holdBack(event);
 	const bool passed = wayPasses(event, way) || !pressedNode(event) || !showsTheWayOn(hint, way);
 	bool wasComplete = false;
 	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
@@ -91,7 +91,7 @@ bool GTutorialPressGate::holdsBack(const GTutorialHint& hint, fw::CEvent* press,
 bool GTutorialPressGate::holdsBackUnderWay(const GTutorialHint& hint, fw::CEvent* press, const SWay& way) const
 {
 	if (way.otherPageHeld && isOnBuildingPage(press))
-		return !(way.answersPass && isAnswerToAlert(press, m_screen.getSite()));
+		return !(answersPass(way) && isAnswerToAlert(press, m_screen.getSite()));
 	if (wayPasses(press, way))
 		return false;
 	const fw::BaseNode* node = pressedNode(press);
@@ -138,7 +138,7 @@ bool GTutorialPressGate::wayPasses(fw::CEvent* event, const SWay& way) const
 	const fw::BaseNode* node = pressedNode(event);
 	if (!node)
 		return false;
-	if (way.answersPass && isAnswerToAlert(event, m_screen.getSite()))
+	if (answersPass(way) && isAnswerToAlert(event, m_screen.getSite()))
 		return true;
 	if (way.alertAnswersPass && event->getTypeId() == fw::EVENT_TYPE_NODE_PRESSED && isAlertAnswerButton(node))
 		return true;

@@ -48,6 +48,9 @@ public:
 	bool holdBack(fw::CEvent* event);
 	// A new box: no press is held back under it yet.
 	void forgetHeldBack() { m_lastHeldBack = fw::CRefHolder<fw::CEvent>(); }
+	// The tutorial lets the level's clock run under a hint that holds it, while the way waits: the street's
+	// answers then go through as under a hint that lets the clock run.
+	void setClockLetRun(bool letRun) { m_clockLetRun = letRun; }
 
 private:
 	// Whether the press would be held back were the way shown on the screen.
@@ -58,6 +61,8 @@ private:
 	// Whether the way lets a press of the node through by its passes or the level's pages.
 	bool passesBy(const SWay& way, const fw::BaseNode* node) const;
 	static bool isListed(const SWay& way, const fw::BaseNode* node);
+	// Whether the answers to the street's alerts, requests and offers go through: the level's clock runs.
+	bool answersPass(const SWay& way) const { return way.answersPass || m_clockLetRun; }
 	// A press of a control or a list on a building's page of the panel.
 	bool isOnBuildingPage(fw::CEvent* event) const;
 
@@ -68,4 +73,5 @@ private:
 	std::vector<fw::CRefHolder<fw::BaseNode>> m_pressesLetThrough;
 	// The last press held back; held so that its address is not reused meanwhile.
 	fw::CRefHolder<fw::CEvent> m_lastHeldBack;
+	bool m_clockLetRun = false;
 };

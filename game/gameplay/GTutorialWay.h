@@ -191,6 +191,8 @@ struct SWay
 	// way from a button's going down to its press: an address freed meanwhile may be reused.
 	std::vector<fw::CRefHolder<fw::BaseNode>> passes;
 	bool levelPagesPass = false;
+	// The hint lets the level's clock run (GTutorialPressGate::setClockLetRun tells of the tutorial's
+	// letting it run under one that holds it).
 	bool answersPass = false;
 	bool alertAnswersPass = false;
 	// What is held back, whatever the hint's actions would make of it: the presses on a building's page
