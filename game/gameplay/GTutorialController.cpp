@@ -217,8 +217,8 @@ bool GTutorialController::update(fw::u32 ms)
 						m_outOfReach = false;
 						m_outOfReachMs = 0;
 					}
-					m_outOfReach =
-						m_outOfReach || m_way.state == WAY_CANNOT_PRESS || GTutorialWay::isPlayOnLine(m_wayLine);
+					m_outOfReach = m_outOfReach || m_way.state == WAY_CANNOT_PRESS || m_way.state == WAY_PLAY_ON ||
+						GTutorialWay::isPlayOnLine(m_wayLine);
 					if (m_outOfReach)
 						m_outOfReachMs += ms;
 				}
@@ -439,7 +439,7 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 		levelservices::playCue(m_owner, "ButtonMissed");
 		return true;
 	}
-	if (isBeyondTheGate(event))
+	if (isPressOfBoxOrMenu(event))
 	{
 		if (isPressOf(event, skipName))
 			return m_window && !m_window->isVisible();
@@ -486,7 +486,10 @@ void GTutorialController::applyWay(const GTutorialHint& hint)
 {
 	m_arrows.show(m_way);
 	// Judged at the arrows' tips as they now stand. A line that asks the player to follow an arrow the
-	// gate finds no way on under says what is out of reach instead.
+	// gate finds no way on under says what is out of reach instead. Judged under the clock as the hint
+	// holds it: whether the tutorial lets the clock run follows from this line, and a judgement that let
+	// the street's answers through for it could take back the very line that lets them through.
+	m_gate.setClockLetRun(false);
 	if (m_way.line && !GTutorialWay::namesAWait(m_way.line) && !GTutorialWay::isPlayOnLine(m_way.line) &&
 		!m_gate.showsTheWayOn(hint, m_way))
 		m_way.line = GTutorialWay::playOnLineFor(m_way.line);
@@ -508,8 +511,7 @@ void GTutorialController::letClockRunWhileWaiting(const GTutorialHint& hint)
 		m_clockLetRun = letRun;
 		offerGameMessage(m_level, new GPauseRequestMessage(!letRun));
 	}
-	if (m_clockLetRun)
-		m_way.answersPass = true;
+	m_gate.setClockLetRun(m_clockLetRun);
 }
 
 void GTutorialController::showWayLine(const GTutorialHint& hint, const wchar_t* line)
@@ -574,12 +576,12 @@ bool GTutorialController::holdsBackPressOf(fw::BaseNode* node) const
 	if (!node || !hint)
 		return false;
 	const fw::CRefHolder<fw::CEvent> press = fw::adoptRef<fw::CEvent>(new fw::CEventNodePressed(node));
-	if (isEarlyPressOfWindow(press.get()) || isBeyondTheGate(press.get()))
+	if (isEarlyPressOfWindow(press.get()) || isPressOfBoxOrMenu(press.get()))
 		return false;
 	return m_gate.holdsBack(*hint, press.get(), m_way);
 }
 
-bool GTutorialController::isBeyondTheGate(fw::CEvent* event) const
+bool GTutorialController::isPressOfBoxOrMenu(fw::CEvent* event) const
 {
 	static const fw::s32 skipName = fw::nameId("SkipTutorialButton");
 	static const fw::s32 buttonName = fw::nameId("Button");

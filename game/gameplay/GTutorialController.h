@@ -141,9 +141,10 @@ private:
 	void chooseAgain();
 	void forgetPage();
 	bool isEarlyPressOfWindow(fw::CEvent* event) const;
-	// A press of the box's own buttons (its skip button, a message box's OK) or of the pause menu: onEvent
-	// takes it before the gate, which never holds it back.
-	bool isBeyondTheGate(fw::CEvent* event) const;
+	// A press of the box's own buttons (its Skip, a message box's OK) or of the pause menu's button: presses
+	// the tutorial never holds back and no hint counts as its answer. onEvent handles them itself, before
+	// the gate sees them.
+	bool isPressOfBoxOrMenu(fw::CEvent* event) const;
 	// A key of Enter while a message-box hint shows its OK on the scene on top.
 	bool isEnterOnConfirm(fw::CEvent* event) const;
 	// The scene the controller's nodes live in is the active one: nothing stands over its boxes.

@@ -35,17 +35,49 @@ void GTutorialPressGate::pressBegun(fw::CEvent* event, const SWay& way)
 		}
 }
 
+GTutorialPressGate::SPress GTutorialPressGate::classify(fw::CEvent* event, const SWay& way) const
+{
+	SPress press;
+	press.node = pressedNode(event);
+	if (!press.node)
+		return press;
+	press.ofNode = event->getTypeId() == fw::EVENT_TYPE_NODE_PRESSED;
+	press.onBuildingPage = m_screen.isOnBuildingPage(press.node);
+	press.onLevelPage = m_screen.isOnLevelPage(press.node);
+	press.answersAlert = isAnswerToAlert(event, m_screen.getSite());
+	press.alertAnswerButton = isAlertAnswerButton(press.node);
+	press.listed = isListed(way, press.node);
+	for (const fw::CRefHolder<fw::BaseNode>& begun : m_pressesLetThrough)
+		for (const fw::BaseNode* at = begun.get(); at && !press.begunThrough; at = at->getParent())
+			press.begunThrough = at == press.node;
+	return press;
+}
+
+GTutorialPressGate::EPressWay GTutorialPressGate::wayOf(const SPress& press, const SWay& way) const
+{
+	const bool answerPasses = answersPass(way) && press.answersAlert;
+	// A hint that waits for a press on its building's page counts nothing pressed on another's, where only
+	// the answers to the street go on.
+	if (way.otherPageHeld && press.onBuildingPage)
+		return answerPasses ? PRESS_PAST_HINT : PRESS_HELD;
+	if (!press.node)
+		return PRESS_TO_HINT;
+	// The way as it is, or as it was when the press began.
+	const bool passes = answerPasses || (way.alertAnswersPass && press.ofNode && press.alertAnswerButton) ||
+		(way.levelPagesPass && press.onLevelPage) || press.begunThrough || (press.ofNode && press.listed);
+	return passes ? PRESS_THROUGH : PRESS_TO_HINT;
+}
+
 bool GTutorialPressGate::offer(GTutorialHint& hint, fw::CEvent* event, const SWay& way,
 	fw::CRefHolder<fw::BaseNode>& completing)
 {
-	const IGBuildingSite* site = m_screen.getSite();
+	const SPress press = classify(event, way);
+	const EPressWay byWay = wayOf(press, way);
 	// Where the screen shows no way on, nothing is held back: the hint's actions count what they wait
 	// for, and the scene has every press. Asked only of a press that would be held otherwise.
-	// A hint that waits for a press on its building's page counts nothing pressed on another's, where
-	// only the answers to the street go on.
-	if (way.otherPageHeld && isOnBuildingPage(event) && showsTheWayOn(hint, way))
-		return way.answersPass && isAnswerToAlert(event, site) ? false : holdBack(event);
-	const bool passed = wayPasses(event, way) || !pressedNode(event) || !showsTheWayOn(hint, way);
+	if ((byWay == PRESS_HELD || byWay == PRESS_PAST_HINT) && showsTheWayOn(hint, way))
+		return byWay == PRESS_HELD ? holdBack(event) : false;
+	const bool passed = byWay != PRESS_TO_HINT || !press.node || !showsTheWayOn(hint, way);
 	bool wasComplete = false;
 	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
 		wasComplete = wasComplete || hint.Actions[i]->isComplete();
@@ -75,7 +107,8 @@ bool GTutorialPressGate::offer(GTutorialHint& hint, fw::CEvent* event, const SWa
 	// it (the hint's target, or the building the way leads to) the press is given again, so that its page
 	// opens as the arrow promised.
 	GBuildingNode* building = fw::nodeCast<GBuildingNode>(pressed);
-	if (building && site && site->hasMoneyLetter(building) && (completes || isListed(way, building)))
+	const IGBuildingSite* site = m_screen.getSite();
+	if (building && site && site->hasMoneyLetter(building) && (completes || press.listed))
 	{
 		const fw::CRefHolder<fw::CEvent> again = fw::adoptRef<fw::CEvent>(new fw::CEventNodePressed(building));
 		building->postEvent(building, fw::ROUTE_SELF_UP, again.get());
@@ -85,20 +118,23 @@ bool GTutorialPressGate::offer(GTutorialHint& hint, fw::CEvent* event, const SWa
 
 bool GTutorialPressGate::holdsBack(const GTutorialHint& hint, fw::CEvent* press, const SWay& way) const
 {
-	return holdsBackUnderWay(hint, press, way) && showsTheWayOn(hint, way);
+	return holdsBackUnderWay(hint, classify(press, way), way) && showsTheWayOn(hint, way);
 }
 
-bool GTutorialPressGate::holdsBackUnderWay(const GTutorialHint& hint, fw::CEvent* press, const SWay& way) const
+bool GTutorialPressGate::holdsBackUnderWay(const GTutorialHint& hint, const SPress& press, const SWay& way) const
 {
-	if (way.otherPageHeld && isOnBuildingPage(press))
-		return !(way.answersPass && isAnswerToAlert(press, m_screen.getSite()));
-	if (wayPasses(press, way))
+	switch (wayOf(press, way))
+	{
+	case PRESS_HELD:
+		return true;
+	case PRESS_TO_HINT:
+		for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
+			if (hint.Actions[i]->holdsBackPressOf(press.node))
+				return true;
 		return false;
-	const fw::BaseNode* node = pressedNode(press);
-	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
-		if (hint.Actions[i]->holdsBackPressOf(node))
-			return true;
-	return false;
+	default:
+		return false;
+	}
 }
 
 bool GTutorialPressGate::showsTheWayOn(const GTutorialHint& hint, const SWay& way) const
@@ -116,7 +152,7 @@ bool GTutorialPressGate::showsTheWayOn(const GTutorialHint& hint, const SWay& wa
 		if (!thing)
 			continue;
 		const fw::CRefHolder<fw::CEvent> press = fw::adoptRef<fw::CEvent>(new fw::CEventNodePressed(thing));
-		if (!holdsBackUnderWay(hint, press.get(), way))
+		if (!holdsBackUnderWay(hint, classify(press.get(), way), way))
 			return true;
 	}
 	return false;
@@ -131,30 +167,6 @@ bool GTutorialPressGate::isListed(const SWay& way, const fw::BaseNode* node)
 bool GTutorialPressGate::passesBy(const SWay& way, const fw::BaseNode* node) const
 {
 	return (way.levelPagesPass && m_screen.isOnLevelPage(node)) || isListed(way, node);
-}
-
-bool GTutorialPressGate::wayPasses(fw::CEvent* event, const SWay& way) const
-{
-	const fw::BaseNode* node = pressedNode(event);
-	if (!node)
-		return false;
-	if (way.answersPass && isAnswerToAlert(event, m_screen.getSite()))
-		return true;
-	if (way.alertAnswersPass && event->getTypeId() == fw::EVENT_TYPE_NODE_PRESSED && isAlertAnswerButton(node))
-		return true;
-	if (way.levelPagesPass && m_screen.isOnLevelPage(node))
-		return true;
-	for (const fw::CRefHolder<fw::BaseNode>& begun : m_pressesLetThrough)
-		for (const fw::BaseNode* at = begun.get(); at; at = at->getParent())
-			if (at == node)
-				return true;
-	return event->getTypeId() == fw::EVENT_TYPE_NODE_PRESSED && isListed(way, node);
-}
-
-bool GTutorialPressGate::isOnBuildingPage(fw::CEvent* event) const
-{
-	const fw::BaseNode* node = pressedNode(event);
-	return node && m_screen.isOnBuildingPage(node);
 }
 
 bool GTutorialPressGate::holdBack(fw::CEvent* event)

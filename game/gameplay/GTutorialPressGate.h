@@ -48,18 +48,51 @@ public:
 	bool holdBack(fw::CEvent* event);
 	// A new box: no press is held back under it yet.
 	void forgetHeldBack() { m_lastHeldBack = fw::CRefHolder<fw::CEvent>(); }
+	// The tutorial lets the level's clock run under a hint that holds it, while the way waits: the street's
+	// answers then go through as under a hint that lets the clock run.
+	void setClockLetRun(bool letRun) { m_clockLetRun = letRun; }
 
 private:
+	// What a press is, asked of the screen and the way once: the gate decides from it alone.
+	struct SPress
+	{
+		// The node pressed, or the list whose item was pressed; null for an event that presses nothing.
+		const fw::BaseNode* node = nullptr;
+		// A press of the node itself rather than of a list's item.
+		bool ofNode = false;
+		bool onBuildingPage = false;
+		bool onLevelPage = false;
+		// It answers a building's alert, request or offer (isAnswerToAlert).
+		bool answersAlert = false;
+		// The button on a building's page that answers its alert or request (isAlertAnswerButton).
+		bool alertAnswerButton = false;
+		// The way lists the node.
+		bool listed = false;
+		// A press of the node began while the way let it through.
+		bool begunThrough = false;
+	};
+	// What the way makes of a press, whatever the hint's actions would.
+	enum EPressWay
+	{
+		// It goes through, and the hint's actions count it where it is theirs.
+		PRESS_THROUGH,
+		// An answer to the street on another building's page than the hint's: it goes through, and the hint
+		// counts nothing pressed there.
+		PRESS_PAST_HINT,
+		// Pressed on another building's page than the hint's: held back.
+		PRESS_HELD,
+		// The hint's actions count it, or hold it back.
+		PRESS_TO_HINT
+	};
+	SPress classify(fw::CEvent* event, const SWay& way) const;
+	EPressWay wayOf(const SPress& press, const SWay& way) const;
 	// Whether the press would be held back were the way shown on the screen.
-	bool holdsBackUnderWay(const GTutorialHint& hint, fw::CEvent* press, const SWay& way) const;
-	// Whether the way lets the press through whatever the hint's actions make of it: the way as it is,
-	// or as it was when the press began.
-	bool wayPasses(fw::CEvent* event, const SWay& way) const;
+	bool holdsBackUnderWay(const GTutorialHint& hint, const SPress& press, const SWay& way) const;
 	// Whether the way lets a press of the node through by its passes or the level's pages.
 	bool passesBy(const SWay& way, const fw::BaseNode* node) const;
 	static bool isListed(const SWay& way, const fw::BaseNode* node);
-	// A press of a control or a list on a building's page of the panel.
-	bool isOnBuildingPage(fw::CEvent* event) const;
+	// Whether the answers to the street's alerts, requests and offers go through: the level's clock runs.
+	bool answersPass(const SWay& way) const { return way.answersPass || m_clockLetRun; }
 
 	const IGTutorialScreen& m_screen;
 	// The way as it was when the left button last went down, and the presses begun under it or the way
@@ -68,4 +101,5 @@ private:
 	std::vector<fw::CRefHolder<fw::BaseNode>> m_pressesLetThrough;
 	// The last press held back; held so that its address is not reused meanwhile.
 	fw::CRefHolder<fw::CEvent> m_lastHeldBack;
+	bool m_clockLetRun = false;
 };

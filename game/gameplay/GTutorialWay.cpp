@@ -419,10 +419,11 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	// is out of reach for now. Nothing is held back meanwhile, least of all a sale that brings the money.
 	if (targetLacking && reach.lack == IGBuildingSite::LACKS_MONEY)
 	{
-		SWay way = make(WAY_CANNOT_PRESS, target ? LINE_CANNOT_YET : LINE_PLAY_ON, target != nullptr);
+		if (!target)
+			return playOn(make(WAY_PLAY_ON, LINE_PLAY_ON, false));
+		SWay way = make(WAY_CANNOT_PRESS, LINE_CANNOT_YET, true);
 		// The target goes through once the money has come, before the next update finds it so.
-		if (target)
-			way.passes.emplace_back(target);
+		way.passes.emplace_back(target);
 		return playOn(way);
 	}
 	// The way back to a building: the arrows at it, where earlier arrows stood on it, whose press goes

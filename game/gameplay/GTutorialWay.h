@@ -65,6 +65,10 @@ enum EWayState
 	// training) or "%Tutorial_TrainWorkers%"; the play-on lines as for an answer. The hint's arrows
 	// stay on the item while it shows; the level's own pages and their tabs go through.
 	WAY_TARGET_LACKS,
+	// The target takes more money than the player has, and it does not show: there is nothing to press.
+	// "%Tutorial_PlayOn%", no arrow, no page held back for the hint's. As for WAY_CANNOT_PRESS, the hint
+	// goes on within OUT_OF_REACH_BOUND_MS.
+	WAY_PLAY_ON,
 	// Another building's page shows, or one of the level's own: "%Tutorial_WayBack%", the arrow at
 	// the hint's building, whose press goes through. So too for a box that asks for no press and points
 	// at a control on its building's page, once that page has left the screen.
@@ -89,11 +93,10 @@ enum EWayState
 	// The target shows but takes no press while the building is up for sale:
 	// "%Tutorial_TargetOnSale%", the arrow at Sell, whose press goes through and keeps the building.
 	WAY_ON_SALE,
-	// The target takes more money than the player has, whatever page shows, or it shows and takes no
-	// press for what the page does not tell. Where it shows, the hint's arrows stay on it:
-	// "%Tutorial_TargetCannotYet%"; elsewhere "%Tutorial_PlayOn%", with no arrow and no page held back for
-	// the hint's. Money long in coming does not hold the tutorial: the hint goes on within
-	// OUT_OF_REACH_BOUND_MS of first coming here. The target goes through once it takes a press.
+	// The target shows but takes no press: it takes more money than the player has, or is disabled for
+	// what the page does not tell. The hint's arrows stay on it: "%Tutorial_TargetCannotYet%". Money long
+	// in coming does not hold the tutorial: the hint goes on within OUT_OF_REACH_BOUND_MS of first coming
+	// here. The target goes through once it takes a press.
 	WAY_CANNOT_PRESS,
 	// The hint asks to click an empty place, and the only one the player will have is still being
 	// cleared by a demolition: "%Tutorial_PlaceClearing%". No arrow until the place is empty (a click on
@@ -188,6 +191,8 @@ struct SWay
 	// way from a button's going down to its press: an address freed meanwhile may be reused.
 	std::vector<fw::CRefHolder<fw::BaseNode>> passes;
 	bool levelPagesPass = false;
+	// The hint lets the level's clock run (GTutorialPressGate::setClockLetRun tells of the tutorial's
+	// letting it run under one that holds it).
 	bool answersPass = false;
 	bool alertAnswersPass = false;
 	// What is held back, whatever the hint's actions would make of it: the presses on a building's page

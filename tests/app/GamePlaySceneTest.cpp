@@ -2904,9 +2904,7 @@ protected:
 	void bidUnder(const char* levelName, s32 levelIndex, const char* greeting, const char* under, const char* name,
 		GBuildingNode*& sold)
 	{
-		ASSERT_NO_FATAL_FAILURE(loadShipped(levelName, levelIndex));
-		ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
-		ASSERT_NO_FATAL_FAILURE(walkTo(greeting));
+		ASSERT_NO_FATAL_FAILURE(startAt(levelName, levelIndex, greeting, "", [this] { scriptTheMissCue(); }));
 		sold = building(name);
 		ASSERT_NE(nullptr, sold);
 		ASSERT_NO_FATAL_FAILURE(clickBuilding(sold));
@@ -2938,14 +2936,21 @@ protected:
 			},
 			limit);
 	}
-	// The shipped level afresh, back to the menu first from one loaded before, walked to the box of the text.
-	void startAt(const char* levelName, s32 levelIndex, const char* text)
+	// The shipped level afresh (under the hints given, or its own), back to the menu first from one loaded
+	// before, readied by beforeWalk where given, walked to the box of the text: the head of each row of a
+	// table of levels.
+	void startAt(const std::string& levelName, s32 levelIndex, const std::string& text,
+		const std::string& ownHints = std::string(), const std::function<void()>& beforeWalk = nullptr)
 	{
 		if (screen)
 		{
 			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 		}
-		ASSERT_NO_FATAL_FAILURE(loadShipped(levelName, levelIndex));
+		ASSERT_NO_FATAL_FAILURE(loadShipped(levelName, levelIndex, ownHints));
+		if (beforeWalk)
+		{
+			ASSERT_NO_FATAL_FAILURE(beforeWalk());
+		}
 		ASSERT_NO_FATAL_FAILURE(walkTo(text));
 	}
 	// Level 3 up to a buyer's bid for the place chosen for the hall, under the box that asks to choose
@@ -3048,12 +3053,7 @@ TEST_F(TutorialOffPath, WhereTheBoxSaysToPlayOnNoOtherPageIsHeldBack)
 	for (const auto& c : cases)
 	{
 		SCOPED_TRACE(std::string(c.level) + " " + core::stringc(c.line).c_str());
-		if (&c != cases)
-		{
-			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-		}
-		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
-		ASSERT_NO_FATAL_FAILURE(walkTo(c.hint));
+		ASSERT_NO_FATAL_FAILURE(startAt(c.level, c.index, c.hint));
 		const s32 index = controller->getCurrentHint();
 		ASSERT_NO_FATAL_FAILURE(c.shorten());
 		// As the level tells of its economy's change.
@@ -3180,12 +3180,7 @@ TEST_F(TutorialOffPath, AStepOutOfReachHoldsNothingAndGoesOnWithinItsBoundWherev
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.level);
-		if (&c != cases)
-		{
-			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-		}
-		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
-		ASSERT_NO_FATAL_FAILURE(walkTo(c.hint));
+		ASSERT_NO_FATAL_FAILURE(startAt(c.level, c.index, c.hint));
 		const s32 index = controller->getCurrentHint();
 		level->getEconomy().setMoney(c.money);
 		level->getEconomy().setMaterials(0.f);
@@ -3247,12 +3242,7 @@ TEST_F(TutorialOffPath, AStepBackWithinReachStaysPastTheBoundUntilTaken)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.level);
-		if (&c != cases)
-		{
-			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-		}
-		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
-		ASSERT_NO_FATAL_FAILURE(walkTo(c.hint));
+		ASSERT_NO_FATAL_FAILURE(startAt(c.level, c.index, c.hint));
 		const s32 index = controller->getCurrentHint();
 		GBuildingNode* place = level->getSelectedBuilding();
 		ASSERT_NE(nullptr, place);
@@ -3333,18 +3323,11 @@ TEST_F(TutorialOffPath, ABoxThatHoldsTheClockLetsItRunWhileItsWayWaits)
 		s32 index;
 		const char* text;
 	} tips[] = {{"level2", 1, "%Tutorial2_Breakdown%"}, {"level3", 2, "%Tutorial3_Winter%"}};
-	bool first = true;
 	for (const auto& tip : tips)
 		for (const SCase& c : cases)
 		{
 			SCOPED_TRACE(std::string(tip.text) + ": " + c.name);
-			if (!first)
-			{
-				ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-			}
-			first = false;
-			ASSERT_NO_FATAL_FAILURE(loadShipped(tip.level, tip.index));
-			ASSERT_NO_FATAL_FAILURE(walkTo(tip.text));
+			ASSERT_NO_FATAL_FAILURE(startAt(tip.level, tip.index, tip.text));
 			const s32 index = controller->getCurrentHint();
 			ASSERT_TRUE(level->isPaused()) << "the tip does not hold the clock";
 			GBuildingNode* inn = building("Place1");
@@ -4032,13 +4015,8 @@ TEST_F(TutorialOffPath, TheBreakdownAndLetterTipsPointAtTheBuildingThatShowsWhat
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.tip);
-		if (&c != cases)
-		{
-			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-		}
-		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
-		level->getLevelConfiguration()->getModifierValues().CanReceiveMoneyLetters = true;
-		ASSERT_NO_FATAL_FAILURE(walkTo(c.before));
+		ASSERT_NO_FATAL_FAILURE(startAt(c.level, c.index, c.before, "",
+			[&] { level->getLevelConfiguration()->getModifierValues().CanReceiveMoneyLetters = true; }));
 		if (c.letter)
 		{
 			ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
@@ -4098,12 +4076,7 @@ TEST_F(TutorialOffPath, TheWinterTipsArrowHidesNoOtherBuildingsSign)
 	for (const auto& row : rows)
 	{
 		SCOPED_TRACE(std::string(row.broken) + " broken, " + row.waiting + "'s guests waiting");
-		if (&row != rows)
-		{
-			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-		}
-		ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
-		ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial3_Train%"));
+		ASSERT_NO_FATAL_FAILURE(startAt("level3", 2, "%Tutorial3_Train%"));
 		GBuildingNode* broken = building(row.broken);
 		GBuildingNode* waiting = building(row.waiting);
 		ASSERT_TRUE(broken && waiting);
@@ -4154,16 +4127,14 @@ TEST_F(TutorialOffPath, ATipWhoseBuildingsPanelShowsAsksOnlyForItsButton)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.level);
-		if (&c != cases)
-		{
-			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-		}
-		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
-		if (c.dirt)
-		{
-			ASSERT_NO_FATAL_FAILURE(buildASecondFountain());
-		}
-		ASSERT_NO_FATAL_FAILURE(walkTo(c.before));
+		ASSERT_NO_FATAL_FAILURE(startAt(c.level, c.index, c.before, "",
+			[&]
+			{
+				if (c.dirt)
+				{
+					ASSERT_NO_FATAL_FAILURE(buildASecondFountain());
+				}
+			}));
 		// The goals page shows in the panel, no building's.
 		ASSERT_NO_FATAL_FAILURE(clickNode(shownOnScreen("Tab8Button")));
 		ASSERT_TRUE(screen->getTab(GGamePlayScene::TAB_LEVEL_INFO)->isShownInTree()) << "the goals page is not up";
@@ -4262,13 +4233,8 @@ TEST_F(TutorialOffPath, ATipEndsOnceThePlayerAnswersWhatItTellsOf)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(std::string(c.tip) + " about " + c.brings);
-		if (&c != cases)
-		{
-			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-		}
-		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
-		level->getLevelConfiguration()->getModifierValues().CanReceiveMoneyLetters = true;
-		ASSERT_NO_FATAL_FAILURE(walkTo(c.before));
+		ASSERT_NO_FATAL_FAILURE(startAt(c.level, c.index, c.before, "",
+			[&] { level->getLevelConfiguration()->getModifierValues().CanReceiveMoneyLetters = true; }));
 		const bool breakdown = std::string(c.brings) == "a breakdown";
 		const bool letter = std::string(c.brings) == "a letter";
 		const bool guests = std::string(c.brings) == "guests waiting";
@@ -4388,10 +4354,6 @@ TEST_F(TutorialOffPath, ABidForWhatThePlayerPutUpForSaleNamesBothAnswersAndEachG
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(std::string(c.name) + " under " + c.under + ", " + c.answer);
-		if (&c != cases)
-		{
-			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-		}
 		GBuildingNode* sold = nullptr;
 		ASSERT_NO_FATAL_FAILURE(bidUnder(c.level, c.index, c.greeting, c.under, c.name, sold));
 		const s32 index = controller->getCurrentHint();
@@ -4478,12 +4440,7 @@ TEST_F(TutorialOffPath, AHintWhoseRequestTheScreenShowsAlreadyGoesOn)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		if (&c != cases)
-		{
-			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-		}
-		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
-		ASSERT_NO_FATAL_FAILURE(walkTo(std::string("%Tutorial") + c.level[5] + "_Welcome%"));
+		ASSERT_NO_FATAL_FAILURE(startAt(c.level, c.index, std::string("%Tutorial") + c.level[5] + "_Welcome%"));
 		GBuildingNode* chosen = building(c.building);
 		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
 			if (!chosen && b->isVisible() && b->isOwnedByThePlayer() && typeNameOf(b) == "BuildingPlace")
@@ -4559,12 +4516,7 @@ TEST_F(TutorialOffPath, ABidForAnotherPlaceThanTheBoxsTakesEitherAnswerAndTheBox
 	for (const auto& [under, answerName] : cases)
 	{
 		SCOPED_TRACE(std::string(answerName) + " under " + under);
-		if (&cases[0].first != &under)
-		{
-			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-		}
-		ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
-		ASSERT_NO_FATAL_FAILURE(walkTo(under));
+		ASSERT_NO_FATAL_FAILURE(startAt("level3", 2, under));
 		GBuildingNode* chosen = level->getSelectedBuilding();
 		ASSERT_TRUE(chosen && typeNameOf(chosen) == "BuildingPlace");
 		GBuildingNode* other = nullptr;
@@ -4801,13 +4753,8 @@ TEST_F(TutorialOffPath, ATipWhoseSubjectIsGoneCloses)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		if (&c != cases)
-		{
-			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-		}
-		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
-		level->getLevelConfiguration()->getModifierValues().CanReceiveMoneyLetters = true;
-		ASSERT_NO_FATAL_FAILURE(walkTo(c.before));
+		ASSERT_NO_FATAL_FAILURE(startAt(c.level, c.index, c.before, "",
+			[&] { level->getLevelConfiguration()->getModifierValues().CanReceiveMoneyLetters = true; }));
 		GBuildingNode* subject = nullptr;
 		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
 			if (!subject && b->isOwnedByThePlayer() && b->isWorking() && c.raise(*this, b))
@@ -4862,12 +4809,7 @@ TEST_F(TutorialOffPath, ATipForTheStreetsDirtOrLetterWaitsOnlyWithABuildingItCom
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		if (&c != cases)
-		{
-			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-		}
-		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
-		ASSERT_NO_FATAL_FAILURE(walkTo(c.before));
+		ASSERT_NO_FATAL_FAILURE(startAt(c.level, c.index, c.before));
 		u32 demolished = 0, kept = 0;
 		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
 		{
@@ -4952,12 +4894,7 @@ TEST_F(TutorialOffPath, NoBoxSpeaksOfABuildingThePlayerDoesNotHave)
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		if (&c != cases)
-		{
-			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-		}
-		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
-		ASSERT_NO_FATAL_FAILURE(walkTo(std::string("%Tutorial") + c.level[5] + "_Welcome%"));
+		ASSERT_NO_FATAL_FAILURE(startAt(c.level, c.index, std::string("%Tutorial") + c.level[5] + "_Welcome%"));
 		GBuildingNode* inn = nullptr;
 		u32 built = 0;
 		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
@@ -5040,13 +4977,7 @@ TEST_F(TutorialOffPath, APressOnATabUnderAnArrowsPictureIsTheTabs)
 		for (const auto& tab : tabs)
 		{
 			SCOPED_TRACE(std::string(c.under) + " over " + tab.first);
-			if (&c != cases || &tab != tabs)
-			{
-				ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-			}
-			ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
-			ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
-			ASSERT_NO_FATAL_FAILURE(walkTo(c.under));
+			ASSERT_NO_FATAL_FAILURE(startAt(c.level, c.index, c.under, "", [this] { scriptTheMissCue(); }));
 			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
 			BaseNode* button = shownNode(tab.first);
 			ASSERT_NE(nullptr, button);
@@ -5192,12 +5123,7 @@ TEST_F(TutorialOffPath, WithEveryPlaceTakenTheArrowMovesOntoThePlaceADemolitionH
 	for (const SCase& c : cases)
 	{
 		SCOPED_TRACE(c.level);
-		if (&c != cases)
-		{
-			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-		}
-		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
-		ASSERT_NO_FATAL_FAILURE(walkTo(c.welcome));
+		ASSERT_NO_FATAL_FAILURE(startAt(c.level, c.index, c.welcome));
 		// Built and demolished while the greeting holds the clock, as its box leaves every press through.
 		GBuildingNode* cleared = nullptr;
 		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
@@ -5283,12 +5209,7 @@ TEST_F(TutorialOffPath, AChosenPlaceBuiltOnOtherwiseLeadsBackToChoosingAnotherOr
 	for (const auto& c : cases)
 	{
 		SCOPED_TRACE(std::string(c.hint) + (c.anotherLeft ? ", another place left" : ", no other place left"));
-		if (&c != cases)
-		{
-			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-		}
-		ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
-		ASSERT_NO_FATAL_FAILURE(walkTo(c.hint));
+		ASSERT_NO_FATAL_FAILURE(startAt("level3", 2, c.hint));
 		GBuildingNode* chosen = level->getSelectedBuilding();
 		ASSERT_TRUE(chosen && typeNameOf(chosen) == "BuildingPlace");
 		level->getEconomy().setMoney(1000000.f);
@@ -6268,6 +6189,20 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 			},
 			WAY_CANNOT_PRESS, L"%Tutorial_TargetCannotYet%", "UpgradeButton", nullptr, "a building broken down",
 			nullptr, "the selected building"},
+		{"the upgrade costs more money than the player has, seen from another building's page", "level2", 1, nullptr,
+			"%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setMoney(0.f);
+				ASSERT_NO_FATAL_FAILURE(breakDownElsewhere(f));
+				GBuildingNode* other = nullptr;
+				for (GBuildingNode* b : levelservices::items(f.level->getBuildings()))
+					if (b->getAlert() == GBuildingNode::ALERT_BROKEN)
+						other = b;
+				ASSERT_NO_FATAL_FAILURE(clickOther(f, other->getName().c_str()));
+				refresh(f);
+			},
+			WAY_PLAY_ON, L"%Tutorial_PlayOn%", nullptr, nullptr, "Tab5Button", nullptr, "Tab4Button"},
 		{"the tile costs more money than the player has", "level1", 0, nullptr, "%Tutorial1_BuildInn%",
 			[&](F& f)
 			{
@@ -6354,12 +6289,7 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 	for (const SRow& row : rows)
 	{
 		SCOPED_TRACE(row.name);
-		if (&row != rows)
-		{
-			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-		}
-		ASSERT_NO_FATAL_FAILURE(loadShipped(row.level, row.index, row.hints ? row.hints : ""));
-		ASSERT_NO_FATAL_FAILURE(walkTo(row.under));
+		ASSERT_NO_FATAL_FAILURE(startAt(row.level, row.index, row.under, row.hints ? row.hints : ""));
 		s32 index = controller->getCurrentHint();
 		ASSERT_NO_FATAL_FAILURE(row.setUp(*this));
 		if (row.state == WAY_CHOOSE_AGAIN || row.state == WAY_LOST || row.state == WAY_DONE)
@@ -6529,13 +6459,7 @@ TEST_F(TutorialOffPath, AHeldBackPressSoundsOnlyAsHeldBack)
 	u32 heldBack = 0, through = 0;
 	for (const SCase& c : cases)
 	{
-		if (&c != cases)
-		{
-			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-		}
-		ASSERT_NO_FATAL_FAILURE(loadShipped(c.level, c.index));
-		ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
-		ASSERT_NO_FATAL_FAILURE(walkTo(c.under));
+		ASSERT_NO_FATAL_FAILURE(startAt(c.level, c.index, c.under, "", [this] { scriptTheMissCue(); }));
 		for (const SControl& pressed : c.controls)
 		{
 			SCOPED_TRACE(std::string(pressed.name) + " under " + c.under);
