@@ -831,10 +831,20 @@ protected:
 		const std::vector<std::string> listed = namesIn(types);
 		return b && std::find(listed.begin(), listed.end(), typeNameOf(b)) != listed.end();
 	}
+	// The selected building, while its page is in sight: the Materials, Workers or level's page the player
+	// turned to since shows none of it, and a box may ask to click it again.
+	const GBuildingNode* selectedInSight() const
+	{
+		const s32 tab = screen->getActionsTabScene() ? screen->getActionsTabScene()->getActiveTabIndex() : -1;
+		return tab == GGamePlayScene::TAB_MATERIALS || tab == GGamePlayScene::TAB_WORKERS ||
+				tab == GGamePlayScene::TAB_LEVEL_INFO
+			? nullptr
+			: level->getSelectedBuilding();
+	}
 	bool holds(const SScreenFact& fact)
 	{
 		const GBuildingNode* at = *fact.place ? building(fact.place) : nullptr;
-		const GBuildingNode* selected = level->getSelectedBuilding();
+		const GBuildingNode* selected = selectedInSight();
 		switch (fact.kind)
 		{
 		case NODE_SHOWS:
@@ -1063,7 +1073,7 @@ protected:
 		}
 		// A hint that asks for a press on a building the player has selected already asks for what is done.
 		const std::vector<std::string> types = shown.names("BuildingPress", "BuildingTypes");
-		const GBuildingNode* selected = level->getSelectedBuilding();
+		const GBuildingNode* selected = selectedInSight();
 		if (selected && choosable(selected, shown.names("BuildingPress", "BuildingTypes")))
 			selectedWhenShown = selected;
 	}
@@ -2882,7 +2892,7 @@ protected:
 			tick();
 		}
 		// A hint that began with its building selected asks for what is done while that holds.
-		if (selectedWhenShown && level->getSelectedBuilding() == selectedWhenShown)
+		if (selectedWhenShown && selectedInSight() == selectedWhenShown)
 			fail("asks for what is done", typeNameOf(selectedWhenShown),
 				"the hint asks for a press on " + nameOf(selectedWhenShown) +
 					", which was selected already when it came");

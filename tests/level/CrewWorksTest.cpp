@@ -495,8 +495,19 @@ TEST_F(CrewWorks, CancelGivesTheResourcesBackOnceAndTheAlertComesBack)
 		a->setWork(GBuildingNode::WORK_REPAIR, work.get());
 		EXPECT_TRUE(work->update(100));
 		EXPECT_EQ("x2", workersText());
+		const auto bars = [&]
+		{
+			fw::u32 count = 0;
+			for (fw::u32 i = 0; i < a->getChildren().size(); ++i)
+				if (a->getChildren()[i]->isOfType(fw::NODE_TYPE_BASE_PROGRESS_BAR))
+					++count;
+			return count;
+		};
+		EXPECT_EQ(1u, bars()) << "no progress bar over the building";
 
+		// At once, with no step after: the level may stand paused under a box.
 		work->cancel();
+		EXPECT_EQ(0u, bars()) << "the progress bar stays over the building";
 		EXPECT_EQ(GCrewWork::PHASE_OVER, work->getPhase());
 		EXPECT_EQ(nullptr, a->getWork());
 		EXPECT_EQ(GBuildingNode::WORK_NONE, a->getWorkCode());

@@ -58,7 +58,9 @@ void GProgressBarWork::cancel()
 {
 	if (m_phase == PHASE_OVER)
 		return;
-	m_phase = PHASE_OVER;
+	// The bar goes with the work at once: the level may stand paused under a box, and its next step, which
+	// drops the work, may be a while in coming.
+	endJob();
 	leaveWorkSlot(getBuilding());
 	getBuilding()->setWorkersText(0);
 	onCancel();

@@ -107,7 +107,8 @@ void GRestoringWork::cancel()
 	if (m_phase == PHASE_OVER)
 		return;
 	GBuildingNode* building = getBuilding();
-	m_phase = PHASE_OVER;
+	// The bar goes with the work at once, the level paused or not.
+	endJob();
 	leaveWorkSlot(getBuilding());
 	building->setAlertIcon(GBuildingNode::ALERT_UNFINISHED);
 	building->setState(cancelRestoring, nullptr);
