@@ -1133,31 +1133,41 @@ GBuildingNode* GGamePlayScene::selectedBuilding() const
 	return m_levelScene ? m_levelScene->getSelectedBuilding() : nullptr;
 }
 
+bool GGamePlayScene::isEarlyPressOfNotice(const BaseNode* pressed) const
+{
+	// Judged by when the press began: one on its way when the notice came up was meant for what lay
+	// under it.
+	if (!m_noticeWindow || !m_noticeWindow->isVisible() || m_noticeCountdown <= 0 || !m_noticeGuard.isEarly())
+		return false;
+	for (const BaseNode* node = pressed; node; node = node->getParent())
+		if (node == m_noticeWindow)
+			return true;
+	return false;
+}
+
+bool GGamePlayScene::onNodePressedPreview(CEventNodePressedPreview* event)
+{
+	if (isEarlyPressOfNotice(event->getNode()))
+		return true;
+	return GBaseSceneNode::onNodePressedPreview(event);
+}
+
 bool GGamePlayScene::onNodePressed(CEventNodePressed* event)
 {
 	logNodeEvent("Node was pressed", event);
 	if (refuseDisabledTilePress(event->getNode()))
 		return true;
-	if (m_noticeWindow && m_noticeWindow->isVisible() && m_noticeCountdown > 0)
+	// It leaves the notice up, and the notice's own button takes nothing of it, nor of the rest of its burst.
+	if (isEarlyPressOfNotice(event->getNode()))
 	{
-		// Judged by when the press began: one on its way when the notice came up was meant for what
-		// lay under it. It leaves the notice up, and the notice's own button takes nothing of it.
-		if (m_noticeGuard.isEarly())
-		{
-			for (const BaseNode* node = event->getNode(); node; node = node->getParent())
-				if (node == m_noticeWindow)
-				{
-					// Nor does the rest of its burst.
-					m_noticeGuard.heldBack();
-					playCue("ButtonMissed");
-					return true;
-				}
-		}
-		else
-		{
-			m_noticeCountdown = 0;
-			m_noticeWindow->enterState(nameNavFrom(), nullptr, -1);
-		}
+		m_noticeGuard.heldBack();
+		playCue("ButtonMissed");
+		return true;
+	}
+	if (m_noticeWindow && m_noticeWindow->isVisible() && m_noticeCountdown > 0 && !m_noticeGuard.isEarly())
+	{
+		m_noticeCountdown = 0;
+		m_noticeWindow->enterState(nameNavFrom(), nullptr, -1);
 	}
 	return runButtonAction(event->getNode());
 }

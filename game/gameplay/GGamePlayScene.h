@@ -125,6 +125,8 @@ protected:
 	void onCollected() override;
 
 public:
+	// A press the notice's guard holds back is heard as the miss alone, without the click of its start.
+	bool onNodePressedPreview(fw::CEventNodePressedPreview* event) override;
 	bool onNodePressed(fw::CEventNodePressed* event) override;
 	bool onNodeUnfocused(fw::CEventNodeUnfocused* event) override;
 
@@ -228,6 +230,8 @@ public:
 	// would not build now) lands on the list itself: it is refused aloud, with the miss sound and the tile
 	// flashing red, as a press held back is. True when the press was one.
 	bool refuseDisabledTilePress(fw::BaseNode* pressed);
+	// A press of the notice begun before its guard ran out: it is held back.
+	bool isEarlyPressOfNotice(const fw::BaseNode* pressed) const;
 	// A tile's refusal at the press's start flashes it as well.
 	void onPressMissed(fw::ControlNode* seen, bool came) override;
 	void checkMoneyAchievements();

@@ -576,7 +576,10 @@ bool GTutorialController::holdsBackPressOf(fw::BaseNode* node) const
 	if (!node || !hint)
 		return false;
 	const fw::CRefHolder<fw::CEvent> press = fw::adoptRef<fw::CEvent>(new fw::CEventNodePressed(node));
-	if (isEarlyPressOfWindow(press.get()) || isPressOfBoxOrMenu(press.get()))
+	// The box's own buttons pressed too early are held back too, heard as the miss alone.
+	if (isEarlyPressOfWindow(press.get()))
+		return true;
+	if (isPressOfBoxOrMenu(press.get()))
 		return false;
 	return m_gate.holdsBack(*hint, press.get(), m_way);
 }

@@ -995,7 +995,7 @@ TEST_F(PressGuard, ABurstOfClicksOnABoxsOkConfirmsThatBoxAlone)
 		playFramed(10);
 		mouseAt(device, game->getSceneManager(), ok, false);
 	};
-	const int missed = plays("ButtonMissed");
+	const int missed = plays("ButtonMissed"), clicked = plays("ButtonClick");
 	click();
 	for (int n = 0; n < 3; ++n)
 	{
@@ -1005,6 +1005,8 @@ TEST_F(PressGuard, ABurstOfClicksOnABoxsOkConfirmsThatBoxAlone)
 	playFramed(600);
 	EXPECT_EQ(1, controller->getCurrentHint()) << "the burst went past the second box";
 	EXPECT_EQ(missed + 3, plays("ButtonMissed")) << "the miss sound";
+	// A press held back is heard as the miss alone, not as a click that then misses.
+	EXPECT_EQ(clicked + 1, plays("ButtonClick")) << "the click of the press that confirmed";
 	click();
 	playFramed(600);
 	EXPECT_EQ(2, controller->getCurrentHint()) << "a press after the burst left the second box up";
@@ -1094,6 +1096,7 @@ TEST_F(PressGuard, TheNoticeTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 		{"begun a moment after", 600, 610, true},
 	};
 	ASSERT_NO_FATAL_FAILURE(openHeldLevel("levels/notice/", "levels/level3/Level.oscn"));
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
 	BaseNode* window = screen->getNoticeWindow();
 	ASSERT_NE(nullptr, window);
 	BaseNode* ok = window->findChildByNameId(id("Button"), 1);
@@ -1115,10 +1118,15 @@ TEST_F(PressGuard, TheNoticeTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 		screen->update(20);
 		ASSERT_TRUE(window->isVisible());
 		ASSERT_EQ("NavTo", stateOf(window));
+		const int missed = plays("ButtonMissed"), clicked = plays("ButtonClick");
 		pressAfterShowing(c, ok);
 		// The press look plays before a press counts.
 		advance(600);
 		EXPECT_EQ(c.counts, stateOf(window) == "NavFrom" || !window->isVisible()) << "sent away";
+		// Held back, a press begun on the notice is heard as the miss alone. One begun before it went
+		// down on the street, where the button was not yet: the notice's button never went down.
+		EXPECT_EQ(c.counts || c.down < 0 ? 0 : 1, plays("ButtonMissed") - missed) << "the miss sound";
+		EXPECT_EQ(c.counts ? 1 : 0, plays("ButtonClick") - clicked) << "the click";
 		if (window->isVisible() && stateOf(window) == "NavTo")
 			press("NoSuchButton");
 	}
