@@ -27,14 +27,6 @@ namespace
 const fw::f32 WINDOW_Z = 1999.f;
 const fw::f32 TEXT_Z = 1.f;
 
-bool isPressOf(fw::CEvent* event, fw::s32 nameId)
-{
-	if (event->getTypeId() != fw::EVENT_TYPE_NODE_PRESSED)
-		return false;
-	const fw::BaseNode* node = static_cast<fw::CEventNodePressed*>(event)->getNode();
-	return node && node->getNameId() == nameId;
-}
-
 void detach(fw::CRefHolder<fw::BaseNode>& node)
 {
 	if (!node)
@@ -416,8 +408,6 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 				return pairs;
 			},
 			m_owner->getSceneManager()->getActiveScene());
-	static const fw::s32 skipName = fw::nameId("SkipTutorialButton");
-	static const fw::s32 buttonName = fw::nameId("Button");
 	if (event->getTypeId() == fw::EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN)
 	{
 		m_pressGuard.pressBegan();
@@ -431,27 +421,6 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 		if (holdsBackPressOf(static_cast<fw::CEventNodePressedPreview*>(event)->getNode()))
 			return true;
 	}
-	// Held back from the scene and from the hint alike: it is no answer to this box, nor is the rest of its
-	// burst. Heard as the miss, as every press held back.
-	if (isEarlyPressOfWindow(event))
-	{
-		m_pressGuard.heldBack();
-		levelservices::playCue(m_owner, "ButtonMissed");
-		return true;
-	}
-	if (isPressOfBoxOrMenu(event))
-	{
-		if (isPressOf(event, skipName))
-			return m_window && !m_window->isVisible();
-		// A message box's OK. The pause menu stays in reach whatever a hint waits for, as it is by Escape: a
-		// hint neither holds the press back nor counts it as its answer.
-		if (isPressOf(event, buttonName))
-		{
-			m_confirmed = true;
-			sendResume();
-		}
-		return false;
-	}
 	if (m_skipButton && m_skipHighlight && event->getTypeId() == fw::EVENT_TYPE_INPUT_MOUSE_MOVE)
 	{
 		const fw::CEventInputMouse* move = static_cast<fw::CEventInputMouse*>(event);
@@ -460,8 +429,40 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 		return false;
 	}
 	const fw::CRefHolder<GTutorialHint> hint(currentHint());
-	if (isEnterOnConfirm(event))
+	const GTutorialPressGate::SPress press = m_gate.classify(*hint, event, m_way);
+	const GTutorialPressGate::EPressVerdict verdict = m_gate.decide(*hint, press, m_way);
+	switch (verdict)
 	{
+	case GTutorialPressGate::PRESS_HELD:
+		if (press.kind != GTutorialPressGate::KIND_BOX_EARLY)
+			return m_gate.holdBack(event);
+		// No answer to this box, nor is the rest of its burst. Heard as the miss, as every press held back.
+		m_pressGuard.heldBack();
+		levelservices::playCue(m_owner, "ButtonMissed");
+		return true;
+	case GTutorialPressGate::PRESS_BOX_OWN:
+		return takeBoxPress(press.kind, event);
+	case GTutorialPressGate::PRESS_PAST_HINT:
+		return false;
+	case GTutorialPressGate::PRESS_THROUGH:
+	case GTutorialPressGate::PRESS_TO_HINT:
+		break;
+	}
+	return m_gate.offer(*hint, event, press, verdict, m_completingPress);
+}
+
+bool GTutorialController::takeBoxPress(GTutorialPressGate::EPressKind kind, fw::CEvent* event)
+{
+	switch (kind)
+	{
+	case GTutorialPressGate::KIND_SKIP:
+		// The scene skips the tutorial; a Skip of a box that does not show does nothing.
+		return m_window && !m_window->isVisible();
+	case GTutorialPressGate::KIND_BOX_OK:
+		m_confirmed = true;
+		sendResume();
+		return false;
+	case GTutorialPressGate::KIND_ENTER_ON_BOX:
 		// Enter is the box's OK, as on every other box: begun while the box shows and past its guard.
 		// A held key's repeats are no new press: the guard keeps the time it first went down.
 		if (event->getTypeId() == fw::EVENT_TYPE_INPUT_KEY_DOWN)
@@ -478,8 +479,9 @@ bool GTutorialController::onEvent(fw::CEvent* event)
 			sendResume();
 		}
 		return true;
+	default:
+		return false;
 	}
-	return m_gate.offer(*hint, event, m_way, m_completingPress);
 }
 
 void GTutorialController::applyWay(const GTutorialHint& hint)
@@ -547,18 +549,6 @@ const fw::core::stringw& GTutorialController::textOf(const GTutorialHint& hint) 
 	return m_way.aboutPageShown && !hint.PageShownText.empty() ? hint.PageShownText : hint.Text;
 }
 
-bool GTutorialController::isEnterOnConfirm(fw::CEvent* event) const
-{
-	const fw::s32 type = event->getTypeId();
-	if (type != fw::EVENT_TYPE_INPUT_KEY_DOWN && type != fw::EVENT_TYPE_INPUT_KEY_UP)
-		return false;
-	if (static_cast<fw::CEventInputKeyboard*>(event)->Key != fw::KEY_RETURN)
-		return false;
-	const GTutorialHint* hint = currentHint();
-	return hint && hint->MessageBox && m_window && m_window->isVisible() && m_confirmButton &&
-		m_confirmButton->isShownInTree() && isSceneOnTop();
-}
-
 bool GTutorialController::isSceneOnTop() const
 {
 	// The keys come from the device whatever shows: a box under a menu or a panel takes none.
@@ -576,22 +566,7 @@ bool GTutorialController::holdsBackPressOf(fw::BaseNode* node) const
 	if (!node || !hint)
 		return false;
 	const fw::CRefHolder<fw::CEvent> press = fw::adoptRef<fw::CEvent>(new fw::CEventNodePressed(node));
-	// The box's own buttons pressed too early are held back too, heard as the miss alone.
-	if (isEarlyPressOfWindow(press.get()))
-		return true;
-	if (isPressOfBoxOrMenu(press.get()))
-		return false;
 	return m_gate.holdsBack(*hint, press.get(), m_way);
-}
-
-bool GTutorialController::isPressOfBoxOrMenu(fw::CEvent* event) const
-{
-	static const fw::s32 skipName = fw::nameId("SkipTutorialButton");
-	static const fw::s32 buttonName = fw::nameId("Button");
-	static const fw::s32 menuName = fw::nameId("MenuButton");
-	const GTutorialHint* hint = currentHint();
-	return isPressOf(event, skipName) || isPressOf(event, menuName) ||
-		(hint && hint->MessageBox && isPressOf(event, buttonName));
 }
 
 bool GTutorialController::showsTheWayOn() const
@@ -600,14 +575,18 @@ bool GTutorialController::showsTheWayOn() const
 	return hint && m_gate.showsTheWayOn(*hint, m_way);
 }
 
-bool GTutorialController::isEarlyPressOfWindow(fw::CEvent* event) const
+STutorialBox GTutorialController::getBox() const
 {
-	if (!m_window || !m_window->isVisible() || event->getTypeId() != fw::EVENT_TYPE_NODE_PRESSED)
-		return false;
-	const fw::BaseNode* node = static_cast<fw::CEventNodePressed*>(event)->getNode();
-	if (!node || (node != m_skipButton && node != m_confirmButton))
-		return false;
-	return m_pressGuard.isEarly();
+	STutorialBox box;
+	if (!m_window || !m_window->isVisible())
+		return box;
+	box.skip = m_skipButton;
+	box.confirm = m_confirmButton;
+	box.early = m_pressGuard.isEarly();
+	const GTutorialHint* hint = currentHint();
+	box.enterConfirms =
+		hint && hint->MessageBox && m_confirmButton && m_confirmButton->isShownInTree() && isSceneOnTop();
+	return box;
 }
 
 void GTutorialController::markHeldBack(fw::CEvent* press) const

@@ -116,6 +116,7 @@ private:
 		return getPointedArrows();
 	}
 	void markHeldBack(fw::CEvent* press) const override;
+	STutorialBox getBox() const override;
 
 	bool hasCurrentHint() const;
 	GTutorialHint* currentHint() const;
@@ -140,13 +141,9 @@ private:
 	// Leads back to the hint that chose the page's building: it and every hint after it wait again.
 	void chooseAgain();
 	void forgetPage();
-	bool isEarlyPressOfWindow(fw::CEvent* event) const;
-	// A press of the box's own buttons (its Skip, a message box's OK) or of the pause menu's button: presses
-	// the tutorial never holds back and no hint counts as its answer. onEvent handles them itself, before
-	// the gate sees them.
-	bool isPressOfBoxOrMenu(fw::CEvent* event) const;
-	// A key of Enter while a message-box hint shows its OK on the scene on top.
-	bool isEnterOnConfirm(fw::CEvent* event) const;
+	// Takes a press that is the box's own (its Skip, its OK by the button or by Enter), as the gate decided
+	// it: true where the scene is not to see it.
+	bool takeBoxPress(GTutorialPressGate::EPressKind kind, fw::CEvent* event);
 	// The scene the controller's nodes live in is the active one: nothing stands over its boxes.
 	bool isSceneOnTop() const;
 	void sendResume();

@@ -1,8 +1,11 @@
 #include "gameplay/GTutorialPressGate.h"
 
 #include "core/BaseNode.h"
+#include "core/CEventInput.h"
 #include "core/CEventNode.h"
+#include "core/CNameTable.h"
 #include "core/ControlNode.h"
+#include "core/KeyCodes.h"
 #include "core/NodeCasts.h"
 #include "gameplay/GTutorialAction.h"
 #include "gameplay/GTutorialArrowClicks.h"
@@ -35,13 +38,39 @@ void GTutorialPressGate::pressBegun(fw::CEvent* event, const SWay& way)
 		}
 }
 
-GTutorialPressGate::SPress GTutorialPressGate::classify(fw::CEvent* event, const SWay& way) const
+GTutorialPressGate::SPress GTutorialPressGate::classify(const GTutorialHint& hint, fw::CEvent* event,
+	const SWay& way) const
 {
 	SPress press;
+	const fw::s32 type = event->getTypeId();
+	if (type == fw::EVENT_TYPE_INPUT_KEY_DOWN || type == fw::EVENT_TYPE_INPUT_KEY_UP)
+	{
+		if (static_cast<fw::CEventInputKeyboard*>(event)->Key == fw::KEY_RETURN && m_screen.getBox().enterConfirms)
+			press.kind = KIND_ENTER_ON_BOX;
+		return press;
+	}
 	press.node = pressedNode(event);
 	if (!press.node)
 		return press;
-	press.ofNode = event->getTypeId() == fw::EVENT_TYPE_NODE_PRESSED;
+	press.ofNode = type == fw::EVENT_TYPE_NODE_PRESSED;
+	if (press.ofNode)
+	{
+		static const fw::s32 skipName = fw::nameId("SkipTutorialButton");
+		static const fw::s32 menuName = fw::nameId("MenuButton");
+		static const fw::s32 buttonName = fw::nameId("Button");
+		const STutorialBox box = m_screen.getBox();
+		const fw::s32 name = press.node->getNameId();
+		if (box.early && (press.node == box.skip || press.node == box.confirm))
+			press.kind = KIND_BOX_EARLY;
+		else if (name == skipName)
+			press.kind = KIND_SKIP;
+		else if (name == menuName)
+			press.kind = KIND_MENU;
+		else if (hint.MessageBox && name == buttonName)
+			press.kind = KIND_BOX_OK;
+	}
+	// Where it stands, for every kind: the arrows' judgement (showsTheWayOn) weighs what the way makes of
+	// whatever lies at their tips.
 	press.onBuildingPage = m_screen.isOnBuildingPage(press.node);
 	press.onLevelPage = m_screen.isOnLevelPage(press.node);
 	press.answersAlert = isAnswerToAlert(event, m_screen.getSite());
@@ -53,7 +82,31 @@ GTutorialPressGate::SPress GTutorialPressGate::classify(fw::CEvent* event, const
 	return press;
 }
 
-GTutorialPressGate::EPressWay GTutorialPressGate::wayOf(const SPress& press, const SWay& way) const
+GTutorialPressGate::EPressVerdict GTutorialPressGate::decide(const GTutorialHint& hint, const SPress& press,
+	const SWay& way) const
+{
+	switch (press.kind)
+	{
+	case KIND_BOX_EARLY:
+		return PRESS_HELD;
+	case KIND_SKIP:
+	case KIND_BOX_OK:
+	case KIND_ENTER_ON_BOX:
+		return PRESS_BOX_OWN;
+	case KIND_MENU:
+		return PRESS_PAST_HINT;
+	case KIND_SCENE:
+		break;
+	}
+	const EPressVerdict byWay = wayOf(press, way);
+	// Where the screen shows no way on, nothing is held back: the hint's actions count what they wait for,
+	// and the scene has every press. Asked only of a press that would be held otherwise.
+	if (byWay == PRESS_THROUGH || !press.node || !showsTheWayOn(hint, way))
+		return PRESS_THROUGH;
+	return byWay;
+}
+
+GTutorialPressGate::EPressVerdict GTutorialPressGate::wayOf(const SPress& press, const SWay& way) const
 {
 	const bool answerPasses = answersPass(way) && press.answersAlert;
 	// A hint that waits for a press on its building's page counts nothing pressed on another's, where only
@@ -68,16 +121,10 @@ GTutorialPressGate::EPressWay GTutorialPressGate::wayOf(const SPress& press, con
 	return passes ? PRESS_THROUGH : PRESS_TO_HINT;
 }
 
-bool GTutorialPressGate::offer(GTutorialHint& hint, fw::CEvent* event, const SWay& way,
+bool GTutorialPressGate::offer(GTutorialHint& hint, fw::CEvent* event, const SPress& press, EPressVerdict verdict,
 	fw::CRefHolder<fw::BaseNode>& completing)
 {
-	const SPress press = classify(event, way);
-	const EPressWay byWay = wayOf(press, way);
-	// Where the screen shows no way on, nothing is held back: the hint's actions count what they wait
-	// for, and the scene has every press. Asked only of a press that would be held otherwise.
-	if ((byWay == PRESS_HELD || byWay == PRESS_PAST_HINT) && showsTheWayOn(hint, way))
-		return byWay == PRESS_HELD ? holdBack(event) : false;
-	const bool passed = byWay != PRESS_TO_HINT || !press.node || !showsTheWayOn(hint, way);
+	const bool passed = verdict != PRESS_TO_HINT;
 	bool wasComplete = false;
 	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
 		wasComplete = wasComplete || hint.Actions[i]->isComplete();
@@ -118,7 +165,16 @@ bool GTutorialPressGate::offer(GTutorialHint& hint, fw::CEvent* event, const SWa
 
 bool GTutorialPressGate::holdsBack(const GTutorialHint& hint, fw::CEvent* press, const SWay& way) const
 {
-	return holdsBackUnderWay(hint, classify(press, way), way) && showsTheWayOn(hint, way);
+	const SPress pressed = classify(hint, press, way);
+	switch (decide(hint, pressed, way))
+	{
+	case PRESS_HELD:
+		return true;
+	case PRESS_TO_HINT:
+		return actionsHoldBack(hint, pressed.node);
+	default:
+		return false;
+	}
 }
 
 bool GTutorialPressGate::holdsBackUnderWay(const GTutorialHint& hint, const SPress& press, const SWay& way) const
@@ -128,13 +184,18 @@ bool GTutorialPressGate::holdsBackUnderWay(const GTutorialHint& hint, const SPre
 	case PRESS_HELD:
 		return true;
 	case PRESS_TO_HINT:
-		for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
-			if (hint.Actions[i]->holdsBackPressOf(press.node))
-				return true;
-		return false;
+		return actionsHoldBack(hint, press.node);
 	default:
 		return false;
 	}
+}
+
+bool GTutorialPressGate::actionsHoldBack(const GTutorialHint& hint, const fw::BaseNode* node)
+{
+	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
+		if (hint.Actions[i]->holdsBackPressOf(node))
+			return true;
+	return false;
 }
 
 bool GTutorialPressGate::showsTheWayOn(const GTutorialHint& hint, const SWay& way) const
@@ -152,7 +213,7 @@ bool GTutorialPressGate::showsTheWayOn(const GTutorialHint& hint, const SWay& wa
 		if (!thing)
 			continue;
 		const fw::CRefHolder<fw::CEvent> press = fw::adoptRef<fw::CEvent>(new fw::CEventNodePressed(thing));
-		if (!holdsBackUnderWay(hint, classify(press.get(), way), way))
+		if (!holdsBackUnderWay(hint, classify(hint, press.get(), way), way))
 			return true;
 	}
 	return false;

@@ -102,6 +102,17 @@ struct STutorialAnchor
 	bool isResolved() const { return building || nameId != -1 || listId != -1; }
 };
 
+// The tutorial's box as a press meets it now: its own buttons while it shows (null while it does not),
+// whether a press begun now is too soon after it came up (its guard), and whether Enter is its OK (a
+// message box that shows its OK on the scene on top).
+struct STutorialBox
+{
+	const fw::BaseNode* skip = nullptr;
+	const fw::BaseNode* confirm = nullptr;
+	bool early = false;
+	bool enterConfirms = false;
+};
+
 class IGTutorialScreen
 {
 public:
@@ -129,6 +140,8 @@ public:
 	// A press was held back with the miss sound: it is marked where the box and its arrows show, for a
 	// player who hears nothing, and the scene lets go of what the press's hover showed.
 	virtual void markHeldBack(fw::CEvent* press) const = 0;
+	// The box the hints show in; a screen without one has none to press.
+	virtual STutorialBox getBox() const { return STutorialBox(); }
 
 	// The building whose page the panel shows; null when none is.
 	GBuildingNode* getSelectedBuilding() const;

@@ -3371,6 +3371,89 @@ TEST_F(TutorialOffPath, ABoxThatHoldsTheClockLetsItRunWhileItsWayWaits)
 		}
 }
 
+// A box that holds the clock and waits for a press of its own lets the clock run while its line names a
+// wait, and the street's answers then go through as under a box that lets it run. Here the breakdown's tip
+// waits for Repair, which waits for a worker (the one there is busy on another repair, a training within the
+// money): the box says so, its arrow leads to the Workers tab, and the clock runs. A click on another
+// building whose alert waits for the player lands (its page opens), and so does the answer on its page.
+TEST_F(TutorialOffPath, UnderABoxThatLetsTheClockRunWhileItWaitsTheStreetsAnswersGoThrough)
+{
+	const std::string tip =
+		"<Hint Tip=\"true\" MessageBox=\"true\" TellsOfBreakdowns=\"true\"><Position Value=\"628;440;0\"/>"
+		"<Text Value=\"%Tutorial2_Breakdown%\"/>"
+		"<PageShownText Value=\"%Tutorial2_BreakdownShown%\" Control=\"RepairButton\"/><Actions>"
+		"<Action Type=\"GeneratePauseRequest\"/><Action Type=\"ControlPress\" Controls=\"RepairButton\"/>"
+		"</Actions></Hint>";
+	struct SCase
+	{
+		const char* what;
+		std::function<bool(GBuildingNode*)> raise;
+		const char* answer;
+		std::function<bool(GBuildingNode*)> answered;
+	};
+	const SCase cases[] = {
+		{"guests waiting, served", [&](GBuildingNode* b) { return raiseGuestsWaiting(b); }, "CustomServeButton",
+			[](GBuildingNode* b) { return !GBuildingNode::isRequest(b->getAlert()); }},
+		{"a buyer's bid, accepted",
+			[](GBuildingNode* b)
+			{
+				b->setForSale(true);
+				b->setBuyRequestActive(true);
+				return true;
+			},
+			"AcceptSellOfferButton", [](GBuildingNode* b) { return !b->isOwnedByThePlayer(); }},
+		{"a buyer's bid, declined",
+			[](GBuildingNode* b)
+			{
+				b->setForSale(true);
+				b->setBuyRequestActive(true);
+				return true;
+			},
+			"DeclineSellOfferButton", [](GBuildingNode* b) { return !b->isBuyRequestActive(); }},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		ASSERT_NO_FATAL_FAILURE(startAt("level2", 1, "%Tutorial2_Breakdown%", tip));
+		const s32 index = controller->getCurrentHint();
+		ASSERT_TRUE(level->isPaused()) << "the tip does not hold the clock";
+		GBuildingNode* inn = building("Place1");
+		GBuildingNode* busy = building("Place2");
+		ASSERT_TRUE(inn && busy && busy->isOwnedByThePlayer());
+		ASSERT_TRUE(raiseBreakdown(inn) && raiseBreakdown(busy));
+		level->getEconomy().setWorkers(1, 1);
+		ASSERT_TRUE(level->startRepair(busy));
+		ASSERT_EQ(0, level->getEconomy().getFreeWorkers());
+		level->recalculate();
+		screen->update(0);
+		advance(100);
+		ASSERT_EQ(std::wstring(L"%Tutorial_AnswerLacksWorkers%"), line());
+		ASSERT_FALSE(arrowTips().empty()) << "no arrow leads to the Workers tab";
+		EXPECT_FALSE(level->isPaused()) << "the box names a wait that needs the clock, and holds it";
+
+		// A third inn, bought, with the alert raised on it.
+		GBuildingNode* raised = building("Place7");
+		ASSERT_NE(nullptr, raised);
+		level->getEconomy().buyBuilding(raised);
+		ASSERT_TRUE(raised->isOwnedByThePlayer() && raised->isWorking());
+		ASSERT_TRUE(c.raise(raised));
+		// In sight a moment before the player answers it.
+		playFramed(100 + SceneNode::PRESS_GUARD_MS);
+		core::vector2df point;
+		ASSERT_TRUE(freePointOf(device, raised, controller.get(), point));
+		clickAtSpot(device, point);
+		advance(600);
+		ASSERT_EQ(raised, level->getSelectedBuilding()) << "the click on the building was held back";
+		screen->update(0);
+		const ControlNode* answer = nodeCast<ControlNode>(shownOnScreen(c.answer));
+		ASSERT_TRUE(answer && answer->isEnabled()) << c.answer << " does not show";
+		clickAtSpot(device, drawnMiddleOf(device, answer));
+		advance(600);
+		EXPECT_TRUE(c.answered(raised)) << "the answer did not reach the level";
+		EXPECT_EQ(index, controller->getCurrentHint()) << "the answer ended the tip, which waits for Repair";
+	}
+}
+
 // Whether a step can be taken now is asked of the level, the same on every page. Each step (a tip's answer,
 // a build tile, Upgrade) is left short in each way the player meets: nothing within their reach brings it,
 // a load within the money, a load on its way, every worker busy, a training on its way too small. The player

@@ -673,9 +673,10 @@ protected:
 class NamesProgram : public PlayersProgram
 {
 protected:
-	// The game started with those settings and played through to its first start's name entry,
-	// standing in place.
-	void reachNameEntry(pid_t& game, Window& window, const std::vector<std::string>& settings = {})
+	// How every name's test opens: the game started with those settings and played through to its first
+	// start's name entry, standing in place, and the name's first letter typed until the field takes it. The
+	// ink the empty field showed before the letter is kept in emptyInk (-1 where it could not be read).
+	void beginName(KeySym first, bool shift, const std::vector<std::string>& settings = {})
 	{
 		game = start(settings);
 		ASSERT_GT(game, 0);
@@ -683,6 +684,8 @@ protected:
 		if (HasFatalFailure())
 			return;
 		ASSERT_TRUE(waitUntil([&] { return nameEntryStands(window); })) << "the name entry in place";
+		emptyInk = inkColumns(window);
+		ASSERT_TRUE(typeFirstLetter(window, first, shift)) << "typing reaches the field";
 	}
 	// Columns of the name field holding the ink of its text.
 	int inkColumns(Window window)
@@ -727,6 +730,11 @@ protected:
 		const SRgb c = designPixel(window, LIST_ROWS_X + 8, LIST_ROWS_Y + 44 * row + 22);
 		return c.r < 120 && c.g > 170 && c.b > 150;
 	}
+
+	// The game and its window, from beginName on.
+	pid_t game = -1;
+	Window window = 0;
+	int emptyInk = -1;
 };
 
 // The map's grass, the shop's awning red and the cream of the map's balloons.

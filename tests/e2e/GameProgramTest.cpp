@@ -372,11 +372,7 @@ TEST_F(PlayersProgram, AFirstStartNamesThePlayerAndTheOptionsLastAcrossARestart)
 TEST_F(NamesProgram, ANameIsOneLineOfLettersTheFontDrawsAndTheListPicksOneRow)
 {
 	ASSERT_TRUE(mapKeys({XK_ediaeresis, XK_Zabovedot, XK_oacute, XK_lstroke, XK_cacute})) << "no free keycodes";
-	pid_t game = -1;
-	Window window = 0;
-	ASSERT_NO_FATAL_FAILURE(reachNameEntry(game, window));
-	EXPECT_TRUE(retryUntil([&] { typeKey(XK_q); }, [&] { return isNameOkEnabled(window); }))
-		<< "typing reaches the field";
+	ASSERT_NO_FATAL_FAILURE(beginName(XK_q, false));
 	ASSERT_TRUE(retryUntil([&] { typeKey(XK_BackSpace); }, [&] { return nameEntryStands(window); }))
 		<< "the field empty again";
 
@@ -460,10 +456,7 @@ TEST_F(NamesProgram, ANameTypedWithDeadKeysComposeAndShiftedCapitalsArrivesWhole
 	for (const KeySym needed : {XK_dead_diaeresis, XK_Multi_key})
 		ASSERT_NE(0, XKeysymToKeycode(display, needed)) << XKeysymToString(needed) << " has no key";
 	// The locale's own sequences, whatever the user running the tests has made their own.
-	pid_t game = -1;
-	Window window = 0;
-	ASSERT_NO_FATAL_FAILURE(reachNameEntry(game, window, {"XCOMPOSEFILE=" QB_FIXTURES_DIR "/input/Compose"}));
-	ASSERT_TRUE(typeFirstLetter(window, XK_z, true)) << "typing reaches the field";
+	ASSERT_NO_FATAL_FAILURE(beginName(XK_z, true, {"XCOMPOSEFILE=" QB_FIXTURES_DIR "/input/Compose"}));
 	for (const KeySym key : {XK_o, XK_dead_diaeresis, XK_e, XK_space})
 		typeKey(key);
 	typeKey(XK_Ooblique, true);
@@ -504,13 +497,9 @@ TEST_F(NamesProgram, ANameTypedInASecondLayoutShowsAndArrivesWhole)
 	ASSERT_TRUE(setKeyboard(xserver.name, {"-layout", "us,ru"})) << "setxkbmap (x11-xkb-utils, xkb-data)";
 	ASSERT_TRUE(XkbLockGroup(display, XkbUseCoreKbd, 1));
 	XSync(display, False);
-	pid_t game = -1;
-	Window window = 0;
-	ASSERT_NO_FATAL_FAILURE(reachNameEntry(game, window));
-	const int empty = inkColumns(window);
-	ASSERT_GE(empty, 0);
-	ASSERT_TRUE(typeFirstLetter(window, XK_b, true)) << "typing reaches the field";
-	int before = empty;
+	ASSERT_NO_FATAL_FAILURE(beginName(XK_b, true));
+	ASSERT_GE(emptyInk, 0);
+	int before = emptyInk;
 	EXPECT_TRUE(waitUntil([&] { return inkColumns(window) > before; })) << "\u0418 does not show";
 	before = inkColumns(window);
 	for (const KeySym key : {XK_d, XK_f, XK_y})
@@ -537,11 +526,8 @@ TEST_F(NamesProgram, ANameTypedThroughTheUsersInputMethodArrivesWhole)
 	ASSERT_TRUE(method.setEngine("xkb:us::eng")) << "ibus did not take its English (US) engine";
 	ASSERT_TRUE(setKeyboard(xserver.name, {"-layout", "us", "-variant", "intl"}))
 		<< "setxkbmap (x11-xkb-utils, xkb-data)";
-	pid_t game = -1;
-	Window window = 0;
 	ASSERT_NO_FATAL_FAILURE(
-		reachNameEntry(game, window, {std::string("XMODIFIERS=") + fw::testprocess::CInputMethodServer::MODIFIERS}));
-	ASSERT_TRUE(typeFirstLetter(window, XK_z, true)) << "typing reaches the field";
+		beginName(XK_z, true, {std::string("XMODIFIERS=") + fw::testprocess::CInputMethodServer::MODIFIERS}));
 	for (const KeySym key : {XK_o, XK_dead_acute, XK_e, XK_x, XK_BackSpace, XK_Return})
 		typeKey(key);
 	ASSERT_TRUE(waitUntil([&] { return profileNames().size() == 1; })) << "the player saved";
