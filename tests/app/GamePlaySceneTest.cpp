@@ -1715,6 +1715,60 @@ TEST_F(PanelPressGuard, APageThatTurnedByItselfTakesNoPressThatBeganJustAfter)
 		}
 }
 
+// A buyer's bid brings its page under the pointer resting on the empty place's page, at the edge of what
+// comes there (Sell it), with Don't sell a shake to the side. A while later a press lands that shake off,
+// on Don't sell, which has stood beside the pointer as long as Sell it has stood under it: nothing came
+// there just now, and Don't sell takes the press.
+TEST_F(PanelPressGuard, APressAShakeOffWhatCameTakesTheButtonThatShowedBesideItAllAlong)
+{
+	ASSERT_TRUE(loadScreen("levels/bids/"));
+	// Services can be built here.
+	const CRefHolder<GLevelUpgradeEffects> effects = adoptRef(new GLevelUpgradeEffects);
+	for (const char* kind : {"Camping1", "Cafe", "TruckStation"})
+		effects->addAllowedBuilding(id(kind));
+	level->setLevelUpgradeEffects(effects.get());
+	playPastObjectives();
+	GBuildingNode* b = building("Place2");
+	ASSERT_TRUE(b && b->isOwnedByThePlayer());
+	b->setFocused(true);
+	b->postSelectionChanged();
+	advance(100);
+	ASSERT_TRUE(press("SellButton"));
+	b->postSelectionChanged();
+	advance(100);
+	BaseNode* factories = shownOnScreen("FactoriesButton");
+	BaseNode* page = screen->getTab(GGamePlayScene::TAB_OFFER);
+	BaseNode* accept = page ? page->findChildByNameId(id("AcceptSellOfferButton"), -1) : nullptr;
+	BaseNode* decline = page ? page->findChildByNameId(id("DeclineSellOfferButton"), -1) : nullptr;
+	ASSERT_TRUE(factories && accept && decline);
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	// The last whole pixel of Services towards where Don't sell comes: Sell it comes where Services stands.
+	const core::vector2df edge =
+		windowPointOf(factories, factories->getBounds().X * 0.75f, factories->getBounds().Y * 0.5f);
+	core::vector2df rest(std::floor(edge.X), std::floor(edge.Y));
+	ASSERT_EQ(factories, takerAt(rest)) << nameOf(takerAt(rest)) << " takes a press where the pointer rests";
+	while (takerAt(rest + core::vector2df(1.f, 0.f)) == factories)
+		rest.X += 1.f;
+	pointerTo(rest);
+	ASSERT_TRUE(advanceUntil([&] { return b->isBuyRequestActive(); }, 120000)) << "no bid came";
+	advance(20);
+	ASSERT_EQ(accept, seenAt(rest)) << nameOf(seenAt(rest)) << " came under the pointer";
+	// The first whole pixel of Don't sell, a shake off.
+	core::vector2df beside = rest;
+	while (beside.X < rest.X + SceneNode::SHAKE_PX && seenAt(beside) != decline)
+		beside.X += 1.f;
+	ASSERT_EQ(decline, seenAt(beside)) << "Don't sell stands further than a shake off";
+	// Shown a while.
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	advance(600);
+	const int missed = plays("ButtonMissed");
+	pressAndRelease(beside);
+	EXPECT_EQ(missed, plays("ButtonMissed")) << "the miss sound";
+	EXPECT_FALSE(b->isBuyRequestActive()) << "Don't sell took no press";
+	EXPECT_TRUE(b->isOwnedByThePlayer()) << "the place was sold";
+	ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+}
+
 // The pointer rests on a Demolish that takes no press, as no worker is free; a work that ends frees
 // workers and Demolish takes presses again where the pointer rests. It is the button the player was
 // pointing at, not one that came in another's place: a press at once demolishes, with no miss sound.
