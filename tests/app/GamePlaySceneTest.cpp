@@ -797,6 +797,8 @@ protected:
 		u32 undrawn = 0;
 		// A key held down repeats its key down, as the desktop's auto-repeat does.
 		bool repeats = false;
+		// The press is clicked again this long after its end, as in a burst of clicks; 0 for none.
+		u32 again = 0;
 	};
 	// A key of a panel that closes on Enter or Escape, timed from its showing: one that went down before
 	// it or just after takes nothing however long it is held and repeated; one a moment later does.
@@ -834,6 +836,13 @@ protected:
 			}
 		advance(c.up - at);
 		up();
+		if (c.again > 0)
+		{
+			advance(c.again);
+			down();
+			advance(c.up - static_cast<u32>(std::max(c.down, 0)));
+			up();
+		}
 	}
 	// The press of a button by the mouse.
 	void pressAfterShowing(const SPressCase& c, const BaseNode* button)
@@ -1020,8 +1029,11 @@ TEST_F(PressGuard, AnAchievementPopUpTakesNoPressThatBeganBeforeItOrJustAfterItS
 	const SPressCase cases[] = {
 		{"begun before it", -100, 600, false},
 		{"begun just after", 100, 110, false},
+		// The second click comes after the guard from the pop-up's showing, within the one from the first.
+		{"begun just after, and clicked again in a burst", 100, 110, false, 0, false, 400},
 		{"begun a moment after", 600, 610, true},
 	};
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
 	for (const auto& c : cases)
 	{
 		SCOPED_TRACE(c.what);
@@ -1037,10 +1049,14 @@ TEST_F(PressGuard, AnAchievementPopUpTakesNoPressThatBeganBeforeItOrJustAfterItS
 		ASSERT_TRUE(menu->openScene(popup.get(), true, id("NavFrom"), id("NavTo")));
 		ASSERT_TRUE(advanceUntil([&] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000));
 		ASSERT_EQ(popup.get(), activeScene());
+		const int missed = plays("ButtonMissed");
 		pressAfterShowing(c, ok);
 		advance(600);
 		ASSERT_TRUE(advanceUntil([&] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000));
 		EXPECT_EQ(c.counts, activeScene() == menu) << "closed";
+		// Each click the pop-up holds back is heard; one begun on the menu never reached it.
+		EXPECT_EQ(c.counts || c.down < 0 ? 0 : (c.again > 0 ? 2 : 1), plays("ButtonMissed") - missed)
+			<< "the miss sound";
 		if (activeScene() != menu)
 		{
 			popup->goBack(0, id("NavBackFrom"), id("NavBackTo"));
@@ -1093,6 +1109,8 @@ TEST_F(PressGuard, TheNoticeTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 		{"begun before it", -100, 100, false},
 		{"begun just after", 100, 110, false},
 		{"begun just after a first frame that came late", 100, 110, false, 1000},
+		// The second click comes after the guard from the notice's showing, within the one from the first.
+		{"begun just after, and clicked again in a burst", 100, 110, false, 0, false, 400},
 		{"begun a moment after", 600, 610, true},
 	};
 	ASSERT_NO_FATAL_FAILURE(openHeldLevel("levels/notice/", "levels/level3/Level.oscn"));
@@ -1125,7 +1143,8 @@ TEST_F(PressGuard, TheNoticeTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 		EXPECT_EQ(c.counts, stateOf(window) == "NavFrom" || !window->isVisible()) << "sent away";
 		// Held back, a press begun on the notice is heard as the miss alone. One begun before it went
 		// down on the street, where the button was not yet: the notice's button never went down.
-		EXPECT_EQ(c.counts || c.down < 0 ? 0 : 1, plays("ButtonMissed") - missed) << "the miss sound";
+		EXPECT_EQ(c.counts || c.down < 0 ? 0 : (c.again > 0 ? 2 : 1), plays("ButtonMissed") - missed)
+			<< "the miss sound";
 		EXPECT_EQ(c.counts ? 1 : 0, plays("ButtonClick") - clicked) << "the click";
 		if (window->isVisible() && stateOf(window) == "NavTo")
 			press("NoSuchButton");
