@@ -797,6 +797,8 @@ protected:
 		u32 undrawn = 0;
 		// A key held down repeats its key down, as the desktop's auto-repeat does.
 		bool repeats = false;
+		// The press is clicked again this long after its end, as in a burst of clicks; 0 for none.
+		u32 again = 0;
 	};
 	// A key of a panel that closes on Enter or Escape, timed from its showing: one that went down before
 	// it or just after takes nothing however long it is held and repeated; one a moment later does.
@@ -834,6 +836,13 @@ protected:
 			}
 		advance(c.up - at);
 		up();
+		if (c.again > 0)
+		{
+			advance(c.again);
+			down();
+			advance(c.up - static_cast<u32>(std::max(c.down, 0)));
+			up();
+		}
 	}
 	// The press of a button by the mouse.
 	void pressAfterShowing(const SPressCase& c, const BaseNode* button)
@@ -1020,8 +1029,11 @@ TEST_F(PressGuard, AnAchievementPopUpTakesNoPressThatBeganBeforeItOrJustAfterItS
 	const SPressCase cases[] = {
 		{"begun before it", -100, 600, false},
 		{"begun just after", 100, 110, false},
+		// The second click comes after the guard from the pop-up's showing, within the one from the first.
+		{"begun just after, and clicked again in a burst", 100, 110, false, 0, false, 400},
 		{"begun a moment after", 600, 610, true},
 	};
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
 	for (const auto& c : cases)
 	{
 		SCOPED_TRACE(c.what);
@@ -1037,10 +1049,14 @@ TEST_F(PressGuard, AnAchievementPopUpTakesNoPressThatBeganBeforeItOrJustAfterItS
 		ASSERT_TRUE(menu->openScene(popup.get(), true, id("NavFrom"), id("NavTo")));
 		ASSERT_TRUE(advanceUntil([&] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000));
 		ASSERT_EQ(popup.get(), activeScene());
+		const int missed = plays("ButtonMissed");
 		pressAfterShowing(c, ok);
 		advance(600);
 		ASSERT_TRUE(advanceUntil([&] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000));
 		EXPECT_EQ(c.counts, activeScene() == menu) << "closed";
+		// Each click the pop-up holds back is heard; one begun on the menu never reached it.
+		EXPECT_EQ(c.counts || c.down < 0 ? 0 : (c.again > 0 ? 2 : 1), plays("ButtonMissed") - missed)
+			<< "the miss sound";
 		if (activeScene() != menu)
 		{
 			popup->goBack(0, id("NavBackFrom"), id("NavBackTo"));
@@ -1093,6 +1109,8 @@ TEST_F(PressGuard, TheNoticeTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 		{"begun before it", -100, 100, false},
 		{"begun just after", 100, 110, false},
 		{"begun just after a first frame that came late", 100, 110, false, 1000},
+		// The second click comes after the guard from the notice's showing, within the one from the first.
+		{"begun just after, and clicked again in a burst", 100, 110, false, 0, false, 400},
 		{"begun a moment after", 600, 610, true},
 	};
 	ASSERT_NO_FATAL_FAILURE(openHeldLevel("levels/notice/", "levels/level3/Level.oscn"));
@@ -1125,7 +1143,8 @@ TEST_F(PressGuard, TheNoticeTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 		EXPECT_EQ(c.counts, stateOf(window) == "NavFrom" || !window->isVisible()) << "sent away";
 		// Held back, a press begun on the notice is heard as the miss alone. One begun before it went
 		// down on the street, where the button was not yet: the notice's button never went down.
-		EXPECT_EQ(c.counts || c.down < 0 ? 0 : 1, plays("ButtonMissed") - missed) << "the miss sound";
+		EXPECT_EQ(c.counts || c.down < 0 ? 0 : (c.again > 0 ? 2 : 1), plays("ButtonMissed") - missed)
+			<< "the miss sound";
 		EXPECT_EQ(c.counts ? 1 : 0, plays("ButtonClick") - clicked) << "the click";
 		if (window->isVisible() && stateOf(window) == "NavTo")
 			press("NoSuchButton");
@@ -1713,6 +1732,60 @@ TEST_F(PanelPressGuard, APageThatTurnedByItselfTakesNoPressThatBeganJustAfter)
 			EXPECT_EQ(c.counts, seen() != turnedTo) << turn.comesUnder << " took the press";
 			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 		}
+}
+
+// A buyer's bid brings its page under the pointer resting on the empty place's page, at the edge of what
+// comes there (Sell it), with Don't sell a shake to the side. A while later a press lands that shake off,
+// on Don't sell, which has stood beside the pointer as long as Sell it has stood under it: nothing came
+// there just now, and Don't sell takes the press.
+TEST_F(PanelPressGuard, APressAShakeOffWhatCameTakesTheButtonThatShowedBesideItAllAlong)
+{
+	ASSERT_TRUE(loadScreen("levels/bids/"));
+	// Services can be built here.
+	const CRefHolder<GLevelUpgradeEffects> effects = adoptRef(new GLevelUpgradeEffects);
+	for (const char* kind : {"Camping1", "Cafe", "TruckStation"})
+		effects->addAllowedBuilding(id(kind));
+	level->setLevelUpgradeEffects(effects.get());
+	playPastObjectives();
+	GBuildingNode* b = building("Place2");
+	ASSERT_TRUE(b && b->isOwnedByThePlayer());
+	b->setFocused(true);
+	b->postSelectionChanged();
+	advance(100);
+	ASSERT_TRUE(press("SellButton"));
+	b->postSelectionChanged();
+	advance(100);
+	BaseNode* factories = shownOnScreen("FactoriesButton");
+	BaseNode* page = screen->getTab(GGamePlayScene::TAB_OFFER);
+	BaseNode* accept = page ? page->findChildByNameId(id("AcceptSellOfferButton"), -1) : nullptr;
+	BaseNode* decline = page ? page->findChildByNameId(id("DeclineSellOfferButton"), -1) : nullptr;
+	ASSERT_TRUE(factories && accept && decline);
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	// The last whole pixel of Services towards where Don't sell comes: Sell it comes where Services stands.
+	const core::vector2df edge =
+		windowPointOf(factories, factories->getBounds().X * 0.75f, factories->getBounds().Y * 0.5f);
+	core::vector2df rest(std::floor(edge.X), std::floor(edge.Y));
+	ASSERT_EQ(factories, takerAt(rest)) << nameOf(takerAt(rest)) << " takes a press where the pointer rests";
+	while (takerAt(rest + core::vector2df(1.f, 0.f)) == factories)
+		rest.X += 1.f;
+	pointerTo(rest);
+	ASSERT_TRUE(advanceUntil([&] { return b->isBuyRequestActive(); }, 120000)) << "no bid came";
+	advance(20);
+	ASSERT_EQ(accept, seenAt(rest)) << nameOf(seenAt(rest)) << " came under the pointer";
+	// The first whole pixel of Don't sell, a shake off.
+	core::vector2df beside = rest;
+	while (beside.X < rest.X + SceneNode::SHAKE_PX && seenAt(beside) != decline)
+		beside.X += 1.f;
+	ASSERT_EQ(decline, seenAt(beside)) << "Don't sell stands further than a shake off";
+	// Shown a while.
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	advance(600);
+	const int missed = plays("ButtonMissed");
+	pressAndRelease(beside);
+	EXPECT_EQ(missed, plays("ButtonMissed")) << "the miss sound";
+	EXPECT_FALSE(b->isBuyRequestActive()) << "Don't sell took no press";
+	EXPECT_TRUE(b->isOwnedByThePlayer()) << "the place was sold";
+	ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 }
 
 // The pointer rests on a Demolish that takes no press, as no worker is free; a work that ends frees

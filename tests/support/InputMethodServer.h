@@ -78,6 +78,9 @@ public:
 		return std::string();
 	}
 
+	// The folder of the server's own, which goes with it.
+	const std::string& folder() const { return m_folder; }
+
 	// Ends the server and everything it started, as when it crashes, and waits until X clients can
 	// tell that it is gone.
 	void stop()

@@ -2,6 +2,8 @@
 #include "support/InputMethodServer.h"
 
 #include <X11/XKBlib.h>
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -520,4 +522,23 @@ TEST_F(InputMethodTest, TheWindowTypesWhatAPlainClientOfTheMethodTypes)
 			EXPECT_EQ(utf8Of(reference), utf8Of(typed));
 		}
 	}
+}
+
+// The method's session bus listens in the server's own folder, which goes with the server: a session
+// ended as a crash ends it leaves no socket behind among the machine's temporary files.
+TEST_F(InputMethodTest, TheMethodsSessionBusListensInTheServersOwnFolder)
+{
+	std::vector<std::string> sockets;
+	if (DIR* folder = opendir(method.folder().c_str()))
+	{
+		while (const dirent* entry = readdir(folder))
+		{
+			struct stat info;
+			const std::string path = method.folder() + "/" + entry->d_name;
+			if (lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+				sockets.push_back(entry->d_name);
+		}
+		closedir(folder);
+	}
+	EXPECT_FALSE(sockets.empty()) << "the session's bus listens outside " << method.folder();
 }
