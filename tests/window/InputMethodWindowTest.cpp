@@ -2,6 +2,7 @@
 #include "support/InputMethodServer.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -293,10 +294,16 @@ protected:
 		// The engine first: the method may set a layout of its own.
 		ASSERT_TRUE(method.setEngine(typing.engine))
 			<< "ibus did not take the engine " << typing.engine << " (ibus-m17n, m17n-db)";
+		ASSERT_NO_FATAL_FAILURE(setLayout(typing.keyboard));
+	}
+
+	// The keyboard's layout alone, the method's engine as it is. A connection reads the key map
+	// once: the test's own is opened anew to read the new map.
+	void setLayout(const std::vector<std::string>& layout)
+	{
 		std::vector<std::string> arguments = {"setxkbmap", "-display", server.name};
-		arguments.insert(arguments.end(), typing.keyboard.begin(), typing.keyboard.end());
+		arguments.insert(arguments.end(), layout.begin(), layout.end());
 		ASSERT_EQ(0, runProgram(arguments)) << "setxkbmap could not set the keyboard (x11-xkb-utils, xkb-data)";
-		// A connection reads the key map once: a new one reads the new map.
 		XCloseDisplay(input);
 		input = XOpenDisplay(server.name.c_str());
 		ASSERT_NE(nullptr, input);
@@ -541,4 +548,136 @@ TEST_F(InputMethodTest, TheMethodsSessionBusListensInTheServersOwnFolder)
 		closedir(folder);
 	}
 	EXPECT_FALSE(sockets.empty()) << "the session's bus listens outside " << method.folder();
+}
+
+namespace
+{
+// A method's server caught as it ends: listed among the root's method servers and holding its
+// selection, but answering no client, as a server is between rewriting the list and going. A client
+// that opens it then waits for good.
+class CEndingServer
+{
+public:
+	explicit CEndingServer(Display* display) : m_display(display)
+	{
+		const Window root = DefaultRootWindow(display);
+		m_servers = XInternAtom(display, "XIM_SERVERS", False);
+		m_server = XInternAtom(display, (std::string("@server=") + (CInputMethodServer::MODIFIERS + 4)).c_str(), False);
+		m_window = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+		XSetSelectionOwner(display, m_server, m_window, CurrentTime);
+		XChangeProperty(display, root, m_servers, XA_ATOM, 32, PropModeAppend,
+			reinterpret_cast<const unsigned char*>(&m_server), 1);
+		XSync(display, False);
+	}
+	~CEndingServer()
+	{
+		// Gone from the list, and its selection with its window.
+		const Window root = DefaultRootWindow(m_display);
+		Atom type = None;
+		int format = 0;
+		unsigned long count = 0;
+		unsigned long after = 0;
+		unsigned char* data = nullptr;
+		std::vector<Atom> others;
+		if (XGetWindowProperty(m_display, root, m_servers, 0, 1024, False, XA_ATOM, &type, &format, &count, &after,
+				&data) == Success &&
+			data)
+		{
+			const Atom* servers = reinterpret_cast<const Atom*>(data);
+			for (unsigned long i = 0; i < count && format == 32; ++i)
+				if (servers[i] != m_server)
+					others.push_back(servers[i]);
+			XFree(data);
+		}
+		XChangeProperty(m_display, root, m_servers, XA_ATOM, 32, PropModeReplace,
+			reinterpret_cast<const unsigned char*>(others.data()), static_cast<int>(others.size()));
+		XDestroyWindow(m_display, m_window);
+		XSync(m_display, False);
+	}
+	CEndingServer(const CEndingServer&) = delete;
+	CEndingServer& operator=(const CEndingServer&) = delete;
+
+private:
+	Display* m_display;
+	Atom m_servers = None;
+	Atom m_server = None;
+	Window m_window = 0;
+};
+} // namespace
+
+// The method's server ends while the window stands idle, and starts again later, each step taken
+// only once the one before has been handled: the window goes on typing through Xlib's own method
+// (dead keys compose, no key stays held), sees a server caught as it ends come and go without
+// waiting on it, and types through the user's method again once its server is back.
+TEST_F(InputMethodTest, TheWindowFollowsTheMethodsServerAsItEndsAndComesBack)
+{
+	const std::vector<std::string> US = {"-layout", "us"};
+	const std::vector<std::string> US_DEAD_KEYS = {"-layout", "us", "-variant", "intl"};
+	const SInputMethodCase composing{"", US, "m17n:t:latn-post", {}, "", ""};
+	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
+	ASSERT_NO_FATAL_FAILURE(setKeyboard(composing));
+	s_typed.clear();
+	s_ends = 0;
+	s_active = false;
+	s_held.clear();
+	SWindowDescription description;
+	description.Caption = L"Keys";
+	description.Size = core::dimension2d<s32>(200, 100);
+	IWindow* window = createWindow(description, &typeMessage);
+	ASSERT_NE(nullptr, window);
+	const auto pumpFor = [&](int milliseconds)
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+		pumpWindowUntil(window, [&] { return std::chrono::steady_clock::now() >= end; });
+	};
+	const auto pause = [&] { pumpFor(40); };
+	// Types the keys and F12, and gives what they typed.
+	const auto type = [&](const std::vector<KeySym>& keysyms)
+	{
+		s_typed.clear();
+		const int ends = s_ends + 1;
+		std::vector<KeySym> keys = keysyms;
+		keys.push_back(END_KEY);
+		press(keys, pause);
+		CHangWatch watch("the window hung while it typed");
+		EXPECT_TRUE(pumpWindowUntil(window, [&] { return s_ends >= ends && !s_held.count(END_VIRTUAL_KEY); }))
+			<< "the window stopped typing";
+		EXPECT_TRUE(s_held.empty()) << "keys left held: " << testing::PrintToString(s_held);
+		return utf8Of(s_typed);
+	};
+	ASSERT_TRUE(pumpWindowUntil(window, [&] { return window->isFocused() && s_active; }))
+		<< "the window never got the keyboard";
+	// The engine composes "e'" into "é", and hands the space that ends it back before it.
+	EXPECT_EQ(" é", type({XK_e, XK_apostrophe, XK_space})) << "through the user's method";
+
+	// The server ends while the window stands idle; the window hears of it as it next handles its
+	// events.
+	method.stop();
+	{
+		CHangWatch watch("the window hung once the method's server had ended");
+		pumpFor(200);
+	}
+	EXPECT_EQ("e' ", type({XK_e, XK_apostrophe, XK_space})) << "through Xlib's own method";
+	ASSERT_NO_FATAL_FAILURE(setLayout(US_DEAD_KEYS));
+	EXPECT_EQ("éá", type({XK_dead_acute, XK_e, XK_dead_acute, XK_a})) << "dead keys through Xlib's own method";
+	ASSERT_NO_FATAL_FAILURE(setLayout(US));
+
+	// A server caught as it ends comes and goes: the window neither waits on it nor takes it. It goes
+	// within a fifth of the second the window lets a server that has come stand before taking it.
+	{
+		CEndingServer ending(input);
+		CHangWatch watch("the window waited on a method's server that was ending");
+		pumpFor(200);
+	}
+	{
+		CHangWatch watch("the window waited on a method's server that had ended");
+		pumpFor(1500);
+	}
+	EXPECT_EQ("e' ", type({XK_e, XK_apostrophe, XK_space})) << "through Xlib's own method, the server gone";
+
+	// The server comes back: once it has stood a moment, the window types through it again.
+	ASSERT_NO_FATAL_FAILURE(serverStarts(composing));
+	pumpFor(1500);
+	EXPECT_EQ(" é", type({XK_e, XK_apostrophe, XK_space})) << "through the user's method, back";
+	window->drop();
 }

@@ -443,8 +443,9 @@ bool CX11Window::openInputMethodWith(const char* modifiers)
 	if (!m_inputMethod)
 		return false;
 	// The window draws no text of the method's own: the method shows what it composes in a place
-	// of its own. (Not at the text box's caret: ibus, given the spot, lost a character composed with
-	// a dead key, "Zo" for "Zoé", when Return followed at once.)
+	// of its own. (Not at the text box's caret: ibus, given the spot, keeps a character composed with
+	// a dead key pending until asked and hands a Return typed at once back before it, so that the
+	// box closed without it, "Zo" for "Zoé".)
 	XIMStyles* styles = nullptr;
 	bool styleOffered = false;
 	if (XGetIMValues(m_inputMethod, XNQueryInputStyle, &styles, nullptr) == nullptr && styles)
