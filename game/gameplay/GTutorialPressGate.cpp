@@ -166,32 +166,20 @@ bool GTutorialPressGate::offer(GTutorialHint& hint, fw::CEvent* event, const SPr
 bool GTutorialPressGate::holdsBack(const GTutorialHint& hint, fw::CEvent* press, const SWay& way) const
 {
 	const SPress pressed = classify(hint, press, way);
-	switch (decide(hint, pressed, way))
-	{
-	case PRESS_HELD:
-		return true;
-	case PRESS_TO_HINT:
-		return actionsHoldBack(hint, pressed.node);
-	default:
-		return false;
-	}
+	return holdsBackBy(hint, decide(hint, pressed, way), pressed.node);
 }
 
 bool GTutorialPressGate::holdsBackUnderWay(const GTutorialHint& hint, const SPress& press, const SWay& way) const
 {
-	switch (wayOf(press, way))
-	{
-	case PRESS_HELD:
-		return true;
-	case PRESS_TO_HINT:
-		return actionsHoldBack(hint, press.node);
-	default:
-		return false;
-	}
+	return holdsBackBy(hint, wayOf(press, way), press.node);
 }
 
-bool GTutorialPressGate::actionsHoldBack(const GTutorialHint& hint, const fw::BaseNode* node)
+bool GTutorialPressGate::holdsBackBy(const GTutorialHint& hint, EPressVerdict verdict, const fw::BaseNode* node)
 {
+	if (verdict == PRESS_HELD)
+		return true;
+	if (verdict != PRESS_TO_HINT)
+		return false;
 	for (fw::u32 i = 0; i < hint.Actions.size(); ++i)
 		if (hint.Actions[i]->holdsBackPressOf(node))
 			return true;

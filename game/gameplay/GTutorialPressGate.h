@@ -114,8 +114,9 @@ private:
 	EPressVerdict wayOf(const SPress& press, const SWay& way) const;
 	// Whether a press of the scene would be held back were the way shown on the screen.
 	bool holdsBackUnderWay(const GTutorialHint& hint, const SPress& press, const SWay& way) const;
-	// Whether one of the hint's actions would hold a press of the node back.
-	static bool actionsHoldBack(const GTutorialHint& hint, const fw::BaseNode* node);
+	// Whether a press of the node with the verdict is held back: held by the gate, or left to the hint and
+	// held by one of its actions.
+	static bool holdsBackBy(const GTutorialHint& hint, EPressVerdict verdict, const fw::BaseNode* node);
 	// Whether the way lets a press of the node through by its passes or the level's pages.
 	bool passesBy(const SWay& way, const fw::BaseNode* node) const;
 	static bool isListed(const SWay& way, const fw::BaseNode* node);

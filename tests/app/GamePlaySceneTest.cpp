@@ -3464,25 +3464,19 @@ TEST_F(TutorialOffPath, UnderABoxThatLetsTheClockRunWhileItWaitsTheStreetsAnswer
 		const char* answer;
 		std::function<bool(GBuildingNode*)> answered;
 	};
+	const auto raiseBid = [](GBuildingNode* b)
+	{
+		b->setForSale(true);
+		b->setBuyRequestActive(true);
+		return true;
+	};
 	const SCase cases[] = {
 		{"guests waiting, served", [&](GBuildingNode* b) { return raiseGuestsWaiting(b); }, "CustomServeButton",
 			[](GBuildingNode* b) { return !GBuildingNode::isRequest(b->getAlert()); }},
-		{"a buyer's bid, accepted",
-			[](GBuildingNode* b)
-			{
-				b->setForSale(true);
-				b->setBuyRequestActive(true);
-				return true;
-			},
-			"AcceptSellOfferButton", [](GBuildingNode* b) { return !b->isOwnedByThePlayer(); }},
-		{"a buyer's bid, declined",
-			[](GBuildingNode* b)
-			{
-				b->setForSale(true);
-				b->setBuyRequestActive(true);
-				return true;
-			},
-			"DeclineSellOfferButton", [](GBuildingNode* b) { return !b->isBuyRequestActive(); }},
+		{"a buyer's bid, accepted", raiseBid, "AcceptSellOfferButton",
+			[](GBuildingNode* b) { return !b->isOwnedByThePlayer(); }},
+		{"a buyer's bid, declined", raiseBid, "DeclineSellOfferButton",
+			[](GBuildingNode* b) { return !b->isBuyRequestActive(); }},
 	};
 	for (const SCase& c : cases)
 	{

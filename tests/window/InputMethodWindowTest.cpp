@@ -393,8 +393,8 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(endClient());
 	}
 
-	// The window's typing, one window throughout.
-	void typeInWindow(const SInputMethodCase& typing, std::u32string& typed)
+	// A window for the keys, with nothing typed, ended or held yet.
+	static IWindow* openKeysWindow()
 	{
 		s_typed.clear();
 		s_ends = 0;
@@ -403,7 +403,13 @@ protected:
 		SWindowDescription description;
 		description.Caption = L"Keys";
 		description.Size = core::dimension2d<s32>(200, 100);
-		IWindow* window = createWindow(description, &typeMessage);
+		return createWindow(description, &typeMessage);
+	}
+
+	// The window's typing, one window throughout.
+	void typeInWindow(const SInputMethodCase& typing, std::u32string& typed)
+	{
+		IWindow* window = openKeysWindow();
 		ASSERT_NE(nullptr, window);
 		// The window's messages are handled all along, as the game's main loop handles them.
 		const auto pause = [&]
@@ -616,14 +622,7 @@ TEST_F(InputMethodTest, TheWindowFollowsTheMethodsServerAsItEndsAndComesBack)
 	const SInputMethodCase composing{"", US, "m17n:t:latn-post", {}, "", ""};
 	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
 	ASSERT_NO_FATAL_FAILURE(setKeyboard(composing));
-	s_typed.clear();
-	s_ends = 0;
-	s_active = false;
-	s_held.clear();
-	SWindowDescription description;
-	description.Caption = L"Keys";
-	description.Size = core::dimension2d<s32>(200, 100);
-	IWindow* window = createWindow(description, &typeMessage);
+	IWindow* window = openKeysWindow();
 	ASSERT_NE(nullptr, window);
 	const auto pumpFor = [&](int milliseconds)
 	{
