@@ -38,8 +38,8 @@ public:
 	CInputMethodServer& operator=(const CInputMethodServer&) = delete;
 
 	// Starts the server and waits until X clients can open it; an empty text then, else what went
-	// wrong.
-	std::string start()
+	// wrong. With its panel, the method shows what it composes in a window of its own, as on a desktop.
+	std::string start(bool panel = false)
 	{
 		if (m_folder.empty())
 			return "no folder for the input method's configuration";
@@ -50,6 +50,8 @@ public:
 		CEnvironmentSetting bridge("NO_AT_BRIDGE", "1");
 		// The session's bus listens in the folder, which goes with the server: dbus-daemon leaves its
 		// socket behind when the session is killed, and the system's session bus would leave it in /tmp.
+		// Its policy is the session bus's own: without the bare allow, the bus rejects the replies to
+		// its clients' calls, and the method's panel, waiting on them, shows nothing.
 		const std::string busConfig = m_folder + "/bus.conf";
 		if (FILE* file = std::fopen(busConfig.c_str(), "w"))
 		{
@@ -57,16 +59,18 @@ public:
 				"<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
 				" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
 				"<busconfig><type>session</type><listen>unix:dir=%s</listen><auth>EXTERNAL</auth>"
-				"<standard_session_servicedirs/><policy context=\"default\"><allow send_destination=\"*\"/>"
-				"<allow own=\"*\"/></policy></busconfig>\n",
+				"<standard_session_servicedirs/><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+				"<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n",
 				m_folder.c_str());
 			std::fclose(file);
 		}
 		else
 			return "the session bus's configuration could not be written to " + busConfig;
-		m_session = startProgram({"dbus-run-session", "--config-file=" + busConfig, "--", "ibus-daemon", "--xim",
-									 "--panel=disable", "--config=disable", "--emoji-extension=disable"},
-			nullptr, true, true);
+		std::vector<std::string> command = {"dbus-run-session", "--config-file=" + busConfig, "--", "ibus-daemon",
+			"--xim", "--config=disable", "--emoji-extension=disable"};
+		if (!panel)
+			command.push_back("--panel=disable");
+		m_session = startProgram(command, nullptr, true, true);
 		if (m_session < 0)
 			return "dbus-run-session could not be started: are ibus and dbus-x11 installed (scripts/setup.sh)?";
 		if (!waitForServer(true))

@@ -85,6 +85,8 @@ int s_ends = 0;
 bool s_active = false;
 // The keys down, by virtual key: each is held from its own down to its own up.
 std::multiset<WParam> s_held;
+// Every key down, in order.
+std::vector<WParam> s_downs;
 
 LResult typeMessage(IWindow* window, u32 message, WParam wParam, LParam lParam)
 {
@@ -98,6 +100,7 @@ LResult typeMessage(IWindow* window, u32 message, WParam wParam, LParam lParam)
 			++s_ends;
 		if (!(lParam & KEY_WAS_DOWN))
 			s_held.insert(wParam);
+		s_downs.push_back(wParam);
 		return 0;
 	case WM_KEYUP:
 		if (s_held.count(wParam))
@@ -255,9 +258,13 @@ struct SInputMethodCase
 	std::vector<std::string> keyboard;
 	const char* engine;
 	std::vector<SStep> steps;
-	// What a plain client types, with the method and with Xlib's own.
+	// What the keys type, through the method and through Xlib's own.
 	const char* typedThroughTheMethod;
 	const char* typedWithoutIt;
+	// What a plain client of the method types where it differs: ibus hands back the key that ends
+	// a composing engine's sequence before it sends the text the sequence made, and a plain client
+	// types the two in the order they came.
+	const char* plainClientTypesThroughTheMethod = nullptr;
 };
 
 SStep keys(std::vector<KeySym> keysyms)
@@ -270,7 +277,8 @@ const SStep SERVER_ENDS{STEP_SERVER_ENDS, {}};
 const SStep SERVER_STARTS{STEP_SERVER_STARTS, {}};
 
 // The user's input method, ibus, as desktops run it, on a server of the test's own: the window
-// types what a plain client of the method types, with the method and with Xlib's own.
+// types what a plain client of the method types, with the method and with Xlib's own, and in the
+// order the keys were typed where the method sends its text after a key that followed it.
 class InputMethodTest : public testing::Test
 {
 protected:
@@ -400,6 +408,7 @@ protected:
 		s_ends = 0;
 		s_active = false;
 		s_held.clear();
+		s_downs.clear();
 		SWindowDescription description;
 		description.Caption = L"Keys";
 		description.Size = core::dimension2d<s32>(200, 100);
@@ -496,7 +505,7 @@ protected:
 };
 } // namespace
 
-TEST_F(InputMethodTest, TheWindowTypesWhatAPlainClientOfTheMethodTypes)
+TEST_F(InputMethodTest, TheWindowTypesWhatAPlainClientOfTheMethodTypesInTheOrderTyped)
 {
 	const std::vector<std::string> US = {"-layout", "us"};
 	const std::vector<std::string> US_DEAD_KEYS = {"-layout", "us", "-variant", "intl"};
@@ -504,9 +513,19 @@ TEST_F(InputMethodTest, TheWindowTypesWhatAPlainClientOfTheMethodTypes)
 	const char* ENGLISH = "xkb:us::eng";
 	const SInputMethodCase cases[] = {
 		// The method holds "e'" until the next key tells whether the accent stays.
-		{"a composing engine", US, COMPOSING, {keys({XK_R, XK_e, XK_n, XK_e, XK_apostrophe, XK_x})}, "Renxé", "Rene'x"},
+		{"a composing engine", US, COMPOSING, {keys({XK_R, XK_e, XK_n, XK_e, XK_apostrophe, XK_x})}, "Renéx", "Rene'x",
+			"Renxé"},
+		{"Return after a composing engine's sequence", US, COMPOSING,
+			{keys({XK_R, XK_e, XK_n, XK_e, XK_apostrophe, XK_Return, XK_x})}, "René\nx", "Rene'\nx", "Ren\néx"},
 		{"dead keys", US_DEAD_KEYS, ENGLISH,
 			{keys({XK_dead_acute, XK_e, XK_dead_acute, XK_a, XK_n, XK_dead_acute, XK_o})}, "éánó", "éánó"},
+		{"Return after a dead key", US_DEAD_KEYS, ENGLISH, {keys({XK_Z, XK_o, XK_dead_acute, XK_e, XK_Return, XK_x})},
+			"Zoé\nx", "Zoé\nx"},
+		// Return ends the sequence: ibus types the accent alone, Xlib's own method drops the sequence.
+		{"the game's name", US_DEAD_KEYS, ENGLISH,
+			{keys({XK_Z, XK_o, XK_dead_acute, XK_e, XK_x, XK_BackSpace, XK_Return, XK_y})}, "Zoé\ny", "Zoé\ny"},
+		{"Return right after a dead key", US_DEAD_KEYS, ENGLISH, {keys({XK_a, XK_dead_acute, XK_Return, XK_x})}, "a´x",
+			"ax"},
 		// The method hands Backspace back after its release: one press, one character gone.
 		{"a quick Backspace and Return", US, ENGLISH, {keys({XK_a, XK_b, XK_BackSpace, XK_c, XK_Return, XK_d})},
 			"ac\nd", "ac\nd"},
@@ -517,7 +536,7 @@ TEST_F(InputMethodTest, TheWindowTypesWhatAPlainClientOfTheMethodTypes)
 		{"the server ending mid-name and starting again", US, COMPOSING,
 			{keys({XK_R, XK_e}), SERVER_ENDS, keys({XK_n, XK_e, XK_apostrophe}), SERVER_STARTS,
 				keys({XK_a, XK_apostrophe, XK_space})},
-			"Rne' á", "Rene'a' "},
+			"Rne'á ", "Rene'a' ", "Rne' á"},
 	};
 	for (const char* modifiers : {CInputMethodServer::MODIFIERS, "@im=none"})
 	{
@@ -529,12 +548,138 @@ TEST_F(InputMethodTest, TheWindowTypesWhatAPlainClientOfTheMethodTypes)
 			ASSERT_NO_FATAL_FAILURE(setKeyboard(typing));
 			std::u32string reference;
 			ASSERT_NO_FATAL_FAILURE(typeInReferenceClient(typing, reference));
-			EXPECT_EQ(throughTheMethod ? typing.typedThroughTheMethod : typing.typedWithoutIt, utf8Of(reference));
+			const char* plainClientTypes = !throughTheMethod ? typing.typedWithoutIt
+				: typing.plainClientTypesThroughTheMethod    ? typing.plainClientTypesThroughTheMethod
+															 : typing.typedThroughTheMethod;
+			EXPECT_EQ(plainClientTypes, utf8Of(reference));
 			std::u32string typed;
 			ASSERT_NO_FATAL_FAILURE(typeInWindow(typing, typed));
-			EXPECT_EQ(utf8Of(reference), utf8Of(typed));
+			EXPECT_EQ(throughTheMethod ? typing.typedThroughTheMethod : typing.typedWithoutIt, utf8Of(typed));
 		}
 	}
+}
+
+// A key the method hands back waits for text the method owes for a key typed before it, but not
+// for good: Shift, typed while a composing engine holds a letter, comes without the letter.
+TEST_F(InputMethodTest, AKeyWaitingForTheMethodsTextGoesOnWithoutTextThatDoesNotCome)
+{
+	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
+	const SInputMethodCase composing{"", {"-layout", "us"}, "m17n:t:latn-post", {}, "", ""};
+	ASSERT_NO_FATAL_FAILURE(setKeyboard(composing));
+	IWindow* window = openKeysWindow();
+	ASSERT_NE(nullptr, window);
+	ASSERT_TRUE(pumpWindowUntil(window, [&] { return window->isFocused() && s_active; }))
+		<< "the window never got the keyboard";
+	const auto pause = [&] { pumpWindowUntil(window, [] { return true; }); };
+	press({XK_e, XK_Shift_L}, pause);
+	EXPECT_TRUE(pumpWindowUntil(window, [] { return s_downs.size() == 1 && s_held.empty(); }))
+		<< "keys down: " << testing::PrintToString(s_downs) << ", held: " << testing::PrintToString(s_held);
+	EXPECT_EQ(std::vector<WParam>{VK_SHIFT}, s_downs);
+	EXPECT_EQ("", utf8Of(s_typed)) << "the engine still holds the letter";
+	// The next key tells the engine what the letter is.
+	press({END_KEY}, pause);
+	EXPECT_TRUE(pumpWindowUntil(window, [] { return s_ends == 1 && s_held.empty() && !s_typed.empty(); }));
+	EXPECT_EQ("e", utf8Of(s_typed));
+	window->drop();
+}
+
+// What the method holds shows in the method's own window at the text box's caret, where a desktop
+// program's text shows it, and goes along with the caret.
+TEST_F(InputMethodTest, WhatTheMethodHoldsShowsAtTheTextBoxsCaret)
+{
+	method.stop();
+	const std::string failure = method.start(true);
+	ASSERT_EQ("", failure);
+	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
+	const SInputMethodCase typing{"", {"-layout", "us"}, "m17n:t:latn-post", {}, "", ""};
+	ASSERT_NO_FATAL_FAILURE(setKeyboard(typing));
+	IWindow* window = openKeysWindow();
+	ASSERT_NE(nullptr, window);
+	ASSERT_TRUE(pumpWindowUntil(window, [&] { return window->isFocused() && s_active; }))
+		<< "the window never got the keyboard";
+	// The panel sets an engine of its own as it starts: the test's is set again until "e'" and a
+	// space type "é ", the caret where the first step has it.
+	const auto pause = [&] { pumpWindowUntil(window, [] { return true; }); };
+	const auto stand = [&]
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+		pumpWindowUntil(window, [&] { return std::chrono::steady_clock::now() >= end; });
+	};
+	window->setTextInputSpot(core::position2d<s32>(150, 80));
+	stand();
+	bool composing = false;
+	for (int attempt = 0; attempt < 5 && !composing; ++attempt)
+	{
+		ASSERT_TRUE(method.setEngine(typing.engine));
+		s_typed.clear();
+		const int ends = s_ends + 1;
+		press({XK_e, XK_apostrophe, XK_space, END_KEY}, pause);
+		ASSERT_TRUE(pumpWindowUntil(window, [&] { return s_ends >= ends; }));
+		composing = utf8Of(s_typed) == "é ";
+	}
+	ASSERT_TRUE(composing) << "the method's engine typed " << utf8Of(s_typed);
+	core::position2d<s32> origin;
+	ASSERT_TRUE(window->getClientOrigin(origin));
+	// The windows another client shows over the others, as a method's panel shows what it holds.
+	const auto shownOver = [&]
+	{
+		std::vector<core::rect<s32>> shown;
+		Window root = 0;
+		Window parent = 0;
+		Window* children = nullptr;
+		unsigned count = 0;
+		if (!XQueryTree(input, DefaultRootWindow(input), &root, &parent, &children, &count))
+			return shown;
+		for (unsigned i = 0; i < count; ++i)
+		{
+			XWindowAttributes attributes;
+			if (XGetWindowAttributes(input, children[i], &attributes) && attributes.map_state == IsViewable &&
+				attributes.override_redirect)
+				shown.emplace_back(attributes.x, attributes.y, attributes.x + attributes.width,
+					attributes.y + attributes.height);
+		}
+		XFree(children);
+		return shown;
+	};
+	const struct
+	{
+		core::position2d<s32> caret;
+		KeySym key;
+	} steps[] = {
+		// The engine holds the letter until the next key tells what it becomes.
+		{{150, 80}, XK_e},
+		// The caret moved while the method showed the letter; it holds "é" now.
+		{{30, 40}, XK_apostrophe},
+	};
+	for (const auto& step : steps)
+	{
+		SCOPED_TRACE(testing::Message() << "caret at " << step.caret.X << ", " << step.caret.Y);
+		// The caret stands there a moment, as between a typist's keys; the method takes the spot once
+		// no key is on its way to it.
+		window->setTextInputSpot(step.caret);
+		stand();
+		press({step.key}, pause);
+		const core::position2d<s32> spot = origin + step.caret;
+		std::vector<core::rect<s32>> shown;
+		// Its top left corner within a few pixels of the caret's foot.
+		const auto atTheCaret = [&]
+		{
+			shown = shownOver();
+			return std::any_of(shown.begin(), shown.end(),
+				[&](const core::rect<s32>& r) {
+					return std::abs(r.UpperLeftCorner.X - spot.X) <= 16 && std::abs(r.UpperLeftCorner.Y - spot.Y) <= 16;
+				});
+		};
+		std::string where;
+		EXPECT_TRUE(pumpWindowUntil(window, atTheCaret)) << [&]
+		{
+			for (const core::rect<s32>& r : shown)
+				where += " (" + std::to_string(r.UpperLeftCorner.X) + ", " + std::to_string(r.UpperLeftCorner.Y) + ")";
+			return "the method's windows show at" + where + ", the caret's foot at " + std::to_string(spot.X) + ", " +
+				std::to_string(spot.Y);
+		}();
+	}
+	window->drop();
 }
 
 // The method's session bus listens in the server's own folder, which goes with the server: a session
@@ -646,8 +791,8 @@ TEST_F(InputMethodTest, TheWindowFollowsTheMethodsServerAsItEndsAndComesBack)
 	};
 	ASSERT_TRUE(pumpWindowUntil(window, [&] { return window->isFocused() && s_active; }))
 		<< "the window never got the keyboard";
-	// The engine composes "e'" into "é", and hands the space that ends it back before it.
-	EXPECT_EQ(" é", type({XK_e, XK_apostrophe, XK_space})) << "through the user's method";
+	// The engine composes "e'" into "é"; the space that ends it, handed back before it, follows it.
+	EXPECT_EQ("é ", type({XK_e, XK_apostrophe, XK_space})) << "through the user's method";
 
 	// The server ends while the window stands idle; the window hears of it as it next handles its
 	// events.
@@ -677,6 +822,6 @@ TEST_F(InputMethodTest, TheWindowFollowsTheMethodsServerAsItEndsAndComesBack)
 	// The server comes back: once it has stood a moment, the window types through it again.
 	ASSERT_NO_FATAL_FAILURE(serverStarts(composing));
 	pumpFor(1500);
-	EXPECT_EQ(" é", type({XK_e, XK_apostrophe, XK_space})) << "through the user's method, back";
+	EXPECT_EQ("é ", type({XK_e, XK_apostrophe, XK_space})) << "through the user's method, back";
 	window->drop();
 }

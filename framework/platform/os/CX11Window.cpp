@@ -11,11 +11,13 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
+#include <poll.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -147,6 +149,18 @@ std::string methodServerNamed()
 // cleanly rewrites the list of servers while it still holds its selection, and Xlib, opening it
 // then, would wait for good for an answer that never comes.
 const std::chrono::milliseconds INPUT_METHOD_SETTLING(1000);
+
+// A method's server sends the text it owes for keys typed before one it hands back within this
+// time; a key held for it longer goes on without it. (ibus, with a letter of a composing engine
+// pending, hands back the key that ends the sequence a moment before it sends the letter.)
+const std::chrono::milliseconds INPUT_METHOD_ANSWER(1000);
+
+// Xlib waits for a method's server to take a new spot of the caret, and answers to keys that come
+// meanwhile are put back ahead of the events before them, or go to the method a second time: the
+// spot goes once the method has handed back every key release sent to it (it answers in order, and
+// hands back the releases of the keys it composes with), and no key has gone to it for this long.
+const std::chrono::milliseconds INPUT_METHOD_QUIET(50);
+const size_t MAX_KEYS_WITH_METHOD = 32;
 
 // A method takes its character set and its table of sequences from the locale of LC_CTYPE when it
 // opens, and gives UTF-8 whatever the locale later. The program keeps its own locale: the user's
@@ -317,6 +331,8 @@ CX11Window::CX11Window(Display* display, WindowProcedure procedure) : m_display(
 CX11Window::~CX11Window()
 {
 	closeInputMethod();
+	if (m_inputFontSet)
+		XFreeFontSet(m_display, m_inputFontSet);
 	watchForInputMethod(false);
 	releaseCapture();
 	destroySurface();
@@ -417,6 +433,7 @@ void CX11Window::openInputMethod()
 			// sequences); Xlib's own when the user's cannot be opened, as when its server is not
 			// running, until that server comes.
 			m_userInputMethod = openInputMethodWith("");
+			m_inputMethodAnswersLater = m_userInputMethod && !methodServerNamed().empty();
 			opened = m_userInputMethod || openInputMethodWith("@im=none");
 			if (opened && !m_userInputMethod && !methodServerNamed().empty())
 				watchForInputMethod(true);
@@ -442,19 +459,24 @@ bool CX11Window::openInputMethodWith(const char* modifiers)
 	m_inputMethod = XOpenIM(m_display, nullptr, nullptr, nullptr);
 	if (!m_inputMethod)
 		return false;
-	// The window draws no text of the method's own: the method shows what it composes in a place
-	// of its own. (Not at the text box's caret: ibus, given the spot, keeps a character composed with
-	// a dead key pending until asked and hands a Return typed at once back before it, so that the
-	// box closed without it, "Zo" for "Zoé".)
+	// The window draws no text of the method's own: the method shows what it composes itself, at
+	// the text box's caret where it takes the spot (with a font set, which Xlib asks for though the
+	// method draws with its own), else in a place of its own.
 	XIMStyles* styles = nullptr;
-	bool styleOffered = false;
+	m_inputStyle = 0;
 	if (XGetIMValues(m_inputMethod, XNQueryInputStyle, &styles, nullptr) == nullptr && styles)
 	{
 		for (unsigned short i = 0; i < styles->count_styles; ++i)
-			styleOffered = styleOffered || styles->supported_styles[i] == (XIMPreeditNothing | XIMStatusNothing);
+		{
+			const XIMStyle style = styles->supported_styles[i];
+			if (style == (XIMPreeditPosition | XIMStatusNothing) && makeInputFontSet())
+				m_inputStyle = style;
+			else if (style == (XIMPreeditNothing | XIMStatusNothing) && !(m_inputStyle & XIMPreeditPosition))
+				m_inputStyle = style;
+		}
 		XFree(styles);
 	}
-	if (styleOffered)
+	if (m_inputStyle)
 		m_inputContext = createInputContext();
 	if (!m_inputContext)
 	{
@@ -470,15 +492,91 @@ bool CX11Window::openInputMethodWith(const char* modifiers)
 	return true;
 }
 
-XIC CX11Window::createInputContext()
+bool CX11Window::makeInputFontSet()
 {
-	return XCreateIC(m_inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, m_window,
-		XNFocusWindow, m_window, nullptr);
+	if (!m_inputFontSet)
+	{
+		char** missing = nullptr;
+		int missingCount = 0;
+		char* fallback = nullptr;
+		m_inputFontSet =
+			XCreateFontSet(m_display, "-*-*-medium-r-normal--*-*-*-*-*-*-*-*,*", &missing, &missingCount, &fallback);
+		if (missing)
+			XFreeStringList(missing);
+	}
+	return m_inputFontSet != nullptr;
 }
 
-void CX11Window::setTextInputSpot(const core::position2d<s32>&)
+XIC CX11Window::createInputContext()
 {
-	// The method is not told the caret's spot (see openInputMethodWith).
+	if (m_inputStyle & XIMPreeditPosition)
+	{
+		XPoint spot = {static_cast<short>(m_textInputSpot.X), static_cast<short>(m_textInputSpot.Y)};
+		XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, XNFontSet, m_inputFontSet, nullptr);
+		XIC context = XCreateIC(m_inputMethod, XNInputStyle, m_inputStyle, XNClientWindow, m_window, XNFocusWindow,
+			m_window, XNPreeditAttributes, preedit, nullptr);
+		XFree(preedit);
+		if (context)
+		{
+			m_textInputSpotSent = true;
+			return context;
+		}
+		// Every method takes the style that shows its text in its own place.
+		m_inputStyle = XIMPreeditNothing | XIMStatusNothing;
+	}
+	return XCreateIC(m_inputMethod, XNInputStyle, m_inputStyle, XNClientWindow, m_window, XNFocusWindow, m_window,
+		nullptr);
+}
+
+void CX11Window::setTextInputSpot(const core::position2d<s32>& client)
+{
+	// The method shows what it composes at the caret.
+	if (client == m_textInputSpot && m_textInputSpotSent)
+		return;
+	m_textInputSpot = client;
+	m_textInputSpotSent = false;
+	sendTextInputSpot();
+}
+
+void CX11Window::sendTextInputSpot()
+{
+	if (m_textInputSpotSent)
+		return;
+	if (m_inputContext && (m_inputStyle & XIMPreeditPosition))
+	{
+		const auto now = std::chrono::steady_clock::now();
+		// A method that keeps a release for good is taken to have answered when it has said nothing for
+		// as long as a key waits for it.
+		if (m_releasesWithMethod > 0 && now - std::max(m_keyToMethodAt, m_methodAnsweredAt) >= INPUT_METHOD_ANSWER)
+			m_releasesWithMethod = 0;
+		if (m_inputMethodAnswersLater &&
+			(m_releasesWithMethod > 0 || !m_heldEvents.empty() || now - m_keyToMethodAt < INPUT_METHOD_QUIET ||
+				XPending(m_display)))
+			return;
+		XPoint spot = {static_cast<short>(m_textInputSpot.X), static_cast<short>(m_textInputSpot.Y)};
+		XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
+		XSetICValues(m_inputContext, XNPreeditAttributes, preedit, nullptr);
+		XFree(preedit);
+	}
+	m_textInputSpotSent = true;
+}
+
+int CX11Window::timeToNextWork() const
+{
+	const auto now = std::chrono::steady_clock::now();
+	int wait = -1;
+	const auto until = [&](std::chrono::steady_clock::time_point due)
+	{
+		const int left = static_cast<int>(
+			std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()));
+		wait = wait < 0 ? left : std::min(wait, left);
+	};
+	if (!m_heldEvents.empty())
+		until(m_heldSince + INPUT_METHOD_ANSWER);
+	if (!m_textInputSpotSent)
+		until(m_releasesWithMethod > 0 ? std::max(m_keyToMethodAt, m_methodAnsweredAt) + INPUT_METHOD_ANSWER
+									   : m_keyToMethodAt + INPUT_METHOD_QUIET);
+	return wait;
 }
 
 void CX11Window::closeInputMethod()
@@ -494,6 +592,7 @@ void CX11Window::closeInputMethod()
 	}
 	m_inputMethod = nullptr;
 	m_userInputMethod = false;
+	m_inputMethodAnswersLater = false;
 }
 
 void CX11Window::watchForInputMethod(bool watch)
@@ -545,6 +644,7 @@ void CX11Window::onInputMethodDestroyed(XIM, XPointer window, XPointer)
 	self->m_inputMethod = nullptr;
 	self->m_inputContext = nullptr;
 	self->m_userInputMethod = false;
+	self->m_inputMethodAnswersLater = false;
 	self->m_inputMethodEnded = true;
 }
 
@@ -555,6 +655,9 @@ void CX11Window::followInputMethod()
 	{
 		m_inputMethodEnded = false;
 		logInfo("The input method has ended: keys go through Xlib's own until it comes back.");
+		// What the method owed never comes.
+		releaseHeldEvents();
+		forgetKeysWithMethod();
 		openInputMethod();
 	}
 	if (m_inputMethodCame && std::chrono::steady_clock::now() - m_inputMethodCameAt >= INPUT_METHOD_SETTLING)
@@ -563,6 +666,7 @@ void CX11Window::followInputMethod()
 		if (m_userInputMethod || !inputMethodServerStands())
 			return;
 		watchForInputMethod(false);
+		forgetKeysWithMethod();
 		openInputMethod();
 		if (m_userInputMethod)
 			logInfo("The input method has come: keys go through it.");
@@ -578,6 +682,9 @@ void CX11Window::endTextInput()
 	if (char* pending = Xutf8ResetIC(m_inputContext))
 		XFree(pending);
 	XDestroyIC(m_inputContext);
+	// Keys that waited for the box's text wait no more: none comes now.
+	releaseHeldEvents();
+	forgetKeysWithMethod();
 	m_inputContext = createInputContext();
 	if (m_inputContext && m_focused)
 		XSetICFocus(m_inputContext);
@@ -602,8 +709,16 @@ bool CX11Window::peekMessage(SWindowMessage& message)
 	followInputMethod();
 	while (!takeQueued(message))
 	{
+		if (heldTooLong())
+		{
+			releaseHeldEvents();
+			continue;
+		}
 		if (!XPending(m_display))
+		{
+			sendTextInputSpot();
 			return false;
+		}
 		XEvent event;
 		XNextEvent(m_display, &event);
 		convertEvent(event);
@@ -615,6 +730,23 @@ bool CX11Window::waitMessage(SWindowMessage& message)
 {
 	while (!takeQueued(message))
 	{
+		if (heldTooLong())
+		{
+			releaseHeldEvents();
+			continue;
+		}
+		if (!XPending(m_display))
+		{
+			sendTextInputSpot();
+			// Events that wait for the method, or the caret's spot, wait no longer than they are given.
+			const int wait = timeToNextWork();
+			if (wait >= 0)
+			{
+				pollfd connection = {ConnectionNumber(m_display), POLLIN, 0};
+				poll(&connection, 1, std::max(1, wait));
+				continue;
+			}
+		}
 		XEvent event;
 		XNextEvent(m_display, &event);
 		convertEvent(event);
@@ -741,8 +873,86 @@ void CX11Window::convertEvent(XEvent& event)
 		return;
 	}
 	followInputMethod();
+	const bool key = (event.type == KeyPress || event.type == KeyRelease) && event.xany.window == m_window;
 	if (filtered)
+	{
+		// A server's method answers the press later: handed back, or with text. (One that only ever
+		// takes keys leaves no more than a few owed: the oldest go.)
+		if (key && m_inputMethodAnswersLater)
+		{
+			m_keyToMethodAt = std::chrono::steady_clock::now();
+			if (event.type == KeyRelease && event.xkey.keycode != 0)
+				++m_releasesWithMethod;
+		}
+		if (key && event.type == KeyPress && event.xkey.keycode != 0 && m_inputMethodAnswersLater)
+		{
+			m_keysWithMethod.push_back(event.xkey.keycode);
+			if (m_keysWithMethod.size() > MAX_KEYS_WITH_METHOD)
+				m_keysWithMethod.pop_front();
+		}
 		return;
+	}
+	if (key && m_inputMethodAnswersLater)
+	{
+		m_methodAnsweredAt = std::chrono::steady_clock::now();
+		if (event.type == KeyRelease && event.xkey.keycode != 0 && m_releasesWithMethod > 0)
+			--m_releasesWithMethod;
+	}
+	if (key && event.type == KeyPress && event.xkey.keycode == 0)
+	{
+		// The method's text answers every key it took before; what waited for it comes after it.
+		m_keysWithMethod.clear();
+		if (!m_destroyed)
+			convertText(event.xkey);
+		releaseHeldEvents();
+		return;
+	}
+	if (!m_heldEvents.empty() || (key && event.type == KeyPress && waitsForMethodsText(event.xkey)))
+	{
+		if (m_heldEvents.empty())
+			m_heldSince = std::chrono::steady_clock::now();
+		m_heldEvents.push_back(event);
+		return;
+	}
+	convertUnfiltered(event, true);
+}
+
+bool CX11Window::waitsForMethodsText(const XKeyEvent& event)
+{
+	// The key's own press is answered; a press taken before it and not answered yet is owed text.
+	const auto own = std::find(m_keysWithMethod.begin(), m_keysWithMethod.end(), event.keycode);
+	const bool owed = own != m_keysWithMethod.begin() || (own == m_keysWithMethod.end() && !m_keysWithMethod.empty());
+	if (own != m_keysWithMethod.end())
+		m_keysWithMethod.erase(own);
+	return owed;
+}
+
+void CX11Window::forgetKeysWithMethod()
+{
+	m_keysWithMethod.clear();
+	m_releasesWithMethod = 0;
+}
+
+bool CX11Window::heldTooLong() const
+{
+	return !m_heldEvents.empty() && std::chrono::steady_clock::now() - m_heldSince >= INPUT_METHOD_ANSWER;
+}
+
+void CX11Window::releaseHeldEvents()
+{
+	// Whatever the method still owes now comes after these keys.
+	if (!m_heldEvents.empty())
+		m_keysWithMethod.clear();
+	while (!m_heldEvents.empty())
+	{
+		XEvent event = m_heldEvents.front();
+		m_heldEvents.pop_front();
+		convertUnfiltered(event, false);
+	}
+}
+
+void CX11Window::convertUnfiltered(XEvent& event, bool live)
+{
 	if (event.type == MappingNotify)
 	{
 		// The keys and modifiers read from here on are read with the new map, as every client does.
@@ -764,12 +974,9 @@ void CX11Window::convertEvent(XEvent& event)
 	{
 	case KeyPress:
 	case KeyRelease:
-		// Key code 0 carries an input method's text: taken with the key that ended a sequence, or
-		// on its own when the method gives it later.
+		// Key code 0 carries an input method's text (taken above); its release is none of the keys'.
 		if (event.xkey.keycode != 0)
 			convertKey(event.xkey, event.type == KeyPress);
-		else if (event.type == KeyPress)
-			convertText(event.xkey);
 		break;
 	case ButtonPress:
 	case ButtonRelease:
@@ -784,7 +991,7 @@ void CX11Window::convertEvent(XEvent& event)
 	{
 		// Moves coalesce, as on Windows: only the latest position of a run counts.
 		XEvent next;
-		while (XPending(m_display) && (XPeekEvent(m_display, &next), next.type == MotionNotify) &&
+		while (live && XPending(m_display) && (XPeekEvent(m_display, &next), next.type == MotionNotify) &&
 			next.xmotion.window == m_window)
 			XNextEvent(m_display, &event);
 		trackPointer(event.xmotion.x, event.xmotion.y);

@@ -103,7 +103,12 @@ private:
 	bool attach(WindowId window);
 	void openInputMethod();
 	bool openInputMethodWith(const char* modifiers);
+	// At the text box's caret when the method takes the spot.
 	XIC createInputContext();
+	bool makeInputFontSet();
+	void sendTextInputSpot();
+	// Milliseconds until held events or the spot are due; -1 when neither waits.
+	int timeToNextWork() const;
 	void closeInputMethod();
 	void watchForInputMethod(bool watch);
 	void followInputMethod();
@@ -113,6 +118,16 @@ private:
 
 	// Turns one X event into the messages it stands for, appended to the queue.
 	void convertEvent(XEvent& event);
+	// An event the method did not keep, in its turn: after every event held before it.
+	void convertUnfiltered(XEvent& event, bool live);
+	// A key the method's server handed back comes before text the method still owes for keys
+	// typed before it: the key waits for that text.
+	bool waitsForMethodsText(const XKeyEvent& event);
+	void releaseHeldEvents();
+	// The method's context is new, or gone: nothing sent to it is answered now.
+	void forgetKeysWithMethod();
+	// The method's time to send what it owes has run out.
+	bool heldTooLong() const;
 	void convertKey(XKeyEvent& event, bool press);
 	void convertText(XKeyEvent& event);
 	void queueText(const std::u32string& text);
@@ -162,13 +177,31 @@ private:
 	// the user's server to come; the callbacks only note what happened.
 	XIM m_inputMethod = nullptr;
 	XIC m_inputContext = nullptr;
+	XIMStyle m_inputStyle = 0;
+	XFontSet m_inputFontSet = nullptr;
+	// Where the text box's caret stands, for the method's own showing of what it composes; told the
+	// method once no key is on its way to it. When the latest key went to the method.
+	core::position2d<s32> m_textInputSpot;
+	bool m_textInputSpotSent = true;
+	std::chrono::steady_clock::time_point m_keyToMethodAt;
+	// The key releases sent to the method and not handed back yet; when it last answered.
+	int m_releasesWithMethod = 0;
+	std::chrono::steady_clock::time_point m_methodAnsweredAt;
 	bool m_userInputMethod = false;
+	// The method has a server of its own, which answers keys after they went to it.
+	bool m_inputMethodAnswersLater = false;
 	bool m_watchingForInputMethod = false;
 	bool m_inputMethodEnded = false;
 	bool m_inputMethodCame = false;
 	std::chrono::steady_clock::time_point m_inputMethodCameAt;
 	Atom m_inputMethodServers = None;
 	Atom m_inputMethodServer = None;
+	// The method's server answers a key later, by handing it back or with text. The key codes of
+	// the presses it took and has not answered yet, oldest first; the events that wait for its text,
+	// in the order they came, since the first held.
+	std::deque<unsigned> m_keysWithMethod;
+	std::deque<XEvent> m_heldEvents;
+	std::chrono::steady_clock::time_point m_heldSince;
 
 	core::dimension2d<s32> m_clientSize;
 	bool m_fullScreen = false;

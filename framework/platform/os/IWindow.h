@@ -159,7 +159,7 @@ public:
 	// dropped, and nothing it sends later for the box is typed into the next one.
 	virtual void endTextInput() = 0;
 	// Where the text box's caret stands, in client pixels (the foot of its line), for an input
-	// method that shows what it still composes there. The X window keeps it to itself for now.
+	// method that shows what it still composes there.
 	virtual void setTextInputSpot(const core::position2d<s32>& client) = 0;
 };
 
