@@ -74,6 +74,9 @@ std::u32string codePointsOf(const std::string& text)
 	return out;
 }
 
+// An engine that holds each letter until the next key tells what it becomes ("e'" is "é").
+const char* const COMPOSING_ENGINE = "m17n:t:latn-post";
+
 // F12 follows every run of keys: once the typist sees it, every key before it has been typed.
 const KeySym END_KEY = XK_F12;
 const WParam END_VIRTUAL_KEY = VK_F1 + 11;
@@ -401,6 +404,17 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(endClient());
 	}
 
+	// The composing engine over a US keyboard, and a window for the keys that has the keyboard.
+	void openComposingWindow(IWindow*& window)
+	{
+		const SInputMethodCase composing{"", {"-layout", "us"}, COMPOSING_ENGINE, {}, "", ""};
+		ASSERT_NO_FATAL_FAILURE(setKeyboard(composing));
+		window = openKeysWindow();
+		ASSERT_NE(nullptr, window);
+		ASSERT_TRUE(pumpWindowUntil(window, [&] { return window->isFocused() && s_active; }))
+			<< "the window never got the keyboard";
+	}
+
 	// A window for the keys, with nothing typed, ended or held yet.
 	static IWindow* openKeysWindow()
 	{
@@ -509,7 +523,7 @@ TEST_F(InputMethodTest, TheWindowTypesWhatAPlainClientOfTheMethodTypesInTheOrder
 {
 	const std::vector<std::string> US = {"-layout", "us"};
 	const std::vector<std::string> US_DEAD_KEYS = {"-layout", "us", "-variant", "intl"};
-	const char* COMPOSING = "m17n:t:latn-post";
+	const char* COMPOSING = COMPOSING_ENGINE;
 	const char* ENGLISH = "xkb:us::eng";
 	const SInputMethodCase cases[] = {
 		// The method holds "e'" until the next key tells whether the accent stays.
@@ -564,12 +578,8 @@ TEST_F(InputMethodTest, TheWindowTypesWhatAPlainClientOfTheMethodTypesInTheOrder
 TEST_F(InputMethodTest, AKeyWaitingForTheMethodsTextGoesOnWithoutTextThatDoesNotCome)
 {
 	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
-	const SInputMethodCase composing{"", {"-layout", "us"}, "m17n:t:latn-post", {}, "", ""};
-	ASSERT_NO_FATAL_FAILURE(setKeyboard(composing));
-	IWindow* window = openKeysWindow();
-	ASSERT_NE(nullptr, window);
-	ASSERT_TRUE(pumpWindowUntil(window, [&] { return window->isFocused() && s_active; }))
-		<< "the window never got the keyboard";
+	IWindow* window = nullptr;
+	ASSERT_NO_FATAL_FAILURE(openComposingWindow(window));
 	const auto pause = [&] { pumpWindowUntil(window, [] { return true; }); };
 	press({XK_e, XK_Shift_L}, pause);
 	EXPECT_TRUE(pumpWindowUntil(window, [] { return s_downs.size() == 1 && s_held.empty(); }))
@@ -591,12 +601,8 @@ TEST_F(InputMethodTest, WhatTheMethodHoldsShowsAtTheTextBoxsCaret)
 	const std::string failure = method.start(true);
 	ASSERT_EQ("", failure);
 	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
-	const SInputMethodCase typing{"", {"-layout", "us"}, "m17n:t:latn-post", {}, "", ""};
-	ASSERT_NO_FATAL_FAILURE(setKeyboard(typing));
-	IWindow* window = openKeysWindow();
-	ASSERT_NE(nullptr, window);
-	ASSERT_TRUE(pumpWindowUntil(window, [&] { return window->isFocused() && s_active; }))
-		<< "the window never got the keyboard";
+	IWindow* window = nullptr;
+	ASSERT_NO_FATAL_FAILURE(openComposingWindow(window));
 	// The panel sets an engine of its own as it starts: the test's is set again until "e'" and a
 	// space type "é ", the caret where the first step has it.
 	const auto pause = [&] { pumpWindowUntil(window, [] { return true; }); };
@@ -610,7 +616,7 @@ TEST_F(InputMethodTest, WhatTheMethodHoldsShowsAtTheTextBoxsCaret)
 	bool composing = false;
 	for (int attempt = 0; attempt < 5 && !composing; ++attempt)
 	{
-		ASSERT_TRUE(method.setEngine(typing.engine));
+		ASSERT_TRUE(method.setEngine(COMPOSING_ENGINE));
 		s_typed.clear();
 		const int ends = s_ends + 1;
 		press({XK_e, XK_apostrophe, XK_space, END_KEY}, pause);
@@ -764,7 +770,7 @@ TEST_F(InputMethodTest, TheWindowFollowsTheMethodsServerAsItEndsAndComesBack)
 {
 	const std::vector<std::string> US = {"-layout", "us"};
 	const std::vector<std::string> US_DEAD_KEYS = {"-layout", "us", "-variant", "intl"};
-	const SInputMethodCase composing{"", US, "m17n:t:latn-post", {}, "", ""};
+	const SInputMethodCase composing{"", US, COMPOSING_ENGINE, {}, "", ""};
 	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
 	ASSERT_NO_FATAL_FAILURE(setKeyboard(composing));
 	IWindow* window = openKeysWindow();
