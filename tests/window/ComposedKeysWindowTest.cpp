@@ -32,8 +32,9 @@ TEST_F(ComposedKeysTest, DeadKeysAndComposeSequencesTypeTheirCharacters)
 		{"plain letters", {XK_e, XK_x}, {"down:69:101", "char:101", "up:69", "down:88:120", "char:120", "up:88"}},
 		// A character beyond the first plane: no single unit for the key, a surrogate pair of messages.
 		{"Compose, p, o, o", {XK_Multi_key, XK_p, XK_o, XK_o}, {"down:0:0", "char:55357", "char:56489", "up:0"}},
-		// A letter and a combining accent: no single unit for the key, two character messages.
-		{"acute, j", {XK_dead_acute, XK_j}, {"down:0:0", "char:106", "char:769", "up:0"}},
+		// A letter and a combining accent: a key of its own for each, as a method's text of several
+		// characters comes.
+		{"acute, j", {XK_dead_acute, XK_j}, {"down:0:106", "char:106", "up:0", "down:0:769", "char:769", "up:0"}},
 		// A key that is no part of a sequence ends it and goes with it, as in every X client.
 		{"diaeresis, Left, acute, Backspace, e", {XK_dead_diaeresis, XK_Left, XK_dead_acute, XK_BackSpace, XK_e},
 			{"down:69:101", "char:101", "up:69"}},

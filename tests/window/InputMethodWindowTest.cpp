@@ -95,16 +95,20 @@ LResult typeMessage(IWindow* window, u32 message, WParam wParam, LParam lParam)
 {
 	switch (message)
 	{
-	case WM_CHAR:
-		typeInto(s_typed, static_cast<char32_t>(wParam));
-		return 0;
 	case WM_KEYDOWN:
+	{
 		if (wParam == END_VIRTUAL_KEY)
 			++s_ends;
 		if (!(lParam & KEY_WAS_DOWN))
 			s_held.insert(wParam);
 		s_downs.push_back(wParam);
+		// The character the key message types, as the game reads it.
+		u8 state[256];
+		window->readKeyboardState(state);
+		if (const u16 character = window->translateKey(static_cast<u32>(wParam), lParam, state))
+			typeInto(s_typed, character);
 		return 0;
+	}
 	case WM_KEYUP:
 		if (s_held.count(wParam))
 			s_held.erase(s_held.find(wParam));
@@ -531,6 +535,9 @@ TEST_F(InputMethodTest, TheWindowTypesWhatAPlainClientOfTheMethodTypesInTheOrder
 			"Renxé"},
 		{"Return after a composing engine's sequence", US, COMPOSING,
 			{keys({XK_R, XK_e, XK_n, XK_e, XK_apostrophe, XK_Return, XK_x})}, "René\nx", "Rene'\nx", "Ren\néx"},
+		// The engine holds "ae" (it may become "æ") and gives both letters at once when "'" ends it.
+		{"a composing engine's text of two letters", US, COMPOSING,
+			{keys({XK_M, XK_a, XK_e, XK_apostrophe, XK_Return})}, "Mae'\n", "Mae'\n", "M'ae\n"},
 		{"dead keys", US_DEAD_KEYS, ENGLISH,
 			{keys({XK_dead_acute, XK_e, XK_dead_acute, XK_a, XK_n, XK_dead_acute, XK_o})}, "éánó", "éánó"},
 		{"Return after a dead key", US_DEAD_KEYS, ENGLISH, {keys({XK_Z, XK_o, XK_dead_acute, XK_e, XK_Return, XK_x})},

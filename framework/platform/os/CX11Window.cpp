@@ -434,6 +434,11 @@ void CX11Window::openInputMethod()
 			// running, until that server comes.
 			m_userInputMethod = openInputMethodWith("");
 			m_inputMethodAnswersLater = m_userInputMethod && !methodServerNamed().empty();
+			if (!methodServerNamed().empty())
+			{
+				m_inputMethodServers = XInternAtom(m_display, "XIM_SERVERS", False);
+				m_inputMethodServer = XInternAtom(m_display, ("@server=" + methodServerNamed()).c_str(), False);
+			}
 			opened = m_userInputMethod || openInputMethodWith("@im=none");
 			if (opened && !m_userInputMethod && !methodServerNamed().empty())
 				watchForInputMethod(true);
@@ -553,6 +558,10 @@ void CX11Window::sendTextInputSpot()
 			(m_releasesWithMethod > 0 || !m_heldEvents.empty() || now - m_keyToMethodAt < INPUT_METHOD_QUIET ||
 				XPending(m_display)))
 			return;
+		// Nor to a server that has gone (Xlib would wait for its answer for good): the window hears
+		// of its end as it handles its events, and the next method takes the spot as it opens.
+		if (m_inputMethodAnswersLater && !inputMethodServerStands())
+			return;
 		XPoint spot = {static_cast<short>(m_textInputSpot.X), static_cast<short>(m_textInputSpot.Y)};
 		XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
 		XSetICValues(m_inputContext, XNPreeditAttributes, preedit, nullptr);
@@ -608,11 +617,6 @@ void CX11Window::watchForInputMethod(bool watch)
 	XWindowAttributes attributes;
 	if (!XGetWindowAttributes(m_display, root, &attributes))
 		return;
-	if (watch)
-	{
-		m_inputMethodServers = XInternAtom(m_display, "XIM_SERVERS", False);
-		m_inputMethodServer = XInternAtom(m_display, ("@server=" + methodServerNamed()).c_str(), False);
-	}
 	XSelectInput(m_display, root,
 		watch ? attributes.your_event_mask | PropertyChangeMask : attributes.your_event_mask & ~PropertyChangeMask);
 }
@@ -677,14 +681,20 @@ void CX11Window::endTextInput()
 {
 	if (!m_inputContext)
 		return;
+	// A server that has gone takes its context with it; the window hears of it as it handles its
+	// events (Xlib would wait for the server's answer for good).
+	if (m_inputMethodAnswersLater && !inputMethodServerStands())
+		return;
 	// What the method holds for the text box goes with the box. The next box gets a context of
 	// its own, so that nothing the method sends later for this one can reach it.
 	if (char* pending = Xutf8ResetIC(m_inputContext))
 		XFree(pending);
 	XDestroyIC(m_inputContext);
-	// Keys that waited for the box's text wait no more: none comes now.
+	// Keys that waited for the box's text wait no more: none comes now. The next context takes the
+	// caret's spot as it is made.
 	releaseHeldEvents();
 	forgetKeysWithMethod();
+	m_textInputSpotSent = true;
 	m_inputContext = createInputContext();
 	if (m_inputContext && m_focused)
 		XSetICFocus(m_inputContext);
@@ -1083,13 +1093,9 @@ void CX11Window::convertKey(XKeyEvent& event, bool press)
 		return;
 	m_keyHeld[keycode] = press;
 	const bool wasDown = (m_keyState[generic] & KEY_STATE_DOWN) != 0;
+	const std::u32string text = press ? textOfPress(event) : textOfRelease(event);
 	if (press)
-	{
-		m_pressText[keycode] = textOfPress(event);
 		m_latestPressState = event.state;
-	}
-	else
-		m_releaseText[keycode] = textOfRelease(event);
 
 	// The lock keys' toggles as the server had them before this key; a lock key itself flips its own.
 	auto setToggle = [this](u32 vk, bool on)
@@ -1128,7 +1134,7 @@ void CX11Window::convertKey(XKeyEvent& event, bool press)
 	const bool alt = (m_keyState[VK_MENU] & KEY_STATE_DOWN) != 0;
 	const bool control = (m_keyState[VK_CONTROL] & KEY_STATE_DOWN) != 0;
 	const bool system = (alt && !control) || key == VK_F10;
-	LParam lParam = 1 | (static_cast<LParam>(keycode) << 16);
+	LParam lParam = withText(1 | (static_cast<LParam>(keycode) << 16), text);
 	if (alt)
 		lParam |= KEY_ALT_HELD;
 	if (press)
@@ -1199,11 +1205,20 @@ void CX11Window::queueText(const std::u32string& text)
 {
 	if (text.empty())
 		return;
-	// A key of no key code, and no key Windows knows, that types the text.
-	m_pressText[0] = text;
-	m_releaseText[0].clear();
-	queue(WM_KEYDOWN, 0, 1);
-	queue(WM_KEYUP, 0, 1 | KEY_WAS_DOWN | KEY_RELEASED);
+	// A key of no key code, and no key Windows knows, for each character: a key message types one.
+	for (const char32_t character : text)
+	{
+		queue(WM_KEYDOWN, 0, withText(1, std::u32string(1, character)));
+		queue(WM_KEYUP, 0, withText(1 | KEY_WAS_DOWN | KEY_RELEASED, std::u32string()));
+	}
+}
+
+LParam CX11Window::withText(LParam lParam, const std::u32string& text)
+{
+	// Above the bits Windows gives a key message: the text's place among the latest.
+	const size_t place = m_nextKeyText++ % KEY_TEXTS;
+	m_keyTexts[place] = text;
+	return lParam | (static_cast<LParam>(place) << KEY_TEXT_SHIFT);
 }
 
 void CX11Window::syncHeldKeys(const char keys[32])
@@ -1309,8 +1324,7 @@ void CX11Window::readKeyboardState(u8 state[256])
 
 std::u32string CX11Window::textOf(LParam lParam) const
 {
-	const u32 keycode = (static_cast<u32>(lParam) >> 16) & 0xFF;
-	return (lParam & KEY_RELEASED) ? m_releaseText[keycode] : m_pressText[keycode];
+	return m_keyTexts[(static_cast<u64>(lParam) >> KEY_TEXT_SHIFT) % KEY_TEXTS];
 }
 
 u16 CX11Window::translateKey(u32, LParam lParam, const u8*)
@@ -1319,8 +1333,7 @@ u16 CX11Window::translateKey(u32, LParam lParam, const u8*)
 	const std::u32string text = textOf(lParam);
 	if (text.size() != 1)
 		return 0;
-	// One unit only: a character beyond the first plane, or a text of several characters, comes
-	// as character messages alone.
+	// One unit only: a character beyond the first plane comes as character messages alone.
 	const u32 character = static_cast<u32>(text[0]);
 	return character < 0x10000 && (character < 0xD800 || character > 0xDFFF) ? static_cast<u16>(character) : 0;
 }

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace fw
 {
@@ -143,6 +144,8 @@ private:
 	LResult sendMessage(u32 message, WParam wParam, LParam lParam);
 
 	std::u32string textOf(LParam lParam) const;
+	// The key message's parameter with the text it types.
+	LParam withText(LParam lParam, const std::u32string& text);
 	void findModifierMasks();
 	void updateSizeHints();
 	void defineCursor();
@@ -164,10 +167,14 @@ private:
 	bool m_keyHeld[256] = {};
 	u32 m_numLockMask = 0;
 
-	// The text of each key code's latest press and release, read from their X events when they
-	// came; key code 0 holds the text an input method gave on its own.
-	std::u32string m_pressText[256];
-	std::u32string m_releaseText[256];
+	// The text of each key message, read from its X event when it came (an input method's text
+	// given on its own, one character a message, with key code 0), kept for the latest messages:
+	// more than the queue ever holds at once.
+	static constexpr size_t KEY_TEXTS = 1024;
+	static constexpr int KEY_TEXT_SHIFT = 32;
+	static_assert(sizeof(LParam) * 8 > KEY_TEXT_SHIFT + 10, "a key message's parameter holds its text's place");
+	std::vector<std::u32string> m_keyTexts = std::vector<std::u32string>(KEY_TEXTS);
+	size_t m_nextKeyText = 0;
 	// The modifiers and layout group of the latest key press: a key up types what its key types
 	// with them, as a key up does on Windows.
 	unsigned m_latestPressState = 0;
