@@ -160,6 +160,9 @@ protected:
 		ASSERT_FALSE(xserver.name.empty()) << "no X server of the test's own: is Xvfb installed?";
 		display = XOpenDisplay(xserver.name.c_str());
 		ASSERT_NE(nullptr, display) << "no connection to the test's X server " << xserver.name;
+		// The game's window may go (as the game changes its window, or ends) while the test asks about
+		// it: the question then answers failure, and the test goes on.
+		previousErrorHandler = XSetErrorHandler(&ignoreGoneWindows);
 		ASSERT_FALSE(folder.root.empty());
 		stage = folder.root + "/stage";
 		fs::create_directories(stage + "/logos");
@@ -182,8 +185,16 @@ protected:
 													 "Skippable=\"true\" />\n</Logos>\n";
 	}
 
+	static int ignoreGoneWindows(Display* display, XErrorEvent* error)
+	{
+		if (error->error_code == BadWindow)
+			return 0;
+		return previousErrorHandler ? previousErrorHandler(display, error) : 0;
+	}
+
 	void TearDown() override
 	{
+		XSetErrorHandler(previousErrorHandler);
 		for (pid_t pid : started)
 			if (waitpid(pid, nullptr, WNOHANG) == 0)
 			{
@@ -607,6 +618,7 @@ protected:
 	fw::testprocess::CXServer xserver{{}, "1280x1024x24"};
 	fw::testprocess::CEnvironmentSetting displayOfTheTest{"DISPLAY", xserver.name};
 	Display* display = nullptr;
+	static inline XErrorHandler previousErrorHandler = nullptr;
 	CGameFolder folder;
 	std::map<KeySym, KeyCode> keys;
 	std::string stage;
