@@ -886,19 +886,19 @@ void CX11Window::convertEvent(XEvent& event)
 	const bool key = (event.type == KeyPress || event.type == KeyRelease) && event.xany.window == m_window;
 	if (filtered)
 	{
-		// A server's method answers the press later: handed back, or with text. (One that only ever
-		// takes keys leaves no more than a few owed: the oldest go.)
-		if (key && m_inputMethodAnswersLater)
+		// A server's method answers a key it takes later: hands it back, or gives text for a press.
+		// (One that only ever takes presses leaves no more than a few owed: the oldest go.)
+		if (key && m_inputMethodAnswersLater && event.xkey.keycode != 0)
 		{
 			m_keyToMethodAt = std::chrono::steady_clock::now();
-			if (event.type == KeyRelease && event.xkey.keycode != 0)
+			if (event.type == KeyRelease)
 				++m_releasesWithMethod;
-		}
-		if (key && event.type == KeyPress && event.xkey.keycode != 0 && m_inputMethodAnswersLater)
-		{
-			m_keysWithMethod.push_back(event.xkey.keycode);
-			if (m_keysWithMethod.size() > MAX_KEYS_WITH_METHOD)
-				m_keysWithMethod.pop_front();
+			else
+			{
+				m_keysWithMethod.push_back(event.xkey.keycode);
+				if (m_keysWithMethod.size() > MAX_KEYS_WITH_METHOD)
+					m_keysWithMethod.pop_front();
+			}
 		}
 		return;
 	}
