@@ -542,9 +542,10 @@ TEST_F(InputMethodTest, TheWindowTypesWhatAPlainClientOfTheMethodTypesInTheOrder
 			{keys({XK_dead_acute, XK_e, XK_dead_acute, XK_a, XK_n, XK_dead_acute, XK_o})}, "éánó", "éánó"},
 		{"Return after a dead key", US_DEAD_KEYS, ENGLISH, {keys({XK_Z, XK_o, XK_dead_acute, XK_e, XK_Return, XK_x})},
 			"Zoé\nx", "Zoé\nx"},
-		// Return ends the sequence: ibus types the accent alone, Xlib's own method drops the sequence.
+		// The keys the end-to-end test types, a stray letter taken back.
 		{"the game's name", US_DEAD_KEYS, ENGLISH,
 			{keys({XK_Z, XK_o, XK_dead_acute, XK_e, XK_x, XK_BackSpace, XK_Return, XK_y})}, "Zoé\ny", "Zoé\ny"},
+		// Return ends the sequence: ibus types the accent alone, Xlib's own method drops the sequence.
 		{"Return right after a dead key", US_DEAD_KEYS, ENGLISH, {keys({XK_a, XK_dead_acute, XK_Return, XK_x})}, "a´x",
 			"ax"},
 		// The method hands Backspace back after its release: one press, one character gone.

@@ -433,14 +433,15 @@ void CX11Window::openInputMethod()
 			// sequences); Xlib's own when the user's cannot be opened, as when its server is not
 			// running, until that server comes.
 			m_userInputMethod = openInputMethodWith("");
-			m_inputMethodAnswersLater = m_userInputMethod && !methodServerNamed().empty();
-			if (!methodServerNamed().empty())
+			const std::string server = methodServerNamed();
+			m_inputMethodAnswersLater = m_userInputMethod && !server.empty();
+			if (!server.empty())
 			{
 				m_inputMethodServers = XInternAtom(m_display, "XIM_SERVERS", False);
-				m_inputMethodServer = XInternAtom(m_display, ("@server=" + methodServerNamed()).c_str(), False);
+				m_inputMethodServer = XInternAtom(m_display, ("@server=" + server).c_str(), False);
 			}
 			opened = m_userInputMethod || openInputMethodWith("@im=none");
-			if (opened && !m_userInputMethod && !methodServerNamed().empty())
+			if (opened && !m_userInputMethod && !server.empty())
 				watchForInputMethod(true);
 		});
 	if (!opened)
@@ -554,13 +555,11 @@ void CX11Window::sendTextInputSpot()
 		// as long as a key waits for it.
 		if (m_releasesWithMethod > 0 && now - std::max(m_keyToMethodAt, m_methodAnsweredAt) >= INPUT_METHOD_ANSWER)
 			m_releasesWithMethod = 0;
+		// Nor to a server that has gone: the window hears of its end as it handles its events, and
+		// the next method takes the spot as it opens.
 		if (m_inputMethodAnswersLater &&
 			(m_releasesWithMethod > 0 || !m_heldEvents.empty() || now - m_keyToMethodAt < INPUT_METHOD_QUIET ||
-				XPending(m_display)))
-			return;
-		// Nor to a server that has gone (Xlib would wait for its answer for good): the window hears
-		// of its end as it handles its events, and the next method takes the spot as it opens.
-		if (m_inputMethodAnswersLater && !inputMethodServerStands())
+				XPending(m_display) || inputMethodServerGone()))
 			return;
 		XPoint spot = {static_cast<short>(m_textInputSpot.X), static_cast<short>(m_textInputSpot.Y)};
 		XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
@@ -641,6 +640,12 @@ bool CX11Window::inputMethodServerStands()
 	return listed && XGetSelectionOwner(m_display, m_inputMethodServer) != None;
 }
 
+bool CX11Window::inputMethodServerGone()
+{
+	// Xlib would wait for good for an answer from a server that has gone.
+	return m_inputMethodAnswersLater && !inputMethodServerStands();
+}
+
 void CX11Window::onInputMethodDestroyed(XIM, XPointer window, XPointer)
 {
 	// Xlib has destroyed the method and its context: neither may be used, nor closed, again.
@@ -682,8 +687,8 @@ void CX11Window::endTextInput()
 	if (!m_inputContext)
 		return;
 	// A server that has gone takes its context with it; the window hears of it as it handles its
-	// events (Xlib would wait for the server's answer for good).
-	if (m_inputMethodAnswersLater && !inputMethodServerStands())
+	// events.
+	if (inputMethodServerGone())
 		return;
 	// What the method holds for the text box goes with the box. The next box gets a context of
 	// its own, so that nothing the method sends later for this one can reach it.
@@ -719,11 +724,8 @@ bool CX11Window::peekMessage(SWindowMessage& message)
 	followInputMethod();
 	while (!takeQueued(message))
 	{
-		if (heldTooLong())
-		{
-			releaseHeldEvents();
+		if (releaseHeldTooLong())
 			continue;
-		}
 		if (!XPending(m_display))
 		{
 			sendTextInputSpot();
@@ -740,11 +742,8 @@ bool CX11Window::waitMessage(SWindowMessage& message)
 {
 	while (!takeQueued(message))
 	{
-		if (heldTooLong())
-		{
-			releaseHeldEvents();
+		if (releaseHeldTooLong())
 			continue;
-		}
 		if (!XPending(m_display))
 		{
 			sendTextInputSpot();
@@ -943,9 +942,12 @@ void CX11Window::forgetKeysWithMethod()
 	m_releasesWithMethod = 0;
 }
 
-bool CX11Window::heldTooLong() const
+bool CX11Window::releaseHeldTooLong()
 {
-	return !m_heldEvents.empty() && std::chrono::steady_clock::now() - m_heldSince >= INPUT_METHOD_ANSWER;
+	if (m_heldEvents.empty() || std::chrono::steady_clock::now() - m_heldSince < INPUT_METHOD_ANSWER)
+		return false;
+	releaseHeldEvents();
+	return true;
 }
 
 void CX11Window::releaseHeldEvents()

@@ -116,6 +116,8 @@ private:
 	static void onInputMethodDestroyed(XIM method, XPointer window, XPointer);
 	// The server XMODIFIERS names is listed among the root's method servers and holds its selection.
 	bool inputMethodServerStands();
+	// The user's method has a server, and it no longer stands.
+	bool inputMethodServerGone();
 
 	// Turns one X event into the messages it stands for, appended to the queue.
 	void convertEvent(XEvent& event);
@@ -127,8 +129,8 @@ private:
 	void releaseHeldEvents();
 	// The method's context is new, or gone: nothing sent to it is answered now.
 	void forgetKeysWithMethod();
-	// The method's time to send what it owes has run out.
-	bool heldTooLong() const;
+	// Releases the held events when the method's time to send what it owes has run out.
+	bool releaseHeldTooLong();
 	void convertKey(XKeyEvent& event, bool press);
 	void convertText(XKeyEvent& event);
 	void queueText(const std::u32string& text);
