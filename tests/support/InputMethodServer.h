@@ -96,6 +96,10 @@ public:
 		waitForServer(false);
 	}
 
+	// Stops the server and everything it started where they stand, as a server that hangs: it answers
+	// nothing until it ends.
+	void freeze() { signalSession(m_session, SIGSTOP); }
+
 	// Sets the engine every input context uses; false when the server does not take it.
 	bool setEngine(const std::string& engine)
 	{

@@ -102,26 +102,32 @@ inline int runProgram(std::vector<std::string> arguments, std::string* output = 
 	return waitForProgram(pid);
 }
 
-// Ends every process of a session started with startProgram(..., ownSession): what its leader
-// started may have left its process group, never its session.
+// Sends the signal to every process of a session started with startProgram(..., ownSession): what
+// its leader started may have left its process group, never its session.
+inline void signalSession(pid_t leader, int signal)
+{
+	if (leader <= 0)
+		return;
+	kill(-leader, signal);
+	if (DIR* processes = opendir("/proc"))
+	{
+		while (const dirent* entry = readdir(processes))
+		{
+			const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+			if (pid > 0 && getsid(pid) == leader)
+				kill(pid, signal);
+		}
+		closedir(processes);
+	}
+}
+
+// Ends every process of such a session.
 inline void endSession(pid_t leader)
 {
 	if (leader <= 0)
 		return;
 	for (int round = 0; round < 2; ++round)
-	{
-		kill(-leader, SIGKILL);
-		if (DIR* processes = opendir("/proc"))
-		{
-			while (const dirent* entry = readdir(processes))
-			{
-				const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-				if (pid > 0 && getsid(pid) == leader)
-					kill(pid, SIGKILL);
-			}
-			closedir(processes);
-		}
-	}
+		signalSession(leader, SIGKILL);
 	waitpid(leader, nullptr, 0);
 }
 

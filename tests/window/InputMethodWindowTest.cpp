@@ -768,7 +768,97 @@ private:
 	Atom m_server = None;
 	Window m_window = 0;
 };
+
+// A method's server of the name given that lists itself among the root's method servers as it
+// answers a client's question, as a server does that comes while the client opens its method; it
+// answers none yet. It counts the questions: each is a client's try at opening it.
+class CStartingServer
+{
+public:
+	explicit CStartingServer(const std::string& displayName, const std::string& name) :
+		m_display(XOpenDisplay(displayName.c_str()))
+	{
+		if (!m_display)
+			return;
+		const Window root = DefaultRootWindow(m_display);
+		m_servers = XInternAtom(m_display, "XIM_SERVERS", False);
+		m_server = XInternAtom(m_display, ("@server=" + name).c_str(), False);
+		m_window = XCreateSimpleWindow(m_display, root, 0, 0, 1, 1, 0, 0, 0);
+		XSetSelectionOwner(m_display, m_server, m_window, CurrentTime);
+		list();
+		XSync(m_display, False);
+		m_thread = std::thread([this] { answer(); });
+	}
+	~CStartingServer()
+	{
+		m_stopping = true;
+		if (m_thread.joinable())
+			m_thread.join();
+		if (m_display)
+			XCloseDisplay(m_display);
+	}
+	CStartingServer(const CStartingServer&) = delete;
+	CStartingServer& operator=(const CStartingServer&) = delete;
+
+	int questions() const { return m_questions; }
+
+private:
+	void list()
+	{
+		XChangeProperty(m_display, DefaultRootWindow(m_display), m_servers, XA_ATOM, 32, PropModePrepend,
+			reinterpret_cast<const unsigned char*>(&m_server), 1);
+	}
+	void answer()
+	{
+		while (!m_stopping)
+		{
+			if (!XPending(m_display))
+			{
+				pollfd entry = {ConnectionNumber(m_display), POLLIN, 0};
+				poll(&entry, 1, 20);
+				continue;
+			}
+			XEvent event;
+			XNextEvent(m_display, &event);
+			if (event.type != SelectionRequest)
+				continue;
+			++m_questions;
+			list();
+			XEvent refusal = {};
+			refusal.xselection.type = SelectionNotify;
+			refusal.xselection.requestor = event.xselectionrequest.requestor;
+			refusal.xselection.selection = event.xselectionrequest.selection;
+			refusal.xselection.target = event.xselectionrequest.target;
+			refusal.xselection.property = None;
+			refusal.xselection.time = event.xselectionrequest.time;
+			XSendEvent(m_display, refusal.xselection.requestor, False, NoEventMask, &refusal);
+			XFlush(m_display);
+		}
+	}
+
+	Display* m_display;
+	Atom m_servers = None;
+	Atom m_server = None;
+	Window m_window = 0;
+	std::thread m_thread;
+	std::atomic<bool> m_stopping{false};
+	std::atomic<int> m_questions{0};
+};
 } // namespace
+
+// A server that lists itself while the window opens the user's method, after the window found it
+// missing, is seen to come: the window tries it again once it has stood a moment.
+TEST_F(InputMethodTest, AServerThatComesWhileTheWindowOpensItsMethodIsTriedAgain)
+{
+	CStartingServer starting(server.name, "starting");
+	CEnvironmentSetting chosen("XMODIFIERS", "@im=starting");
+	IWindow* window = openKeysWindow();
+	ASSERT_NE(nullptr, window);
+	ASSERT_GE(starting.questions(), 1) << "the window did not ask the server as it opened";
+	EXPECT_TRUE(pumpWindowUntil(window, [&] { return starting.questions() >= 2; }))
+		<< "the window did not try the server again";
+	window->drop();
+}
 
 // The method's server ends while the window stands idle, and starts again later, each step taken
 // only once the one before has been handled: the window goes on typing through Xlib's own method
@@ -838,4 +928,68 @@ TEST_F(InputMethodTest, TheWindowFollowsTheMethodsServerAsItEndsAndComesBack)
 	pumpFor(1500);
 	EXPECT_EQ("é ", type({XK_e, XK_apostrophe, XK_space})) << "through the user's method, back";
 	window->drop();
+}
+
+// The method's server hangs while the window asks it something, then ends, as a server that crashes
+// after it hung: the window's call gives up once the server has ended, and the window goes on typing
+// through Xlib's own method. Each row is a call that waits for the server's answer.
+TEST_F(InputMethodTest, AWindowAskingAServerThatEndsGoesOnOnceItHasEnded)
+{
+	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
+	const struct
+	{
+		const char* call;
+		std::function<void(IWindow*&)> ask;
+	} calls[] = {
+		{"the caret's spot", [](IWindow*& window) { window->setTextInputSpot(core::position2d<s32>(40, 30)); }},
+		{"the end of a text box's typing", [](IWindow*& window) { window->endTextInput(); }},
+		// Closing the method waits for two answers.
+		{"the window's closing",
+			[](IWindow*& window)
+			{
+				window->drop();
+				window = nullptr;
+			}},
+	};
+	for (const auto& call : calls)
+	{
+		SCOPED_TRACE(call.call);
+		if (&call != &calls[0])
+		{
+			const std::string failure = method.start();
+			ASSERT_EQ("", failure);
+		}
+		IWindow* window = nullptr;
+		ASSERT_NO_FATAL_FAILURE(openComposingWindow(window));
+		method.freeze();
+		ASSERT_TRUE(pumpWindowUntil(window, [&] { return !window->hasWaitingMessages(); }));
+		std::atomic<bool> ending(false);
+		std::thread crash(
+			[&]
+			{
+				poll(nullptr, 0, 500);
+				ending = true;
+				method.stop();
+			});
+		bool askedTheServer = false;
+		{
+			CHangWatch watch("the window waited for good on a method's server that had ended");
+			call.ask(window);
+			// A call the server never answered returns only once the server is ending.
+			askedTheServer = ending;
+		}
+		crash.join();
+		EXPECT_TRUE(askedTheServer) << "the call did not wait for the server";
+		if (!window)
+			continue;
+		s_typed.clear();
+		const int ends = s_ends + 1;
+		press({XK_e, XK_apostrophe, XK_space, END_KEY}, [&] { pumpWindowUntil(window, [] { return true; }); });
+		{
+			CHangWatch watch("the window hung once the method's server had ended");
+			EXPECT_TRUE(pumpWindowUntil(window, [&] { return s_ends >= ends; }));
+		}
+		EXPECT_EQ("e' ", utf8Of(s_typed)) << "through Xlib's own method";
+		window->drop();
+	}
 }

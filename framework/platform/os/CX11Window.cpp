@@ -423,6 +423,8 @@ void CX11Window::openInputMethod()
 	closeInputMethod();
 	if (!m_window || m_destroyed)
 		return;
+	if (!m_methodWatch)
+		m_methodWatch = std::make_unique<CInputMethodWatch>(DisplayString(m_display), m_window, !m_external);
 	bool opened = false;
 	inMethodLocale(
 		[this, &opened]
@@ -432,23 +434,29 @@ void CX11Window::openInputMethod()
 			// The user's method, the one XMODIFIERS names (with none named, the locale's own
 			// sequences); Xlib's own when the user's cannot be opened, as when its server is not
 			// running, until that server comes.
-			m_userInputMethod = openInputMethodWith("");
 			const std::string server = methodServerNamed();
-			m_inputMethodAnswersLater = m_userInputMethod && !server.empty();
 			if (!server.empty())
 			{
 				m_inputMethodServers = XInternAtom(m_display, "XIM_SERVERS", False);
 				m_inputMethodServer = XInternAtom(m_display, ("@server=" + server).c_str(), False);
+				m_inputMethodServerOwner = XGetSelectionOwner(m_display, m_inputMethodServer);
 			}
-			opened = m_userInputMethod || openInputMethodWith("@im=none");
-			if (opened && !m_userInputMethod && !server.empty())
+			// The list of servers is watched from before the open: a server that lists itself while
+			// the open fails, or while Xlib's own opens, is seen to come.
+			if (!server.empty())
 				watchForInputMethod(true);
+			m_userInputMethod = openInputMethodWith("", server.empty() ? None : m_inputMethodServer);
+			m_inputMethodAnswersLater = m_userInputMethod && !server.empty();
+			opened = m_userInputMethod || openInputMethodWith("@im=none", None);
+			if (!opened || m_userInputMethod)
+				watchForInputMethod(false);
 		});
 	if (!opened)
 	{
 		logInfo("No input method: keys type what their symbols give, without dead keys or Compose.");
 		return;
 	}
+	const auto call = callingMethod();
 	// The method may need events of its own from the window.
 	unsigned long filterEvents = 0;
 	if (XGetICValues(m_inputContext, XNFilterEvents, &filterEvents, nullptr) == nullptr)
@@ -458,10 +466,11 @@ void CX11Window::openInputMethod()
 		XSetICFocus(m_inputContext);
 }
 
-bool CX11Window::openInputMethodWith(const char* modifiers)
+bool CX11Window::openInputMethodWith(const char* modifiers, Atom server)
 {
 	if (!XSetLocaleModifiers(modifiers))
 		return false;
+	const CInputMethodWatch::CCall call(m_methodWatch.get(), server, m_inputMethodServerOwner);
 	m_inputMethod = XOpenIM(m_display, nullptr, nullptr, nullptr);
 	if (!m_inputMethod)
 		return false;
@@ -563,6 +572,7 @@ void CX11Window::sendTextInputSpot()
 			return;
 		XPoint spot = {static_cast<short>(m_textInputSpot.X), static_cast<short>(m_textInputSpot.Y)};
 		XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
+		const auto call = callingMethod();
 		XSetICValues(m_inputContext, XNPreeditAttributes, preedit, nullptr);
 		XFree(preedit);
 	}
@@ -587,8 +597,15 @@ int CX11Window::timeToNextWork() const
 	return wait;
 }
 
+CInputMethodWatch::CCall CX11Window::callingMethod()
+{
+	return CInputMethodWatch::CCall(m_methodWatch.get(), m_inputMethodAnswersLater ? m_inputMethodServer : None,
+		m_inputMethodServerOwner);
+}
+
 void CX11Window::closeInputMethod()
 {
+	const auto call = callingMethod();
 	if (m_inputContext)
 		XDestroyIC(m_inputContext);
 	m_inputContext = nullptr;
@@ -690,6 +707,7 @@ void CX11Window::endTextInput()
 	// events.
 	if (inputMethodServerGone())
 		return;
+	const auto call = callingMethod();
 	// What the method holds for the text box goes with the box. The next box gets a context of
 	// its own, so that nothing the method sends later for this one can reach it.
 	if (char* pending = Xutf8ResetIC(m_inputContext))
@@ -870,7 +888,11 @@ void CX11Window::convertEvent(XEvent& event)
 	// server talks through events of its own, takes key presses and releases (and may hand them
 	// back later, unfiltered), and gives its text as presses of key code 0. What it keeps never
 	// reaches the procedure. Xlib also watches the method's server (its end, its start) here.
-	const bool filtered = XFilterEvent(&event, None);
+	bool filtered = false;
+	{
+		const auto call = callingMethod();
+		filtered = XFilterEvent(&event, None);
+	}
 	if (event.type == PropertyNotify && event.xproperty.window == DefaultRootWindow(m_display))
 	{
 		// The list of method servers changed: a server may have come.
@@ -1279,6 +1301,7 @@ void CX11Window::convertFocus(bool focused)
 	const WParam minimised = m_minimized ? 1 : 0;
 	if (m_inputContext)
 	{
+		const auto call = callingMethod();
 		if (focused)
 			XSetICFocus(m_inputContext);
 		else

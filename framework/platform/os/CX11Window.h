@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/os/IWindow.h"
+#include "platform/os/InputMethodWatch.h"
 
 #include <X11/Xlib.h>
 
 #include <chrono>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,7 +105,11 @@ private:
 	bool make(const SWindowDescription& description);
 	bool attach(WindowId window);
 	void openInputMethod();
-	bool openInputMethodWith(const char* modifiers);
+	// With the selection of the method's server (None for Xlib's own), watched while it opens.
+	bool openInputMethodWith(const char* modifiers, Atom server);
+	// Held while the window calls into its method: a call to a server that ends meanwhile does not
+	// wait for good.
+	CInputMethodWatch::CCall callingMethod();
 	// At the text box's caret when the method takes the spot.
 	XIC createInputContext();
 	bool makeInputFontSet();
@@ -205,6 +211,9 @@ private:
 	std::chrono::steady_clock::time_point m_inputMethodCameAt;
 	Atom m_inputMethodServers = None;
 	Atom m_inputMethodServer = None;
+	// The window through which the server owned its selection as the method opened.
+	Window m_inputMethodServerOwner = None;
+	std::unique_ptr<CInputMethodWatch> m_methodWatch;
 	// The method's server answers a key later, by handing it back or with text. The key codes of
 	// the presses it took and has not answered yet, oldest first; the events that wait for its text,
 	// in the order they came, since the first held.
