@@ -439,11 +439,7 @@ protected:
 		IWindow* window = openKeysWindow();
 		ASSERT_NE(nullptr, window);
 		// The window's messages are handled all along, as the game's main loop handles them.
-		const auto pause = [&]
-		{
-			const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(40);
-			pumpWindowUntil(window, [&] { return std::chrono::steady_clock::now() >= end; });
-		};
+		const auto pause = [&] { pumpWindowFor(window, std::chrono::milliseconds(40)); };
 		const auto pumpToTheEnd = [&]
 		{
 			const int ends = s_ends + 1;
@@ -496,8 +492,7 @@ protected:
 				serverStarts(typing);
 				// A server that has come is taken once it has stood a moment, the window handling its
 				// events meanwhile.
-				const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-				pumpWindowUntil(window, [&] { return std::chrono::steady_clock::now() >= end; });
+				pumpWindowFor(window, std::chrono::milliseconds(1500));
 				ok = pumpToTheEnd();
 				EXPECT_TRUE(ok) << "the window stopped typing when the method's server started";
 				break;
@@ -588,14 +583,15 @@ TEST_F(InputMethodTest, AKeyWaitingForTheMethodsTextGoesOnWithoutTextThatDoesNot
 	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
 	IWindow* window = nullptr;
 	ASSERT_NO_FATAL_FAILURE(openComposingWindow(window));
-	const auto pause = [&] { pumpWindowUntil(window, [] { return true; }); };
-	press({XK_e, XK_Shift_L}, pause);
+	// The keys go back to back, the window handling none of them between.
+	const auto backToBack = [] {};
+	press({XK_e, XK_Shift_L}, backToBack);
 	EXPECT_TRUE(pumpWindowUntil(window, [] { return s_downs.size() == 1 && s_held.empty(); }))
 		<< "keys down: " << testing::PrintToString(s_downs) << ", held: " << testing::PrintToString(s_held);
 	EXPECT_EQ(std::vector<WParam>{VK_SHIFT}, s_downs);
 	EXPECT_EQ("", utf8Of(s_typed)) << "the engine still holds the letter";
 	// The next key tells the engine what the letter is.
-	press({END_KEY}, pause);
+	press({END_KEY}, backToBack);
 	EXPECT_TRUE(pumpWindowUntil(window, [] { return s_ends == 1 && s_held.empty() && !s_typed.empty(); }));
 	EXPECT_EQ("e", utf8Of(s_typed));
 	window->drop();
@@ -613,12 +609,9 @@ TEST_F(InputMethodTest, WhatTheMethodHoldsShowsAtTheTextBoxsCaret)
 	ASSERT_NO_FATAL_FAILURE(openComposingWindow(window));
 	// The panel sets an engine of its own as it starts: the test's is set again until "e'" and a
 	// space type "é ", the caret where the first step has it.
-	const auto pause = [&] { pumpWindowUntil(window, [] { return true; }); };
-	const auto stand = [&]
-	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-		pumpWindowUntil(window, [&] { return std::chrono::steady_clock::now() >= end; });
-	};
+	// The keys go back to back, the window handling none of them between.
+	const auto backToBack = [] {};
+	const auto stand = [&] { pumpWindowFor(window, std::chrono::milliseconds(300)); };
 	window->setTextInputSpot(core::position2d<s32>(150, 80));
 	stand();
 	bool composing = false;
@@ -627,7 +620,7 @@ TEST_F(InputMethodTest, WhatTheMethodHoldsShowsAtTheTextBoxsCaret)
 		ASSERT_TRUE(method.setEngine(COMPOSING_ENGINE));
 		s_typed.clear();
 		const int ends = s_ends + 1;
-		press({XK_e, XK_apostrophe, XK_space, END_KEY}, pause);
+		press({XK_e, XK_apostrophe, XK_space, END_KEY}, backToBack);
 		ASSERT_TRUE(pumpWindowUntil(window, [&] { return s_ends >= ends; }));
 		composing = utf8Of(s_typed) == "é ";
 	}
@@ -672,7 +665,7 @@ TEST_F(InputMethodTest, WhatTheMethodHoldsShowsAtTheTextBoxsCaret)
 		// no key is on its way to it.
 		window->setTextInputSpot(step.caret);
 		stand();
-		press({step.key}, pause);
+		press({step.key}, backToBack);
 		const core::position2d<s32> spot = origin + step.caret;
 		std::vector<core::rect<s32>> shown;
 		// Its top left corner within a few pixels of the caret's foot.
@@ -873,11 +866,7 @@ TEST_F(InputMethodTest, TheWindowFollowsTheMethodsServerAsItEndsAndComesBack)
 	ASSERT_NO_FATAL_FAILURE(setKeyboard(composing));
 	IWindow* window = openKeysWindow();
 	ASSERT_NE(nullptr, window);
-	const auto pumpFor = [&](int milliseconds)
-	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-		pumpWindowUntil(window, [&] { return std::chrono::steady_clock::now() >= end; });
-	};
+	const auto pumpFor = [&](int milliseconds) { pumpWindowFor(window, std::chrono::milliseconds(milliseconds)); };
 	const auto pause = [&] { pumpFor(40); };
 	// Types the keys and F12, and gives what they typed.
 	const auto type = [&](const std::vector<KeySym>& keysyms)
@@ -984,7 +973,8 @@ TEST_F(InputMethodTest, AWindowAskingAServerThatEndsGoesOnOnceItHasEnded)
 			continue;
 		s_typed.clear();
 		const int ends = s_ends + 1;
-		press({XK_e, XK_apostrophe, XK_space, END_KEY}, [&] { pumpWindowUntil(window, [] { return true; }); });
+		// Back to back, the window handling none of them between.
+		press({XK_e, XK_apostrophe, XK_space, END_KEY}, [] {});
 		{
 			CHangWatch watch("the window hung once the method's server had ended");
 			EXPECT_TRUE(pumpWindowUntil(window, [&] { return s_ends >= ends; }));

@@ -100,6 +100,13 @@ inline bool pumpWindowUntil(IWindow* window, const std::function<bool()>& condit
 	return true;
 }
 
+// Handles the window's messages as a main loop does for that long.
+inline void pumpWindowFor(IWindow* window, std::chrono::milliseconds time)
+{
+	const auto end = std::chrono::steady_clock::now() + time;
+	pumpWindowUntil(window, [&] { return std::chrono::steady_clock::now() >= end; });
+}
+
 // A window that has the keyboard, on the test's own server with the keyboard the fixture sets.
 class OwnKeyboardTest : public testing::Test
 {

@@ -440,11 +440,10 @@ void CX11Window::openInputMethod()
 				m_inputMethodServers = XInternAtom(m_display, "XIM_SERVERS", False);
 				m_inputMethodServer = XInternAtom(m_display, ("@server=" + server).c_str(), False);
 				m_inputMethodServerOwner = XGetSelectionOwner(m_display, m_inputMethodServer);
-			}
-			// The list of servers is watched from before the open: a server that lists itself while
-			// the open fails, or while Xlib's own opens, is seen to come.
-			if (!server.empty())
+				// The list of servers is watched from before the open: a server that lists itself
+				// while the open fails, or while Xlib's own opens, is seen to come.
 				watchForInputMethod(true);
+			}
 			m_userInputMethod = openInputMethodWith("", server.empty() ? None : m_inputMethodServer);
 			m_inputMethodAnswersLater = m_userInputMethod && !server.empty();
 			opened = m_userInputMethod || openInputMethodWith("@im=none", None);
@@ -682,7 +681,6 @@ void CX11Window::followInputMethod()
 		m_inputMethodEnded = false;
 		logInfo("The input method has ended: keys go through Xlib's own until it comes back.");
 		// What the method owed never comes.
-		releaseHeldEvents();
 		forgetKeysWithMethod();
 		openInputMethod();
 	}
@@ -715,7 +713,6 @@ void CX11Window::endTextInput()
 	XDestroyIC(m_inputContext);
 	// Keys that waited for the box's text wait no more: none comes now. The next context takes the
 	// caret's spot as it is made.
-	releaseHeldEvents();
 	forgetKeysWithMethod();
 	m_textInputSpotSent = true;
 	m_inputContext = createInputContext();
@@ -960,6 +957,7 @@ bool CX11Window::waitsForMethodsText(const XKeyEvent& event)
 
 void CX11Window::forgetKeysWithMethod()
 {
+	releaseHeldEvents();
 	m_keysWithMethod.clear();
 	m_releasesWithMethod = 0;
 }

@@ -133,7 +133,8 @@ private:
 	// typed before it: the key waits for that text.
 	bool waitsForMethodsText(const XKeyEvent& event);
 	void releaseHeldEvents();
-	// The method's context is new, or gone: nothing sent to it is answered now.
+	// The method's context is new, or gone: nothing sent to it is answered now, and the events held
+	// for its answers go on.
 	void forgetKeysWithMethod();
 	// Releases the held events when the method's time to send what it owes has run out.
 	bool releaseHeldTooLong();

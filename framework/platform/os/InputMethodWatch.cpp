@@ -1,8 +1,7 @@
 #include "platform/os/InputMethodWatch.h"
 
 #include "core/CLogger.h"
-
-#include <chrono>
+#include "platform/os/IWindow.h"
 
 namespace fw
 {
@@ -74,12 +73,12 @@ void CInputMethodWatch::run()
 		// Most calls are answered within a few milliseconds: those ask nothing of the X server.
 		const unsigned long call = m_call;
 		const auto over = [&] { return m_stopping || !m_calling || m_call != call; };
-		if (m_changed.wait_for(lock, std::chrono::milliseconds(PATIENCE_MS), over))
+		if (m_changed.wait_for(lock, PATIENCE, over))
 			continue;
 		const Atom selection = m_selection;
 		const Window owner = m_owner;
 		lock.unlock();
-		if (!m_display && (m_display = XOpenDisplay(m_displayName.c_str())) != nullptr)
+		if (!m_display && (m_display = openDisplay(m_displayName.c_str())) != nullptr)
 		{
 			m_protocol = XInternAtom(m_display, "_XIM_PROTOCOL", False);
 			m_noAnswer = XInternAtom(m_display, "_FW_INPUT_METHOD_GONE", False);
@@ -97,8 +96,7 @@ void CInputMethodWatch::run()
 		}
 	}
 	lock.unlock();
-	if (m_display)
-		XCloseDisplay(m_display);
+	closeDisplay(m_display);
 	m_display = nullptr;
 }
 

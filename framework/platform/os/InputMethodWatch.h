@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -44,13 +45,13 @@ public:
 		CInputMethodWatch* m_watch = nullptr;
 	};
 
-	// How long a call goes on before the watch asks after its server; and again after that.
-	static constexpr int PATIENCE_MS = 100;
-
 protected:
 	void run() override;
 
 private:
+	// How long a call goes on before the watch asks after its server; and again after that.
+	static constexpr std::chrono::milliseconds PATIENCE{100};
+
 	void begin(Atom selection, Window owner);
 	void end();
 	// The wake that ends Xlib's wait for the method's answer.
