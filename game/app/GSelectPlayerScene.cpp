@@ -46,6 +46,10 @@ core::rect<f32> rectInScene(const BaseNode* node, const BaseNode* scene)
 	return core::rect<f32>(at.X, at.Y, at.X + node->getBounds().X, at.Y + node->getBounds().Y);
 }
 
+// The line's colour while it says why a press or a key was refused: the red of a refusal, dark
+// enough to read on the panel.
+const u32 HINT_REFUSED_TINT = 0xFFB02A1E;
+
 // Apart from the box's edge, so that the row's own frame shows whole.
 const f32 BOX_GAP = 6.f;
 } // namespace
@@ -134,11 +138,18 @@ void GSelectPlayerScene::updateHint()
 	if (!m_hintText)
 		return;
 	const bool full = profileCount() >= MAX_PLAYERS;
+	if (!m_hintOwnTintKnown)
+	{
+		m_hintOwnTint = m_hintText->getTintColor();
+		m_hintOwnTintKnown = true;
+	}
 	if (full)
 		m_hintText->setText(L"%SelectPlayer_ListFull%");
 	else if (m_choiceHeld)
 		m_hintText->setText(L"%SelectPlayer_TypeAfterNew%");
 	m_hintText->setVisible(full || m_choiceHeld);
+	// Red while it answers what the player just did.
+	m_hintText->setTintColor(m_choiceHeld ? video::SColor(HINT_REFUSED_TINT) : m_hintOwnTint);
 }
 
 bool GSelectPlayerScene::isChoiceHeld() const
@@ -157,12 +168,8 @@ void GSelectPlayerScene::refuseNewPlayer(bool heard)
 	if (m_playersList)
 		m_playersList->setFocused(true);
 	updateHint();
-	std::vector<BaseNode*> marked;
-	if (m_hintText)
-		marked.push_back(m_hintText);
 	if (m_newPlayerButton && !m_newPlayerButton->isEnabled())
-		marked.push_back(m_newPlayerButton);
-	m_refusedMark.start(marked);
+		m_refusedMark.start({m_newPlayerButton});
 }
 
 void GSelectPlayerScene::onPressMissed(ControlNode* seen, bool came)
@@ -339,6 +346,12 @@ bool GSelectPlayerScene::onKeyUp(CEventInputKeyUp* event)
 {
 	if (GBaseSceneNode::onKeyUp(event))
 		return true;
+	// A row picked by the arrow keys since the refusal: the line has had its say.
+	if (m_choiceHeld && !isChoiceHeld())
+	{
+		releaseChoice();
+		updateHint();
+	}
 	if (!isEscapeOrEnter(event->Key))
 		return false;
 	// Typed after a name, the key ends a name that went nowhere: it chooses nobody.

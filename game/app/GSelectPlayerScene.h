@@ -69,7 +69,8 @@ private:
 	void updateButtons();
 	// The line under the buttons: why New player is off, or where a name is typed.
 	void updateHint();
-	// The player meant to make a new player: heard, shown why, and the choice held back.
+	// The player meant to make a new player: heard, shown why (the line in red, a disabled New player
+	// flashing), and the choice held back.
 	void refuseNewPlayer(bool heard);
 	void releaseChoice() { m_choiceHeld = false; }
 	// Moves the box off the selected row, nearest the middle, so that the player sees whom it asks about.
@@ -86,6 +87,9 @@ private:
 	fw::ControlNode* m_newPlayerButton = nullptr;
 	fw::ControlNode* m_deleteButton = nullptr;
 	fw::TextNode* m_hintText = nullptr;
+	// The line's colour from the scene file, given back once the player has picked a row.
+	fw::video::SColor m_hintOwnTint;
+	bool m_hintOwnTintKnown = false;
 	bool m_choiceHeld = false;
 	// The row selected when the choice was held: one picked since releases it.
 	fw::s32 m_heldSelection = -1;

@@ -53,6 +53,7 @@ namespace
 {
 const u32 KEY_ENTER = 13;
 const u32 KEY_ESCAPE = 27;
+const u32 KEY_ARROW_UP = 38;
 const u32 KEY_ARROW_DOWN = 40;
 
 std::string nameOf(s32 nameId)
@@ -550,6 +551,12 @@ TEST_F(PlayersGame, TenPlayersAreTheMost)
 	EXPECT_EQ("+-+", buttons(list));
 }
 
+// The line under the player list's buttons while it answers a refused press or key.
+static bool isRefusalRed(const video::SColor& c)
+{
+	return c.getRed() > 150 && c.getRed() > 3 * c.getGreen() && c.getRed() > 3 * c.getBlue();
+}
+
 // A player who meant to make a new one, with the list full: New player is heard and the line says
 // why; the name typed and its Return or Escape then choose nobody, until a row is picked.
 TEST_F(PlayersGame, NewPlayerRefusedWithTenPlayersSaysWhyAndTypingChoosesNobody)
@@ -575,6 +582,7 @@ TEST_F(PlayersGame, NewPlayerRefusedWithTenPlayersSaysWhyAndTypingChoosesNobody)
 		ASSERT_NE(nullptr, list->getHintText());
 		EXPECT_EQ("+-+", buttons(list));
 		EXPECT_EQ(FULL, hint(list)) << "said before any press";
+		EXPECT_FALSE(isRefusalRed(list->getHintText()->getTintColor()));
 
 		// The line reads whole inside its box, on the panel, clear of the buttons.
 		textfit::Rect ink;
@@ -596,6 +604,7 @@ TEST_F(PlayersGame, NewPlayerRefusedWithTenPlayersSaysWhyAndTypingChoosesNobody)
 		EXPECT_EQ(missesBefore + 1, playing("ButtonMissed"));
 		EXPECT_EQ(list, activeScene());
 		EXPECT_EQ(FULL, hint(list));
+		EXPECT_TRUE(isRefusalRed(list->getHintText()->getTintColor())) << "it answers the press";
 		EXPECT_TRUE(list->isChoiceHeld());
 
 		// The name goes nowhere, heard letter by letter; Return and Escape choose nobody.
@@ -651,11 +660,19 @@ TEST_F(PlayersGame, LettersTypedOnTheListAreHeardAndChooseNobody)
 	textfit::Rect ink;
 	ASSERT_TRUE(textfit::inkOf(list->getHintText(), ink));
 	EXPECT_TRUE(textfit::inside(ink, textfit::boundsOf(list->getHintText()))) << textfit::describe(ink);
+	EXPECT_TRUE(isRefusalRed(list->getHintText()->getTintColor()));
 	key(KEY_ENTER);
 	advance(300);
 	EXPECT_EQ(list, activeScene());
 	EXPECT_EQ("no switch", transitionsOf(list));
 	EXPECT_EQ(3u, playing("ButtonMissed"));
+	EXPECT_EQ(1, list->getPlayersList()->getSelectedIndex()) << "the active player, still";
+
+	// A row picked with the arrow keys: the line has had its say.
+	key(KEY_ARROW_UP);
+	EXPECT_EQ(0, list->getPlayersList()->getSelectedIndex());
+	EXPECT_EQ("", hint(list));
+	EXPECT_FALSE(list->isChoiceHeld());
 
 	click(list->getNewPlayerButton());
 	settle();
