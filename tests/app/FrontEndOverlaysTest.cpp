@@ -5,6 +5,7 @@
 // tests, whose staged sound pack would take the cue names when all run in one process.
 
 #include "GameTestSupport.h"
+#include "TextFitSupport.h"
 #include "platform/SoundTestSupport.h"
 #include "support/LogCapture.h"
 
@@ -32,6 +33,7 @@
 #include "widgets/TemplateCollectionNode.h"
 #include "widgets/TextNode.h"
 
+#include <cwctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +53,8 @@ namespace
 {
 const u32 KEY_ENTER = 13;
 const u32 KEY_ESCAPE = 27;
+const u32 KEY_ARROW_UP = 38;
+const u32 KEY_ARROW_DOWN = 40;
 
 std::string nameOf(s32 nameId)
 {
@@ -236,6 +240,23 @@ protected:
 		for (u32 i = 0; i < list->getItemCount(); ++i)
 			texts.push_back(list->getItem(i)->texts[0].c_str());
 		return texts;
+	}
+	// Keys as the window reports a typed text: each character's press and release.
+	void type(const wchar_t* text)
+	{
+		for (const wchar_t* c = text; *c; ++c)
+		{
+			const u32 code = static_cast<u32>(std::towupper(*c));
+			device->postEvent(adoptRef(new CEventInputKeyDown(*c, code, false, false)).get());
+			device->postEvent(adoptRef(new CEventInputKeyUp(*c, code, false, false)).get());
+			step(10);
+		}
+	}
+	// The line under the buttons as the player reads it; empty while it does not show.
+	static std::string hint(GSelectPlayerScene* list)
+	{
+		TextNode* line = list->getHintText();
+		return line && line->isVisible() ? textfit::shownText(line) : std::string();
 	}
 	// "ok new delete": each control enabled ("+") or not ("-").
 	static std::string buttons(GSelectPlayerScene* list)
@@ -466,7 +487,9 @@ TEST_F(PlayersGame, DeletionWaitsForYesAndKeepsASelection)
 		settle();
 		MessageBoxNode* box = nodeCast<MessageBoxNode>(activeScene());
 		ASSERT_NE(nullptr, box);
-		EXPECT_EQ(core::stringw(L"%SelectPlayer_WantDelete%"), box->getBodyText()->getText());
+		EXPECT_EQ("Delete \"" + std::string(core::stringc(names[c.selected]).c_str()) +
+				"\" and all of this player's progress?",
+			textfit::shownText(box->getBodyText()));
 		ASSERT_EQ(2u, box->getButtonCount());
 		answer(1);
 		EXPECT_EQ(c.players, profiles().getProfileCount());
@@ -526,6 +549,172 @@ TEST_F(PlayersGame, TenPlayersAreTheMost)
 	settle();
 	EXPECT_EQ(9, list->getPlayersList()->getSelectedIndex());
 	EXPECT_EQ("+-+", buttons(list));
+}
+
+// The line under the player list's buttons while it answers a refused press or key.
+static bool isRefusalRed(const video::SColor& c)
+{
+	return c.getRed() > 150 && c.getRed() > 3 * c.getGreen() && c.getRed() > 3 * c.getBlue();
+}
+
+// A player who meant to make a new one, with the list full: New player is heard and the line says
+// why; the name typed and its Return or Escape then choose nobody, until a row is picked.
+TEST_F(PlayersGame, NewPlayerRefusedWithTenPlayersSaysWhyAndTypingChoosesNobody)
+{
+	addCue("ButtonMissed");
+	const char* const FULL = "The list is full: ten players at most. Delete a player to make room for a new one.";
+	struct SCase
+	{
+		const char* pick; // how the player picks a row at last
+		s32 chosen;
+	};
+	const SCase cases[] = {{"row", 2}, {"arrow", 5}, {"ok", 4}};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.pick);
+		while (profiles().getProfileCount() > 0)
+			profiles().removeProfile(0);
+		for (const wchar_t* name : {L"A", L"B", L"C", L"D", L"E", L"F", L"G", L"H", L"I", L"J"})
+			addPlayers({name});
+		profiles().setActiveProfile(4);
+		GSelectPlayerScene* list = openList();
+		ASSERT_NE(nullptr, list);
+		ASSERT_NE(nullptr, list->getHintText());
+		EXPECT_EQ("+-+", buttons(list));
+		EXPECT_EQ(FULL, hint(list)) << "said before any press";
+		EXPECT_FALSE(isRefusalRed(list->getHintText()->getTintColor()));
+
+		// The line reads whole inside its box, on the panel, clear of the buttons.
+		textfit::Rect ink;
+		ASSERT_TRUE(textfit::inkOf(list->getHintText(), ink));
+		EXPECT_TRUE(textfit::inside(ink, textfit::boundsOf(list->getHintText()))) << textfit::describe(ink);
+		EXPECT_TRUE(textfit::inside(ink, textfit::shrunk(textfit::boundsOf(child(list, "Panel")), 16.f)))
+			<< textfit::describe(ink);
+		for (const char* button : {"NewPlayerButton", "OkButton", "DeletePlayerButton"})
+		{
+			textfit::Rect look;
+			ASSERT_TRUE(textfit::lookOf(child<ControlNode>(list, button), look));
+			EXPECT_FALSE(textfit::overlap(ink, look)) << button;
+		}
+
+		// The press is heard, and opens nothing.
+		const u32 missesBefore = playing("ButtonMissed");
+		click(list->getNewPlayerButton());
+		settle();
+		EXPECT_EQ(missesBefore + 1, playing("ButtonMissed"));
+		EXPECT_EQ(list, activeScene());
+		EXPECT_EQ(FULL, hint(list));
+		EXPECT_TRUE(isRefusalRed(list->getHintText()->getTintColor())) << "it answers the press";
+		EXPECT_TRUE(list->isChoiceHeld());
+
+		// The name goes nowhere, heard letter by letter; Return and Escape choose nobody.
+		const std::string profileBefore = readProfile();
+		type(L"Zed");
+		EXPECT_EQ(missesBefore + 4, playing("ButtonMissed"));
+		for (const u32 code : {KEY_ENTER, KEY_ESCAPE})
+		{
+			key(code);
+			advance(300);
+			EXPECT_EQ(list, activeScene()) << code;
+			EXPECT_EQ("no switch", transitionsOf(list)) << code;
+		}
+		EXPECT_EQ(missesBefore + 6, playing("ButtonMissed"));
+		EXPECT_EQ(4, list->getPlayersList()->getSelectedIndex());
+		EXPECT_EQ(profileBefore, readProfile()) << "nobody was made the player";
+		EXPECT_EQ(10u, profiles().getProfileCount());
+
+		// A row the player picks is chosen as ever.
+		const std::string pick = c.pick;
+		if (pick == "row")
+		{
+			click(list->getPlayersList()->getElement(2));
+			key(KEY_ENTER);
+		}
+		else if (pick == "arrow")
+		{
+			key(KEY_ARROW_DOWN);
+			key(KEY_ENTER);
+		}
+		else
+			press(list->getOkButton());
+		ASSERT_NE(nullptr, profiles().getActiveProfile());
+		EXPECT_EQ(profiles().getProfile(static_cast<u32>(c.chosen)), profiles().getActiveProfile());
+		settle();
+		EXPECT_EQ(menu.get(), activeScene());
+	}
+}
+
+// With room in the list, letters typed on it are heard, the line says where a name goes, and Return
+// chooses nobody; New player then opens the name entry as ever.
+TEST_F(PlayersGame, LettersTypedOnTheListAreHeardAndChooseNobody)
+{
+	addCue("ButtonMissed");
+	addPlayers({L"Ann", L"Bo"});
+	profiles().setActiveProfile(1);
+	GSelectPlayerScene* list = openList();
+	ASSERT_NE(nullptr, list);
+	EXPECT_EQ("", hint(list)) << "nothing to say yet";
+	type(L"Cy");
+	EXPECT_EQ(2u, playing("ButtonMissed"));
+	EXPECT_EQ("To add a player, press New player, then type the name.", hint(list));
+	textfit::Rect ink;
+	ASSERT_TRUE(textfit::inkOf(list->getHintText(), ink));
+	EXPECT_TRUE(textfit::inside(ink, textfit::boundsOf(list->getHintText()))) << textfit::describe(ink);
+	EXPECT_TRUE(isRefusalRed(list->getHintText()->getTintColor()));
+	key(KEY_ENTER);
+	advance(300);
+	EXPECT_EQ(list, activeScene());
+	EXPECT_EQ("no switch", transitionsOf(list));
+	EXPECT_EQ(3u, playing("ButtonMissed"));
+	EXPECT_EQ(1, list->getPlayersList()->getSelectedIndex()) << "the active player, still";
+
+	// A row picked with the arrow keys: the line has had its say.
+	key(KEY_ARROW_UP);
+	EXPECT_EQ(0, list->getPlayersList()->getSelectedIndex());
+	EXPECT_EQ("", hint(list));
+	EXPECT_FALSE(list->isChoiceHeld());
+
+	click(list->getNewPlayerButton());
+	settle();
+	EXPECT_NE(nullptr, nodeCast<GSelectPlayerInputNameScene>(activeScene()));
+}
+
+// The confirmation names the player it deletes, and stands off the selected row, whichever it is.
+TEST_F(PlayersGame, TheDeleteBoxNamesThePlayerAndLeavesTheRowInSight)
+{
+	const wchar_t* const names[] = {L"Ann", L"Bo", L"100% #p", L"%TitleName%", L"WWWWWWWWWWWWWWWW", L"F", L"G", L"H",
+		L"I", L"J"};
+	for (const wchar_t* name : names)
+		addPlayers({name});
+	profiles().setActiveProfile(0);
+	GSelectPlayerScene* list = openList();
+	ASSERT_NE(nullptr, list);
+	ListNode* rows = list->getPlayersList();
+	for (s32 selected = 0; selected < 10; ++selected)
+	{
+		SCOPED_TRACE("row " + std::to_string(selected));
+		rows->setSelectedItem(selected, true);
+		press(list->getDeleteButton());
+		settle();
+		MessageBoxNode* box = nodeCast<MessageBoxNode>(activeScene());
+		ASSERT_NE(nullptr, box);
+		EXPECT_EQ("Delete \"" + std::string(core::stringc(names[selected]).c_str()) +
+				"\" and all of this player's progress?",
+			textfit::shownText(box->getBodyText()));
+		textfit::Rect body;
+		ASSERT_TRUE(textfit::inkOf(box->getBodyText(), body));
+		EXPECT_TRUE(textfit::inside(body, textfit::boundsOf(box->getBodyText()))) << textfit::describe(body);
+
+		const BaseNode* row = rows->getElement(static_cast<u32>(rows->itemToElement(selected)));
+		ASSERT_NE(nullptr, row);
+		const textfit::Rect rowArea = textfit::boundsOf(row);
+		const textfit::Rect boxArea = textfit::boundsOf(box);
+		EXPECT_FALSE(textfit::overlap(rowArea, boxArea))
+			<< "the row at " << textfit::describe(rowArea) << ", the box at " << textfit::describe(boxArea);
+		EXPECT_TRUE(textfit::inside(boxArea, textfit::Rect(0.f, 0.f, 1024.f, 768.f))) << textfit::describe(boxArea);
+		answer(1);
+		EXPECT_EQ(10u, profiles().getProfileCount());
+	}
 }
 
 TEST_F(PlayersGame, NamesShowAsTyped)

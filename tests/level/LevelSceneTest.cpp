@@ -428,6 +428,72 @@ TEST(LevelCompletion, ObjectiveCountsTable)
 	EXPECT_EQ("3/2", progress(4));
 }
 
+// A goal of a bonus from the buildings around (a shipped level's "Have a hotel earn a fountain's
+// bonus") counts what their serve areas give the hotel: the level's own bonuses (a lucky plot, a
+// station's) do not make up for a fountain, nor do they take its bonus away.
+TEST(LevelCompletion, ABonusGoalCountsWhatTheServeAreasAroundGive)
+{
+	// The factory stands in for a concert hall: a smaller bonus of its own, as the hall's 6.
+	std::string types = BUILDINGS;
+	const std::string factory = "<string Name=\"Name\" Value=\"Factory\"/>";
+	types.insert(types.find(factory) + factory.size(), "<float Name=\"ServeAreaIncomeBonus\" Value=\"6\"/>");
+	struct SCase
+	{
+		const char* what;
+		const char* fountain; // "near", "far", "broken", "working" (under a work) or "" for none
+		bool hall;
+		fw::s32 luck;
+		bool station;
+		const char* progress;
+	};
+	const SCase cases[] = {
+		{"a fountain", "near", false, 0, false, "1/1"},
+		{"a fountain on an unlucky plot", "near", false, -1, false, "1/1"},
+		{"a fountain beside a hall, by a station", "near", true, 1, true, "1/1"},
+		{"a hall on a lucky plot", "", true, 1, false, "0/1"},
+		{"a hall by a station", "", true, 0, true, "0/1"},
+		{"a lucky plot by a station", "", false, 1, true, "0/1"},
+		{"a hall, a fountain out of reach", "far", true, 1, true, "0/1"},
+		{"a hall, the fountain broken", "broken", true, 1, true, "0/1"},
+		{"a hall, the fountain under a work", "working", true, 1, true, "0/1"},
+	};
+	for (const SCase& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const std::string fountain = c.fountain;
+		std::string buildings = building("H1", "Hotel1", 0, 0, true);
+		if (!fountain.empty())
+			buildings += building("F1", "Fountain", fountain == "far" ? 600 : 150, fountain == "far" ? 600 : 0, true);
+		if (c.hall)
+			buildings += building("FA", "Factory", 100, 0, true);
+		const std::string properties = std::string("<float Name=\"IncomeBonus1\" Value=\"10\"/>"
+												   "<float Name=\"IncomeBonus2\" Value=\"-10\"/>") +
+			(c.station ? "<float Name=\"StationIncomeBonus1\" Value=\"5\"/>"
+						 "<string Name=\"StationIncomeBonus1BuildingTypes\" Value=\"Hotel1\"/>"
+					   : "");
+		CLevelRig rig(levelScene(buildings),
+			levelXml(properties,
+				"<Objectives><Objective Type=\"HaveTypedBuildingsCount\" BuildingTypes=\"Hotel1; Hotel3\" "
+				"MinIncomeBonus=\"10\" Value=\"1\"/></Objectives>"),
+			false);
+		rig.buildings = makeBuildings(types.c_str());
+		rig.setUpAndEnter();
+		if (GBuildingNode* hall = rig.building("FA"))
+			hall->setAlertIcon(0);
+		if (fountain == "broken")
+			rig.building("F1")->setAlertIcon(1);
+		if (fountain == "working")
+			rig.building("F1")->setWork(GBuildingNode::WORK_CONSTRUCTION, nullptr);
+		rig.building("H1")->setLuckinessType(c.luck);
+		rig.level->recalculate();
+		const GLevelObjective* goal = rig.config->getObjectives()->get(0);
+		EXPECT_EQ(c.progress, narrow(goal->getProgressText(rig.level.get())))
+			<< "the hotel's whole bonus is " << rig.building("H1")->getIncomeBonusPercent() << "%";
+		if (fountain == "working")
+			rig.building("F1")->setWork(GBuildingNode::WORK_NONE, nullptr);
+	}
+}
+
 // A hostile configuration's targets stay what they say: the product of a huge Value and the
 // number of types is not wrapped round into a target that is met at once.
 TEST(LevelCompletion, EachTypeTargetsBeyondTheIntRangeAreNeverMet)

@@ -153,6 +153,9 @@ public:
 	// The same with the own rectangle getSelfRect gives now, known to the caller.
 	void computeServeAreaBonus(const fw::core::rect<fw::s32>& own);
 	fw::f32 getIncomeBonusPercent() const { return m_incomeBonusPercent; }
+	// The part of it that other buildings' serve areas give (a fountain's, a hall's), without the
+	// level's own bonuses (luck, stations, modifiers).
+	fw::f32 getServeAreaBonusPercent() const { return m_serveAreaBonusPercent; }
 	const fw::core::array<GBuildingNode*>& getBonusSources() const { return m_bonusSources; }
 	// Null: the own type (the previous one while a hotel is under a work).
 	fw::f32 getIncome(const GBuildingConfiguration* type = nullptr) const;
@@ -275,6 +278,7 @@ private:
 	fw::CRefHolder<GBuildingConfiguration> m_type;
 	fw::CRefHolder<GBuildingConfiguration> m_previousType;
 	fw::f32 m_incomeBonusPercent = 0.f;
+	fw::f32 m_serveAreaBonusPercent = 0.f;
 	fw::core::array<GBuildingNode*> m_bonusSources;
 	std::map<fw::s32, GBuildingNode*> m_servers;
 	fw::CRefHolder<fw::BaseNode> m_starIcons;

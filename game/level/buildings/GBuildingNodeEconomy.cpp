@@ -217,6 +217,7 @@ void GBuildingNode::computeServeAreaBonus(const fw::core::rect<fw::s32>& own)
 			m_bonusSources.push_back(source);
 		}
 	}
+	m_serveAreaBonusPercent = m_incomeBonusPercent;
 
 	// The level's own bonuses; a missing configuration gives none.
 	if (const GLevelConfiguration* level = m_levelConfiguration.get())

@@ -142,9 +142,11 @@ fw::s32 GHaveTypedBuildingsCountObjective::count(const GGameLevelScene* level) c
 	{
 		if (MustOwn && !countsAsOwned(building))
 			continue;
+		// What the buildings around give: a goal of a fountain's bonus is not met by a hall's bonus
+		// on a lucky plot.
 		if (bonusSet)
 		{
-			if (building->getIncomeBonusPercent() < MinIncomeBonus)
+			if (building->getServeAreaBonusPercent() < MinIncomeBonus)
 				continue;
 		}
 		else if (MinServedGuests > 0 && building->countServedGuests(building->getType()) < MinServedGuests)
