@@ -136,8 +136,14 @@ bool SceneNode::isShakeFromCame(const core::position2di& at) const
 	return moved.X * moved.X + moved.Y * moved.Y <= SHAKE_PX * SHAKE_PX;
 }
 
+const ControlNode* SceneNode::thingOf(const ControlNode* seen) const
+{
+	return seen == this ? nullptr : seen;
+}
+
 bool SceneNode::holdsBack(const core::position2di& at, const ControlNode* seen) const
 {
+	seen = thingOf(seen);
 	return m_changed && m_cameGuard.isEarlyNow() && isShakeFromCame(at) &&
 		(seen == m_came.get() || (m_came && m_came->isAncestorOf(seen)));
 }
@@ -149,11 +155,14 @@ bool SceneNode::isBusy(const SPressProbe& press) const
 
 bool SceneNode::isOtherThanRecorded(const ControlNode* seen) const
 {
+	seen = thingOf(seen);
 	return seen != m_underPointer.get() || (seen && seen->getPressMeaning() != m_meaningUnderPointer);
 }
 
 void SceneNode::record(ControlNode* seen)
 {
+	if (seen == this)
+		seen = nullptr;
 	m_underPointer = CRefHolder<ControlNode>(seen);
 	m_meaningUnderPointer = seen ? seen->getPressMeaning() : -1;
 }
@@ -162,7 +171,7 @@ void SceneNode::cameUnder(ControlNode* seen, const core::position2di& at)
 {
 	record(seen);
 	m_changed = true;
-	m_came = CRefHolder<ControlNode>(seen);
+	m_came = m_underPointer;
 	m_pointerWhenCame = at;
 	m_cameGuard.boxShown();
 }
@@ -190,9 +199,8 @@ void SceneNode::lookAtWhatCame()
 	if (!m_cameUnseen)
 		return;
 	m_cameUnseen = false;
-	ControlNode* seen = probeBeneathGuard(m_pointerWhenCame).seen;
-	record(seen);
-	m_came = CRefHolder<ControlNode>(seen);
+	record(probeBeneathGuard(m_pointerWhenCame).seen);
+	m_came = m_underPointer;
 }
 
 void SceneNode::onFrameDrawn()

@@ -101,6 +101,9 @@ private:
 	void pointerMovedTo(const core::position2di& at);
 	// Whether seen is another thing to press than the one last looked at under the pointer.
 	bool isOtherThanRecorded(const ControlNode* seen) const;
+	// The scene itself, met where none of its controls lies, is nothing to press: the record holds none,
+	// which would hold the scene by itself.
+	const ControlNode* thingOf(const ControlNode* seen) const;
 	void record(ControlNode* seen);
 	// Seen came under the pointer resting at the point, or nothing did where something stood: a press
 	// there is held back from now, once a frame shows it.

@@ -2559,7 +2559,8 @@ TEST_F(ResultsPressGuard, WhatTheResultsPanelUncoversTakesNoPressMeantForItsOk)
 // closing).
 TEST_F(TakenOrHeard, EveryPressOfAQuickBurstIsTakenOrHeard)
 {
-	MessageBoxNode* box = nullptr;
+	// Held: the box goes from the tree once it has closed.
+	CRefHolder<MessageBoxNode> box;
 	struct SQuick
 	{
 		const char* what;
@@ -2583,7 +2584,7 @@ TEST_F(TakenOrHeard, EveryPressOfAQuickBurstIsTakenOrHeard)
 		{"a message box's OK", "levels/bids/", "levels/level1/Level.oscn", nullptr,
 			[&]() -> ControlNode*
 			{
-				box = openMessageBox();
+				box = CRefHolder<MessageBoxNode>(openMessageBox());
 				return box ? box->getButton(0) : nullptr;
 			},
 			[&] { return box && !box->getParent() ? 1 : 0; }},
@@ -2615,7 +2616,7 @@ TEST_F(TakenOrHeard, EveryPressOfAQuickBurstIsTakenOrHeard)
 		for (const u32 gap : {30u, 60u, 100u, 120u, 150u})
 		{
 			SCOPED_TRACE(std::string(row.what) + ", " + std::to_string(gap) + " ms from press to press");
-			box = nullptr;
+			box = CRefHolder<MessageBoxNode>();
 			ASSERT_NO_FATAL_FAILURE(openLevel(row.folder, row.map));
 			if (row.selected)
 			{
