@@ -70,6 +70,10 @@ class CEventInputMouseMove : public CEventInputMouse
 public:
 	FW_EVENT_TYPE(EVENT_TYPE_INPUT_MOUSE_MOVE, CEventInputMouse)
 	using CEventInputMouse::CEventInputMouse;
+
+	// Sent by the program, not by the player's hand: a scene that takes the pointer again learns what
+	// lies under it.
+	bool ByProgram = false;
 };
 
 class ControlNode;

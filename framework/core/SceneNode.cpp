@@ -136,19 +136,33 @@ bool SceneNode::isShakeFromCame(const core::position2di& at) const
 	return moved.X * moved.X + moved.Y * moved.Y <= SHAKE_PX * SHAKE_PX;
 }
 
+const ControlNode* SceneNode::thingOf(const ControlNode* seen) const
+{
+	return seen == this ? nullptr : seen;
+}
+
 bool SceneNode::holdsBack(const core::position2di& at, const ControlNode* seen) const
 {
-	return seen && m_came && m_cameGuard.isEarlyNow() && isShakeFromCame(at) &&
-		(seen == m_came.get() || m_came->isAncestorOf(seen));
+	seen = thingOf(seen);
+	return m_changed && m_cameGuard.isEarlyNow() && isShakeFromCame(at) &&
+		(seen == m_came.get() || (m_came && m_came->isAncestorOf(seen)));
+}
+
+bool SceneNode::isBusy(const SPressProbe& press) const
+{
+	return press.taker && press.taker != this && press.taker->isPressInProgress();
 }
 
 bool SceneNode::isOtherThanRecorded(const ControlNode* seen) const
 {
+	seen = thingOf(seen);
 	return seen != m_underPointer.get() || (seen && seen->getPressMeaning() != m_meaningUnderPointer);
 }
 
 void SceneNode::record(ControlNode* seen)
 {
+	if (seen == this)
+		seen = nullptr;
 	m_underPointer = CRefHolder<ControlNode>(seen);
 	m_meaningUnderPointer = seen ? seen->getPressMeaning() : -1;
 }
@@ -156,15 +170,48 @@ void SceneNode::record(ControlNode* seen)
 void SceneNode::cameUnder(ControlNode* seen, const core::position2di& at)
 {
 	record(seen);
-	m_came = CRefHolder<ControlNode>(seen);
+	m_changed = true;
+	m_came = m_underPointer;
 	m_pointerWhenCame = at;
-	if (seen)
-		m_cameGuard.boxShown();
+	m_cameGuard.boxShown();
+}
+
+void SceneNode::uncover(const std::optional<core::position2di>& pointer)
+{
+	// Where the pointer is not known, nothing is known to lie under it: the next move tells.
+	m_pointerKnown = false;
+	m_changed = false;
+	m_came = CRefHolder<ControlNode>();
+	m_cameUnseen = false;
+	if (!pointer)
+		return;
+	m_pointer = *pointer;
+	m_pointerKnown = true;
+	cameUnder(nullptr, m_pointer);
+	// Counted from now: the frames of the switch that brought the scene showed it coming. What came is
+	// looked at once the scene stands as a frame draws it.
+	m_cameGuard.frameDrawn();
+	m_cameUnseen = true;
+}
+
+void SceneNode::lookAtWhatCame()
+{
+	if (!m_cameUnseen)
+		return;
+	m_cameUnseen = false;
+	record(probeBeneathGuard(m_pointerWhenCame).seen);
+	m_came = m_underPointer;
+}
+
+void SceneNode::onFrameDrawn()
+{
+	m_cameGuard.frameDrawn();
+	lookAtWhatCame();
 }
 
 bool SceneNode::movesTo(const core::position2di& at) const
 {
-	return !m_pointerKnown || (m_came ? !isShakeFromCame(at) : at != m_pointer);
+	return !m_pointerKnown || (m_changed ? !isShakeFromCame(at) : at != m_pointer);
 }
 
 bool SceneNode::isRefused(const SPressProbe& press)
@@ -178,8 +225,9 @@ void SceneNode::pointerMovedTo(const core::position2di& at)
 	m_pointer = at;
 	m_pointerKnown = true;
 	// A shake keeps the aim where the pointer rested; a move further on aims at what is there.
-	if (m_came && isShakeFromCame(at))
+	if (m_changed && isShakeFromCame(at))
 		return;
+	m_changed = false;
 	m_came = CRefHolder<ControlNode>();
 	record(probeBeneathGuard(at).seen);
 }
@@ -187,7 +235,7 @@ void SceneNode::pointerMovedTo(const core::position2di& at)
 void SceneNode::followPointer(u32 elapsedMs)
 {
 	m_cameGuard.advance(elapsedMs);
-	if (!m_pointerKnown)
+	if (!m_pointerKnown || m_cameUnseen)
 		return;
 	const CRefHolder<SceneNode> self = holdForCall(this);
 	ControlNode* seen = probeBeneathGuard(m_pointer).seen;
@@ -203,11 +251,12 @@ bool SceneNode::routeDown(s32 mode, CEvent* event)
 		return routeBeneathGuard(mode, event);
 	const CEventInputMouse* mouse = static_cast<const CEventInputMouse*>(event);
 	const core::position2di at(mouse->X, mouse->Y);
+	lookAtWhatCame();
 	// A press comes after the pointer's move to its point, which may let the guard go.
 	if (SPressProbe* probe = pressProbeOf(event))
 	{
 		const bool taken = routeBeneathGuard(mode, event);
-		if ((movesTo(at) || !holdsBack(at, probe->seen)) && !isRefused(*probe))
+		if ((movesTo(at) || !holdsBack(at, probe->seen)) && !isBusy(*probe) && !isRefused(*probe))
 			return taken;
 		probe->taker = this;
 		return true;
@@ -216,8 +265,12 @@ bool SceneNode::routeDown(s32 mode, CEvent* event)
 	if (event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_MOVE)
 	{
 		const bool handled = routeBeneathGuard(mode, event);
-		// After the move's own effects (a hover's look): they are the player's doing.
-		pointerMovedTo(at);
+		// After the move's own effects (a hover's look): they are the player's doing. A move the program
+		// makes (a scene that takes the pointer again asks what lies under it) is never the player's.
+		if (!static_cast<const CEventInputMouseMove*>(event)->ByProgram)
+			pointerMovedTo(at);
+		else if (!m_pointerKnown || at != m_pointer)
+			uncover(at);
 		return handled;
 	}
 	if (event->getTypeId() != EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN)
@@ -240,6 +293,12 @@ bool SceneNode::routeDown(s32 mode, CEvent* event)
 	if (holdsBack(at, seen.get()))
 	{
 		m_cameGuard.heldBack();
+		onPressMissed(seen.get(), true);
+		return true;
+	}
+	// A control still playing out the press before takes nothing of this one: heard, not lost.
+	if (isBusy(press))
+	{
 		onPressMissed(seen.get(), true);
 		return true;
 	}

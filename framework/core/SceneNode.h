@@ -3,6 +3,8 @@
 #include "core/ControlNode.h"
 #include "core/SPressGuard.h"
 
+#include <optional>
+
 namespace fw
 {
 // One screen: the root of a scene file, kept by the scene manager on its stack. It knows the scene
@@ -44,20 +46,28 @@ public:
 	// The direct children (and the template root's) leave the state, finishing it.
 	void stopStateInChildren(s32 stateId);
 
-	// Input as a control routes it, beside a record of the control that stands under the pointer. A
-	// control that comes there while the pointer rests (whatever brought it: the player's own press
-	// turning the page, or something of the program's) takes no left press that begins within
-	// PRESS_GUARD_MS of the first frame that showed it, unless the pointer moved on further than a
-	// shake: the press was meant for what stood there before. The press is held back before anything
-	// goes down, and told to onPressMissed; so is one that begins on a disabled control, which what lies
-	// behind it does not take either. A press's dry run answers the scene itself where it would hold the
-	// press.
+	// Input as a control routes it, beside a record of what stands under the pointer. Whatever changes
+	// there while the pointer rests (a control that comes or leaves, whatever brought it: the player's
+	// own press turning the page, or something of the program's; the scene itself coming or being
+	// uncovered) starts the guard: no left press that begins there within PRESS_GUARD_MS of the first
+	// frame that showed the change is taken, unless the pointer moved on further than a shake: the press
+	// was meant for what stood there before. Nor is one that begins on a control still playing out the
+	// press before (its press look), which would take nothing of it. The press is held back before
+	// anything goes down, and told to onPressMissed; so is one that begins on a disabled control, which
+	// what lies behind it does not take either. A press's dry run answers the scene itself where it would
+	// hold the press.
 	bool routeDown(s32 mode, CEvent* event) override;
 	// The record's clock: after each pass of the manager's messages, what stands under the pointer now
 	// is looked at again. Called by the scene manager for its active scene.
 	void followPointer(u32 elapsedMs);
-	// A frame showed the scene: a control that came is seen from now.
-	void onFrameDrawn() { m_cameGuard.frameDrawn(); }
+	// A frame showed the scene: a change under the pointer is seen from now.
+	void onFrameDrawn();
+	// The scene takes the pointer again, having come or been uncovered: what lies where the pointer rests
+	// came just now. Where the pointer is not known, the next move tells what the player aims at.
+	void uncover(const std::optional<core::position2di>& pointer);
+	// A left press that no control of the scene takes, heard as the scene's own (onPressMissed): the
+	// manager's while the scene switches, a box's for its owner.
+	void missPress(ControlNode* seen, bool came) { onPressMissed(seen, came); }
 	// The active scene of a root manager: the one the device's input goes to.
 	bool isPointersScene() const;
 
@@ -66,9 +76,10 @@ public:
 	static constexpr s32 SHAKE_PX = 6;
 
 protected:
-	// A left press refused by the dispatch, nothing of the scene having gone down: it began on a control
-	// that came under the resting pointer (came), or on a disabled one. seen is what lay there for the
-	// player. Nothing by default.
+	// A left press refused by the dispatch, nothing of the scene having gone down: it began within the
+	// guard (came: on what came under the resting pointer, or on a control still playing out the press
+	// before), or on a disabled control. seen is what lay there for the player, null for nothing. Nothing
+	// by default.
 	virtual void onPressMissed(ControlNode* seen, bool came);
 	// Input beneath the guard: as a control routes it, unless a scene routes it its own way.
 	virtual bool routeBeneathGuard(s32 mode, CEvent* event) { return ControlNode::routeDown(mode, event); }
@@ -79,18 +90,26 @@ private:
 	// What a press at the point would meet and reach, the guard left out.
 	SPressProbe probeBeneathGuard(const core::position2di& at);
 	bool isShakeFromCame(const core::position2di& at) const;
-	// Whether a press that begins now at the point, meeting seen first, is held back.
+	// Whether a press that begins now at the point, meeting seen first, is held back by the guard.
 	bool holdsBack(const core::position2di& at, const ControlNode* seen) const;
+	// Whether the press would go to a control that is still playing out its press before: it would take
+	// nothing of it.
+	bool isBusy(const SPressProbe& press) const;
 	// A press that met a disabled control first, which nothing in front of it took.
 	static bool isRefused(const SPressProbe& press);
 	// The pointer went to the point by the player's hand: what stands there is what they aim at.
 	void pointerMovedTo(const core::position2di& at);
 	// Whether seen is another thing to press than the one last looked at under the pointer.
 	bool isOtherThanRecorded(const ControlNode* seen) const;
+	// The scene itself, met where none of its controls lies, is nothing to press: the record holds none,
+	// which would hold the scene by itself.
+	const ControlNode* thingOf(const ControlNode* seen) const;
 	void record(ControlNode* seen);
-	// Seen came under the pointer resting at the point: a press on it is held back from now, once a frame
-	// shows it.
+	// Seen came under the pointer resting at the point, or nothing did where something stood: a press
+	// there is held back from now, once a frame shows it.
 	void cameUnder(ControlNode* seen, const core::position2di& at);
+	// What came with the scene where the pointer rests, once it stands where a press would find it.
+	void lookAtWhatCame();
 	// Whether the pointer's going to the point is a move of the player's hand: further than a shake from
 	// where a control came under it, or, with none, anywhere else than where it was.
 	bool movesTo(const core::position2di& at) const;
@@ -101,10 +120,14 @@ private:
 	// The control a press at the pointer met first, and what a press on it meant, as last looked at.
 	CRefHolder<ControlNode> m_underPointer;
 	s32 m_meaningUnderPointer = -1;
-	// One that came there while the pointer rested, where the pointer was then, and its guard's clock.
+	// Something changed under the resting pointer: what came there (null for nothing), where the pointer
+	// was then, and the guard's clock.
+	bool m_changed = false;
 	CRefHolder<ControlNode> m_came;
 	core::position2di m_pointerWhenCame;
 	SPressGuard m_cameGuard;
+	// The scene was uncovered, and what came under the pointer with it is not looked at yet.
+	bool m_cameUnseen = false;
 	CRefHolder<SceneNode> m_previousScene;
 };
 } // namespace fw

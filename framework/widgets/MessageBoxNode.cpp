@@ -115,6 +115,12 @@ bool MessageBoxNode::onButtonPressed(CEventNodePressed* event)
 	return false;
 }
 
+void MessageBoxNode::onPressMissed(ControlNode* seen, bool came)
+{
+	if (SceneNode* owner = getPreviousScene())
+		owner->missPress(seen, came);
+}
+
 bool MessageBoxNode::routeBeneathGuard(s32 mode, CEvent* event)
 {
 	if (ControlNode::routeDown(mode, event))

@@ -44,6 +44,8 @@ public:
 protected:
 	// The control's routing first; then input the box's own children left goes to the buttons.
 	bool routeBeneathGuard(s32 mode, CEvent* event) override;
+	// The box has no voice of its own: the scene it stands over hears the press it refused.
+	void onPressMissed(ControlNode* seen, bool came) override;
 
 private:
 	void applyButtonTexts();

@@ -106,9 +106,25 @@ bool SceneManager::routeDown(s32 mode, CEvent* event)
 		return false;
 	if (event->isOfType(CEventInput::TypeId))
 	{
+		if (event->isOfType(CEventInputMouse::TypeId) && !pressProbeOf(event))
+		{
+			const CEventInputMouse* mouse = static_cast<const CEventInputMouse*>(event);
+			m_pointer = core::position2di(mouse->X, mouse->Y);
+			m_pointerSeen = true;
+		}
 		SceneNode* scene = m_activeScene;
-		if (!scene || scene->getParent() != this || isSwitching(scene))
+		if (!scene || scene->getParent() != this)
 			return false;
+		if (isSwitching(scene))
+		{
+			// No control takes a press while its scene comes or goes: heard, so that it is not lost in silence.
+			// A nested manager's scene is no player's aim of its own: its root's scene hears the press.
+			if (event->getTypeId() != EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN || pressProbeOf(event) || getSceneManager())
+				return false;
+			const CRefHolder<SceneNode> held(scene);
+			scene->missPress(nullptr, true);
+			return true;
+		}
 		const CRefHolder<SceneNode> held(scene);
 		return scene->routeEvent(ROUTE_DOWN_SELF, event);
 	}
@@ -618,11 +634,19 @@ bool SceneManager::onStateChangeComplete(CEventNodeStateChangeComplete* event)
 void SceneManager::takeBackFocus(SceneNode* scene)
 {
 	scene->setFocused(true);
+	// Where the pointer is: where the input last put it, or, before any, where the cursor is.
+	std::optional<core::position2di> at;
+	if (m_pointerSeen)
+		at = m_pointer;
+	else if (m_services.cursor)
+		at = m_services.cursor->getPosition();
+	// The scene came, or what covered it went: what lies under the pointer came with it.
+	scene->uncover(at);
 	// What lies under the pointer now is hovered without waiting for it to move.
-	if (ICursorControl* cursor = m_services.cursor)
+	if (at && m_services.cursor)
 	{
-		const core::position2d<s32> at = cursor->getPosition();
-		const CRefHolder<CEvent> move = adoptRef<CEvent>(new CEventInputMouseMove(at.X, at.Y));
+		const CRefHolder<CEventInputMouseMove> move = adoptRef(new CEventInputMouseMove(at->X, at->Y));
+		move->ByProgram = true;
 		queueMessage(scene, ROUTE_DOWN_SELF, move.get());
 	}
 }

@@ -179,6 +179,9 @@ private:
 	CTimerManager* m_attachedTimerManager = nullptr;
 	// That manager's time when the active scene last looked under the pointer.
 	f64 m_pointerClock = 0.0;
+	// Where the last mouse event it was handed put the pointer, for a scene that takes it again.
+	core::position2di m_pointer;
+	bool m_pointerSeen = false;
 	// Held, so that a node destroyed meanwhile is not mistaken for another at its address.
 	core::array<BaseNode*> m_pendingRemovals;
 	// The first end is the front, the last end the back; deliveries take from the back.

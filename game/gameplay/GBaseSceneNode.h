@@ -55,7 +55,9 @@ public:
 	static constexpr fw::u32 PRESS_GUARD_MS = fw::SPressGuard::GUARD_MS;
 	// For scenes that open by themselves: once switched in, no press begins on them for that long. A
 	// key counts as the mouse does, by when its press began: held from before, or begun within the
-	// guard, neither its repeats nor its release answer the scene.
+	// guard, neither its repeats nor its release answer the scene. Stricter than the dispatch's guard
+	// (SceneNode::routeDown), which any scene has and which a move of the player's lets go: a scene that
+	// comes unasked is no answer to any press for its first moments, wherever the pointer went.
 	void setPressGuard(fw::u32 ms) { m_pressGuardMs = ms; }
 
 	virtual bool onApplicationClose(fw::CEventSystemFlowDestroy* event);

@@ -228,7 +228,9 @@ public:
 	bool pressPurchaseItem(fw::ListNode* list, fw::s32 index);
 	// A press on a tile of a panel's list that takes none (a load beyond the money, a building the level
 	// would not build now) lands on the list itself: it is refused aloud, with the miss sound and the tile
-	// flashing red, as a press held back is. True when the press was one.
+	// flashing red, as a press held back is. True when the press was one. Beside the dispatch's refusal
+	// (SceneNode::isRefused), which judges the press as it begins: the list lands its press at the release,
+	// and the tile may have turned disabled meanwhile; one the dispatch refused already is heard once.
 	bool refuseDisabledTilePress(fw::BaseNode* pressed);
 	// A press of the notice begun before its guard ran out: it is held back.
 	bool isEarlyPressOfNotice(const fw::BaseNode* pressed) const;
@@ -500,7 +502,9 @@ private:
 	// Ms since the notice of a held level last went away.
 	fw::s32 m_noticeAwayMs = 0;
 	// On the notices' own clock, moved by their update: when the notice came up, and when the last
-	// press of the mouse began.
+	// press of the mouse began. The notice comes unasked, as a scene with a press guard does
+	// (GBaseSceneNode::setPressGuard): a press begun before it or just after is no answer to it wherever
+	// the pointer went, where the dispatch's guard lets a move of the player's go.
 	fw::SPressGuard m_noticeGuard;
 	// The flash of a list's tile whose press was refused.
 	GTutorialHeldBackMark m_refusedMark;

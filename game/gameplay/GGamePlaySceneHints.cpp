@@ -486,8 +486,19 @@ bool GGamePlayScene::onListItemHovered(CEventListItemHovered* event)
 
 bool GGamePlayScene::onListItemPressed(CEventListItemPressed* event)
 {
-	GBaseSceneNode::onListItemPressed(event);
 	ListNode* list = event ? nodeCast<ListNode>(event->getList()) : nullptr;
+	const s32 item = event ? event->getItem() : -1;
+	if (list && isBuildList(list->getNameId()) && item >= 0 && !list->getItemObject(static_cast<u32>(item)))
+	{
+		// A locked tile takes the pointer to say why it is locked, and builds nothing: its press is heard as
+		// a refusal, as a disabled tile's is.
+		logNodeEvent("List item was pressed", event);
+		playCue("ButtonMissed");
+		if (BaseNode* tile = tileOf(list, item))
+			m_refusedMark.start({tile});
+		return true;
+	}
+	GBaseSceneNode::onListItemPressed(event);
 	if (!list)
 		return false;
 	if (isBuildList(list->getNameId()))

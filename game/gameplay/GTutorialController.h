@@ -176,7 +176,8 @@ private:
 	// this controller.
 	bool m_updating = false;
 	// On the controller's own clock, moved by update: when the current box came up, and when the
-	// last press of the mouse began.
+	// last press of the mouse began. The box comes unasked, as the screen's notice does: its guard holds
+	// wherever the pointer went, and Enter, its OK, is judged on the same clock.
 	fw::SPressGuard m_pressGuard;
 	// Moves a press on an arrow, or by its tip, to the node the arrow points at.
 	GTutorialArrowClicks m_arrowClicks;

@@ -2156,7 +2156,8 @@ void clickThroughTutorial(CDeviceStub* device, GTutorialController* tutorial, co
 }
 
 // The map's and the shop's tutorial boxes, read to their end: a click where the last box's OK or
-// its skip button stood reaches the location or the button beneath.
+// its skip button stood reaches the location or the button beneath, once it has shown a while (a press
+// just after, with the pointer resting where the box's OK was, is meant for the box).
 TEST_F(CampaignGame, APressWhereTheMapsOrTheShopsBoxStoodReachesWhatLiesBeneath)
 {
 	for (const c8* key : {PROFILE_SHOW_TUTORIAL_ON, PROFILE_SHOW_TUTORIAL_MAP2, PROFILE_SHOW_TUTORIAL_SHOP1})
@@ -2186,6 +2187,7 @@ TEST_F(CampaignGame, APressWhereTheMapsOrTheShopsBoxStoodReachesWhatLiesBeneath)
 		}
 		ASSERT_NE(nullptr, first);
 		ASSERT_NO_FATAL_FAILURE(putNodeAt(device, game->getSceneManager(), first, spots[at]));
+		playFramed(100 + SceneNode::PRESS_GUARD_MS);
 		clickAtSpot(device, spots[at]);
 		settle();
 		EXPECT_EQ(first, map->getSelectedLocation()) << "the click did not reach the location beneath";
@@ -2208,6 +2210,7 @@ TEST_F(CampaignGame, APressWhereTheMapsOrTheShopsBoxStoodReachesWhatLiesBeneath)
 	BaseNode* back = shop->findChildByNameId(id("BackButton"), -1);
 	ASSERT_NE(nullptr, back);
 	ASSERT_NO_FATAL_FAILURE(putNodeAt(device, game->getSceneManager(), back, spots[1]));
+	playFramed(100 + SceneNode::PRESS_GUARD_MS);
 	clickAtSpot(device, spots[1]);
 	settle();
 	EXPECT_EQ(map, activeScene()) << "the click did not reach the Back button beneath";

@@ -997,9 +997,11 @@ TEST_F(HintsGame, TheBuildListLocksWhatIsNotAllowedAndDisablesWhatCannotBeBuilt)
 // A locked build-list item names its building and says why it is locked: the shop's upgrade it waits
 // for, or that the level does not offer it (which a bought upgrade does not change). A bought upgrade
 // that the level offers unlocks it. The pointer reaches the tile as the window reports it: the list
-// passes it on only over an enabled tile, and a press on a locked one builds nothing.
+// passes it on only over an enabled tile, and a press on a locked one builds nothing and is heard as the
+// miss.
 TEST_F(PointerHintsGame, ALockedBuildListItemNamesItsBuildingAndWhyItIsLocked)
 {
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
 	const gbuildlists::STable& table = gbuildlists::table(GGamePlayScene::LIST_HOTELS);
 	s32 item = -1;
 	for (u32 i = 0; i < table.count; ++i)
@@ -1069,9 +1071,12 @@ TEST_F(PointerHintsGame, ALockedBuildListItemNamesItsBuildingAndWhyItIsLocked)
 			lockTip->getPosition())
 			<< c.what;
 		EXPECT_EQ(c.hint, hintOf(GGamePlayScene::TAB_HOTELS)) << c.what;
-		// A press on it builds nothing, and its page stays.
+		// A press on it builds nothing, and its page stays; it is heard as a refusal, not as a click.
+		const int missed = plays("ButtonMissed"), clicked = plays("ButtonClick");
 		clickAt(tile);
 		EXPECT_EQ(GBuildingNode::WORK_NONE, place->getWorkCode()) << c.what;
+		EXPECT_EQ(missed + 1, plays("ButtonMissed")) << c.what << ": the miss sound";
+		EXPECT_EQ(clicked, plays("ButtonClick")) << c.what << ": the click";
 		EXPECT_EQ(GGamePlayScene::TAB_HOTELS, screen->getActionsTabScene()->getActiveTabIndex()) << c.what;
 		// The screen takes the list's hover as its own.
 		EXPECT_TRUE(hoverItem(hotels, item)) << c.what;

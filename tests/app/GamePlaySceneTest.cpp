@@ -10,6 +10,8 @@
 #include "support/Sanitizers.h"
 
 #include "app/GLogosConfiguration.h"
+#include "app/GMapLocationButton.h"
+#include "app/GMapScene.h"
 #include "content/CContentManager.h"
 #include "core/CEventControl.h"
 #include "core/CEventInput.h"
@@ -42,6 +44,7 @@
 #include "widgets/ButtonNode.h"
 #include "widgets/CheckBoxNode.h"
 #include "widgets/ListNode.h"
+#include "widgets/MessageBoxNode.h"
 #include "widgets/SpriteNode.h"
 #include "widgets/TabSceneNode.h"
 #include "widgets/TemplateCollectionNode.h"
@@ -866,6 +869,21 @@ protected:
 		pressAfterShowing(
 			c, [&] { postKey(code, true); }, [&] { postKey(code, false); }, [&] { postKey(code, true, true); });
 	}
+	// The pointer moved to the spot by the player's hand, a frame drawn first.
+	void pointerTo(const core::vector2df& spot)
+	{
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		device->postEvent(adoptRef(new CEventInputMouseMove(static_cast<s32>(spot.X), static_cast<s32>(spot.Y))).get());
+	}
+	// The left button down or up at the spot, with no move.
+	void mouseButton(const core::vector2df& spot, bool down)
+	{
+		const s32 x = static_cast<s32>(spot.X), y = static_cast<s32>(spot.Y);
+		if (down)
+			device->postEvent(adoptRef(new CEventInputMouseLeftDown(x, y)).get());
+		else
+			device->postEvent(adoptRef(new CEventInputMouseLeftUp(x, y)).get());
+	}
 
 	std::unique_ptr<CScopedTexturingDriver> texturing;
 };
@@ -1152,8 +1170,10 @@ TEST_F(PressGuard, TheNoticeTakesNoPressThatBeganBeforeItOrJustAfterItShowed)
 }
 
 // A box that hides itself between hints leaves the spot where it stood to what lies beneath: a click
-// there selects the building beneath, in each way the screen's boxes go while the level runs on. The
-// spot is the box's button, which keeps its own visible flag when the box goes.
+// there selects the building beneath, in each way the screen's boxes go while the level runs on, once
+// what the box uncovered has shown a while (a press just after, with the pointer resting where the box's
+// button was, is meant for the box). The spot is the box's button, which keeps its own visible flag when
+// the box goes.
 TEST_F(PressGuard, APressWhereABoxStoodReachesTheBuildingBeneathOnceTheBoxHasGone)
 {
 	const std::string box = "<Position Value=\"300;300;0\"/><Text Value=\"%GamePlay_HotelsTab%\"/>";
@@ -1207,6 +1227,10 @@ TEST_F(PressGuard, APressWhereABoxStoodReachesTheBuildingBeneathOnceTheBoxHasGon
 		BaseNode* button = window->findChildByNameId(id(notice ? "Button" : "SkipTutorialButton"), 1);
 		ASSERT_TRUE(button && button->isVisible());
 		const core::vector2df spot = drawnMiddleOf(device, button);
+		GBuildingNode* beneath = building("Place1");
+		ASSERT_NE(nullptr, beneath);
+		ASSERT_NE(beneath, level->getSelectedBuilding());
+		ASSERT_NO_FATAL_FAILURE(putNodeAt(device, game->getSceneManager(), beneath, spot));
 		if (c.pressedAway)
 		{
 			// Past the box's press guard.
@@ -1216,11 +1240,7 @@ TEST_F(PressGuard, APressWhereABoxStoodReachesTheBuildingBeneathOnceTheBoxHasGon
 		ASSERT_TRUE(advanceUntil([&] { return !window->isVisible() || !window->getParent(); }, 5000));
 		if (notice)
 			offerGameMessage(level.get(), new GPauseRequestMessage(false));
-
-		GBuildingNode* beneath = building("Place1");
-		ASSERT_NE(nullptr, beneath);
-		ASSERT_NE(beneath, level->getSelectedBuilding());
-		ASSERT_NO_FATAL_FAILURE(putNodeAt(device, game->getSceneManager(), beneath, spot));
+		playFramed(100 + SceneNode::PRESS_GUARD_MS);
 		clickAtSpot(device, spot);
 		// The press look plays before a press counts.
 		advance(600);
@@ -1430,7 +1450,8 @@ protected:
 	// Plays the easy level to its win: first what the case begins on the street, then the win, then
 	// the clock until the results panel shows with no switch playing, with what the case does
 	// meanwhile at the desktop's repeat rate (a held key's repeats).
-	void playToResults(const std::function<void()>& onStreet, const std::function<void()>& eachStep)
+	void playToResults(const std::function<void()>& onStreet, const std::function<void()>& eachStep,
+		SceneNode* beneath = nullptr)
 	{
 		// A replay short of the score kept: no achievement comes before the panel, and no comic after.
 		player->setInt("MaxUnlockedLevelIndex", 6);
@@ -1438,7 +1459,8 @@ protected:
 		player->setString("Scores", "0;0;99999");
 		ASSERT_TRUE(loadScreen("levels/easy/"));
 		offerGameMessage(level.get(), new GPauseRequestMessage(true));
-		SceneNode* loading = menu->openSceneFile("scenes/TestLoading.oscn", false, id("NavFrom"), id("NavTo"));
+		SceneNode* loading =
+			(beneath ? beneath : menu)->openSceneFile("scenes/TestLoading.oscn", false, id("NavFrom"), id("NavTo"));
 		ASSERT_NE(nullptr, loading);
 		advance(1000);
 		ASSERT_TRUE(loading->openScene(screen.get(), false, id("NavFrom"), id("NavTo")));
@@ -1581,19 +1603,6 @@ protected:
 	{
 		return screen->probePress(core::vector3df(std::floor(spot.X), std::floor(spot.Y), 0.f)).seen;
 	}
-	void pointerTo(const core::vector2df& spot)
-	{
-		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-		device->postEvent(adoptRef(new CEventInputMouseMove(static_cast<s32>(spot.X), static_cast<s32>(spot.Y))).get());
-	}
-	void mouseButton(const core::vector2df& spot, bool down)
-	{
-		const s32 x = static_cast<s32>(spot.X), y = static_cast<s32>(spot.Y);
-		if (down)
-			device->postEvent(adoptRef(new CEventInputMouseLeftDown(x, y)).get());
-		else
-			device->postEvent(adoptRef(new CEventInputMouseLeftUp(x, y)).get());
-	}
 	// A press and release at the spot as a hand makes one, with no move, and what it brings played out.
 	void pressAndRelease(const core::vector2df& spot)
 	{
@@ -1604,6 +1613,39 @@ protected:
 	}
 	s32 shownTab() const { return screen->getActionsTabScene()->getActiveTabIndex(); }
 	static std::string nameOf(const BaseNode* node) { return node ? node->getName().c_str() : "nothing"; }
+	// A point of the building where a press meets it first, in whole pixels.
+	void pointOf(GBuildingNode* b, core::vector2df& spot)
+	{
+		ASSERT_NE(nullptr, b);
+		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		const f32 height = b->getBounds().Y;
+		// From the middle down, then the upper half: a box may stand over a part of it.
+		for (f32 down = 0.f; down < height; down += 3.f)
+			for (f32 x = b->getBounds().X / 4.f; x < b->getBounds().X; x += 3.f)
+			{
+				const core::vector2df in = windowPointOf(b, x, std::fmod(height / 2.f + down, height));
+				spot = core::vector2df(std::floor(in.X), std::floor(in.Y));
+				if (seenAt(spot) == b)
+					return;
+			}
+		FAIL() << "no point of " << nameOf(b) << " takes a press " << windowPointOf(b, 0, 0).X << ","
+			   << windowPointOf(b, 0, 0).Y << " " << b->getBounds().X << "x" << b->getBounds().Y << " "
+			   << nameOf(seenAt(windowPointOf(b, b->getBounds().X / 2, b->getBounds().Y / 2)));
+	}
+	// What the player sees of the level: works, each building's state, the selection and the page.
+	std::vector<std::string> streetAndPanel() const
+	{
+		std::vector<std::string> all;
+		for (GBuildingNode* at : levelservices::items(level->getBuildings()))
+			all.push_back(std::string(at->getName().c_str()) + " " + typeNameOf(at) + " " +
+				std::to_string(at->isOwnedByThePlayer()) + std::to_string(at->isForSale()) +
+				std::to_string(at->getWorkCode()) + std::to_string(at->getAlert()) +
+				std::to_string(level->hasMoneyLetter(at)));
+		const GBuildingNode* selected = level->getSelectedBuilding();
+		all.push_back(std::string("selected ") + (selected ? selected->getName().c_str() : "") + ", page " +
+			std::to_string(shownTab()));
+		return all;
+	}
 };
 
 // The panel turns its page by itself while the pointer rests on it: a buyer's bid for the player's place
@@ -2115,34 +2157,12 @@ TEST_F(PanelPressGuard, APressMeantForAControlThatLeftOnThePlayersOwnPressIsHeld
 			}
 			else
 			{
-				device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-				bool found = false;
-				for (f32 y = b->getBounds().Y / 2.f; y < b->getBounds().Y && !found; y += 3.f)
-					for (f32 x = b->getBounds().X / 4.f; x < b->getBounds().X && !found; x += 3.f)
-					{
-						const core::vector2df in = windowPointOf(b, x, y);
-						spot = core::vector2df(std::floor(in.X), std::floor(in.Y));
-						found = seenAt(spot) == b;
-					}
-				ASSERT_TRUE(found) << "no point of the building takes a press";
+				ASSERT_NO_FATAL_FAILURE(pointOf(b, spot));
 			}
 			ControlNode* aimed = seenAt(spot);
 			ASSERT_NE(nullptr, aimed);
 			const s32 aimedMeaning = aimed->getPressMeaning();
-			// What the player sees of the level: works, each building's state, the selection and the page.
-			const auto state = [&]
-			{
-				std::vector<std::string> all;
-				for (GBuildingNode* at : levelservices::items(level->getBuildings()))
-					all.push_back(std::string(at->getName().c_str()) + " " + typeNameOf(at) + " " +
-						std::to_string(at->isOwnedByThePlayer()) + std::to_string(at->isForSale()) +
-						std::to_string(at->getWorkCode()) + std::to_string(at->getAlert()) +
-						std::to_string(level->hasMoneyLetter(at)));
-				const GBuildingNode* selected = level->getSelectedBuilding();
-				all.push_back(std::string("selected ") + (selected ? selected->getName().c_str() : "") + ", page " +
-					std::to_string(shownTab()));
-				return all;
-			};
+			const auto state = [&] { return streetAndPanel(); };
 			const auto before = state();
 			pointerTo(spot);
 			playFramed(100);
@@ -2199,6 +2219,432 @@ TEST_F(PanelPressGuard, APressMeantForAControlThatLeftOnThePlayersOwnPressIsHeld
 				EXPECT_EQ(missed, plays("ButtonMissed")) << "the miss sound";
 				EXPECT_TRUE(ear->heardOf(came)) << nameOf(came) << " took no press";
 			}
+			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+		}
+}
+
+// The screens and boxes that go from over the gameplay screen at a press of their button, and the quick
+// clicks of a hand on the screen's controls.
+class TakenOrHeard : public PanelPressGuard
+{
+protected:
+	std::string workingFolder() override
+	{
+		const std::string path = PanelPressGuard::workingFolder();
+		// The pause menu and the objectives panel as shipped: the player presses their own buttons.
+		for (const char* standIn : {"/scenes/InGameMenuScene.oscn", "/scenes/LevelObjectivesScene.oscn"})
+			std::filesystem::remove(path + standIn);
+		// Tutorials of a box, or of a box and another in its place, and then a hint with no box.
+		const std::string box = "<Hint MessageBox=\"true\"><Position Value=\"20;560;0\"/><Text Value=\"box\"/></Hint>";
+		const std::string none = "<Hint><Actions><Action Type=\"Timed\" Time=\"600000\"/></Actions></Hint>";
+		for (const auto& [folder, boxes] :
+			{std::make_pair("levels/box/", box), std::make_pair("levels/boxes/", box + box)})
+		{
+			writeLevel(folder, configuration("1", FOUR_OBJECTIVES));
+			write(std::string(folder) + "Tutorial.xml", "<Tutorial>" + boxes + none + "</Tutorial>");
+		}
+		return path;
+	}
+	// A click as a hand makes one where the pointer is, with no move: down, and up 20 ms later.
+	void clickAt(const core::vector2df& spot)
+	{
+		mouseButton(spot, true);
+		playFramed(20);
+		mouseButton(spot, false);
+	}
+	// Frames until the condition holds; false after limit ms.
+	template <class F>
+	bool playFramedUntil(F condition, u32 limit)
+	{
+		for (u32 done = 0; done <= limit; done += 10)
+		{
+			if (condition())
+				return true;
+			playFramed(10);
+		}
+		return false;
+	}
+	// The level from the folder (its tutorial's boxes, where it has them) past its objectives panel, with
+	// plenty to pay.
+	void openLevel(const char* folder, const char* map = "levels/level1/Level.oscn")
+	{
+		player->setBool("ShowTutorialOn", true);
+		ASSERT_TRUE(loadScreen(folder, map));
+		playPastObjectives();
+		GLevelEconomy& economy = level->getEconomy();
+		economy.setMoney(1000000.f);
+		economy.setMaterials(100000.f);
+		economy.setWorkers(1000, 1000);
+		level->routeUp(ROUTE_SELF_UP, adoptRef(new GLevelStateChangedMessage).get());
+	}
+	void select(const char* name)
+	{
+		GBuildingNode* b = building(name);
+		ASSERT_NE(nullptr, b);
+		b->setFocused(true);
+		b->postSelectionChanged();
+		playFramed(100);
+	}
+	// The first tile of the shown build list that builds.
+	ControlNode* buildingTile() const
+	{
+		const ListNode* list = nodeCast<ListNode>(shownOnScreen("HotelsBuildList"));
+		for (u32 e = 0; list && e < list->getElementCount(); ++e)
+		{
+			ControlNode* tile = nodeCast<ControlNode>(list->getElement(e));
+			if (tile && tile->isEnabled() && tile->isShownInTree() && list->getItemObject(static_cast<u32>(e)))
+				return tile;
+		}
+		return nullptr;
+	}
+	// A message box over the screen, as the game's questions show; its switch played out.
+	MessageBoxNode* openMessageBox()
+	{
+		core::array<core::stringw> buttons;
+		buttons.push_back(L"%Yes%");
+		buttons.push_back(L"%No%");
+		MessageBoxNode* box =
+			nodeCast<MessageBoxNode>(screen->openTemplateScene(id("MessageBox2Buttons"), buttons, L"", L"box"));
+		playFramedUntil([&] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000);
+		return box;
+	}
+};
+
+// A screen or a box over the gameplay screen goes at a press of its button, where a building of the
+// player's, a place, a build tile or a button of the building's page lies beneath. A second press at the
+// resting pointer 50, 100 or 250 ms after it has gone, as a double click lands, was meant for the button
+// that went: it is held back and heard as the miss, and nothing it uncovered is selected or starts. The
+// press alone leaves all as it was; a press a moment later, or after the player moved the pointer away and
+// back, is taken by what lies there.
+TEST_F(TakenOrHeard, WhatAClosingScreenUncoversTakesNoPressMeantForItsButton)
+{
+	struct SCloser
+	{
+		const char* what;
+		const char* folder;
+		// Brings it up over the screen and answers the button that sends it away.
+		std::function<ControlNode*()> open;
+		std::function<bool()> gone;
+	};
+	CRefHolder<SceneNode> over;
+	const auto overGone = [&]
+	{ return activeScene() == screen.get() && game->getSceneManager()->getSwitchCount() == 0; };
+	const auto buttonOver = [&](const char* name) -> ControlNode*
+	{
+		playFramedUntil([&] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000);
+		over = CRefHolder<SceneNode>(activeScene());
+		return over.get() == screen.get() ? nullptr : nodeCast<ControlNode>(over->findChildByNameId(id(name), -1));
+	};
+	const SCloser closers[] = {
+		{"the pause menu's Resume", "levels/bids/",
+			[&]
+			{
+				device->postEvent(adoptRef(new CEventInputKeyDown(0, fw::KEY_ESCAPE, false, false)).get());
+				device->postEvent(adoptRef(new CEventInputKeyUp(0, fw::KEY_ESCAPE, false, false)).get());
+				return buttonOver("ResumeButton");
+			},
+			overGone},
+		{"the objectives panel's OK", "levels/bids/",
+			[&]
+			{
+				press("GoalsButton");
+				return buttonOver("OkButton");
+			},
+			overGone},
+		{"a message box's OK", "levels/bids/",
+			[&]() -> ControlNode*
+			{
+				MessageBoxNode* box = openMessageBox();
+				return box ? box->getButton(0) : nullptr;
+			},
+			overGone},
+		{"a tutorial box's OK", "levels/box/",
+			[&]() -> ControlNode*
+			{
+				GTutorialController* controller = screen->getTutorialController();
+				BaseNode* window = controller ? controller->getWindow() : nullptr;
+				return window ? nodeCast<ControlNode>(window->findChildByNameId(id("Button"), 1)) : nullptr;
+			},
+			[&]
+			{
+				GTutorialController* controller = screen->getTutorialController();
+				return controller && controller->getCurrentHint() == 1;
+			}},
+	};
+	struct STarget
+	{
+		const char* what;
+		const char* selected;
+		// The building beneath, or the control of the panel beneath once its page shows.
+		const char* building;
+		std::function<ControlNode*()> control;
+	};
+	const STarget targets[] = {
+		{"a building of the player's", "Place4", "Place1", nullptr},
+		{"a place", "Place1", "Place5", nullptr},
+		{"a build tile", "Place2", nullptr,
+			[&]
+			{
+				press("HotelsButton");
+				playFramed(100);
+				return buildingTile();
+			}},
+		{"a button of the building's page", "Place1", nullptr,
+			[&] { return nodeCast<ControlNode>(shownOnScreen("SellButton")); }},
+	};
+	enum ESecond
+	{
+		HELD,
+		NONE,
+		MOVED
+	};
+	struct SSecond
+	{
+		const char* what;
+		u32 after;
+		ESecond kind;
+	};
+	const SSecond seconds[] = {
+		{"50 ms after it has gone", 50, HELD},
+		{"100 ms after it has gone", 100, HELD},
+		{"250 ms after it has gone", 250, HELD},
+		{"none", 600, NONE},
+		{"600 ms after it has gone", 600, MOVED},
+		{"100 ms after it has gone, the pointer moved away and back", 100, MOVED},
+	};
+	for (const SCloser& closer : closers)
+		for (const STarget& target : targets)
+			for (const SSecond& second : seconds)
+			{
+				SCOPED_TRACE(std::string(closer.what) + " over " + target.what + ", pressed again " + second.what);
+				ASSERT_NO_FATAL_FAILURE(openLevel(closer.folder));
+				ASSERT_NO_FATAL_FAILURE(select(target.selected));
+				core::vector2df spot;
+				if (target.building)
+				{
+					ASSERT_NO_FATAL_FAILURE(pointOf(building(target.building), spot));
+				}
+				else
+				{
+					const ControlNode* control = target.control();
+					ASSERT_TRUE(control && control->isEnabled()) << target.what << " takes no press";
+					spot = drawnMiddleOf(device, control);
+					spot = core::vector2df(std::floor(spot.X), std::floor(spot.Y));
+					const ControlNode* seen = seenAt(spot);
+					ASSERT_TRUE(seen && (seen == control || control->isAncestorOf(seen)))
+						<< nameOf(seen) << " lies there";
+				}
+				ControlNode* button = closer.open();
+				ASSERT_NE(nullptr, button) << closer.what << " did not come";
+				ASSERT_NO_FATAL_FAILURE(putNodeAt(device, game->getSceneManager(), button, spot));
+				// The player points at the button and presses it once it has shown a while.
+				pointerTo(spot);
+				playFramed(600);
+				const auto before = streetAndPanel();
+				clickAt(spot);
+				ASSERT_TRUE(playFramedUntil(closer.gone, 5000)) << closer.what << " stays";
+				playFramed(second.after);
+				const int missed = plays("ButtonMissed");
+				if (second.kind == MOVED && second.after < 600)
+				{
+					pointerTo(spot + core::vector2df(0.f, 40.f));
+					pointerTo(spot);
+				}
+				if (second.kind != NONE)
+					clickAt(spot);
+				// The press look plays before a press counts.
+				playFramed(600);
+				if (second.kind == MOVED)
+				{
+					EXPECT_NE(before, streetAndPanel()) << target.what << " took no press";
+					EXPECT_EQ(missed, plays("ButtonMissed")) << "the miss sound";
+				}
+				else
+				{
+					EXPECT_EQ(before, streetAndPanel())
+						<< "the press meant for " << closer.what << " reached " << target.what;
+					EXPECT_EQ(second.kind == HELD ? missed + 1 : missed, plays("ButtonMissed")) << "the miss sound";
+				}
+				over = CRefHolder<SceneNode>();
+				ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+			}
+}
+
+// The results panel goes at a press of its OK, and the map comes back beneath it, a location of the map
+// where the OK stood. A second press there just after, as a double click lands, chooses nothing and is
+// heard; a press alone leaves the map as it was; a press a moment later, or after a move away and back,
+// chooses the location.
+TEST_F(ResultsPressGuard, WhatTheResultsPanelUncoversTakesNoPressMeantForItsOk)
+{
+	ASSERT_NO_FATAL_FAILURE(scriptTheMissCue());
+	const std::tuple<const char*, u32, bool, bool> seconds[] = {
+		// What, when after the map is back, pressed, taken.
+		{"50 ms after", 50, true, false},
+		{"100 ms after", 100, true, false},
+		{"250 ms after", 250, true, false},
+		{"none", 600, false, false},
+		{"600 ms after", 600, true, true},
+		{"100 ms after, the pointer moved away and back", 100, true, true},
+	};
+	for (const auto& [what, after, pressed, taken] : seconds)
+	{
+		SCOPED_TRACE(std::string("pressed again ") + what);
+		// Several locations open to choose.
+		player->setInt("MaxUnlockedLevelIndex", 6);
+		menu->openSceneFile(GMapScene::SCENE_FILE, false, id("NavFrom"), id("NavTo"));
+		settle();
+		const CRefHolder<GMapScene> map(nodeCast<GMapScene>(activeScene()));
+		ASSERT_TRUE(map);
+		// A location the player has not chosen, and the point of it the OK comes to lie over.
+		GMapLocationButton* location = nullptr;
+		std::vector<BaseNode*> walk{map.get()};
+		while (!walk.empty() && !location)
+		{
+			BaseNode* node = walk.back();
+			walk.pop_back();
+			GMapLocationButton* at = nodeCast<GMapLocationButton>(node);
+			if (at && at != map->getSelectedLocation() && at->isEnabled() && at->isShownInTree())
+				location = at;
+			for (u32 i = 0; i < node->getChildren().size(); ++i)
+				walk.push_back(node->getChildren()[i]);
+		}
+		ASSERT_NE(nullptr, location);
+		const core::vector2df middle = drawnMiddleOf(device, location);
+		const core::vector2df spot(std::floor(middle.X), std::floor(middle.Y));
+		ASSERT_EQ(location, map->probePress(core::vector3df(spot.X, spot.Y, 0.f)).seen);
+		ASSERT_NO_FATAL_FAILURE(playToResults([] {}, [] {}, map.get()));
+		ControlNode* ok = nodeCast<ControlNode>(activeScene()->findChildByNameId(id("OkButton"), -1));
+		ASSERT_NE(nullptr, ok);
+		ASSERT_NO_FATAL_FAILURE(putNodeAt(device, game->getSceneManager(), ok, spot));
+		const auto click = [&]
+		{
+			mouseButton(spot, true);
+			playFramed(20);
+			mouseButton(spot, false);
+		};
+		pointerTo(spot);
+		playFramed(600);
+		click();
+		for (u32 t = 0; (activeScene() != map.get() || game->getSceneManager()->getSwitchCount() > 0) && t < 5000;
+			 t += 10)
+			playFramed(10);
+		ASSERT_EQ(map.get(), activeScene()) << "the OK did not take the player back to the map";
+		playFramed(after);
+		const int missed = plays("ButtonMissed");
+		if (taken && after < 600)
+		{
+			pointerTo(spot + core::vector2df(0.f, 60.f));
+			pointerTo(spot);
+		}
+		if (pressed)
+			click();
+		playFramed(600);
+		EXPECT_EQ(taken, map->getSelectedLocation() == location) << "the location took the press";
+		EXPECT_EQ(pressed && !taken ? missed + 1 : missed, plays("ButtonMissed")) << "the miss sound";
+		ASSERT_TRUE(advanceUntil([&] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000));
+		if (activeScene() == map.get())
+			map->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+		ASSERT_TRUE(
+			advanceUntil([&] { return activeScene() == menu && game->getSceneManager()->getSwitchCount() == 0; },
+				5000));
+		screen = CRefHolder<GGamePlayScene>();
+		level = CRefHolder<GGameLevelScene>();
+	}
+}
+
+// A hand clicks a control three times, 30 to 150 ms from one press to the next: a tab, a tutorial box's OK
+// with the next box coming in its place, a message box's OK, Serve with Upgrade coming in its place, Cancel
+// sale, a build tile. Each press is taken or held back with the miss sound, whatever the pace: none is lost
+// in silence, counted by the sounds (a message box's button, which has no click of its own, by the box
+// closing).
+TEST_F(TakenOrHeard, EveryPressOfAQuickBurstIsTakenOrHeard)
+{
+	// Held: the box goes from the tree once it has closed.
+	CRefHolder<MessageBoxNode> box;
+	struct SQuick
+	{
+		const char* what;
+		const char* folder;
+		const char* map;
+		const char* selected;
+		std::function<ControlNode*()> control;
+		// The presses taken with no click of their own.
+		std::function<int()> takenSilently = [] { return 0; };
+	};
+	const SQuick rows[] = {
+		{"a tab", "levels/bids/", "levels/level1/Level.oscn", "Place1",
+			[&] { return nodeCast<ControlNode>(shownOnScreen("Tab4Button")); }},
+		{"a tutorial box's OK", "levels/boxes/", "levels/level1/Level.oscn", nullptr,
+			[&]() -> ControlNode*
+			{
+				GTutorialController* controller = screen->getTutorialController();
+				BaseNode* window = controller ? controller->getWindow() : nullptr;
+				return window ? nodeCast<ControlNode>(window->findChildByNameId(id("Button"), 1)) : nullptr;
+			}},
+		{"a message box's OK", "levels/bids/", "levels/level1/Level.oscn", nullptr,
+			[&]() -> ControlNode*
+			{
+				box = CRefHolder<MessageBoxNode>(openMessageBox());
+				return box ? box->getButton(0) : nullptr;
+			},
+			[&] { return box && !box->getParent() ? 1 : 0; }},
+		{"Serve", "levels/bids/", "levels/level3/Level.oscn", "Place1",
+			[&]
+			{
+				raiseGuestsWaiting(building("Place1"));
+				building("Place1")->postSelectionChanged();
+				playFramed(100);
+				return nodeCast<ControlNode>(shownOnScreen("CustomServeButton"));
+			}},
+		{"Cancel sale", "levels/bids/", "levels/level1/Level.oscn", "Place1",
+			[&]
+			{
+				press("SellButton");
+				building("Place1")->postSelectionChanged();
+				playFramed(100);
+				return nodeCast<ControlNode>(shownOnScreen("SellButton"));
+			}},
+		{"a build tile", "levels/bids/", "levels/level1/Level.oscn", "Place2",
+			[&]
+			{
+				press("HotelsButton");
+				playFramed(100);
+				return buildingTile();
+			}},
+	};
+	for (const SQuick& row : rows)
+		for (const u32 gap : {30u, 60u, 100u, 120u, 150u})
+		{
+			SCOPED_TRACE(std::string(row.what) + ", " + std::to_string(gap) + " ms from press to press");
+			box = CRefHolder<MessageBoxNode>();
+			ASSERT_NO_FATAL_FAILURE(openLevel(row.folder, row.map));
+			if (row.selected)
+			{
+				ASSERT_NO_FATAL_FAILURE(select(row.selected));
+			}
+			const CRefHolder<ControlNode> control(row.control());
+			ASSERT_TRUE(control && control->isEnabled() && control->isShownInTree()) << row.what << " takes no press";
+			const core::vector2df middle = drawnMiddleOf(device, control.get());
+			const core::vector2df spot(std::floor(middle.X), std::floor(middle.Y));
+			// Pointed at a while before.
+			pointerTo(spot);
+			playFramed(600);
+			const int missed = plays("ButtonMissed"), clicked = plays("ButtonClick");
+			for (int n = 0; n < 3; ++n)
+			{
+				mouseButton(spot, true);
+				playFramed(10);
+				mouseButton(spot, false);
+				playFramed(gap - 10);
+			}
+			playFramed(1000);
+			const int heard = plays("ButtonMissed") - missed,
+					  taken = plays("ButtonClick") - clicked + row.takenSilently();
+			EXPECT_LE(1, taken) << "the first press was not taken";
+			EXPECT_EQ(3, taken + heard) << taken << " taken, " << heard << " held back and heard";
+			if (box && box->getParent())
+				box->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+			playFramedUntil([&] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000);
 			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 		}
 }

@@ -470,5 +470,5 @@ bool GBuildingNode::onMouseUp(fw::CEventInputMouseLeftUp* event)
 
 fw::s32 GBuildingNode::getPressMeaning() const
 {
-	return m_levelScene && m_levelScene->hasMoneyLetter(this) ? -2 : ControlNode::getPressMeaning();
+	return m_levelScene && m_levelScene->hasMoneyLetter(this) ? MEANING_COLLECT_LETTER : ControlNode::getPressMeaning();
 }

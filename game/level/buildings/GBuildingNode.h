@@ -169,6 +169,8 @@ public:
 	void instantiateTemplate() override;
 	// A letter on the building is what a press collects; once it has gone a press selects the building.
 	fw::s32 getPressMeaning() const override;
+	// A press that collects a letter: no look's name is negative, and -1 is none.
+	static constexpr fw::s32 MEANING_COLLECT_LETTER = -2;
 	void updateStars(fw::s32 level, fw::s32 hiddenStar);
 	fw::core::vector3df getNewStarPosition() const;
 	void showSmile();
