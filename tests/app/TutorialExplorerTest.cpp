@@ -221,8 +221,9 @@ const SWayLineKind WAY_LINES[] = {
 	{"Tutorial_PlayOnWorkersMoney", true, false, true},
 	{"Tutorial_PlayOnServer", true, false, true},
 	{"Tutorial_PlayOn", true, false, true},
-	// A training on its way brings too few; the step waits for a repair first.
+	// A training or a load on its way brings too few; the step waits for a repair first.
 	{"Tutorial_PlayOnWorkersTraining", true, false, true},
+	{"Tutorial_PlayOnMaterialsLoad", true, false, true},
 	{"Tutorial_PlayOnRepairMaterials", true, false, true},
 	{"Tutorial_PlayOnRepairWorkers", true, false, true},
 	// An answer other than a repair lacks what nothing within the money brings.
@@ -2845,6 +2846,8 @@ protected:
 				wrong = "no building the step waits for is broken";
 			else if (key == "Tutorial_PlayOnWorkersTraining" && !economy.isWorkersTrainingPending())
 				wrong = "no training is on its way";
+			else if (key == "Tutorial_PlayOnMaterialsLoad" && !economy.isMaterialsDeliveryPending())
+				wrong = "no load is on its way";
 			else if ((key == "Tutorial_AnswerAwaitsWorkers" || key == "Tutorial_TargetAwaitsWorkers") &&
 				offersAny("TrainWorkersList"))
 				wrong = "a training is within the player's money, and the line does not offer it";
