@@ -594,11 +594,13 @@ std::vector<GBuildingNode*> GTutorialWay::tipBuildingsOf(const GTutorialHint& hi
 		return buildings;
 	for (GBuildingNode* building : levelservices::items(site->getBuildings()))
 	{
-		// What the wait found, and any other building of the player's that shows the same alert.
+		// What the wait found (a letter), and any building of the player's that shows the alert it found or the
+		// tip tells of: one whose work runs (a demolition) waits for no answer of the player's now.
 		const bool shows = building->isOwnedByThePlayer() && building->isShownInTree() &&
+			building->getWorkCode() == GBuildingNode::WORK_NONE &&
 			(found ? found->getAlert() != GBuildingNode::ALERT_NONE && building->getAlert() == found->getAlert()
 				   : hint.tellsOfAlertOn(building));
-		if (building == found || shows)
+		if ((building == found && found->getAlert() == GBuildingNode::ALERT_NONE) || shows)
 			buildings.push_back(building);
 	}
 	return buildings;

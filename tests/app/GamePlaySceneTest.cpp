@@ -4211,6 +4211,39 @@ TEST_F(TutorialOffPath, AStepOfNoPriceBackWithinReachOffItsPageStaysPastTheBound
 		<< "the press of Services did not go on";
 }
 
+// The boxes that tell of ordering loads and training workers hold the level whatever money the player has: with
+// none for a load or a training, they ask for an order only once the money allows, never outright.
+TEST_F(TutorialOffPath, TheBoxesAboutOrdersAskForOneOnlyOnceTheMoneyAllows)
+{
+	// The shipped words, as the player reads them: the fixture's own dictionary echoes keys.
+	device->getDictionary()->clear();
+	ASSERT_TRUE(device->getDictionary()->load("strings/Dictionary.xml"));
+	const struct
+	{
+		const char* level;
+		s32 index;
+		const char* box;
+	} boxes[] = {
+		{"level1", 0, "%Tutorial1_Supplies%"},
+		{"level2", 1, "%Tutorial2_Supplies%"},
+		{"level3", 2, "%Tutorial3_Train%"},
+	};
+	for (const auto& box : boxes)
+	{
+		SCOPED_TRACE(box.box);
+		ASSERT_NO_FATAL_FAILURE(startAt(box.level, box.index, box.box));
+		level->getEconomy().setMoney(0.f);
+		level->routeUp(ROUTE_SELF_UP, adoptRef(new GLevelStateChangedMessage).get());
+		screen->update(0);
+		advance(100);
+		ASSERT_EQ(box.box, currentHint().text);
+		const TextNode* text = nodeCast<TextNode>(controller->getWindow()->findChildByNameId(id("Text"), 0));
+		ASSERT_TRUE(text && text->isShownInTree());
+		const std::string words = shippedWords(core::stringc(text->getText()).c_str());
+		EXPECT_NE(std::string::npos, words.find("money allows")) << "the box reads " << words;
+	}
+}
+
 // Under "Press Upgrade" the materials run out while a load is within the player's money: Upgrade takes
 // no press, and the box leads through the Materials tab and a load, whose presses go through, back to
 // Upgrade once the load has come. While every load would leave too little money for the upgrade, the

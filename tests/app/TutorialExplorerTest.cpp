@@ -1950,15 +1950,26 @@ protected:
 				if (b->isWorking())
 					earning.push_back(b);
 			}
-		switch (rng() % 9)
+		// Under a tip of dirt or breakdowns, half the time more of what it tells of.
+		const u32 shortage = hint() && tellsOfAnswers(*hint()) && rng() % 2 ? 4 : rng() % 9;
+		switch (shortage)
 		{
 		case 0:
 			note("the player's money falls below every price");
 			economy.setMoney(static_cast<f32>(rng() % 2 ? 0 : 900));
 			break;
 		case 1:
-			note("the player's materials run out");
-			economy.setMaterials(0.f);
+			// Run out, or run low: below what one building's repair takes and above another's.
+			if (rng() % 2)
+			{
+				note("the player's materials run out");
+				economy.setMaterials(0.f);
+			}
+			else
+			{
+				economy.setMaterials(static_cast<f32>(1 + rng() % 9));
+				note("the player's materials run low");
+			}
 			break;
 		case 2:
 			switch (rng() % 3)
@@ -2012,7 +2023,8 @@ protected:
 			// A breakdown, or dirt where it can be cleaned, on one building or on up to three at once, the
 			// selected one first half the time.
 			const bool dirt = rng() % 3 == 0;
-			const u32 count = 1 + rng() % 3;
+			// Under a tip of what it brings, always on several.
+			const u32 count = (hint() && tellsOfAnswers(*hint()) ? 2 : 1) + rng() % 2;
 			std::vector<GBuildingNode*> takers;
 			for (GBuildingNode* b : earning)
 				if (!dirt || (b->getType() && b->getType()->ServeAreaIncomeBonus > 0.f))
@@ -2032,6 +2044,22 @@ protected:
 			if (!taken)
 				return false;
 			note(std::string(dirt ? "dirt is forced on " : "a breakdown is forced on ") + raised);
+			// Half the time with several, the materials the cheapest answer of theirs takes and no more: one
+			// can be answered now, another perhaps not.
+			f32 cheapest = -1.f, dearest = -1.f;
+			for (GBuildingNode* b : takers)
+				if (b->getAlert() == (dirt ? GBuildingNode::ALERT_DIRTY : GBuildingNode::ALERT_BROKEN) &&
+					b->getWorkCode() == GBuildingNode::WORK_NONE)
+				{
+					const f32 materials = answerNeedsOf(b).materials;
+					cheapest = cheapest < 0.f ? materials : std::min(cheapest, materials);
+					dearest = std::max(dearest, materials);
+				}
+			if (taken > 1 && cheapest < dearest && rng() % 2)
+			{
+				economy.setMaterials(cheapest);
+				note("the player's materials are what the cheapest answer takes");
+			}
 			break;
 		}
 		default:
@@ -2485,6 +2513,9 @@ protected:
 			std::copy(std::begin(underABox), std::end(underABox), weights);
 		if (hint()->tip && hint()->messageBox)
 			weights[ANSWER_UNDER_A_TIP] = 80;
+		// Under a tip of dirt or breakdowns the street brings more of what it tells of, to several at once.
+		if (tellsOfAnswers(*hint()))
+			weights[POOR] = 60;
 		u32 total = 0;
 		for (const u32 weight : weights)
 			total += weight;
@@ -2722,7 +2753,7 @@ protected:
 		};
 		const GBuildingNode* selected = level->getSelectedBuilding();
 		const SWalkedHint* shown = hint();
-		if (shown && shown->tip && (shown->pageShownControl == "CleanButton" || shown->pageShownControl == "RepairButton"))
+		if (shown && tellsOfAnswers(*shown))
 			return tipSubject(*shown);
 		if (shown && shown->tip)
 		{
@@ -2752,7 +2783,8 @@ protected:
 
 	// Whether the box's words are the line's text with "#p" the name of a building of the player's that waits
 	// for an answer (a repair, a cleaning, guests served): a line about an answer names its building.
-	bool namesAWaitingBuilding(const std::string& shown, const std::string& line) const
+	bool namesAWaitingBuilding(const std::string& shown, const std::string& line,
+		const GBuildingNode* only = nullptr) const
 	{
 		const auto& texts = shippedTexts();
 		const auto said = texts.find(keyOf(line));
@@ -2763,8 +2795,8 @@ protected:
 		{
 			const s32 alert = b->getAlert();
 			const auto name = b->getType() ? texts.find(keyOf(b->getType()->DisplayName.c_str())) : texts.end();
-			if (b->isOwnedByThePlayer() && alert != GBuildingNode::ALERT_NONE && name != texts.end() &&
-				shown == std::string(said->second).replace(at, 2, name->second))
+			if ((!only || b == only) && b->isOwnedByThePlayer() && alert != GBuildingNode::ALERT_NONE &&
+				name != texts.end() && shown == std::string(said->second).replace(at, 2, name->second))
 				return true;
 		}
 		return false;
@@ -2807,8 +2839,20 @@ protected:
 			const GBuildingConfiguration* stepType = tutorialOn() ? stepTypeOf(current()) : nullptr;
 			const SStepNeeds stepNeeds = answering ? answerNeeds : stepType ? buildNeedsOf(stepType) : SStepNeeds();
 			const bool weighed = answering || stepType;
+			// What a tip of dirt or breakdowns leads to, judged over every building that shows what it tells of.
+			const EJudgedReach tipReach = hint() && tellsOfAnswers(*hint()) ? judgeReach(current()) : UNWEIGHED;
+			static const std::set<std::string> lackLines = {"Tutorial_AnswerLacksMaterials", "Tutorial_MaterialsComing",
+				"Tutorial_AnswerLacksWorkers", "Tutorial_AnswerAwaitsWorkers", "Tutorial_TrainWorkers",
+				"Tutorial_PlayOnMaterials", "Tutorial_PlayOnWorkers", "Tutorial_PlayOnMaterialsMoney",
+				"Tutorial_PlayOnWorkersMoney", "Tutorial_PlayOnWorkersTraining", "Tutorial_PlayOnMaterialsLoad",
+				"Tutorial_PlayOnRepairMaterials", "Tutorial_PlayOnRepairWorkers", "Tutorial_PlayOnAnswerMaterials",
+				"Tutorial_PlayOnAnswerWorkers"};
 			std::string wrong;
-			if (key == "Tutorial_WorkFirst" && (work == GBuildingNode::WORK_NONE || serving))
+			if (tipReach == IN_REACH && lackLines.count(key))
+				wrong = "a building the tip tells of can be answered now";
+			else if (tipReach == TO_GET && kind->playsOn)
+				wrong = "a load or a training within the money brings the answer to a building the tip tells of";
+			else if (key == "Tutorial_WorkFirst" && (work == GBuildingNode::WORK_NONE || serving))
 				wrong = "no work of the workers runs on the selected building";
 			else if (key == "Tutorial_ServeFirst" && !serving)
 				wrong = "no guests are being served at the selected building";
@@ -2964,7 +3008,9 @@ protected:
 
 	// No box covers a building or place of the player's, one the street offers for sale, or one the
 	// box's text names.
-	void checkBox()
+	// A look is retaken a frame later, up to three, where the line names another building than the one the
+	// explorer judges a tip leads to: the street may change after the tutorial's update of a frame.
+	void checkBox(u32 look = 1)
 	{
 		BaseNode* window = controller->getWindow();
 		if (!window || !window->isShownInTree())
@@ -3002,6 +3048,21 @@ protected:
 				else if (shown != meant && !(pageShown && shown == hint()->pageShownText) &&
 					!(control && shown == hint()->pageShownText) && !namesAWaitingBuilding(shown, lineText))
 					fail("box's words left behind", shown, "the box reads " + shown + " where the way says " + meant);
+				// A tip of dirt or breakdowns speaks of the building it leads to: of those that show what it tells
+				// of, the one the explorer judges nearest within reach, the first in the street among equals.
+				else if (line && tellsOfAnswers(*hint()) && namesAWaitingBuilding(shown, lineText) &&
+					!namesAWaitingBuilding(shown, lineText, tipSubject(*hint())))
+				{
+					if (look < 3)
+					{
+						advance(10);
+						return checkBox(look + 1);
+					}
+					const GBuildingNode* judged = tipSubject(*hint());
+					fail("a tip's line names another building", shown,
+						"the box reads " + shown + " where the explorer judges the tip leads to " +
+							(judged ? nameOf(judged) : std::string("no building")));
+				}
 			}
 		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
 		core::rectf box;
@@ -3131,6 +3192,11 @@ protected:
 	{
 		const s32 ranks[] = {0, 4, 3, 2, 1};
 		return ranks[reach];
+	}
+	// The tip's step is the answer on a building of the player's that shows dirt or a breakdown.
+	static bool tellsOfAnswers(const SWalkedHint& shown)
+	{
+		return shown.tip && (shown.pageShownControl == "CleanButton" || shown.pageShownControl == "RepairButton");
 	}
 	// The building a tip whose step is an answer on a building of the player's (a cleaning, a repair) leads to,
 	// judged by the explorer over every building that shows what it tells of: the first in the street's order
