@@ -3988,7 +3988,8 @@ TEST_F(TutorialOffPath, ATipsReachIsTheBestOfItsBuildingsOnEveryPage)
 // A step out of reach for money, "Press Upgrade" or the Concert Hall tile, comes within reach at 85 to 90 s of
 // being out of it: a buyer's bid for a hotel of the player's taken, a place of theirs sold to a bid, the day's
 // income or a letter brings the money, the player on the step's page or on another building's; or the money
-// comes while the pause menu stands over the screen. The hint does not go on at its bound: asked afresh, the
+// comes while the pause menu stands over the screen, or while the box asks for the answer to a buyer's bid for
+// the step's own building, which the player then keeps. The hint does not go on at its bound: asked afresh, the
 // step is within reach. It stays past the bound, its way on showing, until the step is taken.
 TEST_F(TutorialOffPath, MoneyThatComesJustBeforeTheBoundKeepsTheStep)
 {
@@ -3998,10 +3999,11 @@ TEST_F(TutorialOffPath, MoneyThatComesJustBeforeTheBoundKeepsTheStep)
 		PLACE_SOLD,
 		INCOME,
 		LETTER,
-		UNDER_THE_MENU
+		UNDER_THE_MENU,
+		UNDER_A_BID
 	};
 	const char* const sourceNames[] = {"a bid for a hotel taken", "a place sold to a bid", "the day's income",
-		"a letter", "money that comes under the pause menu"};
+		"a letter", "money that comes under the pause menu", "a letter while the box asks to answer a bid"};
 	const struct
 	{
 		const char* name;
@@ -4015,11 +4017,11 @@ TEST_F(TutorialOffPath, MoneyThatComesJustBeforeTheBoundKeepsTheStep)
 	};
 	const size_t stepsPlayed = test::UNDER_SANITIZER ? 1 : sizeof(steps) / sizeof(steps[0]);
 	for (size_t played = 0; played < stepsPlayed; ++played)
-		for (const ESource source : {BID, PLACE_SOLD, INCOME, LETTER, UNDER_THE_MENU})
+		for (const ESource source : {BID, PLACE_SOLD, INCOME, LETTER, UNDER_THE_MENU, UNDER_A_BID})
 			for (const bool onStepsPage : {true, false})
 			{
 				const auto& step = steps[played];
-				if (source == UNDER_THE_MENU && !onStepsPage)
+				if ((source == UNDER_THE_MENU || source == UNDER_A_BID) && !onStepsPage)
 					continue;
 				SCOPED_TRACE(std::string(step.name) + ", " + sourceNames[source] +
 					(onStepsPage ? ", on the step's page" : ", on another building's page"));
@@ -4117,6 +4119,38 @@ TEST_F(TutorialOffPath, MoneyThatComesJustBeforeTheBoundKeepsTheStep)
 					advance(1000);
 					ASSERT_EQ(screen.get(), activeScene());
 					break;
+				case UNDER_A_BID:
+				{
+					stepBuilding->setForSale(true);
+					stepBuilding->setBuyRequestActive(true);
+					stepBuilding->postSelectionChanged();
+					level->recalculate();
+					screen->update(0);
+					advance(100);
+					const std::wstring bid = line();
+					EXPECT_TRUE(bid == L"%Tutorial_AnswerBid%" || bid == L"%Tutorial_AnswerBidPlace%")
+						<< "the box does not ask for the bid's answer: " << core::stringc(bid.c_str()).c_str();
+					ASSERT_TRUE(raiseLetter(hotel));
+					ASSERT_NO_FATAL_FAILURE(clickBuilding(hotel));
+					ASSERT_FALSE(level->hasMoneyLetter(hotel)) << "the letter was held back";
+					advance(1000);
+					ASSERT_EQ(index, controller->getCurrentHint()) << "the hint went under the bid's box";
+					BaseNode* keep = shownOnScreen("DeclineSellOfferButton");
+					ASSERT_TRUE(keep && nodeCast<ControlNode>(keep)->isEnabled());
+					clickNode(keep);
+					ASSERT_FALSE(stepBuilding->isBuyRequestActive()) << "the bid's answer was held back";
+					screen->update(0);
+					advance(100);
+					if (line() == L"%Tutorial_TargetOnSale%")
+					{
+						// Kept off the market as well, where the box asks for that.
+						BaseNode* sell = shownOnScreen("SellButton");
+						ASSERT_TRUE(sell && nodeCast<ControlNode>(sell)->isEnabled());
+						clickNode(sell);
+						ASSERT_FALSE(stepBuilding->isForSale()) << "the press that keeps it was held back";
+					}
+					break;
+				}
 				}
 				ASSERT_GE(economy.getMoney(), price);
 				ASSERT_LE(economy.getElapsedMs(), outAt + 90000) << "the money came after the bound";

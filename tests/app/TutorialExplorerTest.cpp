@@ -2875,7 +2875,8 @@ protected:
 				wrong = "nothing waits for a server, or one can serve it";
 			else if (key == "Tutorial_TargetMaterialsComing" &&
 				(!economy.isMaterialsDeliveryPending() ||
-					(stepType && economy.getMaterials() + economy.getOrderedMaterials() < buildNeedsOf(stepType).materials)))
+					(stepType &&
+						economy.getMaterials() + economy.getOrderedMaterials() < buildNeedsOf(stepType).materials)))
 				wrong = "no load of materials that brings enough is on its way";
 			// Once they come: only where the training on its way brings enough free workers.
 			else if (key == "Tutorial_WorkersComing" &&
@@ -3176,7 +3177,8 @@ protected:
 		if (needs.materials > economy.getMaterials())
 		{
 			if (economy.isMaterialsDeliveryPending())
-				return needs.materials <= economy.getMaterials() + economy.getOrderedMaterials() ? COMING : OUT_OF_REACH;
+				return needs.materials <= economy.getMaterials() + economy.getOrderedMaterials() ? COMING
+																								 : OUT_OF_REACH;
 			return offersEnough(false, needs) ? TO_GET : OUT_OF_REACH;
 		}
 		if (needs.workers > economy.getFreeWorkers())
@@ -3234,9 +3236,8 @@ protected:
 		if (const GBuildingConfiguration* type = buildTarget(shown))
 			return type;
 		const std::vector<std::string> pressed = shown.names("ControlPress", "Controls");
-		const GBuildingNode* chosen = std::find(pressed.begin(), pressed.end(), "UpgradeButton") != pressed.end()
-			? chosenBefore(index)
-			: nullptr;
+		const GBuildingNode* chosen =
+			std::find(pressed.begin(), pressed.end(), "UpgradeButton") != pressed.end() ? chosenBefore(index) : nullptr;
 		return chosen && chosen->getType() && chosen->getType()->NextLevelName != -1
 			? level->getBuildingsConfiguration()->getBuilding(chosen->getType()->NextLevelName)
 			: nullptr;
