@@ -192,14 +192,14 @@ bool GTutorialController::update(fw::u32 ms)
 				// What a step out of reach lacks may be long in coming, or never come: the tutorial does not hold
 				// the player for it. The bound counts while nothing within the player's reach brings it, whatever
 				// pages they visit meanwhile, and starts anew only once the step is within reach: a load or a
-				// training to get or on its way, the player waits for meanwhile. It ends the hint only while the
-				// step, asked of the level at this update, is still out of reach: money that came while a box or a
-				// menu stood over the level counts at once.
+				// training to get or on its way, the player waits for meanwhile. It grows only at an update whose
+				// step, asked of the level then, is out of reach, so it ends the hint only then: money that came while
+				// a box or a menu stood over the level counts at once.
 				if (m_way.reach.state == REACH_WITHIN)
 					m_outOfReachMs = 0;
 				if (m_way.reach.state == REACH_OUT)
 					m_outOfReachMs += ms;
-				if (m_way.reach.state == REACH_OUT && m_outOfReachMs > GTutorialWay::OUT_OF_REACH_BOUND_MS)
+				if (m_outOfReachMs > GTutorialWay::OUT_OF_REACH_BOUND_MS)
 				{
 					complete = true;
 					ending = WAY_LOST;
