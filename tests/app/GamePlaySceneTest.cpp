@@ -3835,9 +3835,12 @@ TEST_F(TutorialOffPath, ATipsReachIsTheBestOfItsBuildingsOnEveryPage)
 	};
 	const auto nameOf = [](const GBuildingNode* b)
 	{ return shippedWords("%" + std::string(b->getType()->DisplayName.c_str()) + "%"); };
-	for (const auto& tip : tips)
+	// Under a sanitizer a row plays some forty times slower: the first tip's rows look for what it finds.
+	const size_t tipsPlayed = test::UNDER_SANITIZER ? 1 : sizeof(tips) / sizeof(tips[0]);
+	for (size_t played = 0; played < tipsPlayed; ++played)
 		for (const ECase c : {ONE_NOW, ONE_WITH_A_LOAD, NEITHER})
 		{
+			const auto& tip = tips[played];
 			SCOPED_TRACE(std::string(tip.name) + ", " + caseNames[c]);
 			std::vector<GBuildingNode*> shown;
 			if (tip.dirt)
