@@ -192,28 +192,13 @@ bool GTutorialController::update(fw::u32 ms)
 				// What a step out of reach lacks may be long in coming, or never come: the tutorial does not hold
 				// the player for it. The bound counts while nothing within the player's reach brings it, whatever
 				// pages they visit meanwhile, and starts anew only once the step is within reach: a load or a
-				// training to get or on its way, the player waits for meanwhile.
-				if (m_way.reach.state != REACH_UNPRICED)
-				{
-					if (m_way.reach.state == REACH_WITHIN)
-						m_outOfReachMs = 0;
-					if (m_way.reach.state == REACH_OUT)
-						m_outOfReachMs += ms;
-				}
-				else
-				{
-					// A step the level puts no price on: out of reach from the moment the box first could not be
-					// obeyed, until the hint's own arrows show at a step the player can take now.
-					if (m_way.state == WAY_TARGET && m_gate.showsTheWayOn(*hint, m_way))
-					{
-						m_outOfReach = false;
-						m_outOfReachMs = 0;
-					}
-					m_outOfReach = m_outOfReach || m_way.state == WAY_CANNOT_PRESS || m_way.state == WAY_PLAY_ON ||
-						GTutorialWay::isPlayOnLine(m_wayLine);
-					if (m_outOfReach)
-						m_outOfReachMs += ms;
-				}
+				// training to get or on its way, the player waits for meanwhile. It grows only at an update whose
+				// step, asked of the level then, is out of reach, so it ends the hint only then: money that came while
+				// a box or a menu stood over the level counts at once.
+				if (m_way.reach.state == REACH_WITHIN)
+					m_outOfReachMs = 0;
+				if (m_way.reach.state == REACH_OUT)
+					m_outOfReachMs += ms;
 				if (m_outOfReachMs > GTutorialWay::OUT_OF_REACH_BOUND_MS)
 				{
 					complete = true;
@@ -316,7 +301,6 @@ void GTutorialController::showHintWindow()
 	const fw::CRefHolder<GTutorialHint> hint(currentHint());
 	m_confirmed = false;
 	m_wayLine = nullptr;
-	m_outOfReach = false;
 	m_outOfReachMs = 0;
 	// The hint's actions begin the clock's hold anew, and end it.
 	m_clockLetRun = false;
@@ -495,6 +479,15 @@ void GTutorialController::applyWay(const GTutorialHint& hint)
 	if (m_way.line && !GTutorialWay::namesAWait(m_way.line) && !GTutorialWay::isPlayOnLine(m_way.line) &&
 		!m_gate.showsTheWayOn(hint, m_way))
 		m_way.line = GTutorialWay::playOnLineFor(m_way.line);
+	// A step of no price the level weighs is out of reach where the way shows it cannot be taken now, and
+	// within reach where the hint's own arrows lead to a press the player can make.
+	if (m_way.reach.state == REACH_UNPRICED)
+	{
+		if (m_way.state == WAY_CANNOT_PRESS || m_way.state == WAY_PLAY_ON || GTutorialWay::isPlayOnLine(m_way.line))
+			m_way.reach.state = REACH_OUT;
+		else if (m_way.state == WAY_TARGET && m_gate.showsTheWayOn(hint, m_way))
+			m_way.reach.state = REACH_WITHIN;
+	}
 	showWayLine(hint, m_way.line);
 	letClockRunWhileWaiting(hint);
 }
@@ -503,10 +496,13 @@ void GTutorialController::letClockRunWhileWaiting(const GTutorialHint& hint)
 {
 	// A box that holds the clock names no wait that needs it: while its line names a wait (a work, a
 	// delivery, a worker, a server) or tells the player to play on, the clock runs, and the street's
-	// answers go through as under any hint that lets it run. It stops again once the way on shows. Only
-	// while the screen is on top: a menu over it keeps the level stopped.
+	// answers go through as under any hint that lets it run. So too while a load or a training the player
+	// ordered is on its way: a box, however it came, never stands over a wait it freezes. It stops again
+	// once the way on shows and nothing ordered is on its way. Only while the screen is on top: a menu over
+	// it keeps the level stopped.
+	const bool ordered = m_site && (m_site->isMaterialsDeliveryPending() || m_site->isWorkersTrainingPending());
 	const bool waiting = GTutorialWay::namesAWait(m_wayLine) || GTutorialWay::isPlayOnLine(m_wayLine) ||
-		m_way.reach.state == REACH_COMING || m_way.reach.state == REACH_OUT;
+		m_way.reach.state == REACH_COMING || m_way.reach.state == REACH_OUT || ordered;
 	const bool letRun = m_level && !hint.leavesLevelRunning() && waiting;
 	if (letRun != m_clockLetRun && isSceneOnTop())
 	{

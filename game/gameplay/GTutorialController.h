@@ -206,9 +206,7 @@ private:
 	// The last hint went on because its request could no longer be met: a target on a building's page
 	// that it would have led to has no way to it.
 	bool m_afterLost = false;
-	// The shown hint could not be obeyed at some moment (its target took more money than the player had,
-	// or its box told the player to play on), and how long since.
-	bool m_outOfReach = false;
+	// How long the shown hint's step has been out of reach, counted since it was last within reach.
 	fw::u32 m_outOfReachMs = 0;
 	// The shown hint holds the clock, and the tutorial lets it run while the way waits.
 	bool m_clockLetRun = false;

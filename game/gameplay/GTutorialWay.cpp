@@ -48,6 +48,8 @@ const wchar_t* const LINE_ANSWER_AWAITS_WORKERS = L"%Tutorial_AnswerAwaitsWorker
 const wchar_t* const LINE_TARGET_AWAITS_WORKERS = L"%Tutorial_TargetAwaitsWorkers%";
 // Too few workers even once the training on its way comes; no other is taken meanwhile.
 const wchar_t* const LINE_PLAY_ON_WORKERS_TRAINING = L"%Tutorial_PlayOnWorkersTraining%";
+// Too few materials even once the load on its way comes; no other is ordered meanwhile.
+const wchar_t* const LINE_PLAY_ON_MATERIALS_LOAD = L"%Tutorial_PlayOnMaterialsLoad%";
 // The step waits for its building's repair, which lacks what nothing within the money brings.
 const wchar_t* const LINE_PLAY_ON_REPAIR_MATERIALS = L"%Tutorial_PlayOnRepairMaterials%";
 const wchar_t* const LINE_PLAY_ON_REPAIR_WORKERS = L"%Tutorial_PlayOnRepairWorkers%";
@@ -81,8 +83,8 @@ const wchar_t* const WAIT_LINES[] = {LINE_WORK_FIRST, LINE_SERVE_FIRST, LINE_MAT
 // The lines that tell the player to play on: nothing they can get now brings what is lacking.
 const wchar_t* const PLAY_ON_LINES[] = {LINE_PLAY_ON_MATERIALS, LINE_PLAY_ON_WORKERS, LINE_PLAY_ON_SERVER, LINE_PLAY_ON,
 	LINE_PLAY_ON_MATERIALS_MONEY, LINE_PLAY_ON_WORKERS_MONEY, LINE_PLAY_ON_WORKERS_TRAINING,
-	LINE_PLAY_ON_REPAIR_MATERIALS, LINE_PLAY_ON_REPAIR_WORKERS, LINE_PLAY_ON_ANSWER_MATERIALS,
-	LINE_PLAY_ON_ANSWER_WORKERS};
+	LINE_PLAY_ON_MATERIALS_LOAD, LINE_PLAY_ON_REPAIR_MATERIALS, LINE_PLAY_ON_REPAIR_WORKERS,
+	LINE_PLAY_ON_ANSWER_MATERIALS, LINE_PLAY_ON_ANSWER_WORKERS};
 // The lines about a building's answer, which name the building: they may show on any page, and another
 // building may be selected meanwhile.
 const wchar_t* const BUILDING_LINES[] = {LINE_LACKS_MATERIALS, LINE_MATERIALS_COMING, LINE_LACKS_WORKERS,
@@ -139,20 +141,26 @@ const std::vector<const wchar_t*>& GTutorialWay::getLines()
 		LINE_PLAY_ON_WORKERS_MONEY, LINE_WORKERS_COMING, LINE_ANSWER_AWAITS_WORKERS, LINE_TARGET_AWAITS_WORKERS,
 		LINE_PLAY_ON_WORKERS_TRAINING, LINE_PLAY_ON_REPAIR_MATERIALS, LINE_PLAY_ON_REPAIR_WORKERS,
 		LINE_ON_SALE_OUT_OF_REACH, LINE_ANSWER_FIRST_OUT_OF_REACH, LINE_PLAY_ON_ANSWER_MATERIALS,
-		LINE_PLAY_ON_ANSWER_WORKERS};
+		LINE_PLAY_ON_ANSWER_WORKERS, LINE_PLAY_ON_MATERIALS_LOAD};
 	return lines;
 }
 
-const wchar_t* GTutorialWay::lackLine(IGBuildingSite::ELack lack, bool forAnswer, fw::f32 reserve) const
+const wchar_t* GTutorialWay::lackLine(const SWayReach& reach) const
 {
-	// A load or a training that leaves too little money for the target leads nowhere: the player would
-	// wait for the money after it all the same.
-	const bool reached = canGet(lack);
-	const bool leavesEnough = canGet(lack, reserve);
-	const bool training = m_screen.getSite() && m_screen.getSite()->isWorkersTrainingPending();
-	switch (lack)
+	// A load or a training that leaves too little money for the step leads nowhere: the player would wait
+	// for the money after it all the same.
+	IGBuildingSite::SStepCost priceless = reach.cost;
+	priceless.money = 0.f;
+	const bool reached = canGet(reach.lack, priceless);
+	const bool leavesEnough = canGet(reach.lack, reach.cost);
+	const IGBuildingSite* site = m_screen.getSite();
+	const bool forAnswer = reach.forAnswer;
+	switch (reach.lack)
 	{
 	case IGBuildingSite::LACKS_MATERIALS:
+		// The load on its way brings too few, and no other is ordered until it comes.
+		if (site && site->isMaterialsDeliveryPending())
+			return LINE_PLAY_ON_MATERIALS_LOAD;
 		return !reached     ? LINE_PLAY_ON_MATERIALS
 			: !leavesEnough ? LINE_PLAY_ON_MATERIALS_MONEY
 			: forAnswer     ? LINE_LACKS_MATERIALS
@@ -161,14 +169,15 @@ const wchar_t* GTutorialWay::lackLine(IGBuildingSite::ELack lack, bool forAnswer
 		return forAnswer ? LINE_MATERIALS_COMING : LINE_TARGET_MATERIALS_COMING;
 	case IGBuildingSite::LACKS_WORKERS:
 		// The training on its way brings too few, and no other is taken until it comes.
-		if (training)
+		if (site && site->isWorkersTrainingPending())
 			return LINE_PLAY_ON_WORKERS_TRAINING;
 		return !reached ? LINE_PLAY_ON_WORKERS : !leavesEnough ? LINE_PLAY_ON_WORKERS_MONEY : LINE_TRAIN_WORKERS;
+	case IGBuildingSite::AWAITS_TRAINING:
+		// Enough free once the training on its way comes.
+		return forAnswer ? LINE_ANSWER_AWAITS_WORKERS : LINE_WORKERS_COMING;
 	case IGBuildingSite::AWAITS_WORKERS:
-		// Enough come: the training on its way, or the busy ones as their works end. Only a training within
-		// the money is offered beside the wait.
-		if (training && !forAnswer)
-			return LINE_WORKERS_COMING;
+		// Enough once the busy ones come back. A training within the money that brings enough free now is
+		// offered beside the wait.
 		if (!leavesEnough)
 			return forAnswer ? LINE_ANSWER_AWAITS_WORKERS : LINE_TARGET_AWAITS_WORKERS;
 		return forAnswer ? LINE_LACKS_WORKERS : LINE_TARGET_LACKS_WORKERS;
@@ -183,7 +192,7 @@ const wchar_t* GTutorialWay::lackLine(IGBuildingSite::ELack lack, bool forAnswer
 
 const wchar_t* GTutorialWay::reachLine(const SWayReach& reach) const
 {
-	const wchar_t* line = lackLine(reach.lack, reach.forAnswer, reach.reserve);
+	const wchar_t* line = lackLine(reach);
 	// An answer's lack: the line names its building and the answer (a repair) rather than the step the box
 	// asks for.
 	if (reach.forAnswer && line == LINE_PLAY_ON_MATERIALS)
@@ -193,65 +202,8 @@ const wchar_t* GTutorialWay::reachLine(const SWayReach& reach) const
 	return line;
 }
 
-SWayReach GTutorialWay::reachOf(const GTutorialHint& hint, bool targetWithheld) const
+void GTutorialWay::judge(SWayReach& reach) const
 {
-	SWayReach reach;
-	const IGBuildingSite* site = m_screen.getSite();
-	if (!site || !m_screen.getRoot())
-		return reach;
-	const GBuildingConfiguration* type = nullptr;
-	if (hint.Tip)
-	{
-		// A tip's step is the answer it asks for on the building that shows what it tells of.
-		GBuildingNode* subject = hint.PageShownControl != -1 ? tipSubjectOf(hint) : nullptr;
-		if (!subject)
-			return reach;
-		reach.lack = site->getAnswerLack(subject);
-		reach.forAnswer = true;
-		reach.repairFirst = subject->getAlert() == GBuildingNode::ALERT_BROKEN;
-		reach.building = fw::CRefHolder<fw::BaseNode>(subject);
-	}
-	else
-	{
-		static const fw::s32 upgradeName = fw::nameId("UpgradeButton");
-		GBuildingNode* building = pageBuilding();
-		const bool own = building && building->isOwnedByThePlayer();
-		bool upgrade = false;
-		for (const auto& target : hint.getTargets())
-		{
-			if (!type)
-				type = listedType(target);
-			upgrade = upgrade || target.first == upgradeName;
-		}
-		if (upgrade && own && !type)
-			type = site->getUpgradeType(building);
-		// The building's answer comes first (a repair, guests served): its lack is the step's. A step of no
-		// price waits for it only while its page withholds it.
-		const bool onPage = type || upgrade || targetWithheld;
-		const IGBuildingSite::ELack answerLack =
-			own && onPage ? site->getAnswerLack(building) : IGBuildingSite::LACKS_NOTHING;
-		if (answerLack != IGBuildingSite::LACKS_NOTHING)
-		{
-			reach.lack = answerLack;
-			reach.forAnswer = true;
-			reach.repairFirst = building->getAlert() == GBuildingNode::ALERT_BROKEN;
-			reach.building = fw::CRefHolder<fw::BaseNode>(building);
-		}
-		else if (upgrade && own && building->getWorkCode() != GBuildingNode::WORK_NONE &&
-			building->getWorkCode() != GBuildingNode::WORK_DESTROY)
-		{
-			// A work on it (a repair, guests served) ends by itself, and its Upgrade comes back.
-			reach.state = REACH_COMING;
-			return reach;
-		}
-		else if (type)
-		{
-			reach.lack = site->getBuildLack(type);
-			reach.reserve = static_cast<fw::f32>(type->Cost);
-		}
-		else
-			return reach;
-	}
 	switch (reach.lack)
 	{
 	case IGBuildingSite::LACKS_NOTHING:
@@ -259,17 +211,78 @@ SWayReach GTutorialWay::reachOf(const GTutorialHint& hint, bool targetWithheld) 
 		break;
 	case IGBuildingSite::AWAITS_MATERIALS:
 	case IGBuildingSite::AWAITS_WORKERS:
+	case IGBuildingSite::AWAITS_TRAINING:
 	case IGBuildingSite::AWAITS_SERVER:
 		reach.state = REACH_COMING;
 		break;
 	case IGBuildingSite::LACKS_MATERIALS:
 	case IGBuildingSite::LACKS_WORKERS:
-		reach.state = canGet(reach.lack, reach.reserve) ? REACH_TO_GET : REACH_OUT;
+		reach.state = canGet(reach.lack, reach.cost) ? REACH_TO_GET : REACH_OUT;
 		break;
 	default:
 		reach.state = REACH_OUT;
 		break;
 	}
+}
+
+SWayReach GTutorialWay::answerReachOf(GBuildingNode* building) const
+{
+	SWayReach reach;
+	const IGBuildingSite* site = m_screen.getSite();
+	if (!site || !building)
+		return reach;
+	reach.lack = site->getAnswerLack(building);
+	site->getAnswerCost(building, reach.cost);
+	reach.forAnswer = true;
+	reach.repairFirst = building->getAlert() == GBuildingNode::ALERT_BROKEN;
+	reach.building = fw::CRefHolder<fw::BaseNode>(building);
+	judge(reach);
+	return reach;
+}
+
+SWayReach GTutorialWay::reachOf(const GTutorialHint& hint, bool targetWithheld) const
+{
+	SWayReach reach;
+	const IGBuildingSite* site = m_screen.getSite();
+	if (!site || !m_screen.getRoot())
+		return reach;
+	// A tip's step is the answer it asks for on any of the buildings that show what it tells of.
+	if (hint.Tip)
+	{
+		if (hint.PageShownControl != -1)
+			tipSubjectOf(hint, &reach);
+		return reach;
+	}
+	static const fw::s32 upgradeName = fw::nameId("UpgradeButton");
+	GBuildingNode* building = pageBuilding();
+	const bool own = building && building->isOwnedByThePlayer();
+	const GBuildingConfiguration* type = nullptr;
+	bool upgrade = false;
+	for (const auto& target : hint.getTargets())
+	{
+		if (!type)
+			type = listedType(target);
+		upgrade = upgrade || target.first == upgradeName;
+	}
+	if (upgrade && own && !type)
+		type = site->getUpgradeType(building);
+	// The building's answer comes first (a repair, guests served): its lack is the step's. A step of no
+	// price waits for it only while its page withholds it.
+	const bool onPage = type || upgrade || targetWithheld;
+	if (own && onPage && site->getAnswerLack(building) != IGBuildingSite::LACKS_NOTHING)
+		return answerReachOf(building);
+	if (upgrade && own && building->getWorkCode() != GBuildingNode::WORK_NONE &&
+		building->getWorkCode() != GBuildingNode::WORK_DESTROY)
+	{
+		// A work on it (a repair, guests served) ends by itself, and its Upgrade comes back.
+		reach.state = REACH_COMING;
+		return reach;
+	}
+	if (!type)
+		return reach;
+	reach.lack = site->getBuildLack(type);
+	reach.cost = site->getBuildCost(type);
+	judge(reach);
 	return reach;
 }
 
@@ -333,7 +346,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	};
 	if (running && !hint.MessageBox && isPageBuildingLost(hint) && canChooseAgain())
 		return make(WAY_CHOOSE_AGAIN, nullptr, false);
-	if (isSubjectGone(hint) || (running && !hint.MessageBox && isRequestLost(hint)))
+	if (isSubjectGone(hint) || (running && !hint.MessageBox && isRequestLost(hint, reach)))
 		return make(WAY_LOST, nullptr, false);
 	fw::BaseNode* done = findDoneTarget(hint);
 	if (done || isAwaitedWorkDone(hint) || isEveryChoiceMade())
@@ -356,10 +369,10 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		return way;
 	};
 	// A building's answer that cannot start: the line for what it lacks, the arrows where that is got.
-	const auto answerLacking = [&](IGBuildingSite::ELack answerLack, const wchar_t* line)
+	const auto answerLacking = [&](const wchar_t* line)
 	{
 		SWay way = make(WAY_ANSWER_LACKS, line, false);
-		way.arrows = arrowsToLack(answerLack);
+		way.arrows = arrowsToLack(reach.lack, reach.cost);
 		way.levelPagesPass = true;
 		return way;
 	};
@@ -370,7 +383,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	const bool onSale = pageShown && findShownKeep();
 	// The page's building waits for an answer that cannot start.
 	if (const wchar_t* line = lacking && reach.forAnswer ? reachLine(reach) : nullptr)
-		return playOn(answerLacking(reach.lack, line));
+		return playOn(answerLacking(line));
 	// The page asks for its building's answer first (Serve where Upgrade stands, Repair, a bid's
 	// Accept or Decline): the target shows disabled, or not at all, until it is answered. The answer the
 	// player can give now comes before whatever the target lacks besides.
@@ -408,7 +421,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 	{
 		// The target's own arrows give way to the way's, which lead where the lack is got, and to a line that
 		// tells the player to play on: the target takes no press meanwhile.
-		std::vector<SWayArrow> arrows = arrowsToLack(reach.lack, reach.reserve);
+		std::vector<SWayArrow> arrows = arrowsToLack(reach.lack, reach.cost);
 		SWay way = make(WAY_TARGET_LACKS, targetLine, target && arrows.empty() && !isPlayOnLine(targetLine));
 		way.arrows = std::move(arrows);
 		way.levelPagesPass = true;
@@ -513,7 +526,7 @@ SWay GTutorialWay::compute(const GTutorialHint& hint) const
 		// where what it lacks is got, waits for it, or lets the player play on.
 		if (reach.forAnswer && reach.state != REACH_WITHIN)
 			if (const wchar_t* line = reachLine(reach))
-				return playOn(answerLacking(reach.lack, line));
+				return playOn(answerLacking(line));
 		// The building is selected, but one of the level's pages shows in its panel's place: the way back
 		// to the button starts at the building, which the box does not ask to select again.
 		if (subject == selected && levelPageShown && hint.PageShownControl != -1)
@@ -569,31 +582,67 @@ GBuildingNode* GTutorialWay::aboutBuildingOf(const GTutorialHint& hint) const
 	return first;
 }
 
-GBuildingNode* GTutorialWay::tipSubjectOf(const GTutorialHint& hint) const
+std::vector<GBuildingNode*> GTutorialWay::tipBuildingsOf(const GTutorialHint& hint) const
 {
-	if (!hint.Tip)
-		return nullptr;
-	// Of the player's buildings that show what the tip tells of, the one the player looks at first.
-	GBuildingNode* selected = m_screen.getSelectedBuilding();
-	const auto shows = [](const GBuildingNode* building, fw::s32 alert) {
-		return building && building->isOwnedByThePlayer() && building->isShownInTree() && building->getAlert() == alert;
-	};
-	if (GBuildingNode* subject = m_screen.getSubject() ? m_screen.getSubject()->getSubjectBuilding() : nullptr)
-	{
-		const bool alike = subject->getAlert() != GBuildingNode::ALERT_NONE && shows(selected, subject->getAlert());
-		return alike ? selected : subject;
-	}
+	std::vector<GBuildingNode*> buildings;
 	const IGBuildingSite* site = m_screen.getSite();
-	if (!hint.tellsOfAlerts() || !site)
-		return nullptr;
-	const auto tellsOf = [&](const GBuildingNode* building)
-	{ return building && shows(building, building->getAlert()) && hint.tellsOfAlertOn(building); };
-	if (tellsOf(selected))
-		return selected;
+	if (!hint.Tip || !site)
+		return buildings;
+	const GTutorialAction* wait = m_screen.getSubject();
+	const GBuildingNode* found = wait ? wait->getSubjectBuilding() : nullptr;
+	if (!found && !hint.tellsOfAlerts())
+		return buildings;
 	for (GBuildingNode* building : levelservices::items(site->getBuildings()))
-		if (tellsOf(building))
-			return building;
-	return nullptr;
+	{
+		// What the wait found (a letter), and any building of the player's that shows the alert it found or the
+		// tip tells of: one whose work runs (a demolition) waits for no answer of the player's now.
+		const bool shows = building->isOwnedByThePlayer() && building->isShownInTree() &&
+			building->getWorkCode() == GBuildingNode::WORK_NONE &&
+			(found ? found->getAlert() != GBuildingNode::ALERT_NONE && building->getAlert() == found->getAlert()
+				   : hint.tellsOfAlertOn(building));
+		if ((building == found && found->getAlert() == GBuildingNode::ALERT_NONE) || shows)
+			buildings.push_back(building);
+	}
+	return buildings;
+}
+
+GBuildingNode* GTutorialWay::tipSubjectOf(const GTutorialHint& hint, SWayReach* reach) const
+{
+	const auto rank = [](EWayReach state)
+	{
+		switch (state)
+		{
+		case REACH_WITHIN:
+			return 4;
+		case REACH_TO_GET:
+			return 3;
+		case REACH_COMING:
+			return 2;
+		case REACH_OUT:
+			return 1;
+		default:
+			return 0;
+		}
+	};
+	const bool answers = hint.PageShownControl != -1;
+	const GBuildingNode* selected = m_screen.getSelectedBuilding();
+	GBuildingNode* best = nullptr;
+	SWayReach bestReach;
+	for (GBuildingNode* building : tipBuildingsOf(hint))
+	{
+		const SWayReach judged = answers ? answerReachOf(building) : SWayReach();
+		const bool nearer = !best || rank(judged.state) > rank(bestReach.state);
+		const bool selectedFirst = best && building == selected && rank(judged.state) == rank(bestReach.state) &&
+			(judged.state == REACH_WITHIN || judged.state == REACH_UNPRICED);
+		if (nearer || selectedFirst)
+		{
+			best = building;
+			bestReach = judged;
+		}
+	}
+	if (reach && best)
+		*reach = bestReach;
+	return best;
 }
 
 bool GTutorialWay::pointsIntoPage() const
@@ -611,7 +660,7 @@ bool GTutorialWay::pointsIntoPage() const
 			});
 }
 
-bool GTutorialWay::isRequestLost(const GTutorialHint& hint) const
+bool GTutorialWay::isRequestLost(const GTutorialHint& hint, const SWayReach& reach) const
 {
 	if (isPageBuildingLost(hint))
 		return true;
@@ -662,7 +711,7 @@ bool GTutorialWay::isRequestLost(const GTutorialHint& hint) const
 			return true;
 	}
 	// A build list's item that nothing the player does makes buildable.
-	if (targetLack(hint) == IGBuildingSite::LACKS_ROOM)
+	if (!reach.forAnswer && reach.lack == IGBuildingSite::LACKS_ROOM)
 		return true;
 	// It waits for a work to finish, and none of the kind it waits for is under way, nor has one brought
 	// its building since: another construction of the player's is not the one the box speaks of.
@@ -707,8 +756,9 @@ bool GTutorialWay::isSubjectGone(const GTutorialHint& hint) const
 		if (!building->isOwnedByThePlayer() || !isOfTypes(building, hint.About) ||
 			building->getWorkCode() == GBuildingNode::WORK_DESTROY)
 			continue;
-		const IGBuildingSite::ELack lack = site->getAnswerLack(building);
-		if ((lack != IGBuildingSite::LACKS_MATERIALS && lack != IGBuildingSite::LACKS_WORKERS) || canGet(lack))
+		const SWayReach answer = answerReachOf(const_cast<GBuildingNode*>(building));
+		if (answer.state != REACH_OUT ||
+			(answer.lack != IGBuildingSite::LACKS_MATERIALS && answer.lack != IGBuildingSite::LACKS_WORKERS))
 			return false;
 	}
 	return true;
@@ -926,36 +976,10 @@ bool GTutorialWay::isTargetEnabled(const GTutorialHint& hint, const fw::BaseNode
 	return !control || control->isEnabled();
 }
 
-const GBuildingConfiguration* GTutorialWay::targetType(const GTutorialHint& hint) const
-{
-	const IGBuildingSite* site = m_screen.getSite();
-	if (!site || !m_screen.getRoot())
-		return nullptr;
-	static const fw::s32 upgradeName = fw::nameId("UpgradeButton");
-	for (const auto& target : hint.getTargets())
-	{
-		if (const GBuildingConfiguration* type = listedType(target))
-			return type;
-		// Upgrade is disabled as well while its building waits for a repair, a bid's answer or a work to
-		// end: the way leads there first.
-		const GBuildingNode* selected = pageBuilding();
-		if (target.first == upgradeName && selected && selected->isOwnedByThePlayer() && !selected->isForSale() &&
-			selected->getAlert() == GBuildingNode::ALERT_NONE && selected->getWorkCode() == GBuildingNode::WORK_NONE)
-			return site->getUpgradeType(selected);
-	}
-	return nullptr;
-}
-
 GBuildingNode* GTutorialWay::pageBuilding() const
 {
 	return m_screen.isPageShown() ? m_screen.getSelectedBuilding()
 								  : fw::nodeCast<GBuildingNode>(m_screen.getPage().building.get());
-}
-
-IGBuildingSite::ELack GTutorialWay::targetLack(const GTutorialHint& hint) const
-{
-	const GBuildingConfiguration* type = targetType(hint);
-	return type ? m_screen.getSite()->getBuildLack(type) : IGBuildingSite::LACKS_NOTHING;
 }
 
 const GBuildingConfiguration* GTutorialWay::listedType(const std::pair<fw::s32, fw::s32>& target) const
@@ -1110,32 +1134,28 @@ const fw::ListNode* GTutorialWay::listOfLack(IGBuildingSite::ELack lack) const
 		findNode(m_screen.getRoot(), [&](fw::BaseNode* node) { return node->getNameId() == listId; }));
 }
 
-bool GTutorialWay::leavesReserve(const fw::ListNode* list, fw::u32 item, fw::f32 reserve) const
+bool GTutorialWay::canGet(IGBuildingSite::ELack lack, const IGBuildingSite::SStepCost& step) const
 {
-	if (!list->isItemEnabled(item))
-		return false;
-	const GPurchaseOffer* offer = dynamic_cast<const GPurchaseOffer*>(list->getItemObject(item));
 	const IGBuildingSite* site = m_screen.getSite();
-	// As the purchase charges it, the level's discounts taken off.
-	return reserve <= 0.f || !offer || !site ||
-		site->getChargedPrice(offer, list == listOfLack(IGBuildingSite::LACKS_WORKERS)) + reserve <= site->getMoney();
-}
-
-bool GTutorialWay::canGet(IGBuildingSite::ELack lack, fw::f32 reserve) const
-{
-	// As its page offers it, shown or not: an item the player's money reaches.
+	const GLevelConfiguration* configuration = site ? site->getLevelConfiguration() : nullptr;
 	const fw::ListNode* list = listOfLack(lack);
-	for (fw::u32 i = 0; list && i < list->getItemCount(); ++i)
-		if (leavesReserve(list, i, reserve))
+	if (!configuration || !list)
+		return false;
+	const bool workers = lack != IGBuildingSite::LACKS_MATERIALS;
+	const fw::core::array<fw::CRefHolder<GPurchaseOffer>>& offers =
+		workers ? configuration->getWorkersOffers() : configuration->getMaterialsOffers();
+	for (fw::u32 i = 0; i < offers.size(); ++i)
+		if (site->offerBrings(offers[i].get(), workers, step))
 			return true;
 	return false;
 }
 
-std::vector<SWayArrow> GTutorialWay::arrowsToLack(IGBuildingSite::ELack lack, fw::f32 reserve) const
+std::vector<SWayArrow> GTutorialWay::arrowsToLack(IGBuildingSite::ELack lack,
+	const IGBuildingSite::SStepCost& step) const
 {
 	std::vector<SWayArrow> arrows;
 	const fw::ListNode* list = listOfLack(lack);
-	if (!list || !canGet(lack, reserve))
+	if (!list || !canGet(lack, step))
 		return arrows;
 	const fw::BaseNode* page = tabPageOf(list);
 	if (page && !page->isShownInTree())
@@ -1145,18 +1165,26 @@ std::vector<SWayArrow> GTutorialWay::arrowsToLack(IGBuildingSite::ELack lack, fw
 			arrows.push_back(arrowAt(tab));
 	}
 	else if (list->isShownInTree())
+	{
+		const bool workers = lack != IGBuildingSite::LACKS_MATERIALS;
 		for (fw::u32 i = 0; i < list->getElementCount(); ++i)
 		{
 			fw::BaseNode* element = list->getElement(i);
 			const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(element);
 			const fw::s32 item = list->getTopItem() + static_cast<fw::s32>(i);
-			if (element && element->isShownInTree() && (!control || control->isEnabled()) &&
-				(item < 0 || leavesReserve(list, static_cast<fw::u32>(item), reserve)))
+			const bool enabled = item >= 0 && static_cast<fw::u32>(item) < list->getItemCount() &&
+				list->isItemEnabled(static_cast<fw::u32>(item));
+			const GPurchaseOffer* offer = enabled
+				? dynamic_cast<const GPurchaseOffer*>(list->getItemObject(static_cast<fw::u32>(item)))
+				: nullptr;
+			if (element && element->isShownInTree() && (!control || control->isEnabled()) && offer &&
+				m_screen.getSite()->offerBrings(offer, workers, step))
 			{
 				arrows.push_back(arrowAt(element));
 				break;
 			}
 		}
+	}
 	return arrows;
 }
 

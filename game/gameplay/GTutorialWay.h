@@ -137,20 +137,21 @@ struct SHintArrow
 	fw::CRefHolder<fw::BaseNode> movedFrom;
 };
 
-// Whether the hint's step can be taken now, asked of the level whatever page shows. The step is the hint's
-// target that has a price (a build list's item, Upgrade, or the answer its building waits for first), or the
-// answer a tip asks for on its building; its price in money, materials and workers is weighed against what
-// the player has and what is on its way.
+// Whether the hint's step can be taken now, asked of the level whatever page shows and whatever is selected.
+// The step is the hint's target that has a price (a build list's item, Upgrade, or the answer its building
+// waits for first), or the answer a tip asks for on any of the buildings that show what it tells of; its price
+// in money, materials and workers is weighed by the level against what the player has and what is on its way.
 enum EWayReach
 {
 	// The step has no price the level weighs (a tab, a page's button, a box's OK).
 	REACH_UNPRICED = 0,
 	// The player can take it now.
 	REACH_WITHIN,
-	// Out of reach, and what brings it is within the player's reach now: a load, a training within the money.
+	// Out of reach, and what brings it is within the player's reach now: a load, a training within the money
+	// that brings enough.
 	REACH_TO_GET,
-	// Out of reach, and what brings it is on its way: a load, a training that is enough, busy workers or a
-	// server a work holds, the work that holds the step's building.
+	// Out of reach, and what brings it is on its way: a load or a training that brings enough, busy workers or
+	// a server a work holds, the work that holds the step's building.
 	REACH_COMING,
 	// Out of reach, and nothing within the player's reach brings it: they play on meanwhile.
 	REACH_OUT
@@ -168,14 +169,16 @@ struct SWayReach
 	// The building whose answer the lack is of, which the line names: the tip's, or the step's; null where
 	// the lack is no answer's.
 	fw::CRefHolder<fw::BaseNode> building;
-	// What the step itself costs, which a load or a training must leave the player.
-	fw::f32 reserve = 0.f;
+	// What the step takes: a load or a training must leave its money and bring enough of the rest.
+	IGBuildingSite::SStepCost cost;
 };
 
 struct SWay
 {
 	EWayState state = WAY_TARGET;
-	// Whether the hint's step can be taken now: the one answer the lines, the clock and the bound read.
+	// Whether the hint's step can be taken now: the one answer the lines, the clock and the bound read. A step
+	// of no price the level weighs is out of reach where the way shows it cannot be taken now (its target
+	// takes no press, or the box says to play on) and within reach where the hint's own arrows lead to it.
 	SWayReach reach;
 	const wchar_t* line = nullptr;
 	// The way's own arrows.
@@ -239,16 +242,21 @@ public:
 private:
 	// The line for what an answer (or the hint's target) lacks, the one place that chooses it; null for a
 	// lack the level's pages do not give. Where nothing the player can get now brings it (no load or
-	// training within their money, or none that leaves them the reserve), the line says so and that they
-	// may play on.
-	const wchar_t* lackLine(IGBuildingSite::ELack lack, bool forAnswer, fw::f32 reserve = 0.f) const;
-	// Whether the hint's step can be taken now (SWayReach), whatever page shows. A step of no price is
-	// judged by its building's answer only while the page withholds its target.
+	// training within their money that brings enough, or none that leaves them the step's money), the line
+	// says so and that they may play on.
+	const wchar_t* lackLine(const SWayReach& reach) const;
+	// Whether the hint's step can be taken now (SWayReach), whatever page shows and whatever is selected. A
+	// step of no price is judged by its building's answer only while the page withholds its target.
 	SWayReach reachOf(const GTutorialHint& hint, bool targetWithheld) const;
+	// The reach of the answer the building waits for (a repair, a cleaning, guests served): within reach for
+	// a building that waits for none.
+	SWayReach answerReachOf(GBuildingNode* building) const;
+	// The reach's state from its lack.
+	void judge(SWayReach& reach) const;
 	// The line for the step's lack as the reach tells it; null for a lack the level's pages do not give.
 	const wchar_t* reachLine(const SWayReach& reach) const;
 	// The request can no longer be met (WAY_LOST).
-	bool isRequestLost(const GTutorialHint& hint) const;
+	bool isRequestLost(const GTutorialHint& hint, const SWayReach& reach) const;
 	// The hint speaks of what is gone: a building of the kinds it tells of that is at work or can be got
 	// back to it, the tip's subject (or, for a
 	// tip of breakdowns, every one it pointed at answered), the request of the hint it follows up
@@ -263,9 +271,15 @@ private:
 	bool buildsOnPlace(const GTutorialHint& hint) const;
 	// One of the hint's arrows points at a control on a building's page.
 	bool pointsIntoPage() const;
-	// The building of the player's a tip tells of: what the wait before it found, or for a tip of
-	// breakdowns a broken one (the selected one first); null for none, or for a hint that is no tip.
-	GBuildingNode* tipSubjectOf(const GTutorialHint& hint) const;
+	// The buildings of the player's that show what a tip tells of, in the street's order: the dirt or letter
+	// the wait before it found (on any that shows the same alert), the breakdowns or guests' requests it tells
+	// of; none for a hint that is no tip.
+	std::vector<GBuildingNode*> tipBuildingsOf(const GTutorialHint& hint) const;
+	// The one of them the tip leads to, and the reach of its answer where the tip asks for one: the first in
+	// the street whose answer is within reach, else to get, else on its way, else out of reach; the one
+	// selected before the others where it can be answered now (its page asks only for its answer), or where
+	// the tip asks for no answer. Null for none.
+	GBuildingNode* tipSubjectOf(const GTutorialHint& hint, SWayReach* reach = nullptr) const;
 	// A building of the player's of the kinds the box tells of whose page a click opens: finished, on the
 	// street. The selected one first, then one their work brought since the start, then the first.
 	GBuildingNode* aboutBuildingOf(const GTutorialHint& hint) const;
@@ -294,31 +308,22 @@ private:
 	// player has since points at nothing; one at an empty place built on or sold since points at a place
 	// still empty; one at a choice pressed since points at one still to press, none once none is left.
 	std::vector<SHintArrow> hintArrowsOf(const GTutorialHint& hint) const;
-	// The building type the hint's target gets the player: the build list's item's, or the next level's of
-	// the selected building for its Upgrade, while that building waits for no answer of the player's first;
-	// null for any other target.
-	const GBuildingConfiguration* targetType(const GTutorialHint& hint) const;
 	// The building whose page the hint's target stands on: the selected one where a page shows, else the one
 	// the way led to.
 	GBuildingNode* pageBuilding() const;
-	// What the target type lacks, asked of the level whether the target shows or not; LACKS_NOTHING for a
-	// target of no type.
-	IGBuildingSite::ELack targetLack(const GTutorialHint& hint) const;
 	// The building type the build list's item of the target offers; null for a target that is no
 	// list's item, or no type's.
 	const GBuildingConfiguration* listedType(const std::pair<fw::s32, fw::s32>& target) const;
 	// The list where the player gets what the answer or the target lacks (a load, a training); null
 	// for a lack no list gives.
 	const fw::ListNode* listOfLack(IGBuildingSite::ELack lack) const;
-	// The list offers an item the player's money reaches now, and leaves them the reserve (what the
-	// target itself costs).
-	bool canGet(IGBuildingSite::ELack lack, fw::f32 reserve = 0.f) const;
-	// The arrows to where the player gets what the answer or the target lacks, while its list offers an
-	// item they can take that leaves the reserve: the tab of its list's page until the page shows, then
-	// the list's first such item that takes a press.
-	std::vector<SWayArrow> arrowsToLack(IGBuildingSite::ELack lack, fw::f32 reserve = 0.f) const;
-	// Whether the list's item is enabled and its offer leaves the reserve of the player's money.
-	bool leavesReserve(const fw::ListNode* list, fw::u32 item, fw::f32 reserve) const;
+	// The level offers a load or a training, as the lack asks, that brings enough for the step (as its list
+	// offers it, shown or not).
+	bool canGet(IGBuildingSite::ELack lack, const IGBuildingSite::SStepCost& step) const;
+	// The arrows to where the player gets what the answer or the target lacks, while the level offers what
+	// brings enough for the step: the tab of its list's page until the page shows, then the list's first item
+	// that brings enough and takes a press.
+	std::vector<SWayArrow> arrowsToLack(IGBuildingSite::ELack lack, const IGBuildingSite::SStepCost& step) const;
 	// The arrows at the step of the way back that shows; none while none does.
 	std::vector<SWayArrow> arrowsAtWayBack(bool pageShown, bool levelPageShown) const;
 	// The answer the page's building waits for, shown and enabled on its page; null when none is.

@@ -3363,6 +3363,25 @@ protected:
 		ASSERT_TRUE(
 			level->startConstruction(building("Place5"), level->getBuildingsConfiguration()->getBuilding(id("Cafe"))));
 	}
+	// Level 1 from the box that asks for an empty place: an attraction of the type goes up on Place5, so that
+	// the street's dirt may come to two buildings of the player's.
+	void buildAnAttraction(const char* type)
+	{
+		ASSERT_NO_FATAL_FAILURE(walkTo("%Tutorial1_SelectPlace%"));
+		ASSERT_TRUE(
+			level->startConstruction(building("Place5"), level->getBuildingsConfiguration()->getBuilding(id(type))));
+	}
+	// Nothing selected, as at the level's start: a click on the street's ground selects nothing, nor lets go
+	// of what is selected.
+	void selectNothing()
+	{
+		GBuildingNode* was = level->getSelectedBuilding();
+		for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+			b->setFocused(false);
+		level->routeUp(ROUTE_SELF_UP, adoptRef(new GBuildingSelectionChangedMessage(nullptr, was)).get());
+		advance(100);
+		ASSERT_EQ(nullptr, level->getSelectedBuilding());
+	}
 	// Raises what a tip tells of on the first two working buildings of the player's that take it, in the
 	// street's order (hotels only, where asked); fewer where fewer take it.
 	std::vector<GBuildingNode*> raiseOnTwo(const std::function<bool(GBuildingNode*)>& raise, bool hotels)
@@ -4221,6 +4240,493 @@ TEST_F(TutorialOffPath, AStepOutOfReachIsJudgedFromTheLevelOnEveryPage)
 		}
 }
 
+// A tip's step is to answer any of the player's buildings that show what it tells of: how far it is within
+// reach is the best of theirs, asked of the level, whatever is selected and whichever page shows. Two buildings
+// show it, their answers apart in the materials they take (a dirty fountain and a dirty memorial; two broken
+// hotels of different kinds): one answerable now and the other not; one answerable with a load within the
+// money (every load bringing just what that one takes) and the other not; neither. The player looks from
+// nothing selected, the Materials page, another building's page and each one's page: the box reads the same
+// on each, its arrow leads to the one within reach (to its answer where its page shows) or to a load, the
+// clock runs only where the box says to play on, and the tip stays past its bound, the player on the page of
+// the one out of reach, while the other can be answered; with neither, it goes on within its bound.
+TEST_F(TutorialOffPath, ATipsReachIsTheBestOfItsBuildingsOnEveryPage)
+{
+	// The shipped words, as the player reads them: the fixture's own dictionary echoes keys.
+	device->getDictionary()->clear();
+	ASSERT_TRUE(device->getDictionary()->load("strings/Dictionary.xml"));
+	enum ECase
+	{
+		ONE_NOW,
+		ONE_WITH_A_LOAD,
+		NEITHER
+	};
+	const char* const caseNames[] = {"one answerable now", "one answerable with a load", "neither answerable"};
+	const struct
+	{
+		const char* name;
+		const char* level;
+		s32 index;
+		const char* text;
+		const char* answer;
+		bool dirt;
+	} tips[] = {
+		{"the dirt tip", "level1", 0, "%Tutorial1_Dirty%", "CleanButton", true},
+		{"the breakdown tip", "level2", 1, "%Tutorial2_Breakdown%", "RepairButton", false},
+		{"the winter tip", "level3", 2, "%Tutorial3_Winter%", "RepairButton", false},
+	};
+	const auto words = [&]
+	{
+		const TextNode* text = nodeCast<TextNode>(controller->getWindow()->findChildByNameId(id("Text"), 0));
+		return text && text->isShownInTree() ? shippedWords(core::stringc(text->getText()).c_str()) : std::string();
+	};
+	const auto nameOf = [](const GBuildingNode* b)
+	{ return shippedWords("%" + std::string(b->getType()->DisplayName.c_str()) + "%"); };
+	// Under a sanitizer a row plays some forty times slower: the first tip's rows look for what it finds.
+	const size_t tipsPlayed = test::UNDER_SANITIZER ? 1 : sizeof(tips) / sizeof(tips[0]);
+	for (size_t played = 0; played < tipsPlayed; ++played)
+		for (const ECase c : {ONE_NOW, ONE_WITH_A_LOAD, NEITHER})
+		{
+			const auto& tip = tips[played];
+			SCOPED_TRACE(std::string(tip.name) + ", " + caseNames[c]);
+			std::vector<GBuildingNode*> shown;
+			if (tip.dirt)
+			{
+				// A memorial, whose cleaning takes more materials than a fountain's, stands beside the fountain.
+				ASSERT_NO_FATAL_FAILURE(startAt(tip.level, tip.index, "%Tutorial1_Supplies%", "",
+					[&]
+					{
+						ASSERT_NO_FATAL_FAILURE(buildAnAttraction("Memorial"));
+						GBuildingNode* memorial = building("Place5");
+						ASSERT_TRUE(advanceUntil([&]
+							{ return memorial->getWorkCode() == GBuildingNode::WORK_NONE && memorial->isWorking(); },
+							60000))
+							<< "the memorial did not go up";
+					}));
+				for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+					if (b->isVisible() && b->isOwnedByThePlayer() && b->isWorking() &&
+						(typeNameOf(b) == "Memorial" || (typeNameOf(b) == "Cafe" && shown.size() < 2)) && raiseDirt(b))
+						shown.push_back(b);
+				ASSERT_EQ(2u, shown.size()) << "the fountain and the memorial did not both get dirty";
+				ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
+				ASSERT_TRUE(advanceUntil([&] { return currentHint().text == tip.text; }, 2000));
+			}
+			else
+			{
+				ASSERT_NO_FATAL_FAILURE(startAt(tip.level, tip.index, tip.text));
+				// Two hotels of the player's whose repairs take different materials: the inn by the road bought
+				// where the player's own are alike.
+				const GLevelConfiguration* configuration = level->getLevelConfiguration();
+				for (const bool own : {true, false})
+					for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+						if (shown.size() < 2 && b->isVisible() && b->isOwnedByThePlayer() == own &&
+							typeNameOf(b).rfind("Camping", 0) == 0 &&
+							(shown.empty() ||
+								shown[0]->getType()->getRepairMaterialsCost(configuration) !=
+									b->getType()->getRepairMaterialsCost(configuration)) &&
+							(own || level->getEconomy().buyBuilding(b)) && b->isWorking() && raiseBreakdown(b))
+							shown.push_back(b);
+				ASSERT_EQ(2u, shown.size()) << "no two hotels of the player's of different kinds broke down";
+			}
+			const s32 index = controller->getCurrentHint();
+			const GLevelConfiguration* configuration = level->getLevelConfiguration();
+			const auto materialsOf = [&](const GBuildingNode* b)
+			{ return b->getType()->getRepairMaterialsCost(configuration); };
+			GBuildingNode* cheap = materialsOf(shown[0]) < materialsOf(shown[1]) ? shown[0] : shown[1];
+			GBuildingNode* dear = cheap == shown[0] ? shown[1] : shown[0];
+			ASSERT_LT(materialsOf(cheap), materialsOf(dear));
+			GBuildingNode* other = nullptr;
+			for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+				if (!other && b != cheap && b != dear && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking() &&
+					b->getAlert() == GBuildingNode::ALERT_NONE)
+					other = b;
+			ASSERT_NE(nullptr, other) << "no other building of the player's";
+
+			GLevelEconomy& economy = level->getEconomy();
+			economy.setWorkers(1000, 1000);
+			economy.setMaterials(c == ONE_NOW ? materialsOf(cheap) : 0.f);
+			economy.setMoney(c == ONE_WITH_A_LOAD ? 1000000.f : 1000.f);
+			if (c == ONE_WITH_A_LOAD)
+			{
+				const core::array<CRefHolder<GPurchaseOffer>>& loads = configuration->getMaterialsOffers();
+				for (u32 i = 0; i < loads.size(); ++i)
+					loads[i]->amount = materialsOf(cheap);
+			}
+			level->recalculate();
+			level->routeUp(ROUTE_SELF_UP, adoptRef(new GLevelStateChangedMessage).get());
+
+			struct SPage
+			{
+				const char* name;
+				std::function<void()> open;
+			};
+			const SPage pages[] = {
+				{"nothing selected", [&] { selectNothing(); }},
+				{"the Materials page", [&] { clickNode(shownNode("Tab4Button")); }},
+				{"another building's page", [&] { clickBuilding(other); }},
+				{"the page of the one within reach or nearer it", [&] { clickBuilding(cheap); }},
+				{"the page of the one out of reach", [&] { clickBuilding(dear); }},
+			};
+			std::wstring firstLine;
+			std::string firstWords;
+			for (const SPage& page : pages)
+			{
+				SCOPED_TRACE(page.name);
+				ASSERT_NO_FATAL_FAILURE(page.open());
+				screen->update(0);
+				advance(100);
+				ASSERT_EQ(index, controller->getCurrentHint()) << "the tip went";
+				const std::wstring said = line();
+				const std::string read = words();
+				if (&page == &pages[0])
+				{
+					firstLine = said;
+					firstWords = read;
+				}
+				EXPECT_EQ(core::stringc(firstLine.c_str()).c_str(), std::string(core::stringc(said.c_str()).c_str()))
+					<< "the box's line differs from page to page";
+				const std::vector<core::vector2df> arrows = arrowTips();
+				const bool materialsShown = screen->getTab(GGamePlayScene::TAB_MATERIALS)->isShownInTree();
+				switch (c)
+				{
+				case ONE_NOW:
+				{
+					EXPECT_EQ(L"", said) << "the box says the tip cannot be obeyed";
+					BaseNode* answer = level->getSelectedBuilding() == cheap ? shownOnScreen(tip.answer) : nullptr;
+					EXPECT_EQ(1u, arrows.size()) << "no one arrow leads to the building within reach";
+					EXPECT_TRUE(anyTipOn(arrows, answer ? answer : cheap))
+						<< "the arrow does not lead to " << nameOf(cheap) << (answer ? "'s answer" : "");
+					EXPECT_TRUE(level->isPaused()) << "the clock runs while the tip waits for the player";
+					break;
+				}
+				case ONE_WITH_A_LOAD:
+				{
+					EXPECT_EQ(L"%Tutorial_AnswerLacksMaterials%", said);
+					EXPECT_NE(std::string::npos, read.find(nameOf(cheap))) << "the box reads " << read;
+					EXPECT_EQ(firstWords, read) << "the box's words differ from page to page";
+					EXPECT_EQ(1u, arrows.size()) << "no one arrow leads to the load";
+					BaseNode* load = materialsShown
+						? elementOf(nodeCast<ListNode>(shownOnScreen("BuyMaterialsList")), 0)
+						: shownNode("Tab4Button");
+					ASSERT_NE(nullptr, load);
+					EXPECT_TRUE(anyTipOn(arrows, load)) << "the arrow does not lead to a load";
+					EXPECT_TRUE(level->isPaused()) << "the clock runs while the tip waits for the player";
+					break;
+				}
+				case NEITHER:
+					EXPECT_TRUE(GTutorialWay::isPlayOnLine(controller->getWayLine()))
+						<< core::stringc(said.c_str()).c_str();
+					EXPECT_EQ(firstWords, read) << "the box's words differ from page to page";
+					EXPECT_TRUE(arrows.empty()) << "an arrow leads where nothing is to be had";
+					EXPECT_FALSE(level->isPaused()) << "the clock is held with nothing within reach";
+					break;
+				}
+			}
+			if (c == NEITHER)
+			{
+				EXPECT_TRUE(advanceSpendingUntil([&] { return controller->getCurrentHint() != index; },
+					GTutorialWay::OUT_OF_REACH_BOUND_MS + 2000))
+					<< "the tip stood past its bound";
+				continue;
+			}
+			advance(GTutorialWay::OUT_OF_REACH_BOUND_MS + 5000);
+			EXPECT_EQ(index, controller->getCurrentHint())
+				<< "the tip went on while one of its buildings can be answered";
+		}
+}
+
+// A step out of reach for money, "Press Upgrade" or the Concert Hall tile, comes within reach at 85 to 90 s of
+// being out of it: a buyer's bid for a hotel of the player's taken, a place of theirs sold to a bid, the day's
+// income or a letter brings the money, the player on the step's page or on another building's; or the money
+// comes while the pause menu stands over the screen, or while the box asks for the answer to a buyer's bid for
+// the step's own building, which the player then keeps. The hint does not go on at its bound: asked afresh, the
+// step is within reach. It stays past the bound, its way on showing, until the step is taken.
+TEST_F(TutorialOffPath, MoneyThatComesJustBeforeTheBoundKeepsTheStep)
+{
+	enum ESource
+	{
+		BID,
+		PLACE_SOLD,
+		INCOME,
+		LETTER,
+		UNDER_THE_MENU,
+		UNDER_A_BID
+	};
+	const char* const sourceNames[] = {"a bid for a hotel taken", "a place sold to a bid", "the day's income",
+		"a letter", "money that comes under the pause menu", "a letter while the box asks to answer a bid"};
+	const struct
+	{
+		const char* name;
+		const char* level;
+		s32 index;
+		const char* hint;
+		const char* type;
+	} steps[] = {
+		{"Press Upgrade", "level2", 1, "%Tutorial2_Upgrade%", "Camping2"},
+		{"the Concert Hall tile", "level3", 2, "%Tutorial3_BuildHall%", "PRAgency"},
+	};
+	const size_t stepsPlayed = test::UNDER_SANITIZER ? 1 : sizeof(steps) / sizeof(steps[0]);
+	for (size_t played = 0; played < stepsPlayed; ++played)
+		for (const ESource source : {BID, PLACE_SOLD, INCOME, LETTER, UNDER_THE_MENU, UNDER_A_BID})
+			for (const bool onStepsPage : {true, false})
+			{
+				const auto& step = steps[played];
+				if ((source == UNDER_THE_MENU || source == UNDER_A_BID) && !onStepsPage)
+					continue;
+				SCOPED_TRACE(std::string(step.name) + ", " + sourceNames[source] +
+					(onStepsPage ? ", on the step's page" : ", on another building's page"));
+				ASSERT_NO_FATAL_FAILURE(startAt(step.level, step.index, step.hint, "",
+					[&] { level->getLevelConfiguration()->getModifierValues().CanReceiveMoneyLetters = true; }));
+				const s32 index = controller->getCurrentHint();
+				GBuildingNode* stepBuilding = level->getSelectedBuilding();
+				ASSERT_NE(nullptr, stepBuilding);
+				const f32 price =
+					static_cast<f32>(level->getBuildingsConfiguration()->getBuilding(id(step.type))->Cost);
+				// A hotel of the player's at work besides the step's building, and a place of theirs besides.
+				GBuildingNode* hotel = nullptr;
+				GBuildingNode* place = nullptr;
+				for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+					if (b != stepBuilding && b->isVisible() && b->isOwnedByThePlayer() &&
+						b->getWorkCode() == GBuildingNode::WORK_NONE)
+					{
+						if (!hotel && typeNameOf(b).rfind("Camping", 0) == 0 && b->isWorking())
+							hotel = b;
+						if (!place && typeNameOf(b) == "BuildingPlace")
+							place = b;
+					}
+				ASSERT_TRUE(hotel && place);
+				GLevelEconomy& economy = level->getEconomy();
+				const GLevelConfiguration* configuration = level->getLevelConfiguration();
+				if (source == INCOME)
+				{
+					// The day ends 87 s after the step goes out of reach.
+					const f32 dayLength = static_cast<f32>(configuration->getDayLength());
+					const f32 start = dayLength - std::fmod(87.f, dayLength);
+					ASSERT_TRUE(advanceUntil([&]
+						{ return economy.getDayTime() >= start && economy.getDayTime() < start + 0.05f; },
+						static_cast<u32>(dayLength * 1000.f) + 1000));
+				}
+				economy.setMoney(price - 500.f);
+				level->recalculate();
+				level->routeUp(ROUTE_SELF_UP, adoptRef(new GLevelStateChangedMessage).get());
+				const u32 outAt = economy.getElapsedMs();
+				if (!onStepsPage)
+				{
+					// Held back no more: nothing within reach brings the step.
+					ASSERT_NO_FATAL_FAILURE(clickBuilding(hotel));
+					ASSERT_EQ(hotel, level->getSelectedBuilding());
+				}
+				ASSERT_TRUE(advanceSpendingUntil([&] { return economy.getElapsedMs() >= outAt + 86000; }, 100000))
+					<< "the level's clock stood";
+				ASSERT_EQ(index, controller->getCurrentHint()) << "the hint went before its bound";
+				ASSERT_LT(economy.getMoney(), price);
+
+				// The money comes.
+				economy.setMoney(price - 1.f);
+				level->routeUp(ROUTE_SELF_UP, adoptRef(new GLevelStateChangedMessage).get());
+				switch (source)
+				{
+				case BID:
+				case PLACE_SOLD:
+				{
+					GBuildingNode* sold = source == BID ? hotel : place;
+					sold->setForSale(true);
+					sold->setBuyRequestActive(true);
+					level->recalculate();
+					ASSERT_NO_FATAL_FAILURE(clickBuilding(sold));
+					BaseNode* accept = shownOnScreen("AcceptSellOfferButton");
+					ASSERT_TRUE(accept && nodeCast<ControlNode>(accept)->isEnabled());
+					clickNode(accept);
+					ASSERT_FALSE(sold->isOwnedByThePlayer()) << "the bid was held back";
+					if (onStepsPage)
+						ASSERT_NO_FATAL_FAILURE(clickBuilding(stepBuilding));
+					else
+						ASSERT_NO_FATAL_FAILURE(clickBuilding(source == BID ? building("Place8") : hotel));
+					break;
+				}
+				case INCOME:
+					ASSERT_GT(economy.getIncome(), 1.f);
+					ASSERT_TRUE(advanceUntil([&] { return economy.getMoney() >= price; }, 3000))
+						<< "the day's income did not come";
+					break;
+				case LETTER:
+				{
+					ASSERT_TRUE(raiseLetter(hotel));
+					GBuildingNode* selected = level->getSelectedBuilding();
+					ASSERT_NO_FATAL_FAILURE(clickBuilding(hotel));
+					ASSERT_FALSE(level->hasMoneyLetter(hotel)) << "the letter was held back";
+					EXPECT_EQ(selected, level->getSelectedBuilding());
+					break;
+				}
+				case UNDER_THE_MENU:
+					press("MenuButton");
+					advance(1000);
+					ASSERT_NE(screen.get(), activeScene()) << "the menu did not open";
+					economy.setMoney(price + 1000.f);
+					level->routeUp(ROUTE_SELF_UP, adoptRef(new GLevelStateChangedMessage).get());
+					playFramed(5000);
+					activeScene()->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+					advance(1000);
+					ASSERT_EQ(screen.get(), activeScene());
+					break;
+				case UNDER_A_BID:
+				{
+					stepBuilding->setForSale(true);
+					stepBuilding->setBuyRequestActive(true);
+					stepBuilding->postSelectionChanged();
+					level->recalculate();
+					screen->update(0);
+					advance(100);
+					const std::wstring bid = line();
+					EXPECT_TRUE(bid == L"%Tutorial_AnswerBid%" || bid == L"%Tutorial_AnswerBidPlace%")
+						<< "the box does not ask for the bid's answer: " << core::stringc(bid.c_str()).c_str();
+					ASSERT_TRUE(raiseLetter(hotel));
+					ASSERT_NO_FATAL_FAILURE(clickBuilding(hotel));
+					ASSERT_FALSE(level->hasMoneyLetter(hotel)) << "the letter was held back";
+					advance(1000);
+					ASSERT_EQ(index, controller->getCurrentHint()) << "the hint went under the bid's box";
+					BaseNode* keep = shownOnScreen("DeclineSellOfferButton");
+					ASSERT_TRUE(keep && nodeCast<ControlNode>(keep)->isEnabled());
+					clickNode(keep);
+					ASSERT_FALSE(stepBuilding->isBuyRequestActive()) << "the bid's answer was held back";
+					screen->update(0);
+					advance(100);
+					if (line() == L"%Tutorial_TargetOnSale%")
+					{
+						// Kept off the market as well, where the box asks for that.
+						BaseNode* sell = shownOnScreen("SellButton");
+						ASSERT_TRUE(sell && nodeCast<ControlNode>(sell)->isEnabled());
+						clickNode(sell);
+						ASSERT_FALSE(stepBuilding->isForSale()) << "the press that keeps it was held back";
+					}
+					break;
+				}
+				}
+				ASSERT_GE(economy.getMoney(), price);
+				ASSERT_LE(economy.getElapsedMs(), outAt + 90000) << "the money came after the bound";
+				screen->update(0);
+				advance(100);
+				ASSERT_EQ(index, controller->getCurrentHint()) << "the hint went on with its step within reach";
+				EXPECT_TRUE(controller->showsTheWayOn()) << "the step within reach shows no way on";
+				advance(GTutorialWay::OUT_OF_REACH_BOUND_MS + 5000);
+				EXPECT_EQ(index, controller->getCurrentHint())
+					<< "the hint went on by itself with its step within reach";
+			}
+}
+
+// A box that holds the level's clock and invites an order, level 3's about training workers and level 2's about
+// loads: a training or a load the player orders under it, before its OK, runs. Its countdown goes down and it
+// comes while the box shows, which then holds the clock again until its OK.
+TEST_F(TutorialOffPath, AnOrderUnderABoxThatHoldsTheClockRuns)
+{
+	const struct
+	{
+		const char* level;
+		s32 index;
+		const char* box;
+		const char* list;
+		bool workers;
+	} boxes[] = {
+		{"level3", 2, "%Tutorial3_Train%", "TrainWorkersList", true},
+		{"level2", 1, "%Tutorial2_Supplies%", "BuyMaterialsList", false},
+	};
+	for (const auto& box : boxes)
+	{
+		SCOPED_TRACE(box.box);
+		ASSERT_NO_FATAL_FAILURE(startAt(box.level, box.index, box.box));
+		const s32 index = controller->getCurrentHint();
+		advance(SceneNode::PRESS_GUARD_MS);
+		ASSERT_TRUE(level->isPaused()) << "the box does not hold the clock";
+		GLevelEconomy& economy = level->getEconomy();
+		const auto pending = [&]
+		{ return box.workers ? economy.isWorkersTrainingPending() : economy.isMaterialsDeliveryPending(); };
+		const auto countdown = [&]
+		{ return box.workers ? economy.getWorkersCountdown() : economy.getMaterialsCountdown(); };
+		BaseNode* order = elementOf(nodeCast<ListNode>(shownOnScreen(box.list)), 0);
+		ASSERT_TRUE(order && order->isShownInTree()) << box.list << " does not show under the box";
+		clickNode(order);
+		ASSERT_TRUE(pending()) << "the order was held back";
+		const f32 ordered = countdown();
+		advance(3000);
+		ASSERT_EQ(index, controller->getCurrentHint());
+		EXPECT_LT(countdown(), ordered - 1000.f) << "the order stands still under the box";
+		EXPECT_TRUE(advanceUntil([&] { return !pending(); }, 30000)) << "the order never came under the box";
+		advance(100);
+		ASSERT_EQ(index, controller->getCurrentHint()) << "the box went without its OK";
+		EXPECT_TRUE(level->isPaused()) << "the box lets the clock run with nothing on its way";
+	}
+}
+
+// A step of no price, the Services button, takes no press for a while for what the page does not tell: the
+// box says so and the bound counts. The player goes to another building's page, and meanwhile the button comes
+// back. The bound ends the hint only while its step, asked afresh, is out of reach: the hint stays past it,
+// leading back to the place, and goes on from the button.
+TEST_F(TutorialOffPath, AStepOfNoPriceBackWithinReachOffItsPageStaysPastTheBound)
+{
+	ASSERT_NO_FATAL_FAILURE(startAt("level3", 2, "%Tutorial3_Services%"));
+	const s32 index = controller->getCurrentHint();
+	GBuildingNode* place = level->getSelectedBuilding();
+	ASSERT_NE(nullptr, place);
+	GBuildingNode* other = nullptr;
+	for (GBuildingNode* b : levelservices::items(level->getBuildings()))
+		if (!other && b != place && b->isVisible() && b->isOwnedByThePlayer() && b->isWorking())
+			other = b;
+	ASSERT_NE(nullptr, other);
+	ControlNode* services = nodeCast<ControlNode>(shownOnScreen("FactoriesButton"));
+	ASSERT_NE(nullptr, services);
+	services->setEnabled(false);
+	screen->update(0);
+	advance(100);
+	ASSERT_EQ(L"%Tutorial_TargetCannotYet%", line());
+	advance(GTutorialWay::OUT_OF_REACH_BOUND_MS - 10000);
+	ASSERT_EQ(index, controller->getCurrentHint()) << "the hint went long before its bound";
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(other));
+	ASSERT_EQ(other, level->getSelectedBuilding()) << "the click on another building was held back";
+	services->setEnabled(true);
+	advance(15000);
+	ASSERT_EQ(index, controller->getCurrentHint()) << "the hint went on at its bound with its step within reach";
+	EXPECT_EQ(L"%Tutorial_WayBack%", line());
+	ASSERT_NO_FATAL_FAILURE(expectArrowOver(place, "back to the place"));
+	ASSERT_NO_FATAL_FAILURE(clickBuilding(place));
+	advance(100);
+	ASSERT_NO_FATAL_FAILURE(expectArrowOver(services, "at the Services button"));
+	clickNode(services);
+	EXPECT_TRUE(advanceUntil([&] { return controller->getCurrentHint() != index; }, 2000))
+		<< "the press of Services did not go on";
+}
+
+// The boxes that tell of ordering loads and training workers hold the level whatever money the player has: with
+// none for a load or a training, they ask for an order only once the money allows, never outright.
+TEST_F(TutorialOffPath, TheBoxesAboutOrdersAskForOneOnlyOnceTheMoneyAllows)
+{
+	// The shipped words, as the player reads them: the fixture's own dictionary echoes keys.
+	device->getDictionary()->clear();
+	ASSERT_TRUE(device->getDictionary()->load("strings/Dictionary.xml"));
+	const struct
+	{
+		const char* level;
+		s32 index;
+		const char* box;
+	} boxes[] = {
+		{"level1", 0, "%Tutorial1_Supplies%"},
+		{"level2", 1, "%Tutorial2_Supplies%"},
+		{"level3", 2, "%Tutorial3_Train%"},
+	};
+	for (const auto& box : boxes)
+	{
+		SCOPED_TRACE(box.box);
+		ASSERT_NO_FATAL_FAILURE(startAt(box.level, box.index, box.box));
+		level->getEconomy().setMoney(0.f);
+		level->routeUp(ROUTE_SELF_UP, adoptRef(new GLevelStateChangedMessage).get());
+		screen->update(0);
+		advance(100);
+		ASSERT_EQ(box.box, currentHint().text);
+		const TextNode* text = nodeCast<TextNode>(controller->getWindow()->findChildByNameId(id("Text"), 0));
+		ASSERT_TRUE(text && text->isShownInTree());
+		const std::string words = shippedWords(core::stringc(text->getText()).c_str());
+		EXPECT_NE(std::string::npos, words.find("money allows")) << "the box reads " << words;
+	}
+}
+
 // Under "Press Upgrade" the materials run out while a load is within the player's money: Upgrade takes
 // no press, and the box leads through the Materials tab and a load, whose presses go through, back to
 // Upgrade once the load has come. While every load would leave too little money for the upgrade, the
@@ -4440,8 +4946,9 @@ TEST_F(TutorialOffPath, TheShowsArrowPointsAtTheShowButtonOnlyWhileItShows)
 	clickNode(shownNode("Tab4Button"));
 	ASSERT_NE(nullptr, shownOnScreen("BuyMaterialsList"));
 	advance(100);
-	// The box speaks of no button gone from the screen: it leads back to the hall, whose page holds it.
-	EXPECT_EQ(L"%Tutorial_WayBack%", std::wstring(text->getText().c_str())) << "on the Materials page";
+	// The box speaks of no button gone from the screen: in its own words, it leads back to the hall, whose page
+	// holds it.
+	EXPECT_EQ(L"%Tutorial3_ShowsWayBack%", std::wstring(text->getText().c_str())) << "on the Materials page";
 	ASSERT_NO_FATAL_FAILURE(expectArrowOver(hall, "on the Materials page"));
 	ASSERT_NO_FATAL_FAILURE(clickBuilding(hall));
 	advance(100);
@@ -4456,7 +4963,7 @@ TEST_F(TutorialOffPath, TheShowsArrowPointsAtTheShowButtonOnlyWhileItShows)
 }
 
 // Under the box about the hall's show button the player opens another building's page: the box leads
-// back to the hall, and its OK goes on all the same.
+// back to the hall in its own words, which ask for nothing first, and its OK goes on all the same.
 TEST_F(TutorialOffPath, TheShowsBoxOffTheHallsPageLeadsBackAndItsOkStillGoesOn)
 {
 	ASSERT_NO_FATAL_FAILURE(loadShipped("level3", 2));
@@ -4473,7 +4980,7 @@ TEST_F(TutorialOffPath, TheShowsBoxOffTheHallsPageLeadsBackAndItsOkStillGoesOn)
 	advance(100);
 	const TextNode* text = nodeCast<TextNode>(controller->getWindow()->findChildByNameId(id("Text"), 0));
 	ASSERT_TRUE(text && text->isShownInTree());
-	EXPECT_EQ(L"%Tutorial_WayBack%", std::wstring(text->getText().c_str())) << "on another building's page";
+	EXPECT_EQ(L"%Tutorial3_ShowsWayBack%", std::wstring(text->getText().c_str())) << "on another building's page";
 	ASSERT_NO_FATAL_FAILURE(expectArrowOver(hall, "on another building's page"));
 	ASSERT_NO_FATAL_FAILURE(completeHint(currentHint()));
 	EXPECT_TRUE(advanceUntil([&] { return currentHint().text == "%Tutorial3_Workers%"; }, 3000))
@@ -6246,13 +6753,14 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 		f.screen->update(0);
 		f.advance(100);
 	};
-	// Money for the cheapest of the offers but a dollar short of the type's cost after it.
-	const auto moneyShortAfterTheCheapest =
-		[](F&, const core::array<CRefHolder<GPurchaseOffer>>& offers, const GBuildingConfiguration* type)
+	// Money for the cheapest of the offers that bring enough but a dollar short of the type's cost after it.
+	const auto moneyShortAfterTheCheapest = [](F&, const core::array<CRefHolder<GPurchaseOffer>>& offers,
+												const GBuildingConfiguration* type, f32 enough = 0.f)
 	{
 		f32 cheapest = 0.f;
 		for (u32 i = 0; i < offers.size(); ++i)
-			cheapest = cheapest > 0.f ? std::min(cheapest, offers[i]->price) : offers[i]->price;
+			if (offers[i]->amount >= enough)
+				cheapest = cheapest > 0.f ? std::min(cheapest, offers[i]->price) : offers[i]->price;
 		EXPECT_TRUE(type && type->Cost > 0 && cheapest > 0.f);
 		return (type ? static_cast<f32>(type->Cost) : 0.f) + cheapest - 1.f;
 	};
@@ -6480,7 +6988,35 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				f.level->getEconomy().setWorkers(0, 100);
 				f.level->getEconomy().setMoney(
 					moneyShortAfterTheCheapest(f, f.level->getLevelConfiguration()->getWorkersOffers(),
-						f.level->getUpgradeType(f.building("Place1"))));
+						f.level->getUpgradeType(f.building("Place1")), static_cast<f32>(upgradeWorkers(f))));
+				refresh(f);
+			},
+			WAY_TARGET_LACKS, L"%Tutorial_TargetAwaitsWorkers%", "UpgradeButton", nullptr, "Tab5Button", nullptr,
+			"someone else's building"},
+		{"the upgrade waits for the workers busy elsewhere, and only a training of too few is within the money",
+			"level2", 1, nullptr, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				// No arrow leads to a training that leaves the player short of free workers all the same.
+				f.level->getEconomy().setMaterials(100000.f);
+				f.level->getEconomy().setWorkers(0, 100);
+				const core::array<CRefHolder<GPurchaseOffer>>& trainings =
+					f.level->getLevelConfiguration()->getWorkersOffers();
+				ASSERT_LT(trainings[0]->amount, static_cast<f32>(upgradeWorkers(f)));
+				f.level->getEconomy().setMoney(
+					moneyShortAfterTheCheapest(f, trainings, f.level->getUpgradeType(f.building("Place1"))) + 1.f);
+				refresh(f);
+			},
+			WAY_TARGET_LACKS, L"%Tutorial_TargetAwaitsWorkers%", "UpgradeButton", nullptr, "Tab5Button", nullptr,
+			"someone else's building"},
+		{"the upgrade waits for the workers busy elsewhere, and a training of too few to free enough is on its way",
+			"level2", 1, nullptr, "%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				// The line does not say the tutorial goes on once the training comes: the busy ones are waited for.
+				ASSERT_NO_FATAL_FAILURE(trainingOnItsWay(f, 0));
+				f.level->getEconomy().setWorkers(0, 100);
+				ASSERT_LT(f.level->getEconomy().getOrderedWorkers(), upgradeWorkers(f));
 				refresh(f);
 			},
 			WAY_TARGET_LACKS, L"%Tutorial_TargetAwaitsWorkers%", "UpgradeButton", nullptr, "Tab5Button", nullptr,
@@ -6566,10 +7102,23 @@ TEST_F(TutorialOffPath, TheWaysStatesEachSayTheirLinePointAtTheirNodeAndLetOnlyT
 				f.level->getEconomy().setWorkers(0, 0);
 				f.level->getEconomy().setMoney(
 					moneyShortAfterTheCheapest(f, f.level->getLevelConfiguration()->getWorkersOffers(),
-						f.level->getUpgradeType(f.building("Place1"))));
+						f.level->getUpgradeType(f.building("Place1")), static_cast<f32>(upgradeWorkers(f))));
 				refresh(f);
 			},
 			WAY_TARGET_LACKS, L"%Tutorial_PlayOnWorkersMoney%", nullptr, nullptr, "Tab5Button", nullptr,
+			"someone else's building"},
+		{"the upgrade lacks materials, and a load of too few is on its way", "level2", 1, nullptr,
+			"%Tutorial2_Upgrade%",
+			[&](F& f)
+			{
+				f.level->getEconomy().setMaterials(0.f);
+				f.level->getEconomy().setMoney(1000000.f);
+				GPurchaseOffer* load = f.level->getLevelConfiguration()->getMaterialsOffers()[0].get();
+				load->amount = 1.f;
+				ASSERT_TRUE(f.level->buyMaterials(load));
+				refresh(f);
+			},
+			WAY_TARGET_LACKS, L"%Tutorial_PlayOnMaterialsLoad%", nullptr, nullptr, "Tab4Button", nullptr,
 			"someone else's building"},
 		{"the upgrade lacks workers, and a training of too few is on its way", "level2", 1, nullptr,
 			"%Tutorial2_Upgrade%",

@@ -221,8 +221,9 @@ const SWayLineKind WAY_LINES[] = {
 	{"Tutorial_PlayOnWorkersMoney", true, false, true},
 	{"Tutorial_PlayOnServer", true, false, true},
 	{"Tutorial_PlayOn", true, false, true},
-	// A training on its way brings too few; the step waits for a repair first.
+	// A training or a load on its way brings too few; the step waits for a repair first.
 	{"Tutorial_PlayOnWorkersTraining", true, false, true},
+	{"Tutorial_PlayOnMaterialsLoad", true, false, true},
 	{"Tutorial_PlayOnRepairMaterials", true, false, true},
 	{"Tutorial_PlayOnRepairWorkers", true, false, true},
 	// An answer other than a repair lacks what nothing within the money brings.
@@ -1949,15 +1950,26 @@ protected:
 				if (b->isWorking())
 					earning.push_back(b);
 			}
-		switch (rng() % 9)
+		// Under a tip of dirt or breakdowns, half the time more of what it tells of.
+		const u32 shortage = hint() && tellsOfAnswers(*hint()) && rng() % 2 ? 4 : rng() % 9;
+		switch (shortage)
 		{
 		case 0:
 			note("the player's money falls below every price");
 			economy.setMoney(static_cast<f32>(rng() % 2 ? 0 : 900));
 			break;
 		case 1:
-			note("the player's materials run out");
-			economy.setMaterials(0.f);
+			// Run out, or run low: below what one building's repair takes and above another's.
+			if (rng() % 2)
+			{
+				note("the player's materials run out");
+				economy.setMaterials(0.f);
+			}
+			else
+			{
+				economy.setMaterials(static_cast<f32>(1 + rng() % 9));
+				note("the player's materials run low");
+			}
 			break;
 		case 2:
 			switch (rng() % 3)
@@ -2008,14 +2020,46 @@ protected:
 			break;
 		case 4:
 		{
+			// A breakdown, or dirt where it can be cleaned, on one building or on up to three at once, the
+			// selected one first half the time.
+			const bool dirt = rng() % 3 == 0;
+			// Under a tip of what it brings, always on several.
+			const u32 count = (hint() && tellsOfAnswers(*hint()) ? 2 : 1) + rng() % 2;
+			std::vector<GBuildingNode*> takers;
+			for (GBuildingNode* b : earning)
+				if (!dirt || (b->getType() && b->getType()->ServeAreaIncomeBonus > 0.f))
+					takers.push_back(b);
 			GBuildingNode* selected = level->getSelectedBuilding();
-			GBuildingNode* b = selected && selected->isOwnedByThePlayer() && selected->isWorking() && rng() % 2
-				? selected
-				: earning.empty() ? nullptr
-								  : pick(earning);
-			if (!b || !raiseBreakdown(b))
+			if (std::find(takers.begin(), takers.end(), selected) != takers.end() && rng() % 2)
+				std::swap(*std::find(takers.begin(), takers.end(), selected), takers.front());
+			else if (!takers.empty())
+				std::swap(takers[rng() % takers.size()], takers.front());
+			std::string raised;
+			u32 taken = 0;
+			for (GBuildingNode* b : takers)
+				if (taken < count && (dirt ? raiseDirt(b) : raiseBreakdown(b)))
+				{
+					raised += (taken++ ? ", " : "") + nameOf(b);
+				}
+			if (!taken)
 				return false;
-			note("a breakdown is forced on " + nameOf(b));
+			note(std::string(dirt ? "dirt is forced on " : "a breakdown is forced on ") + raised);
+			// Half the time with several, the materials the cheapest answer of theirs takes and no more: one
+			// can be answered now, another perhaps not.
+			f32 cheapest = -1.f, dearest = -1.f;
+			for (GBuildingNode* b : takers)
+				if (b->getAlert() == (dirt ? GBuildingNode::ALERT_DIRTY : GBuildingNode::ALERT_BROKEN) &&
+					b->getWorkCode() == GBuildingNode::WORK_NONE)
+				{
+					const f32 materials = answerNeedsOf(b).materials;
+					cheapest = cheapest < 0.f ? materials : std::min(cheapest, materials);
+					dearest = std::max(dearest, materials);
+				}
+			if (taken > 1 && cheapest < dearest && rng() % 2)
+			{
+				economy.setMaterials(cheapest);
+				note("the player's materials are what the cheapest answer takes");
+			}
 			break;
 		}
 		default:
@@ -2469,6 +2513,9 @@ protected:
 			std::copy(std::begin(underABox), std::end(underABox), weights);
 		if (hint()->tip && hint()->messageBox)
 			weights[ANSWER_UNDER_A_TIP] = 80;
+		// Under a tip of dirt or breakdowns the street brings more of what it tells of, to several at once.
+		if (tellsOfAnswers(*hint()))
+			weights[POOR] = 60;
 		u32 total = 0;
 		for (const u32 weight : weights)
 			total += weight;
@@ -2692,8 +2739,9 @@ protected:
 	}
 
 	// The building whose answer (a repair, a cleaning, guests served) the hint's step waits for, whatever page
-	// shows: the selected one where it waits for one, else the building a tip tells of, or the one an earlier
-	// box chose for the step; null for none.
+	// shows: for a tip of dirt or breakdowns, the one of those that show what it tells of the explorer judges it
+	// leads to; else the selected one where it waits for one, else the building a tip tells of, or the one an
+	// earlier box chose for the step; null for none.
 	const GBuildingNode* answeringBuilding() const
 	{
 		const auto waits = [](const GBuildingNode* b)
@@ -2705,6 +2753,8 @@ protected:
 		};
 		const GBuildingNode* selected = level->getSelectedBuilding();
 		const SWalkedHint* shown = hint();
+		if (shown && tellsOfAnswers(*shown))
+			return tipSubject(*shown);
 		if (shown && shown->tip)
 		{
 			const auto tellsOf = [&](const GBuildingNode* b)
@@ -2733,7 +2783,8 @@ protected:
 
 	// Whether the box's words are the line's text with "#p" the name of a building of the player's that waits
 	// for an answer (a repair, a cleaning, guests served): a line about an answer names its building.
-	bool namesAWaitingBuilding(const std::string& shown, const std::string& line) const
+	bool namesAWaitingBuilding(const std::string& shown, const std::string& line,
+		const GBuildingNode* only = nullptr) const
 	{
 		const auto& texts = shippedTexts();
 		const auto said = texts.find(keyOf(line));
@@ -2744,8 +2795,8 @@ protected:
 		{
 			const s32 alert = b->getAlert();
 			const auto name = b->getType() ? texts.find(keyOf(b->getType()->DisplayName.c_str())) : texts.end();
-			if (b->isOwnedByThePlayer() && alert != GBuildingNode::ALERT_NONE && name != texts.end() &&
-				shown == std::string(said->second).replace(at, 2, name->second))
+			if ((!only || b == only) && b->isOwnedByThePlayer() && alert != GBuildingNode::ALERT_NONE &&
+				name != texts.end() && shown == std::string(said->second).replace(at, 2, name->second))
 				return true;
 		}
 		return false;
@@ -2783,14 +2834,32 @@ protected:
 				? type->getRepairMaterialsCost(configuration)
 				: alert == GBuildingNode::ALERT_UNFINISHED ? type->getBuildMaterialsCost(configuration)
 														   : 0.f;
+			// What the step the line speaks of takes: the answer its building waits for, or the target's type.
+			const SStepNeeds answerNeeds = answerNeedsOf(answering);
+			const GBuildingConfiguration* stepType = tutorialOn() ? stepTypeOf(current()) : nullptr;
+			const SStepNeeds stepNeeds = answering ? answerNeeds : stepType ? buildNeedsOf(stepType) : SStepNeeds();
+			const bool weighed = answering || stepType;
+			// What a tip of dirt or breakdowns leads to, judged over every building that shows what it tells of.
+			const EJudgedReach tipReach = hint() && tellsOfAnswers(*hint()) ? judgeReach(current()) : UNWEIGHED;
+			static const std::set<std::string> lackLines = {"Tutorial_AnswerLacksMaterials", "Tutorial_MaterialsComing",
+				"Tutorial_AnswerLacksWorkers", "Tutorial_AnswerAwaitsWorkers", "Tutorial_TrainWorkers",
+				"Tutorial_PlayOnMaterials", "Tutorial_PlayOnWorkers", "Tutorial_PlayOnMaterialsMoney",
+				"Tutorial_PlayOnWorkersMoney", "Tutorial_PlayOnWorkersTraining", "Tutorial_PlayOnMaterialsLoad",
+				"Tutorial_PlayOnRepairMaterials", "Tutorial_PlayOnRepairWorkers", "Tutorial_PlayOnAnswerMaterials",
+				"Tutorial_PlayOnAnswerWorkers"};
 			std::string wrong;
-			if (key == "Tutorial_WorkFirst" && (work == GBuildingNode::WORK_NONE || serving))
+			if (tipReach == IN_REACH && lackLines.count(key))
+				wrong = "a building the tip tells of can be answered now";
+			else if (tipReach == TO_GET && kind->playsOn)
+				wrong = "a load or a training within the money brings the answer to a building the tip tells of";
+			else if (key == "Tutorial_WorkFirst" && (work == GBuildingNode::WORK_NONE || serving))
 				wrong = "no work of the workers runs on the selected building";
 			else if (key == "Tutorial_ServeFirst" && !serving)
 				wrong = "no guests are being served at the selected building";
 			else if (key == "Tutorial_MaterialsComing" &&
-				(!economy.isMaterialsDeliveryPending() || economy.getMaterials() >= materialsNeeded))
-				wrong = "no load of materials the selected building's answer waits for is on its way";
+				(!economy.isMaterialsDeliveryPending() || economy.getMaterials() >= materialsNeeded ||
+					economy.getMaterials() + economy.getOrderedMaterials() < materialsNeeded))
+				wrong = "no load of materials that brings what the selected building's answer waits for is on its way";
 			else if (key == "Tutorial_AnswerLacksMaterials" &&
 				(economy.isMaterialsDeliveryPending() || economy.getMaterials() >= materialsNeeded))
 				wrong = "the selected building's answer has the materials it needs, or they are on their way";
@@ -2804,8 +2873,17 @@ protected:
 							b->getWorkCode() == GBuildingNode::WORK_NONE && !level->canStartCustomServe(b);
 					}))
 				wrong = "nothing waits for a server, or one can serve it";
-			else if (key == "Tutorial_TargetMaterialsComing" && !economy.isMaterialsDeliveryPending())
-				wrong = "no load of materials is on its way";
+			else if (key == "Tutorial_TargetMaterialsComing" &&
+				(!economy.isMaterialsDeliveryPending() ||
+					(stepType &&
+						economy.getMaterials() + economy.getOrderedMaterials() < buildNeedsOf(stepType).materials)))
+				wrong = "no load of materials that brings enough is on its way";
+			// Once they come: only where the training on its way brings enough free workers.
+			else if (key == "Tutorial_WorkersComing" &&
+				(!economy.isWorkersTrainingPending() ||
+					(stepType &&
+						economy.getFreeWorkers() + economy.getOrderedWorkers() < buildNeedsOf(stepType).workers)))
+				wrong = "no training that brings enough free workers is on its way";
 			else if (key == "Tutorial_PlaceClearing" &&
 				(anyBuilding(
 					 [](const GBuildingNode* b) {
@@ -2822,11 +2900,14 @@ protected:
 				wrong = "the selected building the buyer bids for is a place";
 			else if (key == "Tutorial_AnswerBidPlace" && !isPlace(selected))
 				wrong = "the selected building the buyer bids for is no place";
-			else if (((key == "Tutorial_PlayOnMaterials" || key == "Tutorial_PlayOnRepairMaterials") &&
-						 offersAny("BuyMaterialsList")) ||
-				((key == "Tutorial_PlayOnWorkers" || key == "Tutorial_PlayOnRepairWorkers") &&
-					offersAny("TrainWorkersList")))
-				wrong = "the level's page offers what is lacking within the player's money";
+			else if (weighed &&
+				(((key == "Tutorial_PlayOnMaterials" || key == "Tutorial_PlayOnRepairMaterials" ||
+					  key == "Tutorial_PlayOnAnswerMaterials") &&
+					 offersEnough(false, stepNeeds)) ||
+					((key == "Tutorial_PlayOnWorkers" || key == "Tutorial_PlayOnRepairWorkers" ||
+						 key == "Tutorial_PlayOnAnswerWorkers") &&
+						offersEnough(true, stepNeeds))))
+				wrong = "the level offers what brings enough of what is lacking within the player's money";
 			else if ((key == "Tutorial_PlayOnMaterialsMoney" && !offersAny("BuyMaterialsList")) ||
 				(key == "Tutorial_PlayOnWorkersMoney" && !offersAny("TrainWorkersList")))
 				wrong = "the level's page offers nothing within the player's money";
@@ -2845,9 +2926,11 @@ protected:
 				wrong = "no building the step waits for is broken";
 			else if (key == "Tutorial_PlayOnWorkersTraining" && !economy.isWorkersTrainingPending())
 				wrong = "no training is on its way";
-			else if ((key == "Tutorial_AnswerAwaitsWorkers" || key == "Tutorial_TargetAwaitsWorkers") &&
-				offersAny("TrainWorkersList"))
-				wrong = "a training is within the player's money, and the line does not offer it";
+			else if (key == "Tutorial_PlayOnMaterialsLoad" && !economy.isMaterialsDeliveryPending())
+				wrong = "no load is on its way";
+			else if ((key == "Tutorial_AnswerAwaitsWorkers" || key == "Tutorial_TargetAwaitsWorkers") && weighed &&
+				offersEnough(true, stepNeeds))
+				wrong = "a training that brings enough is within the player's money, and the line does not offer it";
 			else if (key == "Tutorial_TargetOnSale" &&
 				!(selected && selected->isOwnedByThePlayer() && selected->isForSale()))
 				wrong = "the selected building is not the player's up for sale";
@@ -2926,7 +3009,9 @@ protected:
 
 	// No box covers a building or place of the player's, one the street offers for sale, or one the
 	// box's text names.
-	void checkBox()
+	// A look is retaken a frame later, up to three, where the line names another building than the one the
+	// explorer judges a tip leads to: the street may change after the tutorial's update of a frame.
+	void checkBox(u32 look = 1)
 	{
 		BaseNode* window = controller->getWindow();
 		if (!window || !window->isShownInTree())
@@ -2964,6 +3049,21 @@ protected:
 				else if (shown != meant && !(pageShown && shown == hint()->pageShownText) &&
 					!(control && shown == hint()->pageShownText) && !namesAWaitingBuilding(shown, lineText))
 					fail("box's words left behind", shown, "the box reads " + shown + " where the way says " + meant);
+				// A tip of dirt or breakdowns speaks of the building it leads to: of those that show what it tells
+				// of, the one the explorer judges nearest within reach, the first in the street among equals.
+				else if (line && tellsOfAnswers(*hint()) && namesAWaitingBuilding(shown, lineText) &&
+					!namesAWaitingBuilding(shown, lineText, tipSubject(*hint())))
+				{
+					if (look < 3)
+					{
+						advance(10);
+						return checkBox(look + 1);
+					}
+					const GBuildingNode* judged = tipSubject(*hint());
+					fail("a tip's line names another building", shown,
+						"the box reads " + shown + " where the explorer judges the tip leads to " +
+							(judged ? nameOf(judged) : std::string("no building")));
+				}
 			}
 		device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
 		core::rectf box;
@@ -3011,91 +3111,177 @@ protected:
 		const char* const names[] = {"unweighed", "within reach", "to get", "on its way", "out of reach"};
 		return names[reach];
 	}
+	// What a step takes: its price, which what brings the rest must leave the player, its materials and its free
+	// workers.
+	struct SStepNeeds
+	{
+		f32 money = 0.f;
+		f32 materials = 0.f;
+		s32 workers = 0;
+	};
+	// What the answer to the building's breakdown, dirt or unfinished work takes.
+	SStepNeeds answerNeedsOf(const GBuildingNode* b) const
+	{
+		const GLevelConfiguration* configuration = level->getLevelConfiguration();
+		const GBuildingConfiguration* type = b ? b->getType() : nullptr;
+		SStepNeeds needs;
+		const s32 alert = b ? b->getAlert() : GBuildingNode::ALERT_NONE;
+		if (type && (alert == GBuildingNode::ALERT_BROKEN || alert == GBuildingNode::ALERT_DIRTY))
+		{
+			needs.materials = type->getRepairMaterialsCost(configuration);
+			needs.workers = type->getRepairWorkersCost(configuration);
+		}
+		else if (type && alert == GBuildingNode::ALERT_UNFINISHED)
+		{
+			needs.materials = type->getBuildMaterialsCost(configuration);
+			needs.workers = type->getBuildWorkersCost(configuration);
+		}
+		return needs;
+	}
+	SStepNeeds buildNeedsOf(const GBuildingConfiguration* type) const
+	{
+		const GLevelConfiguration* configuration = level->getLevelConfiguration();
+		SStepNeeds needs;
+		needs.money = static_cast<f32>(type->Cost);
+		needs.materials = type->getBuildMaterialsCost(configuration);
+		needs.workers = type->getBuildWorkersCost(configuration);
+		return needs;
+	}
+	// Whether the level offers a load (or a training) the money reaches that leaves the step's money and brings
+	// enough: once it has come, the materials (or the free workers) the step takes are there. One order of a kind
+	// at a time.
+	bool offersEnough(bool workers, const SStepNeeds& needs) const
+	{
+		const GLevelEconomy& economy = level->getEconomy();
+		if (workers ? economy.isWorkersTrainingPending() : economy.isMaterialsDeliveryPending())
+			return false;
+		const GLevelConfiguration* configuration = level->getLevelConfiguration();
+		const auto& offers = workers ? configuration->getWorkersOffers() : configuration->getMaterialsOffers();
+		for (u32 i = 0; i < offers.size(); ++i)
+		{
+			const GPurchaseOffer* offer = offers[i].get();
+			const bool enough = workers
+				? static_cast<f32>(economy.getFreeWorkers()) + offer->amount >= static_cast<f32>(needs.workers)
+				: economy.getMaterials() + offer->amount >= needs.materials;
+			if (enough && level->getChargedPrice(offer, workers) + needs.money <= economy.getMoney())
+				return true;
+		}
+		return false;
+	}
+	// The reach of a step that takes what is given, against what the player has and what is on its way.
+	EJudgedReach reachOfNeeds(const SStepNeeds& needs) const
+	{
+		const GLevelEconomy& economy = level->getEconomy();
+		if (needs.money > economy.getMoney())
+			return OUT_OF_REACH;
+		if (needs.materials > economy.getMaterials())
+		{
+			if (economy.isMaterialsDeliveryPending())
+				return needs.materials <= economy.getMaterials() + economy.getOrderedMaterials() ? COMING
+																								 : OUT_OF_REACH;
+			return offersEnough(false, needs) ? TO_GET : OUT_OF_REACH;
+		}
+		if (needs.workers > economy.getFreeWorkers())
+		{
+			const bool training = economy.isWorkersTrainingPending();
+			if (needs.workers <= economy.getAllWorkers() + (training ? economy.getOrderedWorkers() : 0))
+				return COMING;
+			return offersEnough(true, needs) ? TO_GET : OUT_OF_REACH;
+		}
+		return IN_REACH;
+	}
+	static s32 rankOf(EJudgedReach reach)
+	{
+		const s32 ranks[] = {0, 4, 3, 2, 1};
+		return ranks[reach];
+	}
+	// The tip's step is the answer on a building of the player's that shows dirt or a breakdown.
+	static bool tellsOfAnswers(const SWalkedHint& shown)
+	{
+		return shown.tip && (shown.pageShownControl == "CleanButton" || shown.pageShownControl == "RepairButton");
+	}
+	// The building a tip whose step is an answer on a building of the player's (a cleaning, a repair) leads to,
+	// judged by the explorer over every building that shows what it tells of: the first in the street's order
+	// whose answer is within reach, else to get, else on its way, else the first; the selected one before the
+	// others where it can be answered now. Null for none; an answer running is none.
+	const GBuildingNode* tipSubject(const SWalkedHint& shown, EJudgedReach* reach = nullptr) const
+	{
+		const bool dirt = shown.pageShownControl == "CleanButton";
+		const GBuildingNode* selected = level->getSelectedBuilding();
+		const GBuildingNode* best = nullptr;
+		EJudgedReach bestReach = UNWEIGHED;
+		for (const GBuildingNode* b : buildings())
+		{
+			if (!b->isOwnedByThePlayer() || b->getWorkCode() != GBuildingNode::WORK_NONE ||
+				!(dirt ? b->getAlert() == GBuildingNode::ALERT_DIRTY
+					   : shown.tellsOfBreakdowns && b->getAlert() == GBuildingNode::ALERT_BROKEN))
+				continue;
+			const EJudgedReach judged = reachOfNeeds(answerNeedsOf(b));
+			if (!best || rankOf(judged) > rankOf(bestReach) ||
+				(b == selected && judged == IN_REACH && bestReach == IN_REACH))
+			{
+				best = b;
+				bestReach = judged;
+			}
+		}
+		if (reach)
+			*reach = bestReach;
+		return best;
+	}
+	// The building type the step of the hint at the index gets the player: the build list's item's, or the next
+	// level's of the building an earlier box chose for its Upgrade; null for none.
+	const GBuildingConfiguration* stepTypeOf(s32 index) const
+	{
+		const SWalkedHint& shown = hints[static_cast<u32>(index)];
+		if (const GBuildingConfiguration* type = buildTarget(shown))
+			return type;
+		const std::vector<std::string> pressed = shown.names("ControlPress", "Controls");
+		const GBuildingNode* chosen =
+			std::find(pressed.begin(), pressed.end(), "UpgradeButton") != pressed.end() ? chosenBefore(index) : nullptr;
+		return chosen && chosen->getType() && chosen->getType()->NextLevelName != -1
+			? level->getBuildingsConfiguration()->getBuilding(chosen->getType()->NextLevelName)
+			: nullptr;
+	}
 	EJudgedReach judgeReach(s32 index) const
 	{
 		if (index < 0 || index >= static_cast<s32>(hints.size()))
 			return UNWEIGHED;
 		const SWalkedHint& shown = hints[static_cast<u32>(index)];
-		const GLevelConfiguration* configuration = level->getLevelConfiguration();
-		const GLevelEconomy& economy = level->getEconomy();
-		const GBuildingNode* answering = nullptr;
-		const GBuildingConfiguration* type = nullptr;
+		// A tip's step is the answer on any of the buildings that show what it tells of: the best of theirs.
 		if (shown.tip && !shown.pageShownControl.empty())
 		{
-			// The tip's answer on a building of the player's that shows what it tells of; one whose answer runs
-			// is answered.
-			const bool dirt = shown.pageShownControl == "CleanButton";
+			EJudgedReach reach = UNWEIGHED;
+			return tipSubject(shown, &reach) ? reach : UNWEIGHED;
+		}
+		const GBuildingNode* answering = nullptr;
+		const GBuildingConfiguration* type = buildTarget(shown);
+		// An attraction stands once a level: one standing or going up is no step to weigh.
+		if (type && type->Type == 1)
 			for (GBuildingNode* b : buildings())
-				if (!answering && b->isOwnedByThePlayer() && b->getWorkCode() == GBuildingNode::WORK_NONE &&
-					(dirt ? b->getAlert() == GBuildingNode::ALERT_DIRTY
-						  : shown.tellsOfBreakdowns && b->getAlert() == GBuildingNode::ALERT_BROKEN))
-					answering = b;
-			if (!answering)
-				return UNWEIGHED;
-		}
-		else
-		{
-			type = buildTarget(shown);
-			// An attraction stands once a level: one standing or going up is no step to weigh.
-			if (type && type->Type == 1)
-				for (GBuildingNode* b : buildings())
-					if (b->isOwnedByThePlayer() && b->getType() && b->getType()->Name == type->Name)
-						return UNWEIGHED;
-			const std::vector<std::string> pressed = shown.names("ControlPress", "Controls");
-			if (std::find(pressed.begin(), pressed.end(), "UpgradeButton") != pressed.end())
-			{
-				// The building an earlier box asked to click by its place's name.
-				GBuildingNode* chosen = chosenBefore(index);
-				if (!chosen || !chosen->isOwnedByThePlayer() || !chosen->getType() ||
-					chosen->getType()->NextLevelName == -1 ||
-					chosen->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION ||
-					chosen->getWorkCode() == GBuildingNode::WORK_DESTROY)
+				if (b->isOwnedByThePlayer() && b->getType() && b->getType()->Name == type->Name)
 					return UNWEIGHED;
-				// A work on it ends by itself; guests' requests are the level's to judge.
-				if (chosen->getWorkCode() != GBuildingNode::WORK_NONE)
-					return COMING;
-				if (GBuildingNode::isRequest(chosen->getAlert()))
-					return UNWEIGHED;
-				if (chosen->getAlert() == GBuildingNode::ALERT_BROKEN)
-					answering = chosen;
-				else
-					type = level->getBuildingsConfiguration()->getBuilding(chosen->getType()->NextLevelName);
-			}
-			if (!answering && !type)
+		const std::vector<std::string> pressed = shown.names("ControlPress", "Controls");
+		if (std::find(pressed.begin(), pressed.end(), "UpgradeButton") != pressed.end())
+		{
+			// The building an earlier box asked to click by its place's name.
+			GBuildingNode* chosen = chosenBefore(index);
+			if (!chosen || !chosen->isOwnedByThePlayer() || !chosen->getType() ||
+				chosen->getType()->NextLevelName == -1 || chosen->getWorkCode() == GBuildingNode::WORK_CONSTRUCTION ||
+				chosen->getWorkCode() == GBuildingNode::WORK_DESTROY)
 				return UNWEIGHED;
-		}
-		const f32 cost = answering ? 0.f : static_cast<f32>(type->Cost);
-		const f32 materials = answering ? answering->getType()->getRepairMaterialsCost(configuration)
-										: type->getBuildMaterialsCost(configuration);
-		const s32 workers = answering ? answering->getType()->getRepairWorkersCost(configuration)
-									  : type->getBuildWorkersCost(configuration);
-		const f32 money = economy.getMoney();
-		// The cheapest offer the money reaches and that leaves what the step itself costs.
-		const auto within = [&](const core::array<CRefHolder<GPurchaseOffer>>& offers, bool forWorkers)
-		{
-			for (u32 i = 0; i < offers.size(); ++i)
-				if (level->getChargedPrice(offers[i].get(), forWorkers) + cost <= money)
-					return true;
-			return false;
-		};
-		if (cost > money)
-			return OUT_OF_REACH;
-		if (materials > economy.getMaterials())
-		{
-			if (level->isMaterialsDeliveryPending())
-				return materials <= economy.getMaterials() + economy.getOrderedMaterials() ? COMING : OUT_OF_REACH;
-			return within(configuration->getMaterialsOffers(), false) ? TO_GET : OUT_OF_REACH;
-		}
-		if (workers > economy.getFreeWorkers())
-		{
-			const bool training = level->isWorkersTrainingPending();
-			if (workers <= economy.getAllWorkers() + (training ? economy.getOrderedWorkers() : 0))
+			// A work on it ends by itself; guests' requests are the level's to judge.
+			if (chosen->getWorkCode() != GBuildingNode::WORK_NONE)
 				return COMING;
-			if (training)
-				return OUT_OF_REACH;
-			return within(configuration->getWorkersOffers(), true) ? TO_GET : OUT_OF_REACH;
+			if (GBuildingNode::isRequest(chosen->getAlert()))
+				return UNWEIGHED;
+			if (chosen->getAlert() == GBuildingNode::ALERT_BROKEN)
+				answering = chosen;
+			else
+				type = stepTypeOf(index);
 		}
-		return IN_REACH;
+		if (!answering && !type)
+			return UNWEIGHED;
+		return reachOfNeeds(answering ? answerNeedsOf(answering) : buildNeedsOf(type));
 	}
 
 	// The step judged from the level, whatever page shows. A box that holds the clock lets it run while what

@@ -454,10 +454,12 @@ public:
 	bool hasMoneyLetter(const GBuildingNode*) const override { return false; }
 	GBuildingNode* getSelectedBuilding() const override { return selected; }
 	ELack getAnswerLack(const GBuildingNode*) const override { return LACKS_NOTHING; }
+	bool getAnswerCost(const GBuildingNode*, SStepCost&) const override { return false; }
 	ELack getBuildLack(const GBuildingConfiguration*) const override { return LACKS_NOTHING; }
+	SStepCost getBuildCost(const GBuildingConfiguration*) const override { return SStepCost(); }
+	bool offerBrings(const GPurchaseOffer*, bool, const SStepCost&) const override { return false; }
 	const GBuildingConfiguration* getUpgradeType(const GBuildingNode*) const override { return nullptr; }
-	fw::f32 getMoney() const override { return 0.f; }
-	fw::f32 getChargedPrice(const GPurchaseOffer*, bool) const override { return 0.f; }
+	bool isMaterialsDeliveryPending() const override { return false; }
 	bool isWorkersTrainingPending() const override { return false; }
 	GLevelConfiguration* getLevelConfiguration() const override { return nullptr; }
 	IGTrafficManager* getTrafficManager() const override { return nullptr; }

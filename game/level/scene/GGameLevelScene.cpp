@@ -517,56 +517,100 @@ IGBuildingSite::ELack GGameLevelScene::getAnswerLack(const GBuildingNode* buildi
 	const GBuildingConfiguration* type = building ? building->getType() : nullptr;
 	if (!type || !building->isOwnedByThePlayer() || building->getWorkCode() != GBuildingNode::WORK_NONE)
 		return LACKS_NOTHING;
-	const GLevelConfiguration* configuration = m_levelConfiguration.get();
-	const fw::s32 alert = building->getAlert();
-	fw::f32 materials = 0.f;
-	fw::s32 workers = 0;
-	if (alert == GBuildingNode::ALERT_BROKEN || alert == GBuildingNode::ALERT_DIRTY)
-	{
-		materials = type->getRepairMaterialsCost(configuration);
-		workers = type->getRepairWorkersCost(configuration);
-	}
-	else if (alert == GBuildingNode::ALERT_UNFINISHED)
-	{
-		materials = type->getBuildMaterialsCost(configuration);
-		workers = type->getBuildWorkersCost(configuration);
-	}
-	else if (GBuildingNode::isRequest(alert))
+	if (GBuildingNode::isRequest(building->getAlert()))
 	{
 		if (canStartCustomServe(building))
 			return LACKS_NOTHING;
 		// A server of the kind the guests ask for, busy with a work that ends.
-		return findServer(alert, true) ? AWAITS_SERVER : LACKS_SERVER;
+		return findServer(building->getAlert(), true) ? AWAITS_SERVER : LACKS_SERVER;
 	}
-	else
+	SStepCost cost;
+	if (!getAnswerCost(building, cost))
 		return LACKS_NOTHING;
-	if (materials > m_economy.getMaterials())
-		return isMaterialsDeliveryPending() ? AWAITS_MATERIALS : LACKS_MATERIALS;
-	return workersLack(workers);
+	const ELack materials = materialsLack(cost.materials);
+	return materials != LACKS_NOTHING ? materials : workersLack(cost.workers);
+}
+
+bool GGameLevelScene::getAnswerCost(const GBuildingNode* building, SStepCost& cost) const
+{
+	const GBuildingConfiguration* type = building ? building->getType() : nullptr;
+	if (!type)
+		return false;
+	const GLevelConfiguration* configuration = m_levelConfiguration.get();
+	const fw::s32 alert = building->getAlert();
+	cost = SStepCost();
+	if (alert == GBuildingNode::ALERT_BROKEN || alert == GBuildingNode::ALERT_DIRTY)
+	{
+		cost.materials = type->getRepairMaterialsCost(configuration);
+		cost.workers = type->getRepairWorkersCost(configuration);
+		return true;
+	}
+	if (alert == GBuildingNode::ALERT_UNFINISHED)
+	{
+		cost.materials = type->getBuildMaterialsCost(configuration);
+		cost.workers = type->getBuildWorkersCost(configuration);
+		return true;
+	}
+	return false;
+}
+
+IGBuildingSite::ELack GGameLevelScene::materialsLack(fw::f32 materials) const
+{
+	if (materials <= m_economy.getMaterials())
+		return LACKS_NOTHING;
+	// The load on its way counts only where it brings enough.
+	const bool enoughComing = m_economy.isMaterialsDeliveryPending() &&
+		materials <= m_economy.getMaterials() + m_economy.getOrderedMaterials();
+	return enoughComing ? AWAITS_MATERIALS : LACKS_MATERIALS;
 }
 
 IGBuildingSite::ELack GGameLevelScene::workersLack(fw::s32 workers) const
 {
 	if (workers <= m_economy.getFreeWorkers())
 		return LACKS_NOTHING;
-	// The busy ones come back as their works end; a training on its way adds its workers.
+	// A training on its way adds its workers; the busy ones come back as their works end.
 	const fw::s32 coming = isWorkersTrainingPending() ? m_economy.getOrderedWorkers() : 0;
+	if (workers <= m_economy.getFreeWorkers() + coming)
+		return AWAITS_TRAINING;
 	return workers <= m_economy.getAllWorkers() + coming ? AWAITS_WORKERS : LACKS_WORKERS;
 }
 
 IGBuildingSite::ELack GGameLevelScene::getBuildLack(const GBuildingConfiguration* type) const
 {
-	const GLevelConfiguration* configuration = m_levelConfiguration.get();
-	if (!type || !configuration)
+	if (!type || !m_levelConfiguration)
 		return LACKS_NOTHING;
 	// An attraction of this Type stands once per level.
 	if (type->Type == 1 && countBuildingsOfType(type->Name) > 0)
 		return LACKS_ROOM;
-	if (type->Cost > m_economy.getMoney())
+	const SStepCost cost = getBuildCost(type);
+	if (cost.money > m_economy.getMoney())
 		return LACKS_MONEY;
-	if (type->getBuildMaterialsCost(configuration) > m_economy.getMaterials())
-		return isMaterialsDeliveryPending() ? AWAITS_MATERIALS : LACKS_MATERIALS;
-	return workersLack(type->getBuildWorkersCost(configuration));
+	const ELack materials = materialsLack(cost.materials);
+	return materials != LACKS_NOTHING ? materials : workersLack(cost.workers);
+}
+
+IGBuildingSite::SStepCost GGameLevelScene::getBuildCost(const GBuildingConfiguration* type) const
+{
+	SStepCost cost;
+	if (!type)
+		return cost;
+	const GLevelConfiguration* configuration = m_levelConfiguration.get();
+	cost.money = static_cast<fw::f32>(type->Cost);
+	cost.materials = type->getBuildMaterialsCost(configuration);
+	cost.workers = type->getBuildWorkersCost(configuration);
+	return cost;
+}
+
+bool GGameLevelScene::offerBrings(const GPurchaseOffer* offer, bool workers, const SStepCost& step) const
+{
+	// One order of a kind at a time.
+	if (!offer || (workers ? isWorkersTrainingPending() : isMaterialsDeliveryPending()))
+		return false;
+	if (getChargedPrice(offer, workers) + step.money > m_economy.getMoney())
+		return false;
+	return workers
+		? static_cast<fw::f32>(m_economy.getFreeWorkers()) + offer->amount >= static_cast<fw::f32>(step.workers)
+		: m_economy.getMaterials() + offer->amount >= step.materials;
 }
 
 const GBuildingConfiguration* GGameLevelScene::getUpgradeType(const GBuildingNode* building) const

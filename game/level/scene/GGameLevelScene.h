@@ -85,11 +85,18 @@ public:
 	IGTrafficManager* getTrafficManager() const override { return m_traffic.get(); }
 	bool offerMessage(GGameMessage* message) override { return offerGameMessage(this, message); }
 	ELack getAnswerLack(const GBuildingNode* building) const override;
+	bool getAnswerCost(const GBuildingNode* building, SStepCost& cost) const override;
 	ELack getBuildLack(const GBuildingConfiguration* type) const override;
+	SStepCost getBuildCost(const GBuildingConfiguration* type) const override;
+	bool offerBrings(const GPurchaseOffer* offer, bool workers, const SStepCost& step) const override;
 	const GBuildingConfiguration* getUpgradeType(const GBuildingNode* building) const override;
-	fw::f32 getMoney() const override;
-	fw::f32 getChargedPrice(const GPurchaseOffer* offer, bool workers) const override;
-	// What the workers a work takes lack: LACKS_NOTHING, AWAITS_WORKERS or LACKS_WORKERS.
+	fw::f32 getMoney() const;
+	// What the offer of a load of materials, or of a training, charges now: its price as the level's
+	// discounts leave it.
+	fw::f32 getChargedPrice(const GPurchaseOffer* offer, bool workers) const;
+	// What the materials a work takes lack: LACKS_NOTHING, AWAITS_MATERIALS or LACKS_MATERIALS.
+	ELack materialsLack(fw::f32 materials) const;
+	// What the workers a work takes lack: LACKS_NOTHING, AWAITS_TRAINING, AWAITS_WORKERS or LACKS_WORKERS.
 	ELack workersLack(fw::s32 workers) const;
 	// In place of the one setLevelPaths makes.
 	void setTrafficManager(IGTrafficManager* traffic);
@@ -111,7 +118,7 @@ public:
 	const GLevelEconomy& getEconomy() const { return m_economy; }
 	GLevelEconomy& getEconomy() { return m_economy; }
 	fw::s32 getRatingLevel() const { return m_economy.getRatingLevel(m_levelConfiguration.get()); }
-	bool isMaterialsDeliveryPending() const { return m_economy.isMaterialsDeliveryPending(); }
+	bool isMaterialsDeliveryPending() const override { return m_economy.isMaterialsDeliveryPending(); }
 	bool isWorkersTrainingPending() const override { return m_economy.isWorkersTrainingPending(); }
 	bool isLevelCompleted() const { return m_objectivesMet && m_completionHint.empty(); }
 	bool areObjectivesMet() const { return m_objectivesMet; }
