@@ -597,7 +597,9 @@ TEST_F(PlayersGame, NewPlayerRefusedWithTenPlayersSaysWhyAndTypingChoosesNobody)
 			EXPECT_FALSE(textfit::overlap(ink, look)) << button;
 		}
 
-		// The press is heard, and opens nothing.
+		// The press is heard, and opens nothing. (Begun past the guard of the list that just came where
+		// the pointer rests: the press is meant for New player, not for what stood there before.)
+		advance(SceneNode::PRESS_GUARD_MS + 50);
 		const u32 missesBefore = playing("ButtonMissed");
 		click(list->getNewPlayerButton());
 		settle();
