@@ -221,27 +221,57 @@ inline void clickAtSpot(CDeviceStub* device, const core::vector2df& spot)
 	device->postEvent(adoptRef(new CEventInputMouseLeftUp(x, y)).get());
 }
 
-// Moves the node so that a point of it that takes the pointer lies at the window's spot: the first
-// such point from its middle down (round its place for a node whose size is its look's alone).
+// Moves the node so that a point of it that takes the pointer lies at the window's spot: the point
+// deepest inside what takes the pointer, over its bounds (round its place for a node whose size is its
+// look's alone). Near an edge, or on a see-through pixel's rim, the spot would come and go under a
+// resting pointer as the look waves.
 inline void putNodeAt(CDeviceStub* device, const SceneManager* manager, BaseNode* node, const core::vector2df& spot)
 {
 	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
 	const core::vector3df& scale = manager->getScale();
 	const core::vector3df& bounds = node->getBounds();
-	const f32 width = bounds.X > 0.f ? bounds.X : 128.f, height = bounds.Y > 0.f ? bounds.Y : 128.f;
-	for (f32 y = bounds.Y > 0.f ? height / 2.f : -64.f; y < height; y += 2.f)
-		for (f32 x = bounds.X > 0.f ? width / 4.f : -64.f; x < width; x += 2.f)
+	const bool sized = bounds.X > 0.f && bounds.Y > 0.f;
+	const core::vector2df from = sized ? core::vector2df(0.f, 0.f) : core::vector2df(-64.f, -64.f);
+	const s32 wide = sized ? static_cast<s32>(bounds.X / 2.f) : 96, high = sized ? static_cast<s32>(bounds.Y / 2.f) : 96;
+	// Every 2 units; the depth of a point is how far the nearest point that does not take the pointer lies.
+	std::vector<core::vector2df> points(wide * high);
+	std::vector<bool> hits(wide * high);
+	for (s32 j = 0; j < high; ++j)
+		for (s32 i = 0; i < wide; ++i)
 		{
-			const core::vector2df point = windowPointOf(node, x, y);
-			if (!node->hitTestSubtree(core::vector3df(std::floor(point.X), std::floor(point.Y), 0.f)))
-				continue;
-			const core::vector3df& at = node->getPosition();
-			node->setPosition(
-				core::vector3df(at.X + (spot.X - point.X) / scale.X, at.Y + (spot.Y - point.Y) / scale.Y, at.Z));
-			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-			ASSERT_TRUE(node->hitTestSubtree(core::vector3df(std::floor(spot.X), std::floor(spot.Y), 0.f)));
-			return;
+			core::vector2df& point = points[j * wide + i];
+			point = windowPointOf(node, from.X + 2.f * i, from.Y + 2.f * j);
+			hits[j * wide + i] = node->hitTestSubtree(core::vector3df(std::floor(point.X), std::floor(point.Y), 0.f));
 		}
-	FAIL() << "no point of the node takes the pointer";
+	const auto depthOf = [&hits, wide, high](s32 i, s32 j)
+	{
+		const s32 most = std::max(wide, high);
+		for (s32 r = 1; r < most; ++r)
+			for (s32 dj = -r; dj <= r; ++dj)
+				for (s32 di = -r; di <= r; ++di)
+				{
+					const s32 x = i + di, y = j + dj;
+					if ((std::abs(di) == r || std::abs(dj) == r) &&
+						(x < 0 || y < 0 || x >= wide || y >= high || !hits[y * wide + x]))
+						return r;
+				}
+		return most;
+	};
+	s32 deepest = 0;
+	core::vector2df point;
+	for (s32 j = 0; j < high; ++j)
+		for (s32 i = 0; i < wide; ++i)
+			if (hits[j * wide + i])
+				if (const s32 depth = depthOf(i, j); depth > deepest)
+				{
+					deepest = depth;
+					point = points[j * wide + i];
+				}
+	if (deepest == 0)
+		FAIL() << "no point of the node takes the pointer";
+	const core::vector3df& at = node->getPosition();
+	node->setPosition(core::vector3df(at.X + (spot.X - point.X) / scale.X, at.Y + (spot.Y - point.Y) / scale.Y, at.Z));
+	device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+	ASSERT_TRUE(node->hitTestSubtree(core::vector3df(std::floor(spot.X), std::floor(spot.Y), 0.f)));
 }
 } // namespace apptest
