@@ -4,8 +4,12 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -84,6 +88,8 @@ const WParam END_VIRTUAL_KEY = VK_F1 + 11;
 // The window under test: its characters typed into the box that has the keyboard; a release of the
 // first mouse button is a box's OK, which closes it as the edit field does, and the next box opens.
 std::u32string s_typed;
+// Return ends the box, as the game's name box takes it, rather than typing a line break.
+bool s_returnEndsBox = false;
 int s_ends = 0;
 bool s_active = false;
 // The keys down, by virtual key: each is held from its own down to its own up.
@@ -102,6 +108,12 @@ LResult typeMessage(IWindow* window, u32 message, WParam wParam, LParam lParam)
 		if (!(lParam & KEY_WAS_DOWN))
 			s_held.insert(wParam);
 		s_downs.push_back(wParam);
+		if (wParam == VK_RETURN && s_returnEndsBox)
+		{
+			window->endTextInput();
+			s_typed += U'|';
+			return 0;
+		}
 		// The character the key message types, as the game reads it.
 		u8 state[256];
 		window->readKeyboardState(state);
@@ -419,10 +431,39 @@ protected:
 			<< "the window never got the keyboard";
 	}
 
+	// Types the keys and F12, and gives what they typed once the window has handled F12.
+	std::string typeAndEnd(IWindow* window, const std::vector<KeySym>& keysyms, const std::function<void()>& pause)
+	{
+		s_typed.clear();
+		const int ends = s_ends + 1;
+		std::vector<KeySym> keys = keysyms;
+		keys.push_back(END_KEY);
+		press(keys, pause);
+		CHangWatch watch("the window hung while it typed");
+		EXPECT_TRUE(pumpWindowUntil(window, [&] { return s_ends >= ends && !s_held.count(END_VIRTUAL_KEY); }))
+			<< "the window stopped typing";
+		EXPECT_TRUE(s_held.empty()) << "keys left held: " << testing::PrintToString(s_held);
+		return utf8Of(s_typed);
+	}
+
+	// Types "e'" and a space until the composing engine makes them "é ", the window taking the method's
+	// server as it answers; meanwhile they type through Xlib's own, nothing lost. What they typed last.
+	std::string typeUntilTheMethodComposes(IWindow* window)
+	{
+		const auto pause = [&] { pumpWindowFor(window, std::chrono::milliseconds(40)); };
+		const auto end = std::chrono::steady_clock::now() + DEADLINE;
+		std::string typed;
+		do
+			typed = typeAndEnd(window, {XK_e, XK_apostrophe, XK_space}, pause);
+		while (typed == "e' " && std::chrono::steady_clock::now() < end);
+		return typed;
+	}
+
 	// A window for the keys, with nothing typed, ended or held yet.
 	static IWindow* openKeysWindow()
 	{
 		s_typed.clear();
+		s_returnEndsBox = false;
 		s_ends = 0;
 		s_active = false;
 		s_held.clear();
@@ -490,9 +531,11 @@ protected:
 			case STEP_SERVER_STARTS:
 			{
 				serverStarts(typing);
-				// A server that has come is taken once it has stood a moment, the window handling its
-				// events meanwhile.
-				pumpWindowFor(window, std::chrono::milliseconds(1500));
+				// A server that has come is taken once it answers, the window handling its events
+				// meanwhile; what the window types until then is not the row's.
+				const std::u32string before = s_typed;
+				EXPECT_EQ("é ", typeUntilTheMethodComposes(window)) << "the window never took the server back";
+				s_typed = before;
 				ok = pumpToTheEnd();
 				EXPECT_TRUE(ok) << "the window stopped typing when the method's server started";
 				break;
@@ -565,10 +608,16 @@ TEST_F(InputMethodTest, TheWindowTypesWhatAPlainClientOfTheMethodTypesInTheOrder
 			ASSERT_NO_FATAL_FAILURE(setKeyboard(typing));
 			std::u32string reference;
 			ASSERT_NO_FATAL_FAILURE(typeInReferenceClient(typing, reference));
+			// Xlib's own method types the same at any speed. Through the method's server a plain client
+			// misorders and loses what the server sends close together (Xlib keeps the texts it has not
+			// handed over yet last first), more of it the busier the machine: what it typed is told
+			// beside the window's typing, not held to one timing's string.
 			const char* plainClientTypes = !throughTheMethod ? typing.typedWithoutIt
 				: typing.plainClientTypesThroughTheMethod    ? typing.plainClientTypesThroughTheMethod
 															 : typing.typedThroughTheMethod;
-			EXPECT_EQ(plainClientTypes, utf8Of(reference));
+			if (!throughTheMethod)
+				EXPECT_EQ(plainClientTypes, utf8Of(reference));
+			SCOPED_TRACE("a plain client typed " + utf8Of(reference) + ", on an idle machine " + plainClientTypes);
 			std::u32string typed;
 			ASSERT_NO_FATAL_FAILURE(typeInWindow(typing, typed));
 			EXPECT_EQ(throughTheMethod ? typing.typedThroughTheMethod : typing.typedWithoutIt, utf8Of(typed));
@@ -868,20 +917,7 @@ TEST_F(InputMethodTest, TheWindowFollowsTheMethodsServerAsItEndsAndComesBack)
 	ASSERT_NE(nullptr, window);
 	const auto pumpFor = [&](int milliseconds) { pumpWindowFor(window, std::chrono::milliseconds(milliseconds)); };
 	const auto pause = [&] { pumpFor(40); };
-	// Types the keys and F12, and gives what they typed.
-	const auto type = [&](const std::vector<KeySym>& keysyms)
-	{
-		s_typed.clear();
-		const int ends = s_ends + 1;
-		std::vector<KeySym> keys = keysyms;
-		keys.push_back(END_KEY);
-		press(keys, pause);
-		CHangWatch watch("the window hung while it typed");
-		EXPECT_TRUE(pumpWindowUntil(window, [&] { return s_ends >= ends && !s_held.count(END_VIRTUAL_KEY); }))
-			<< "the window stopped typing";
-		EXPECT_TRUE(s_held.empty()) << "keys left held: " << testing::PrintToString(s_held);
-		return utf8Of(s_typed);
-	};
+	const auto type = [&](const std::vector<KeySym>& keysyms) { return typeAndEnd(window, keysyms, pause); };
 	ASSERT_TRUE(pumpWindowUntil(window, [&] { return window->isFocused() && s_active; }))
 		<< "the window never got the keyboard";
 	// The engine composes "e'" into "é"; the space that ends it, handed back before it, follows it.
@@ -899,8 +935,8 @@ TEST_F(InputMethodTest, TheWindowFollowsTheMethodsServerAsItEndsAndComesBack)
 	EXPECT_EQ("éá", type({XK_dead_acute, XK_e, XK_dead_acute, XK_a})) << "dead keys through Xlib's own method";
 	ASSERT_NO_FATAL_FAILURE(setLayout(US));
 
-	// A server caught as it ends comes and goes: the window neither waits on it nor takes it. It goes
-	// within a fifth of the second the window lets a server that has come stand before taking it.
+	// A server caught as it ends comes and goes: the window neither waits on it nor takes it, since it
+	// answers nothing.
 	{
 		CEndingServer ending(input);
 		CHangWatch watch("the window waited on a method's server that was ending");
@@ -912,10 +948,9 @@ TEST_F(InputMethodTest, TheWindowFollowsTheMethodsServerAsItEndsAndComesBack)
 	}
 	EXPECT_EQ("e' ", type({XK_e, XK_apostrophe, XK_space})) << "through Xlib's own method, the server gone";
 
-	// The server comes back: once it has stood a moment, the window types through it again.
+	// The server comes back: once it answers, the window types through it again.
 	ASSERT_NO_FATAL_FAILURE(serverStarts(composing));
-	pumpFor(1500);
-	EXPECT_EQ("é ", type({XK_e, XK_apostrophe, XK_space})) << "through the user's method, back";
+	EXPECT_EQ("é ", typeUntilTheMethodComposes(window)) << "through the user's method, back";
 	window->drop();
 }
 
@@ -980,6 +1015,157 @@ TEST_F(InputMethodTest, AWindowAskingAServerThatEndsGoesOnOnceItHasEnded)
 			EXPECT_TRUE(pumpWindowUntil(window, [&] { return s_ends >= ends; }));
 		}
 		EXPECT_EQ("e' ", utf8Of(s_typed)) << "through Xlib's own method";
+		window->drop();
+	}
+}
+
+namespace
+{
+// Twice as many processes as the machine has cores, each spinning on its own, for as long as it
+// stands: a busy machine, on which every process waits its turn.
+class CBusyMachine
+{
+public:
+	CBusyMachine()
+	{
+		const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+		for (long i = 0; i < 2 * cores; ++i)
+		{
+			const pid_t pid = fork();
+			if (pid == 0)
+			{
+				for (volatile unsigned long spin = 0;; spin = spin + 1)
+				{
+				}
+			}
+			if (pid > 0)
+				m_spinners.push_back(pid);
+		}
+	}
+	~CBusyMachine()
+	{
+		for (const pid_t pid : m_spinners)
+			kill(pid, SIGKILL);
+		for (const pid_t pid : m_spinners)
+			waitpid(pid, nullptr, 0);
+	}
+	CBusyMachine(const CBusyMachine&) = delete;
+	CBusyMachine& operator=(const CBusyMachine&) = delete;
+
+private:
+	std::vector<pid_t> m_spinners;
+};
+} // namespace
+
+// A name typed through the method at any speed, on an idle and on a busy machine: every character
+// the method makes arrives once, in the order typed, and a box that Return ends closes only after the
+// text typed before its Return. However slowly the server answers, the window waits for it.
+TEST_F(InputMethodTest, WhatTheMethodTypesArrivesWholeAndInOrderAtAnySpeedOnAnyMachine)
+{
+	const std::vector<std::string> US = {"-layout", "us"};
+	const std::vector<std::string> US_DEAD_KEYS = {"-layout", "us", "-variant", "intl"};
+	const char* ENGLISH = "xkb:us::eng";
+	const struct
+	{
+		const char* name;
+		std::vector<std::string> keyboard;
+		const char* engine;
+		std::vector<KeySym> keys;
+		const char* typed;
+	} cases[] = {
+		// The engine holds "e'" until the next key tells whether the accent stays, and hands that key
+		// back before it sends the "é".
+		{"a composing engine", US, COMPOSING_ENGINE, {XK_R, XK_e, XK_n, XK_e, XK_apostrophe, XK_x}, "Renéx"},
+		{"Return after a composing engine's sequence", US, COMPOSING_ENGINE,
+			{XK_R, XK_e, XK_n, XK_e, XK_apostrophe, XK_Return, XK_x}, "René|x"},
+		{"dead keys", US_DEAD_KEYS, ENGLISH, {XK_dead_acute, XK_e, XK_dead_acute, XK_a, XK_n, XK_dead_acute, XK_o},
+			"éánó"},
+		// Return ends the sequence: the method types the accent alone.
+		{"Return right after a dead key", US_DEAD_KEYS, ENGLISH, {XK_a, XK_dead_acute, XK_Return, XK_x}, "a´|x"},
+		{"a quick Backspace", US, ENGLISH, {XK_a, XK_b, XK_BackSpace, XK_c, XK_Return, XK_d}, "ac|d"},
+	};
+	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
+	for (const bool busy : {false, true})
+	{
+		std::unique_ptr<CBusyMachine> machine(busy ? new CBusyMachine : nullptr);
+		for (const auto& typing : cases)
+		{
+			for (const int gap : {0, 10, 40, 150})
+			{
+				SCOPED_TRACE(std::string(typing.name) + ", " + std::to_string(gap) + " ms apart" +
+					(busy ? ", on a busy machine" : ""));
+				const SInputMethodCase keyboard{"", typing.keyboard, typing.engine, {}, "", ""};
+				ASSERT_NO_FATAL_FAILURE(setKeyboard(keyboard));
+				IWindow* window = openKeysWindow();
+				ASSERT_NE(nullptr, window);
+				s_returnEndsBox = true;
+				ASSERT_TRUE(pumpWindowUntil(window, [&] { return window->isFocused() && s_active; }))
+					<< "the window never got the keyboard";
+				// The typist's keys, the window's loop handling its events between them as the game's
+				// does (not at all when they come back to back).
+				const auto pause = [&]
+				{
+					if (gap > 0)
+						pumpWindowFor(window, std::chrono::milliseconds(gap));
+				};
+				EXPECT_EQ(typing.typed, typeAndEnd(window, typing.keys, pause));
+				window->drop();
+			}
+		}
+	}
+}
+
+// The method's server stops (SIGSTOP) while the window asks it something: each call returns within
+// the bound, long before the server goes on, and the window types through Xlib's own meanwhile;
+// closing the window returns too. Once the server goes on, the window takes it back.
+TEST_F(InputMethodTest, AWindowAskingAServerThatStopsGoesOnWithoutItAndTakesItBack)
+{
+	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
+	const struct
+	{
+		const char* call;
+		std::function<void(IWindow*&)> ask;
+	} calls[] = {
+		{"the caret's spot", [](IWindow*& window) { window->setTextInputSpot(core::position2d<s32>(40, 30)); }},
+		{"the end of a text box's typing", [](IWindow*& window) { window->endTextInput(); }},
+		{"the window's closing",
+			[](IWindow*& window)
+			{
+				window->drop();
+				window = nullptr;
+			}},
+	};
+	for (const auto& call : calls)
+	{
+		SCOPED_TRACE(call.call);
+		IWindow* window = nullptr;
+		ASSERT_NO_FATAL_FAILURE(openComposingWindow(window));
+		ASSERT_EQ("é ", typeUntilTheMethodComposes(window)) << "the window did not type through the method";
+		ASSERT_TRUE(pumpWindowUntil(window, [&] { return !window->hasWaitingMessages(); }));
+		method.freeze();
+		std::atomic<bool> stopped(true);
+		std::thread thaw(
+			[&]
+			{
+				poll(nullptr, 0, 10000);
+				stopped = false;
+				method.thaw();
+			});
+		{
+			CHangWatch watch("the window waited for good on a method's server that had stopped");
+			call.ask(window);
+		}
+		EXPECT_TRUE(stopped) << "the call waited for the server to go on";
+		if (window)
+		{
+			// Back to back, the window handling none of them between.
+			EXPECT_EQ("e' ", typeAndEnd(window, {XK_e, XK_apostrophe, XK_space}, [] {})) << "through Xlib's own";
+			EXPECT_TRUE(stopped) << "the window typed only once the server went on";
+		}
+		thaw.join();
+		if (!window)
+			continue;
+		EXPECT_EQ("é ", typeUntilTheMethodComposes(window)) << "the window did not take the server back";
 		window->drop();
 	}
 }
