@@ -620,12 +620,13 @@ void CX11Window::noteUnanswered(const CInputMethodWatch::CCall& call)
 		m_inputMethodUnanswered = true;
 }
 
-void CX11Window::askInputMethod()
+void CX11Window::askInputMethod(int rounds)
 {
 	if (!m_methodWatch || m_inputMethodServer == None)
 		return;
 	m_methodQuestion = m_methodWatch->ask(m_inputMethodServer);
 	m_methodQuestionCovers = m_keysSent;
+	m_methodQuestionRounds = rounds;
 }
 
 void CX11Window::takeInputMethodNews(const XClientMessageEvent& news)
@@ -640,6 +641,13 @@ void CX11Window::takeInputMethodNews(const XClientMessageEvent& news)
 		return;
 	}
 	m_methodQuestion = 0;
+	if (m_inputMethodAnswersLater && --m_methodQuestionRounds > 0)
+	{
+		const unsigned long covers = m_methodQuestionCovers;
+		askInputMethod(m_methodQuestionRounds);
+		m_methodQuestionCovers = covers;
+		return;
+	}
 	if (!m_inputMethodAnswersLater)
 	{
 		// The server answers again, or one has come: the window takes it.
@@ -653,24 +661,8 @@ void CX11Window::takeInputMethodNews(const XClientMessageEvent& news)
 		return;
 	}
 	// Whatever the server sent for the keys before the question came before its answer.
-	while (!m_keysWithMethod.empty() && m_keysWithMethod.front().number <= m_methodQuestionCovers)
-		m_keysWithMethod.pop_front();
-	// A press held since may still wait for text owed for keys sent after the question.
-	while (!m_heldEvents.empty())
-	{
-		const SMethodEvent& next = m_heldEvents.front();
-		const bool owed = next.event.type == KeyPress &&
-			std::any_of(m_keysWithMethod.begin(), m_keysWithMethod.end(),
-				[&](const SMethodEvent& sent) { return sent.event.type == KeyPress && sent.number <= next.number; });
-		if (owed)
-		{
-			askInputMethod();
-			break;
-		}
-		XEvent event = next.event;
-		m_heldEvents.pop_front();
-		convertUnfiltered(event, false);
-	}
+	forgetKeysWithMethodUpTo(m_methodQuestionCovers);
+	releaseHeldEventsOwedNothing();
 }
 
 void CX11Window::closeInputMethod()
@@ -844,13 +836,11 @@ bool CX11Window::peekMessage(SWindowMessage& message)
 	followInputMethod();
 	while (!takeQueued(message))
 	{
-		if (!XPending(m_display))
-		{
+		if (!hasEvent())
 			sendTextInputSpot();
-			return false;
-		}
 		XEvent event;
-		XNextEvent(m_display, &event);
+		if (!takeEvent(event, false))
+			return false;
 		convertEvent(event);
 	}
 	return true;
@@ -862,10 +852,10 @@ bool CX11Window::waitMessage(SWindowMessage& message)
 	{
 		// Events that wait for the method, and the caret's spot, wait for what the server or the
 		// watch sends: both come as events.
-		if (!XPending(m_display))
+		if (!hasEvent())
 			sendTextInputSpot();
 		XEvent event;
-		XNextEvent(m_display, &event);
+		takeEvent(event, true);
 		convertEvent(event);
 	}
 	return message.message != WM_QUIT;
@@ -874,7 +864,62 @@ bool CX11Window::waitMessage(SWindowMessage& message)
 bool CX11Window::hasWaitingMessages()
 {
 	XFlush(m_display);
-	return !m_queue.empty() || XEventsQueued(m_display, QueuedAlready) > 0;
+	return !m_queue.empty() || XEventsQueued(m_display, QueuedAlready) > 0 ||
+		(!waitsForMethod() && !m_incoming.empty());
+}
+
+bool CX11Window::waitsForMethod() const
+{
+	return m_inputMethodAnswersLater && (!m_heldEvents.empty() || !m_keysWithMethod.empty());
+}
+
+bool CX11Window::hasEvent()
+{
+	return (!waitsForMethod() && !m_incoming.empty()) || XPending(m_display);
+}
+
+bool CX11Window::takeEvent(XEvent& event, bool wait)
+{
+	for (;;)
+	{
+		// An answer Xlib put back as it took the method's message comes next (a key that came
+		// from the X server meanwhile may stand there instead: it goes to the method in its turn).
+		if (m_afterMethodMessage)
+		{
+			m_afterMethodMessage = false;
+			if (XEventsQueued(m_display, QueuedAlready) > 0)
+			{
+				XPeekEvent(m_display, &event);
+				if ((event.type == KeyPress || event.type == KeyRelease) && event.xany.window == m_window)
+				{
+					XNextEvent(m_display, &event);
+					return true;
+				}
+			}
+		}
+		if (!waitsForMethod() && !m_incoming.empty())
+		{
+			event = m_incoming.front();
+			m_incoming.pop_front();
+			return true;
+		}
+		if (!wait && !XPending(m_display))
+			return false;
+		XNextEvent(m_display, &event);
+		// The window's own events, and those that belong with them (the keys held as the keyboard
+		// came, a new key map), wait behind a key the method has not answered. The method's messages
+		// and the watch's news never wait.
+		const bool windows = (event.xany.window == m_window &&
+								 !(event.type == ClientMessage && event.xclient.message_type == m_inputMethodNews &&
+									 m_inputMethodNews != None)) ||
+			event.type == KeymapNotify || event.type == MappingNotify;
+		if (windows && (waitsForMethod() || !m_incoming.empty()))
+		{
+			m_incoming.push_back(event);
+			continue;
+		}
+		return true;
+	}
 }
 
 void CX11Window::trackPointer(s32 x, s32 y)
@@ -985,13 +1030,20 @@ void CX11Window::convertEvent(XEvent& event)
 		const auto call = callingMethod();
 		filtered = XFilterEvent(&event, None);
 		noteUnanswered(call);
-		// A server's method answers a key it takes later: hands it back, or gives text for a press.
-		// A key it never answers goes through the method the window turns to next.
+		// The method's messages come to a window of Xlib's own, which puts back what they bring.
+		m_afterMethodMessage = filtered && event.xany.window != m_window;
+		// A server's method answers a key it takes later: hands it back, or gives text for a press,
+		// or keeps it. A question asked after a key is answered once the server has done with it:
+		// ibus may answer the first in the same turn as it takes the key, and what it sends for the
+		// key comes at the end of that turn, before it answers the second. (It takes no key while
+		// one it handed back is not taken: the window sends one key at a time.) A key it never
+		// answers goes through the method the window turns to next.
 		if (filtered && key && answersLater && event.xkey.keycode != 0)
 		{
 			m_keysWithMethod.push_back(SMethodEvent{event, ++m_keysSent});
 			if (m_keysWithMethod.size() > MAX_KEYS_WITH_METHOD)
 				m_keysWithMethod.pop_front();
+			askInputMethod(2);
 		}
 	}
 	if (event.type == PropertyNotify && event.xproperty.window == DefaultRootWindow(m_display))
@@ -1014,48 +1066,72 @@ void CX11Window::convertEvent(XEvent& event)
 		return;
 	if (key && event.type == KeyPress && event.xkey.keycode == 0)
 	{
-		// The method's text answers every press it took before; what waited for it comes after it.
-		m_keysWithMethod.erase(std::remove_if(m_keysWithMethod.begin(), m_keysWithMethod.end(),
-								   [](const SMethodEvent& sent) { return sent.event.type == KeyPress; }),
-			m_keysWithMethod.end());
+		// The method's text, for the keys it took up to now: before the key it handed back last.
 		if (!m_destroyed)
 			convertText(event.xkey);
-		releaseHeldEvents();
 		return;
 	}
-	const bool owed = key && m_inputMethodAnswersLater && waitsForMethodsText(event.xkey);
+	unsigned long own = 0;
+	const bool owed = key && m_inputMethodAnswersLater && waitsForMethodsText(event.xkey, own);
 	if (!m_heldEvents.empty() || owed)
 	{
-		// The server answers a question asked after the key once it has sent what it owed for the
-		// keys before it.
-		if (m_heldEvents.empty())
-			askInputMethod();
+		// ibus hands back the key that ends a composing engine's sequence a moment before it sends
+		// the text the sequence made: the key waits for the answer to the question asked after it.
+		if (owed && (!m_methodQuestion || m_methodQuestionCovers < own))
+			askInputMethod(2);
 		m_heldEvents.push_back(SMethodEvent{event, m_keysSent});
 		return;
 	}
 	convertUnfiltered(event, true);
 }
 
-bool CX11Window::waitsForMethodsText(const XKeyEvent& event)
+bool CX11Window::waitsForMethodsText(const XKeyEvent& event, unsigned long& number)
 {
-	// The key was handed back: it is answered. A press it follows that is not answered yet may be
-	// owed text.
 	const auto own = std::find_if(m_keysWithMethod.begin(), m_keysWithMethod.end(),
 		[&](const SMethodEvent& sent)
 		{ return sent.event.type == event.type && sent.event.xkey.keycode == event.keycode; });
-	const auto before = own == m_keysWithMethod.end() ? m_keysWithMethod.end() : own;
-	const bool owed = event.type == KeyPress &&
-		std::any_of(m_keysWithMethod.begin(), before,
-			[](const SMethodEvent& sent) { return sent.event.type == KeyPress; });
-	if (own != m_keysWithMethod.end())
-		m_keysWithMethod.erase(own);
-	return owed;
+	if (own == m_keysWithMethod.end())
+		return false;
+	number = own->number;
+	m_keysWithMethod.erase(own);
+	return event.type == KeyPress;
 }
 
 void CX11Window::forgetKeysWithMethod()
 {
 	releaseHeldEvents();
 	m_keysWithMethod.clear();
+}
+
+void CX11Window::forgetKeysWithMethodUpTo(unsigned long number)
+{
+	while (!m_keysWithMethod.empty() && m_keysWithMethod.front().number <= number)
+	{
+		// A release the method kept still ends its key's press.
+		XEvent event = m_keysWithMethod.front().event;
+		m_keysWithMethod.pop_front();
+		if (event.type == KeyRelease && m_keyHeld[event.xkey.keycode & 0xFF])
+			convertUnfiltered(event, false);
+	}
+}
+
+void CX11Window::releaseHeldEventsOwedNothing()
+{
+	while (!m_heldEvents.empty())
+	{
+		const SMethodEvent& next = m_heldEvents.front();
+		const bool owed = next.event.type == KeyPress &&
+			std::any_of(m_keysWithMethod.begin(), m_keysWithMethod.end(),
+				[&](const SMethodEvent& sent) { return sent.event.type == KeyPress && sent.number <= next.number; });
+		if (owed)
+		{
+			askInputMethod();
+			return;
+		}
+		XEvent event = next.event;
+		m_heldEvents.pop_front();
+		convertUnfiltered(event, false);
+	}
 }
 
 void CX11Window::releaseHeldEvents()

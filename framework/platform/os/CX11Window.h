@@ -130,20 +130,34 @@ private:
 	bool inputMethodServerGone();
 	// Asks the method's server a question through the watch; its answer comes after everything the
 	// server sent before it.
-	void askInputMethod();
+	// A question asked `rounds` times over, each once the last is answered.
+	void askInputMethod(int rounds = 1);
 	void takeInputMethodNews(const XClientMessageEvent& news);
 
+	// The next event to handle, false when none has come (and `wait` is false). While a key the
+	// method took is unanswered, the window's own events wait in turn: the method takes one key at a
+	// time, and its answers to a key all come before anything it does with the next.
+	bool takeEvent(XEvent& event, bool wait);
+	bool hasEvent();
+	bool waitsForMethod() const;
 	// Turns one X event into the messages it stands for, appended to the queue.
 	void convertEvent(XEvent& event);
 	// An event the method did not keep, in its turn: after every event held before it.
 	void convertUnfiltered(XEvent& event, bool live);
 	// A key press the method's server handed back comes before text the method may still owe for a
 	// press sent to it before: the key waits for that text.
-	bool waitsForMethodsText(const XKeyEvent& event);
+	// The key the method's server handed back is answered; true for a press, which waits for text
+	// the server may send after it for the same key.
+	bool waitsForMethodsText(const XKeyEvent& event, unsigned long& number);
 	void releaseHeldEvents();
+	// The held events up to the first press that may still be owed text for a key sent before it.
+	void releaseHeldEventsOwedNothing();
 	// The method's context is new: nothing sent to it is answered now, and the events held for its
 	// answers go on.
 	void forgetKeysWithMethod();
+	// The keys sent up to the one numbered have been answered: a release the method kept ends its
+	// key's press all the same.
+	void forgetKeysWithMethodUpTo(unsigned long number);
 	void convertKey(XKeyEvent& event, bool press);
 	void convertText(XKeyEvent& event);
 	void queueText(const std::u32string& text);
@@ -222,6 +236,7 @@ private:
 	// The question the window waits on (0 for none), and the key events sent to the method before it.
 	unsigned long m_methodQuestion = 0;
 	unsigned long m_methodQuestionCovers = 0;
+	int m_methodQuestionRounds = 0;
 	// A key event sent to the method, or held for its text, numbered in the order the keys went.
 	struct SMethodEvent
 	{
@@ -234,6 +249,10 @@ private:
 	std::deque<SMethodEvent> m_keysWithMethod;
 	std::deque<SMethodEvent> m_heldEvents;
 	unsigned long m_keysSent = 0;
+	// The window's events that came while a key was with the method, in order, not yet filtered; and
+	// whether Xlib may just have put back an answer of the method's at the head of its queue.
+	std::deque<XEvent> m_incoming;
+	bool m_afterMethodMessage = false;
 
 	core::dimension2d<s32> m_clientSize;
 	bool m_fullScreen = false;

@@ -222,6 +222,8 @@ void CInputMethodWatch::followQuestion(std::unique_lock<std::mutex>& lock, Clock
 	}
 	if (m_questionPut && now - m_questionPutAt < BOUND)
 		return;
+	if (!connect())
+		return;
 	const unsigned long question = m_question;
 	const Atom selection = m_questionSelection;
 	const bool tellSilence = m_questionPut && !m_silenceTold;
@@ -237,7 +239,7 @@ void CInputMethodWatch::followQuestion(std::unique_lock<std::mutex>& lock, Clock
 	// The server answers who may talk to it, as it answers a client that opens its method, in the
 	// same turn as it answers its clients. With no server, nobody answers: the window asks again
 	// once one lists itself.
-	const bool owned = connect() && XGetSelectionOwner(m_display, selection) != None;
+	const bool owned = XGetSelectionOwner(m_display, selection) != None;
 	if (owned)
 	{
 		XConvertSelection(m_display, selection, m_locales, property, m_questionWindow, CurrentTime);
