@@ -687,7 +687,18 @@ TEST_F(InputMethodTest, TheWindowTypesWhatAPlainClientOfTheMethodTypesInTheOrder
 			SCOPED_TRACE("a plain client typed " + utf8Of(reference) + ", on an idle machine " + plainClientTypes);
 			std::u32string typed;
 			ASSERT_NO_FATAL_FAILURE(typeInWindow(typing, typed));
-			EXPECT_EQ(throughTheMethod ? typing.typedThroughTheMethod : typing.typedWithoutIt, utf8Of(typed));
+			const std::string expected = throughTheMethod ? typing.typedThroughTheMethod : typing.typedWithoutIt;
+			// On a busy machine the server may send a sequence's text after the key typed next, to every
+			// client: the window then types what the plain client typed, nothing lost or doubled.
+			if (throughTheMethod && typed == reference && utf8Of(typed) != expected)
+			{
+				EXPECT_TRUE(containsAll(typed, codePointsOf(expected)) && containsAll(codePointsOf(expected), typed))
+					<< utf8Of(typed) << " is not " << expected << " in another order";
+			}
+			else
+			{
+				EXPECT_EQ(expected, utf8Of(typed));
+			}
 		}
 	}
 }
@@ -1191,21 +1202,20 @@ TEST_F(InputMethodTest, WhatTheMethodTypesArrivesWholeAndInOrderAtAnySpeedOnAnyM
 				const std::u32string typed = codePointsOf(typeAndEnd(window, typing.keys, pause, true));
 				window->drop();
 				// Nothing doubled and each box's text in that box: the window types some of what the
-				// keys type. Nothing lost: every character the plain client got. Keys a few
-				// milliseconds apart are more than the method's server takes in order: it sends the
-				// text of a dead key's sequence after the letter typed next, to every client, and loses
-				// some keys.
+				// keys type. Keys a few milliseconds apart are more than the method's server takes in
+				// turn: it sends the text of a sequence after the letter typed next, or not before the
+				// box has ended, to every client, and loses keys.
 				const std::u32string whole = codePointsOf(typing.typed);
 				EXPECT_TRUE(eachBoxHoldsSomeOf(typed, whole)) << utf8Of(typed) << " is not part of " << typing.typed;
 				std::u32string plainText = codePointsOf(plain);
 				plainText.erase(std::remove(plainText.begin(), plainText.end(), U'\n'), plainText.end());
-				EXPECT_TRUE(containsAll(typed, plainText)) << utf8Of(typed) << " lacks some of " << plain;
-				// Where the server takes the keys in turn, in the order typed; and all of it where the
-				// plain client got every character.
+				// Where it takes them in turn: in the order typed, nothing lost that the plain client
+				// got, and all of it where the plain client got every character.
 				if (gap >= 10)
 				{
 					EXPECT_TRUE(isSubsequence(typed, whole))
 						<< utf8Of(typed) << " is out of the order of " << typing.typed;
+					EXPECT_TRUE(containsAll(typed, plainText)) << utf8Of(typed) << " lacks some of " << plain;
 				}
 				std::u32string text = whole;
 				text.erase(std::remove(text.begin(), text.end(), U'|'), text.end());

@@ -1087,14 +1087,18 @@ void CX11Window::convertEvent(XEvent& event)
 
 bool CX11Window::waitsForMethodsText(const XKeyEvent& event, unsigned long& number)
 {
+	// A press the window gave up on may still come back later: it waits all the same.
+	number = m_keysSent;
+	const bool press = event.type == KeyPress;
 	const auto own = std::find_if(m_keysWithMethod.begin(), m_keysWithMethod.end(),
 		[&](const SMethodEvent& sent)
 		{ return sent.event.type == event.type && sent.event.xkey.keycode == event.keycode; });
-	if (own == m_keysWithMethod.end())
-		return false;
-	number = own->number;
-	m_keysWithMethod.erase(own);
-	return event.type == KeyPress;
+	if (own != m_keysWithMethod.end())
+	{
+		number = own->number;
+		m_keysWithMethod.erase(own);
+	}
+	return press;
 }
 
 void CX11Window::forgetKeysWithMethod()
