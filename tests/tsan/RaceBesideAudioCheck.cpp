@@ -68,21 +68,36 @@ int raceInEventCallback()
 {
 	const auto control = reinterpret_cast<EventControl>(alGetProcAddress("alEventControlSOFT"));
 	const auto callback = reinterpret_cast<EventCallback>(alGetProcAddress("alEventCallbackSOFT"));
-	const ALenum errors = alGetEnumValue("AL_EVENT_TYPE_ERROR_SOFT");
-	if (!control || !callback || errors == 0 || errors == -1)
+	const ALenum stateChanged = alGetEnumValue("AL_EVENT_TYPE_SOURCE_STATE_CHANGED_SOFT");
+	if (!control || !callback || stateChanged == 0 || stateChanged == -1)
 	{
 		std::fprintf(stderr, "race check: OpenAL sends no events\n");
 		return 2;
 	}
 	callback(&noteEvent, nullptr);
-	control(1, &errors, AL_TRUE);
-	// OpenAL's event thread runs now: the reset is unordered with its call of the game's code.
-	s_eventsNoted = 0;
-	// A call with a name no source has: OpenAL reports the error as an event.
-	alSourcei(0x7FFF, AL_LOOPING, AL_FALSE);
-	alGetError();
+	control(1, &stateChanged, AL_TRUE);
+	// A sound a moment long: OpenAL's mixer tells its event thread once the sound has begun and
+	// ended, and that thread calls the game's code.
+	std::vector<s16> silence(256);
+	ALuint buffer = 0;
+	ALuint source = 0;
+	alGenBuffers(1, &buffer);
+	alGenSources(1, &source);
+	alBufferData(buffer, AL_FORMAT_MONO16, silence.data(), static_cast<ALsizei>(silence.size() * sizeof(s16)), 22050);
+	alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+	alSourcePlay(source);
 	for (int spin = 0; spin < 100000000 && !s_eventCame.load(std::memory_order_relaxed); ++spin)
 		std::this_thread::yield();
+	// Nothing orders the reset after OpenAL's call of the game's code.
+	s_eventsNoted = 0;
+	ALint state = AL_PLAYING;
+	for (int spin = 0; spin < 100000000 && state == AL_PLAYING; ++spin)
+	{
+		std::this_thread::yield();
+		alGetSourcei(source, AL_SOURCE_STATE, &state);
+	}
+	alDeleteSources(1, &source);
+	alDeleteBuffers(1, &buffer);
 	std::printf("race check: %d events noted, no race reported\n", s_eventsNoted);
 	return 0;
 }
