@@ -92,6 +92,20 @@ bool isSubsequence(const std::u32string& part, const std::u32string& whole)
 	return true;
 }
 
+// Whether the text holds every character of the other, as often (in any order).
+bool containsAll(const std::u32string& text, const std::u32string& characters)
+{
+	std::multiset<char32_t> left(text.begin(), text.end());
+	for (const char32_t c : characters)
+	{
+		const auto found = left.find(c);
+		if (found == left.end())
+			return false;
+		left.erase(found);
+	}
+	return true;
+}
+
 // Whether each box of the text (parted by '|') holds only characters of the same box of the other,
 // no more often than it.
 bool eachBoxHoldsSomeOf(const std::u32string& text, const std::u32string& whole)
@@ -105,14 +119,8 @@ bool eachBoxHoldsSomeOf(const std::u32string& text, const std::u32string& whole)
 		const std::u32string box = text.substr(from, end == std::u32string::npos ? end : end - from);
 		const std::u32string wholeBox =
 			whole.substr(wholeFrom, wholeEnd == std::u32string::npos ? wholeEnd : wholeEnd - wholeFrom);
-		std::multiset<char32_t> left(wholeBox.begin(), wholeBox.end());
-		for (const char32_t c : box)
-		{
-			const auto found = left.find(c);
-			if (found == left.end())
-				return false;
-			left.erase(found);
-		}
+		if (!containsAll(wholeBox, box))
+			return false;
 		if (end == std::u32string::npos)
 			return true;
 		if (wholeEnd == std::u32string::npos)
@@ -120,20 +128,6 @@ bool eachBoxHoldsSomeOf(const std::u32string& text, const std::u32string& whole)
 		from = end + 1;
 		wholeFrom = wholeEnd + 1;
 	}
-}
-
-// Whether the text holds every character of the other, as often (in any order).
-bool containsAll(const std::u32string& text, const std::u32string& characters)
-{
-	std::multiset<char32_t> left(text.begin(), text.end());
-	for (const char32_t c : characters)
-	{
-		const auto found = left.find(c);
-		if (found == left.end())
-			return false;
-		left.erase(found);
-	}
-	return true;
 }
 
 // An engine that holds each letter until the next key tells what it becomes ("e'" is "é").
@@ -1032,17 +1026,19 @@ TEST_F(InputMethodTest, TheWindowFollowsTheMethodsServerAsItEndsAndComesBack)
 	window->drop();
 }
 
-// The method's server hangs while the window asks it something, then ends, as a server that crashes
-// after it hung: the window's call gives up once the server has ended, and the window goes on typing
-// through Xlib's own method. Each row is a call that waits for the server's answer.
-TEST_F(InputMethodTest, AWindowAskingAServerThatEndsGoesOnOnceItHasEnded)
+namespace
 {
-	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
-	const struct
-	{
-		const char* call;
-		std::function<void(IWindow*&)> ask;
-	} calls[] = {
+// A call the window makes into its method that waits for the server's answer; the window is null
+// once it has closed.
+struct SWaitingCall
+{
+	const char* call;
+	std::function<void(IWindow*&)> ask;
+};
+
+const std::vector<SWaitingCall>& callsThatWait()
+{
+	static const std::vector<SWaitingCall> calls = {
 		{"the caret's spot", [](IWindow*& window) { window->setTextInputSpot(core::position2d<s32>(40, 30)); }},
 		{"the end of a text box's typing", [](IWindow*& window) { window->endTextInput(); }},
 		// Closing the method waits for two answers.
@@ -1053,6 +1049,17 @@ TEST_F(InputMethodTest, AWindowAskingAServerThatEndsGoesOnOnceItHasEnded)
 				window = nullptr;
 			}},
 	};
+	return calls;
+}
+} // namespace
+
+// The method's server hangs while the window asks it something, then ends, as a server that crashes
+// after it hung: the window's call gives up once the server has ended, and the window goes on typing
+// through Xlib's own method. Each row is a call that waits for the server's answer.
+TEST_F(InputMethodTest, AWindowAskingAServerThatEndsGoesOnOnceItHasEnded)
+{
+	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
+	const std::vector<SWaitingCall>& calls = callsThatWait();
 	for (const auto& call : calls)
 	{
 		SCOPED_TRACE(call.call);
@@ -1234,21 +1241,7 @@ TEST_F(InputMethodTest, WhatTheMethodTypesArrivesWholeAndInOrderAtAnySpeedOnAnyM
 TEST_F(InputMethodTest, AWindowAskingAServerThatStopsGoesOnWithoutItAndTakesItBack)
 {
 	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
-	const struct
-	{
-		const char* call;
-		std::function<void(IWindow*&)> ask;
-	} calls[] = {
-		{"the caret's spot", [](IWindow*& window) { window->setTextInputSpot(core::position2d<s32>(40, 30)); }},
-		{"the end of a text box's typing", [](IWindow*& window) { window->endTextInput(); }},
-		{"the window's closing",
-			[](IWindow*& window)
-			{
-				window->drop();
-				window = nullptr;
-			}},
-	};
-	for (const auto& call : calls)
+	for (const auto& call : callsThatWait())
 	{
 		SCOPED_TRACE(call.call);
 		IWindow* window = nullptr;
