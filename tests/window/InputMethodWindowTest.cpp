@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -336,6 +337,12 @@ struct SInputMethodCase
 	// a composing engine's sequence before it sends the text the sequence made, and a plain client
 	// types the two in the order they came.
 	const char* plainClientTypesThroughTheMethod = nullptr;
+	// Where the method's server ends mid-name: the most the keys can type through the method (every
+	// key the server held when it ended typed after all), and what the keys typed after it ended
+	// type. The letters the server held may go with it, or come through Xlib's own, as the server's
+	// turn stood when it ended.
+	const char* typedAtMost = nullptr;
+	const char* typedAfterTheEnd = nullptr;
 };
 
 SStep keys(std::vector<KeySym> keysyms)
@@ -650,12 +657,12 @@ TEST_F(InputMethodTest, TheWindowTypesWhatAPlainClientOfTheMethodTypesInTheOrder
 			"ac\nd", "ac\nd"},
 		// The letter the method still held when the box closed goes with that box.
 		{"a letter pending at a box's OK", US, COMPOSING, {keys({XK_m, XK_e}), OK, keys({XK_x})}, "m|x", "me|x"},
-		// The letter held when the server ended is lost; Xlib's own method types meanwhile, and the
-		// user's again once its server is back.
+		// The letter the engine held when the server ended is lost; Xlib's own method types meanwhile,
+		// and the user's again once its server is back.
 		{"the server ending mid-name and starting again", US, COMPOSING,
 			{keys({XK_R, XK_e}), SERVER_ENDS, keys({XK_n, XK_e, XK_apostrophe}), SERVER_STARTS,
 				keys({XK_a, XK_apostrophe, XK_space})},
-			"Rne'á ", "Rene'a' ", "Rne' á"},
+			"Rne'á ", "Rene'a' ", "Rne' á", "Rene'á ", "ne'á "},
 	};
 	for (const char* modifiers : {CInputMethodServer::MODIFIERS, "@im=none"})
 	{
@@ -684,7 +691,16 @@ TEST_F(InputMethodTest, TheWindowTypesWhatAPlainClientOfTheMethodTypesInTheOrder
 			const std::string expected = throughTheMethod ? typing.typedThroughTheMethod : typing.typedWithoutIt;
 			// On a busy machine the server may send a sequence's text after the key typed next, to every
 			// client: the window then types what the plain client typed, nothing lost or doubled.
-			if (throughTheMethod && typed == reference && utf8Of(typed) != expected)
+			const std::string text = utf8Of(typed);
+			if (throughTheMethod && typing.typedAtMost && text != expected)
+			{
+				EXPECT_TRUE(isSubsequence(typed, codePointsOf(typing.typedAtMost)) &&
+					text.size() >= std::strlen(typing.typedAfterTheEnd) &&
+					text.compare(text.size() - std::strlen(typing.typedAfterTheEnd), std::string::npos,
+						typing.typedAfterTheEnd) == 0)
+					<< text << " is not part of " << typing.typedAtMost << " ending " << typing.typedAfterTheEnd;
+			}
+			else if (throughTheMethod && typed == reference && text != expected)
 			{
 				EXPECT_TRUE(containsAll(typed, codePointsOf(expected)) && containsAll(codePointsOf(expected), typed))
 					<< utf8Of(typed) << " is not " << expected << " in another order";

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace fw
@@ -292,6 +293,20 @@ void CInputMethodWatch::wake(Atom selection, bool opening)
 {
 	if (!connect())
 		return;
+	// An error message of the protocol first, naming no method or context: the wait for the end of
+	// the connection takes it as its answer and goes on to close Xlib's own window for the method
+	// (after a broken answer it would give up before, leaving that window's handler to a method Xlib
+	// frees). Every other wait passes it over.
+	XEvent error = {};
+	error.xclient.type = ClientMessage;
+	error.xclient.window = m_window;
+	error.xclient.message_type = m_protocol;
+	error.xclient.format = 8;
+	const unsigned char XIM_ERROR = 20;
+	const unsigned short bodyWords = 3;
+	error.xclient.data.b[0] = static_cast<char>(XIM_ERROR);
+	std::memcpy(&error.xclient.data.b[2], &bodyWords, sizeof(bodyWords));
+	XSendEvent(m_display, m_window, False, m_ownWindow ? NoEventMask : StructureNotifyMask, &error);
 	// Xlib takes any message of the method's protocol as its answer. One of 32-bit format names the
 	// property of Xlib's own window that holds the answer; this one names a property no window has,
 	// so the answer reads as broken and the call gives up.
