@@ -1,10 +1,12 @@
 #include "OwnKeyboardSupport.h"
 #include "support/InputMethodServer.h"
+#include "support/LogCapture.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <dirent.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -373,6 +376,17 @@ protected:
 	{
 		if (input)
 			XCloseDisplay(input);
+		// What the window said of its method (left it, took it back) explains most failures.
+		if (HasFailure())
+			std::cerr << "The window's log:\n" << log.all();
+	}
+
+	// Whether the window left its method since the count was taken: its server answered slower than
+	// the window's bound, as a stopped one would.
+	size_t leaves() const
+	{
+		return log.countContaining("The input method does not answer") +
+			log.countContaining("did not answer the window in time");
 	}
 
 	void setKeyboard(const SInputMethodCase& typing)
@@ -622,6 +636,7 @@ protected:
 	CEnvironmentSetting display{"DISPLAY", server.name};
 	// The locale's sequences, whatever the user running the tests has made their own.
 	CEnvironmentSetting composeFile{"XCOMPOSEFILE", QB_FIXTURES_DIR "/input/Compose"};
+	test::CLogCapture log;
 	Display* input = nullptr;
 	CInputMethodServer method{server.name};
 };
@@ -1130,11 +1145,16 @@ public:
 	CBusyMachine()
 	{
 		const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+		const pid_t parent = getpid();
 		for (long i = 0; i < 2 * cores; ++i)
 		{
 			const pid_t pid = fork();
 			if (pid == 0)
 			{
+				// Gone with the test, however it ends.
+				prctl(PR_SET_PDEATHSIG, SIGKILL);
+				if (getppid() != parent)
+					_exit(0);
 				for (volatile unsigned long spin = 0;; spin = spin + 1)
 				{
 				}
@@ -1210,20 +1230,33 @@ TEST_F(InputMethodTest, WhatTheMethodTypesArrivesWholeAndInOrderAtAnySpeedOnAnyM
 					plain = utf8Of(client.typed);
 				}
 				SCOPED_TRACE("a plain client typed " + plain);
-				IWindow* window = openKeysWindow();
-				ASSERT_NE(nullptr, window);
-				s_returnEndsBox = true;
-				ASSERT_TRUE(pumpWindowUntil(window, [&] { return window->isFocused() && s_active; }))
-					<< "the window never got the keyboard";
-				// The typist's keys, the window's loop handling its events between them as the game's
-				// does (not at all when they come back to back).
-				const auto pause = [&]
+				// A server that answers the window slower than its bound is left, as a stopped one is, and
+				// the keys type through Xlib's own: what the row asks of the method holds only where the
+				// window kept it. A machine busy enough for that is tried again.
+				std::u32string typed;
+				for (int attempt = 1;; ++attempt)
 				{
-					if (gap > 0)
-						pumpWindowFor(window, std::chrono::milliseconds(gap));
-				};
-				const std::u32string typed = codePointsOf(typeAndEnd(window, typing.keys, pause, true));
-				window->drop();
+					const size_t leftBefore = leaves();
+					IWindow* window = openKeysWindow();
+					ASSERT_NE(nullptr, window);
+					s_returnEndsBox = true;
+					ASSERT_TRUE(pumpWindowUntil(window, [&] { return window->isFocused() && s_active; }))
+						<< "the window never got the keyboard";
+					// The typist's keys, the window's loop handling its events between them as the game's
+					// does (not at all when they come back to back).
+					const auto pause = [&]
+					{
+						if (gap > 0)
+							pumpWindowFor(window, std::chrono::milliseconds(gap));
+					};
+					typed = codePointsOf(typeAndEnd(window, typing.keys, pause, true));
+					window->drop();
+					if (leaves() == leftBefore)
+						break;
+					ASSERT_LT(attempt, 3) << "the method's server answered slower than the window's bound each time";
+					// The method's server may still be working through what it was sent.
+					poll(nullptr, 0, 500);
+				}
 				// Nothing doubled and each box's text in that box: the window types some of what the
 				// keys type. Keys a few milliseconds apart are more than the method's server takes in
 				// turn: it sends the text of a sequence after the letter typed next, or not before the
