@@ -10,9 +10,10 @@
 #                                 main loop and the device (CI)
 #   scripts/test-tsan.sh window   the window tests, under Xvfb
 #   scripts/test-tsan.sh check-suppressions
-#                                 succeeds only if the sanitizer reports two deliberate races: a
+#                                 succeeds only if the sanitizer reports three deliberate races: a
 #                                 thread of the game's against the OpenGL driver's copy of its pixels,
-#                                 and against OpenAL's copy of its samples: the suppressions must not
+#                                 against OpenAL's copy of its samples, and against the game's code
+#                                 that OpenAL calls on a thread of its own: the suppressions must not
 #                                 hide the game's races beside a GL or an AL call
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,9 +37,10 @@ xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 # thread on one side, the game's call into the library on the other.
 report_expected() {
   local what=$1 program=$2 thread_frame=$3 call_frame=$4
+  shift 4
   local log status=0
   log=$(mktemp)
-  "${xvfb[@]}" env ALSOFT_DRIVERS=null "$build/tests/$program" >"$log" 2>&1 || status=$?
+  "${xvfb[@]}" env ALSOFT_DRIVERS=null "$build/tests/$program" "$@" >"$log" 2>&1 || status=$?
   if [ "$status" -ne 0 ] && grep -q 'WARNING: ThreadSanitizer: data race' "$log" &&
     grep -q "$thread_frame" "$log" && grep -q "$call_frame" "$log"; then
     rm -f "$log"
@@ -58,6 +60,9 @@ check_suppressions() {
   report_expected "the OpenGL driver" tsan_race_beside_driver 'CPixelFiller::run' '_dri\.so+0x'
   # OpenAL's copy: the game's hand-over of the samples on the other side.
   report_expected "OpenAL" tsan_race_beside_audio 'CSampleFiller::run' 'fw::bufferSamples'
+  # The game's code called from OpenAL's event thread: frames of the library on that side, which a
+  # suppression naming the library would match.
+  report_expected "OpenAL's own thread" tsan_race_beside_audio 'noteEvent' 'libopenal\.so\.1+0x' callback
 }
 
 mode=${1:-}

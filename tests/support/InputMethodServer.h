@@ -99,6 +99,8 @@ public:
 	// Stops the server and everything it started where they stand, as a server that hangs: it answers
 	// nothing until it ends.
 	void freeze() { signalSession(m_session, SIGSTOP); }
+	// Lets a frozen server go on where it stood.
+	void thaw() { signalSession(m_session, SIGCONT); }
 
 	// Sets the engine every input context uses; false when the server does not take it.
 	bool setEngine(const std::string& engine)

@@ -4,6 +4,7 @@
 
 #include "core/CLogger.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,17 @@ struct SLogLine
 	std::string hint = {};
 };
 
-// Collects the log lines written while it lives and puts the previous sink back.
+// Collects the log lines written while it lives and puts the previous sink back. Lines may come from
+// any thread (a window's watch, the sound thread): the counts and `all` may be asked meanwhile.
 class CLogCapture
 {
 public:
 	CLogCapture()
 	{
 		m_previous = CLogger::setSink(
-			[this](s32 level, const c8* text, const c8* hint) {
+			[this](s32 level, const c8* text, const c8* hint)
+			{
+				const std::lock_guard<std::mutex> lock(m_mutex);
 				lines.push_back({level, text ? text : "", hint ? hint : ""});
 			});
 	}
@@ -36,6 +40,7 @@ public:
 	// Lines that hold the fragment, read as "text | hint" (or the text alone without a hint).
 	size_t countContaining(const std::string& fragment) const
 	{
+		const std::lock_guard<std::mutex> lock(m_mutex);
 		size_t count = 0;
 		for (const SLogLine& line : lines)
 			if (joined(line).find(fragment) != std::string::npos)
@@ -46,6 +51,7 @@ public:
 	// A line of that level with exactly that text.
 	bool has(s32 level, const std::string& text) const
 	{
+		const std::lock_guard<std::mutex> lock(m_mutex);
 		for (const SLogLine& line : lines)
 			if (line.level == level && line.text == text)
 				return true;
@@ -54,6 +60,7 @@ public:
 	// Every line, for failure messages.
 	std::string all() const
 	{
+		const std::lock_guard<std::mutex> lock(m_mutex);
 		std::string text;
 		for (const SLogLine& line : lines)
 			text += std::to_string(line.level) + " " + joined(line) + "\n";
@@ -69,6 +76,7 @@ private:
 	}
 
 	LogSink m_previous;
+	mutable std::mutex m_mutex;
 };
 } // namespace test
 } // namespace fw

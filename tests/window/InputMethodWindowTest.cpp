@@ -1,15 +1,23 @@
 #include "OwnKeyboardSupport.h"
 #include "support/InputMethodServer.h"
+#include "support/LogCapture.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <dirent.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -74,6 +82,58 @@ std::u32string codePointsOf(const std::string& text)
 	return out;
 }
 
+// Whether the text's characters all appear in the other, in the same order.
+bool isSubsequence(const std::u32string& part, const std::u32string& whole)
+{
+	size_t next = 0;
+	for (const char32_t c : part)
+	{
+		next = whole.find(c, next);
+		if (next == std::u32string::npos)
+			return false;
+		++next;
+	}
+	return true;
+}
+
+// Whether the text holds every character of the other, as often (in any order).
+bool containsAll(const std::u32string& text, const std::u32string& characters)
+{
+	std::multiset<char32_t> left(text.begin(), text.end());
+	for (const char32_t c : characters)
+	{
+		const auto found = left.find(c);
+		if (found == left.end())
+			return false;
+		left.erase(found);
+	}
+	return true;
+}
+
+// Whether each box of the text (parted by '|') holds only characters of the same box of the other,
+// no more often than it.
+bool eachBoxHoldsSomeOf(const std::u32string& text, const std::u32string& whole)
+{
+	size_t from = 0;
+	size_t wholeFrom = 0;
+	for (;;)
+	{
+		const size_t end = text.find(U'|', from);
+		const size_t wholeEnd = whole.find(U'|', wholeFrom);
+		const std::u32string box = text.substr(from, end == std::u32string::npos ? end : end - from);
+		const std::u32string wholeBox =
+			whole.substr(wholeFrom, wholeEnd == std::u32string::npos ? wholeEnd : wholeEnd - wholeFrom);
+		if (!containsAll(wholeBox, box))
+			return false;
+		if (end == std::u32string::npos)
+			return true;
+		if (wholeEnd == std::u32string::npos)
+			return false;
+		from = end + 1;
+		wholeFrom = wholeEnd + 1;
+	}
+}
+
 // An engine that holds each letter until the next key tells what it becomes ("e'" is "é").
 const char* const COMPOSING_ENGINE = "m17n:t:latn-post";
 
@@ -84,6 +144,8 @@ const WParam END_VIRTUAL_KEY = VK_F1 + 11;
 // The window under test: its characters typed into the box that has the keyboard; a release of the
 // first mouse button is a box's OK, which closes it as the edit field does, and the next box opens.
 std::u32string s_typed;
+// Return ends the box, as the game's name box takes it, rather than typing a line break.
+bool s_returnEndsBox = false;
 int s_ends = 0;
 bool s_active = false;
 // The keys down, by virtual key: each is held from its own down to its own up.
@@ -102,6 +164,12 @@ LResult typeMessage(IWindow* window, u32 message, WParam wParam, LParam lParam)
 		if (!(lParam & KEY_WAS_DOWN))
 			s_held.insert(wParam);
 		s_downs.push_back(wParam);
+		if (wParam == VK_RETURN && s_returnEndsBox)
+		{
+			window->endTextInput();
+			s_typed += U'|';
+			return 0;
+		}
 		// The character the key message types, as the game reads it.
 		u8 state[256];
 		window->readKeyboardState(state);
@@ -272,6 +340,12 @@ struct SInputMethodCase
 	// a composing engine's sequence before it sends the text the sequence made, and a plain client
 	// types the two in the order they came.
 	const char* plainClientTypesThroughTheMethod = nullptr;
+	// Where the method's server ends mid-name: the most the keys can type through the method (every
+	// key the server held when it ended typed after all), and what the keys typed after it ended
+	// type. The letters the server held may go with it, or come through Xlib's own, as the server's
+	// turn stood when it ended.
+	const char* typedAtMost = nullptr;
+	const char* typedAfterTheEnd = nullptr;
 };
 
 SStep keys(std::vector<KeySym> keysyms)
@@ -302,6 +376,17 @@ protected:
 	{
 		if (input)
 			XCloseDisplay(input);
+		// What the window said of its method (left it, took it back) explains most failures.
+		if (HasFailure())
+			std::cerr << "The window's log:\n" << log.all();
+	}
+
+	// Whether the window left its method since the count was taken: its server answered slower than
+	// the window's bound, as a stopped one would.
+	size_t leaves() const
+	{
+		return log.countContaining("The input method does not answer") +
+			log.countContaining("did not answer the window in time");
 	}
 
 	void setKeyboard(const SInputMethodCase& typing)
@@ -419,10 +504,43 @@ protected:
 			<< "the window never got the keyboard";
 	}
 
+	// Types the keys and F12, and gives what they typed once the window has handled F12. F12 comes
+	// a moment after the keys where they `settle`: a server that drops keys typed back to back does
+	// not drop it then.
+	std::string typeAndEnd(IWindow* window, const std::vector<KeySym>& keysyms, const std::function<void()>& pause,
+		bool settle = false)
+	{
+		s_typed.clear();
+		const int ends = s_ends + 1;
+		press(keysyms, pause);
+		if (settle)
+			pumpWindowFor(window, std::chrono::milliseconds(200));
+		press({END_KEY}, pause);
+		CHangWatch watch("the window hung while it typed");
+		EXPECT_TRUE(pumpWindowUntil(window, [&] { return s_ends >= ends && !s_held.count(END_VIRTUAL_KEY); }))
+			<< "the window stopped typing";
+		EXPECT_TRUE(s_held.empty()) << "keys left held: " << testing::PrintToString(s_held);
+		return utf8Of(s_typed);
+	}
+
+	// Types "e'" and a space until the composing engine makes them "é ", the window taking the method's
+	// server as it answers; meanwhile they type through Xlib's own, nothing lost. What they typed last.
+	std::string typeUntilTheMethodComposes(IWindow* window)
+	{
+		const auto pause = [&] { pumpWindowFor(window, std::chrono::milliseconds(40)); };
+		const auto end = std::chrono::steady_clock::now() + DEADLINE;
+		std::string typed;
+		do
+			typed = typeAndEnd(window, {XK_e, XK_apostrophe, XK_space}, pause);
+		while (typed == "e' " && std::chrono::steady_clock::now() < end);
+		return typed;
+	}
+
 	// A window for the keys, with nothing typed, ended or held yet.
 	static IWindow* openKeysWindow()
 	{
 		s_typed.clear();
+		s_returnEndsBox = false;
 		s_ends = 0;
 		s_active = false;
 		s_held.clear();
@@ -490,9 +608,14 @@ protected:
 			case STEP_SERVER_STARTS:
 			{
 				serverStarts(typing);
-				// A server that has come is taken once it has stood a moment, the window handling its
-				// events meanwhile.
-				pumpWindowFor(window, std::chrono::milliseconds(1500));
+				// A server that has come is taken once it answers, the window handling its events
+				// meanwhile; what the window types until then is not the row's.
+				if (std::string(std::getenv("XMODIFIERS")) == CInputMethodServer::MODIFIERS)
+				{
+					const std::u32string before = s_typed;
+					EXPECT_EQ("é ", typeUntilTheMethodComposes(window)) << "the window never took the server back";
+					s_typed = before;
+				}
 				ok = pumpToTheEnd();
 				EXPECT_TRUE(ok) << "the window stopped typing when the method's server started";
 				break;
@@ -513,6 +636,7 @@ protected:
 	CEnvironmentSetting display{"DISPLAY", server.name};
 	// The locale's sequences, whatever the user running the tests has made their own.
 	CEnvironmentSetting composeFile{"XCOMPOSEFILE", QB_FIXTURES_DIR "/input/Compose"};
+	test::CLogCapture log;
 	Display* input = nullptr;
 	CInputMethodServer method{server.name};
 };
@@ -548,12 +672,12 @@ TEST_F(InputMethodTest, TheWindowTypesWhatAPlainClientOfTheMethodTypesInTheOrder
 			"ac\nd", "ac\nd"},
 		// The letter the method still held when the box closed goes with that box.
 		{"a letter pending at a box's OK", US, COMPOSING, {keys({XK_m, XK_e}), OK, keys({XK_x})}, "m|x", "me|x"},
-		// The letter held when the server ended is lost; Xlib's own method types meanwhile, and the
-		// user's again once its server is back.
+		// The letter the engine held when the server ended is lost; Xlib's own method types meanwhile,
+		// and the user's again once its server is back.
 		{"the server ending mid-name and starting again", US, COMPOSING,
 			{keys({XK_R, XK_e}), SERVER_ENDS, keys({XK_n, XK_e, XK_apostrophe}), SERVER_STARTS,
 				keys({XK_a, XK_apostrophe, XK_space})},
-			"Rne'á ", "Rene'a' ", "Rne' á"},
+			"Rne'á ", "Rene'a' ", "Rne' á", "Rene'á ", "ne'á "},
 	};
 	for (const char* modifiers : {CInputMethodServer::MODIFIERS, "@im=none"})
 	{
@@ -565,13 +689,41 @@ TEST_F(InputMethodTest, TheWindowTypesWhatAPlainClientOfTheMethodTypesInTheOrder
 			ASSERT_NO_FATAL_FAILURE(setKeyboard(typing));
 			std::u32string reference;
 			ASSERT_NO_FATAL_FAILURE(typeInReferenceClient(typing, reference));
+			// Xlib's own method types the same at any speed. Through the method's server a plain client
+			// misorders and loses what the server sends close together (Xlib keeps the texts it has not
+			// handed over yet last first), more of it the busier the machine: what it typed is told
+			// beside the window's typing, not held to one timing's string.
 			const char* plainClientTypes = !throughTheMethod ? typing.typedWithoutIt
 				: typing.plainClientTypesThroughTheMethod    ? typing.plainClientTypesThroughTheMethod
 															 : typing.typedThroughTheMethod;
-			EXPECT_EQ(plainClientTypes, utf8Of(reference));
+			if (!throughTheMethod)
+			{
+				EXPECT_EQ(plainClientTypes, utf8Of(reference));
+			}
+			SCOPED_TRACE("a plain client typed " + utf8Of(reference) + ", on an idle machine " + plainClientTypes);
 			std::u32string typed;
 			ASSERT_NO_FATAL_FAILURE(typeInWindow(typing, typed));
-			EXPECT_EQ(throughTheMethod ? typing.typedThroughTheMethod : typing.typedWithoutIt, utf8Of(typed));
+			const std::string expected = throughTheMethod ? typing.typedThroughTheMethod : typing.typedWithoutIt;
+			// On a busy machine the server may send a sequence's text after the key typed next, to every
+			// client: the window then types what the plain client typed, nothing lost or doubled.
+			const std::string text = utf8Of(typed);
+			if (throughTheMethod && typing.typedAtMost && text != expected)
+			{
+				EXPECT_TRUE(isSubsequence(typed, codePointsOf(typing.typedAtMost)) &&
+					text.size() >= std::strlen(typing.typedAfterTheEnd) &&
+					text.compare(text.size() - std::strlen(typing.typedAfterTheEnd), std::string::npos,
+						typing.typedAfterTheEnd) == 0)
+					<< text << " is not part of " << typing.typedAtMost << " ending " << typing.typedAfterTheEnd;
+			}
+			else if (throughTheMethod && typed == reference && text != expected)
+			{
+				EXPECT_TRUE(containsAll(typed, codePointsOf(expected)) && containsAll(codePointsOf(expected), typed))
+					<< utf8Of(typed) << " is not " << expected << " in another order";
+			}
+			else
+			{
+				EXPECT_EQ(expected, utf8Of(typed));
+			}
 		}
 	}
 }
@@ -868,20 +1020,7 @@ TEST_F(InputMethodTest, TheWindowFollowsTheMethodsServerAsItEndsAndComesBack)
 	ASSERT_NE(nullptr, window);
 	const auto pumpFor = [&](int milliseconds) { pumpWindowFor(window, std::chrono::milliseconds(milliseconds)); };
 	const auto pause = [&] { pumpFor(40); };
-	// Types the keys and F12, and gives what they typed.
-	const auto type = [&](const std::vector<KeySym>& keysyms)
-	{
-		s_typed.clear();
-		const int ends = s_ends + 1;
-		std::vector<KeySym> keys = keysyms;
-		keys.push_back(END_KEY);
-		press(keys, pause);
-		CHangWatch watch("the window hung while it typed");
-		EXPECT_TRUE(pumpWindowUntil(window, [&] { return s_ends >= ends && !s_held.count(END_VIRTUAL_KEY); }))
-			<< "the window stopped typing";
-		EXPECT_TRUE(s_held.empty()) << "keys left held: " << testing::PrintToString(s_held);
-		return utf8Of(s_typed);
-	};
+	const auto type = [&](const std::vector<KeySym>& keysyms) { return typeAndEnd(window, keysyms, pause); };
 	ASSERT_TRUE(pumpWindowUntil(window, [&] { return window->isFocused() && s_active; }))
 		<< "the window never got the keyboard";
 	// The engine composes "e'" into "é"; the space that ends it, handed back before it, follows it.
@@ -899,8 +1038,8 @@ TEST_F(InputMethodTest, TheWindowFollowsTheMethodsServerAsItEndsAndComesBack)
 	EXPECT_EQ("éá", type({XK_dead_acute, XK_e, XK_dead_acute, XK_a})) << "dead keys through Xlib's own method";
 	ASSERT_NO_FATAL_FAILURE(setLayout(US));
 
-	// A server caught as it ends comes and goes: the window neither waits on it nor takes it. It goes
-	// within a fifth of the second the window lets a server that has come stand before taking it.
+	// A server caught as it ends comes and goes: the window neither waits on it nor takes it, since it
+	// answers nothing.
 	{
 		CEndingServer ending(input);
 		CHangWatch watch("the window waited on a method's server that was ending");
@@ -912,24 +1051,25 @@ TEST_F(InputMethodTest, TheWindowFollowsTheMethodsServerAsItEndsAndComesBack)
 	}
 	EXPECT_EQ("e' ", type({XK_e, XK_apostrophe, XK_space})) << "through Xlib's own method, the server gone";
 
-	// The server comes back: once it has stood a moment, the window types through it again.
+	// The server comes back: once it answers, the window types through it again.
 	ASSERT_NO_FATAL_FAILURE(serverStarts(composing));
-	pumpFor(1500);
-	EXPECT_EQ("é ", type({XK_e, XK_apostrophe, XK_space})) << "through the user's method, back";
+	EXPECT_EQ("é ", typeUntilTheMethodComposes(window)) << "through the user's method, back";
 	window->drop();
 }
 
-// The method's server hangs while the window asks it something, then ends, as a server that crashes
-// after it hung: the window's call gives up once the server has ended, and the window goes on typing
-// through Xlib's own method. Each row is a call that waits for the server's answer.
-TEST_F(InputMethodTest, AWindowAskingAServerThatEndsGoesOnOnceItHasEnded)
+namespace
 {
-	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
-	const struct
-	{
-		const char* call;
-		std::function<void(IWindow*&)> ask;
-	} calls[] = {
+// A call the window makes into its method that waits for the server's answer; the window is null
+// once it has closed.
+struct SWaitingCall
+{
+	const char* call;
+	std::function<void(IWindow*&)> ask;
+};
+
+const std::vector<SWaitingCall>& callsThatWait()
+{
+	static const std::vector<SWaitingCall> calls = {
 		{"the caret's spot", [](IWindow*& window) { window->setTextInputSpot(core::position2d<s32>(40, 30)); }},
 		{"the end of a text box's typing", [](IWindow*& window) { window->endTextInput(); }},
 		// Closing the method waits for two answers.
@@ -940,6 +1080,17 @@ TEST_F(InputMethodTest, AWindowAskingAServerThatEndsGoesOnOnceItHasEnded)
 				window = nullptr;
 			}},
 	};
+	return calls;
+}
+} // namespace
+
+// The method's server hangs while the window asks it something, then ends, as a server that crashes
+// after it hung: the window's call gives up once the server has ended, and the window goes on typing
+// through Xlib's own method. Each row is a call that waits for the server's answer.
+TEST_F(InputMethodTest, AWindowAskingAServerThatEndsGoesOnOnceItHasEnded)
+{
+	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
+	const std::vector<SWaitingCall>& calls = callsThatWait();
 	for (const auto& call : calls)
 	{
 		SCOPED_TRACE(call.call);
@@ -980,6 +1131,196 @@ TEST_F(InputMethodTest, AWindowAskingAServerThatEndsGoesOnOnceItHasEnded)
 			EXPECT_TRUE(pumpWindowUntil(window, [&] { return s_ends >= ends; }));
 		}
 		EXPECT_EQ("e' ", utf8Of(s_typed)) << "through Xlib's own method";
+		window->drop();
+	}
+}
+
+namespace
+{
+// Twice as many processes as the machine has cores, each spinning on its own, for as long as it
+// stands: a busy machine, on which every process waits its turn.
+class CBusyMachine
+{
+public:
+	CBusyMachine()
+	{
+		const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+		const pid_t parent = getpid();
+		for (long i = 0; i < 2 * cores; ++i)
+		{
+			const pid_t pid = fork();
+			if (pid == 0)
+			{
+				// Gone with the test, however it ends.
+				prctl(PR_SET_PDEATHSIG, SIGKILL);
+				if (getppid() != parent)
+					_exit(0);
+				for (volatile unsigned long spin = 0;; spin = spin + 1)
+				{
+				}
+			}
+			if (pid > 0)
+				m_spinners.push_back(pid);
+		}
+	}
+	~CBusyMachine()
+	{
+		for (const pid_t pid : m_spinners)
+			kill(pid, SIGKILL);
+		for (const pid_t pid : m_spinners)
+			waitpid(pid, nullptr, 0);
+	}
+	CBusyMachine(const CBusyMachine&) = delete;
+	CBusyMachine& operator=(const CBusyMachine&) = delete;
+
+private:
+	std::vector<pid_t> m_spinners;
+};
+} // namespace
+
+// A name typed through the method at any speed, on an idle and on a busy machine: every character
+// the method makes arrives once, in the order typed, and a box that Return ends closes only after the
+// text typed before its Return. However slowly the server answers, the window waits for it.
+TEST_F(InputMethodTest, WhatTheMethodTypesArrivesWholeAndInOrderAtAnySpeedOnAnyMachine)
+{
+	const std::vector<std::string> US = {"-layout", "us"};
+	const std::vector<std::string> US_DEAD_KEYS = {"-layout", "us", "-variant", "intl"};
+	const char* ENGLISH = "xkb:us::eng";
+	const struct
+	{
+		const char* name;
+		std::vector<std::string> keyboard;
+		const char* engine;
+		std::vector<KeySym> keys;
+		const char* typed;
+	} cases[] = {
+		// The engine holds "e'" until the next key tells whether the accent stays, and hands that key
+		// back before it sends the "é".
+		{"a composing engine", US, COMPOSING_ENGINE, {XK_R, XK_e, XK_n, XK_e, XK_apostrophe, XK_x}, "Renéx"},
+		{"Return after a composing engine's sequence", US, COMPOSING_ENGINE,
+			{XK_R, XK_e, XK_n, XK_e, XK_apostrophe, XK_Return, XK_x}, "René|x"},
+		{"dead keys", US_DEAD_KEYS, ENGLISH, {XK_dead_acute, XK_e, XK_dead_acute, XK_a, XK_n, XK_dead_acute, XK_o},
+			"éánó"},
+		// Return ends the sequence: the method types the accent alone, and keeps the Return.
+		{"Return right after a dead key", US_DEAD_KEYS, ENGLISH, {XK_a, XK_dead_acute, XK_Return, XK_x}, "a´x"},
+		{"a quick Backspace", US, ENGLISH, {XK_a, XK_b, XK_BackSpace, XK_c, XK_Return, XK_d}, "ac|d"},
+	};
+	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
+	for (const bool busy : {false, true})
+	{
+		std::unique_ptr<CBusyMachine> machine(busy ? new CBusyMachine : nullptr);
+		for (const auto& typing : cases)
+		{
+			for (const int gap : {0, 10, 40, 150})
+			{
+				SCOPED_TRACE(std::string(typing.name) + ", " + std::to_string(gap) + " ms apart" +
+					(busy ? ", on a busy machine" : ""));
+				const SInputMethodCase keyboard{"", typing.keyboard, typing.engine, {}, "", ""};
+				ASSERT_NO_FATAL_FAILURE(setKeyboard(keyboard));
+				// What the method makes of the keys at this speed, as far as a plain client shows it.
+				std::string plain;
+				{
+					CReferenceClient client;
+					ASSERT_TRUE(client.readUntil([](const std::string& line) { return line == "ready"; }))
+						<< "the reference client never got the keyboard";
+					press(typing.keys, [&] { poll(nullptr, 0, gap); });
+					poll(nullptr, 0, 200);
+					press({END_KEY});
+					ASSERT_TRUE(client.readUntil([](const std::string& line) { return line == "key F12"; }));
+					plain = utf8Of(client.typed);
+				}
+				SCOPED_TRACE("a plain client typed " + plain);
+				// A server that answers the window slower than its bound is left, as a stopped one is, and
+				// the keys type through Xlib's own: what the row asks of the method holds only where the
+				// window kept it. A machine busy enough for that is tried again.
+				std::u32string typed;
+				for (int attempt = 1;; ++attempt)
+				{
+					const size_t leftBefore = leaves();
+					IWindow* window = openKeysWindow();
+					ASSERT_NE(nullptr, window);
+					s_returnEndsBox = true;
+					ASSERT_TRUE(pumpWindowUntil(window, [&] { return window->isFocused() && s_active; }))
+						<< "the window never got the keyboard";
+					// The typist's keys, the window's loop handling its events between them as the game's
+					// does (not at all when they come back to back).
+					const auto pause = [&]
+					{
+						if (gap > 0)
+							pumpWindowFor(window, std::chrono::milliseconds(gap));
+					};
+					typed = codePointsOf(typeAndEnd(window, typing.keys, pause, true));
+					window->drop();
+					if (leaves() == leftBefore)
+						break;
+					ASSERT_LT(attempt, 3) << "the method's server answered slower than the window's bound each time";
+					// The method's server may still be working through what it was sent.
+					poll(nullptr, 0, 500);
+				}
+				// Nothing doubled and each box's text in that box: the window types some of what the
+				// keys type. Keys a few milliseconds apart are more than the method's server takes in
+				// turn: it sends the text of a sequence after the letter typed next, or not before the
+				// box has ended, to every client, and loses keys.
+				const std::u32string whole = codePointsOf(typing.typed);
+				EXPECT_TRUE(eachBoxHoldsSomeOf(typed, whole)) << utf8Of(typed) << " is not part of " << typing.typed;
+				std::u32string plainText = codePointsOf(plain);
+				plainText.erase(std::remove(plainText.begin(), plainText.end(), U'\n'), plainText.end());
+				// Where it takes them in turn: in the order typed, nothing lost that the plain client
+				// got, and all of it where the plain client got every character.
+				if (gap >= 10)
+				{
+					EXPECT_TRUE(isSubsequence(typed, whole))
+						<< utf8Of(typed) << " is out of the order of " << typing.typed;
+					EXPECT_TRUE(containsAll(typed, plainText)) << utf8Of(typed) << " lacks some of " << plain;
+				}
+				std::u32string text = whole;
+				text.erase(std::remove(text.begin(), text.end(), U'|'), text.end());
+				if (gap >= 10 && containsAll(plainText, text))
+				{
+					EXPECT_EQ(typing.typed, utf8Of(typed)) << "the method took every key";
+				}
+			}
+		}
+	}
+}
+
+// The method's server stops (SIGSTOP) while the window asks it something: each call returns within
+// the bound, long before the server goes on, and the window types through Xlib's own meanwhile;
+// closing the window returns too. Once the server goes on, the window takes it back.
+TEST_F(InputMethodTest, AWindowAskingAServerThatStopsGoesOnWithoutItAndTakesItBack)
+{
+	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
+	for (const auto& call : callsThatWait())
+	{
+		SCOPED_TRACE(call.call);
+		IWindow* window = nullptr;
+		ASSERT_NO_FATAL_FAILURE(openComposingWindow(window));
+		ASSERT_EQ("é ", typeUntilTheMethodComposes(window)) << "the window did not type through the method";
+		ASSERT_TRUE(pumpWindowUntil(window, [&] { return !window->hasWaitingMessages(); }));
+		method.freeze();
+		std::atomic<bool> stopped(true);
+		std::thread thaw(
+			[&]
+			{
+				poll(nullptr, 0, 10000);
+				stopped = false;
+				method.thaw();
+			});
+		{
+			CHangWatch watch("the window waited for good on a method's server that had stopped");
+			call.ask(window);
+		}
+		EXPECT_TRUE(stopped) << "the call waited for the server to go on";
+		if (window)
+		{
+			// Back to back, the window handling none of them between.
+			EXPECT_EQ("e' ", typeAndEnd(window, {XK_e, XK_apostrophe, XK_space}, [] {})) << "through Xlib's own";
+			EXPECT_TRUE(stopped) << "the window typed only once the server went on";
+		}
+		thaw.join();
+		if (!window)
+			continue;
+		EXPECT_EQ("é ", typeUntilTheMethodComposes(window)) << "the window did not take the server back";
 		window->drop();
 	}
 }

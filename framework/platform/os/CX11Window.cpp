@@ -145,22 +145,8 @@ std::string methodServerNamed()
 	return name == "none" || name == "local" ? std::string() : name;
 }
 
-// A method's server that has come is opened only once it has stood this long: a server that ends
-// cleanly rewrites the list of servers while it still holds its selection, and Xlib, opening it
-// then, would wait for good for an answer that never comes.
-const std::chrono::milliseconds INPUT_METHOD_SETTLING(1000);
-
-// A method's server sends the text it owes for keys typed before one it hands back within this
-// time; a key held for it longer goes on without it. (ibus, with a letter of a composing engine
-// pending, hands back the key that ends the sequence a moment before it sends the letter.)
-const std::chrono::milliseconds INPUT_METHOD_ANSWER(1000);
-
-// Xlib waits for a method's server to take a new spot of the caret, and answers to keys that come
-// meanwhile are put back ahead of the events before them, or go to the method a second time: the
-// spot goes once the method has handed back every key release sent to it (it answers in order, and
-// hands back the releases of the keys it composes with), and no key has gone to it for this long.
-const std::chrono::milliseconds INPUT_METHOD_QUIET(50);
-const size_t MAX_KEYS_WITH_METHOD = 32;
+// Keys sent to a method whose server never answers them are forgotten past this many.
+const size_t MAX_KEYS_WITH_METHOD = 256;
 
 // A method takes its character set and its table of sequences from the locale of LC_CTYPE when it
 // opens, and gives UTF-8 whatever the locale later. The program keeps its own locale: the user's
@@ -418,34 +404,54 @@ bool CX11Window::attach(WindowId window)
 	return true;
 }
 
-void CX11Window::openInputMethod()
+void CX11Window::openInputMethod(bool userMethod)
 {
 	closeInputMethod();
 	if (!m_window || m_destroyed)
 		return;
 	if (!m_methodWatch)
-		m_methodWatch = std::make_unique<CInputMethodWatch>(DisplayString(m_display), m_window, !m_external);
+	{
+		// The public face of the display hides where the connection's resource ids lie (the third and
+		// fourth of its ids): the watch wakes Xlib's waits on windows from there.
+		const _XPrivDisplay display = reinterpret_cast<_XPrivDisplay>(m_display);
+		m_methodWatch = std::make_unique<CInputMethodWatch>(DisplayString(m_display), m_window, !m_external,
+			display->private3, display->private4);
+	}
 	bool opened = false;
 	inMethodLocale(
-		[this, &opened]
+		[this, &opened, userMethod]
 		{
 			if (!XSupportsLocale())
 				return;
 			// The user's method, the one XMODIFIERS names (with none named, the locale's own
 			// sequences); Xlib's own when the user's cannot be opened, as when its server is not
-			// running, until that server comes.
+			// running, until that server comes and answers.
 			const std::string server = methodServerNamed();
+			Atom selection = None;
 			if (!server.empty())
 			{
 				m_inputMethodServers = XInternAtom(m_display, "XIM_SERVERS", False);
 				m_inputMethodServer = XInternAtom(m_display, ("@server=" + server).c_str(), False);
-				m_inputMethodServerOwner = XGetSelectionOwner(m_display, m_inputMethodServer);
+				m_inputMethodNews = XInternAtom(m_display, CInputMethodWatch::NEWS, False);
 				// The list of servers is watched from before the open: a server that lists itself
 				// while the open fails, or while Xlib's own opens, is seen to come.
 				watchForInputMethod(true);
+				m_inputMethodServerOwner = XGetSelectionOwner(m_display, m_inputMethodServer);
+				selection = m_inputMethodServer;
 			}
-			m_userInputMethod = openInputMethodWith("", server.empty() ? None : m_inputMethodServer);
-			m_inputMethodAnswersLater = m_userInputMethod && !server.empty();
+			// With no owner of its selection there is no server to open; one that takes it later lists
+			// itself and is asked then.
+			if (userMethod && (server.empty() || m_inputMethodServerOwner != None))
+				m_userInputMethod = openInputMethodWith("", selection);
+			// A server that took its selection anew while the method opened is not the one read: its
+			// calls would be woken as if it had gone.
+			m_inputMethodAnswersLater = m_userInputMethod && selection != None;
+			if (m_inputMethodAnswersLater &&
+				XGetSelectionOwner(m_display, m_inputMethodServer) != m_inputMethodServerOwner)
+			{
+				closeInputMethod();
+				m_inputMethodCame = true;
+			}
 			opened = m_userInputMethod || openInputMethodWith("@im=none", None);
 			if (!opened || m_userInputMethod)
 				watchForInputMethod(false);
@@ -463,37 +469,55 @@ void CX11Window::openInputMethod()
 	// The method filters keys only while its context has the focus, which follows the window's.
 	if (m_focused || !m_mapped)
 		XSetICFocus(m_inputContext);
+	noteUnanswered(call);
 }
 
 bool CX11Window::openInputMethodWith(const char* modifiers, Atom server)
 {
 	if (!XSetLocaleModifiers(modifiers))
 		return false;
-	const CInputMethodWatch::CCall call(m_methodWatch.get(), server, m_inputMethodServerOwner);
-	m_inputMethod = XOpenIM(m_display, nullptr, nullptr, nullptr);
+	bool answered = true;
+	{
+		const CInputMethodWatch::CCall call(m_methodWatch.get(), server, m_inputMethodServerOwner,
+			CInputMethodWatch::CALL_OPENING);
+		m_inputMethod = XOpenIM(m_display, nullptr, nullptr, nullptr);
+		// Opened on an answer the watch made up, the method is not the server's.
+		answered = !call.woken();
+	}
+	if (m_inputMethod && answered)
+	{
+		const CInputMethodWatch::CCall call(m_methodWatch.get(), server, m_inputMethodServerOwner);
+		// The window draws no text of the method's own: the method shows what it composes itself, at
+		// the text box's caret where it takes the spot (with a font set, which Xlib asks for though
+		// the method draws with its own), else in a place of its own.
+		XIMStyles* styles = nullptr;
+		m_inputStyle = 0;
+		if (XGetIMValues(m_inputMethod, XNQueryInputStyle, &styles, nullptr) == nullptr && styles)
+		{
+			for (unsigned short i = 0; i < styles->count_styles; ++i)
+			{
+				const XIMStyle style = styles->supported_styles[i];
+				if (style == (XIMPreeditPosition | XIMStatusNothing) && makeInputFontSet())
+					m_inputStyle = style;
+				else if (style == (XIMPreeditNothing | XIMStatusNothing) && !(m_inputStyle & XIMPreeditPosition))
+					m_inputStyle = style;
+			}
+			XFree(styles);
+		}
+		if (m_inputStyle)
+			m_inputContext = createInputContext();
+		answered = !call.woken();
+	}
 	if (!m_inputMethod)
 		return false;
-	// The window draws no text of the method's own: the method shows what it composes itself, at
-	// the text box's caret where it takes the spot (with a font set, which Xlib asks for though the
-	// method draws with its own), else in a place of its own.
-	XIMStyles* styles = nullptr;
-	m_inputStyle = 0;
-	if (XGetIMValues(m_inputMethod, XNQueryInputStyle, &styles, nullptr) == nullptr && styles)
+	if (!m_inputContext || !answered)
 	{
-		for (unsigned short i = 0; i < styles->count_styles; ++i)
-		{
-			const XIMStyle style = styles->supported_styles[i];
-			if (style == (XIMPreeditPosition | XIMStatusNothing) && makeInputFontSet())
-				m_inputStyle = style;
-			else if (style == (XIMPreeditNothing | XIMStatusNothing) && !(m_inputStyle & XIMPreeditPosition))
-				m_inputStyle = style;
-		}
-		XFree(styles);
-	}
-	if (m_inputStyle)
-		m_inputContext = createInputContext();
-	if (!m_inputContext)
-	{
+		// A server that did not answer is not waited on as the method closes.
+		const CInputMethodWatch::CCall call(m_methodWatch.get(), server, m_inputMethodServerOwner,
+			answered ? CInputMethodWatch::CALL_ANSWERED : CInputMethodWatch::CALL_LEAVING);
+		if (m_inputContext)
+			XDestroyIC(m_inputContext);
+		m_inputContext = nullptr;
 		XCloseIM(m_inputMethod);
 		m_inputMethod = nullptr;
 		return false;
@@ -558,48 +582,87 @@ void CX11Window::sendTextInputSpot()
 		return;
 	if (m_inputContext && (m_inputStyle & XIMPreeditPosition))
 	{
-		const auto now = std::chrono::steady_clock::now();
-		// A method that keeps a release for good is taken to have answered when it has said nothing for
-		// as long as a key waits for it.
-		if (m_releasesWithMethod > 0 && now - std::max(m_keyToMethodAt, m_methodAnsweredAt) >= INPUT_METHOD_ANSWER)
-			m_releasesWithMethod = 0;
+		// Xlib waits for the server to take the spot, and answers to keys that come meanwhile are
+		// put back ahead of the events before them, or go to the method a second time: the spot
+		// goes once the server has answered every key sent to it, by handing it back, with text, or
+		// by answering a question asked after it (a method that keeps a key says nothing of it).
 		// Nor to a server that has gone: the window hears of its end as it handles its events, and
 		// the next method takes the spot as it opens.
-		if (m_inputMethodAnswersLater &&
-			(m_releasesWithMethod > 0 || !m_heldEvents.empty() || now - m_keyToMethodAt < INPUT_METHOD_QUIET ||
-				XPending(m_display) || inputMethodServerGone()))
-			return;
+		if (m_inputMethodAnswersLater)
+		{
+			if (!m_keysWithMethod.empty() && !m_methodQuestion)
+				askInputMethod();
+			if (!m_keysWithMethod.empty() || !m_heldEvents.empty() || m_methodQuestion || XPending(m_display) ||
+				inputMethodServerGone())
+				return;
+		}
 		XPoint spot = {static_cast<short>(m_textInputSpot.X), static_cast<short>(m_textInputSpot.Y)};
 		XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
 		const auto call = callingMethod();
 		XSetICValues(m_inputContext, XNPreeditAttributes, preedit, nullptr);
 		XFree(preedit);
+		noteUnanswered(call);
 	}
 	m_textInputSpotSent = true;
-}
-
-int CX11Window::timeToNextWork() const
-{
-	const auto now = std::chrono::steady_clock::now();
-	int wait = -1;
-	const auto until = [&](std::chrono::steady_clock::time_point due)
-	{
-		const int left = static_cast<int>(
-			std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()));
-		wait = wait < 0 ? left : std::min(wait, left);
-	};
-	if (!m_heldEvents.empty())
-		until(m_heldSince + INPUT_METHOD_ANSWER);
-	if (!m_textInputSpotSent)
-		until(m_releasesWithMethod > 0 ? std::max(m_keyToMethodAt, m_methodAnsweredAt) + INPUT_METHOD_ANSWER
-									   : m_keyToMethodAt + INPUT_METHOD_QUIET);
-	return wait;
 }
 
 CInputMethodWatch::CCall CX11Window::callingMethod()
 {
 	return CInputMethodWatch::CCall(m_methodWatch.get(), m_inputMethodAnswersLater ? m_inputMethodServer : None,
-		m_inputMethodServerOwner);
+		m_inputMethodServerOwner,
+		m_inputMethodUnanswered ? CInputMethodWatch::CALL_LEAVING : CInputMethodWatch::CALL_ANSWERED);
+}
+
+void CX11Window::noteUnanswered(const CInputMethodWatch::CCall& call)
+{
+	// The window leaves the method once it has done with the call (followInputMethod).
+	if (call.woken() && m_inputMethodAnswersLater)
+		m_inputMethodUnanswered = true;
+}
+
+void CX11Window::askInputMethod(int rounds)
+{
+	if (!m_methodWatch || m_inputMethodServer == None)
+		return;
+	m_methodQuestion = m_methodWatch->ask(m_inputMethodServer);
+	m_methodQuestionCovers = m_keysSent;
+	m_methodQuestionRounds = rounds;
+}
+
+void CX11Window::takeInputMethodNews(const XClientMessageEvent& news)
+{
+	if (news.format != 32 || static_cast<unsigned long>(news.data.l[1]) != m_methodQuestion || !m_methodQuestion)
+		return;
+	if (news.data.l[0] == CInputMethodWatch::NEWS_SILENT)
+	{
+		// The watch goes on asking: the answer, when it comes, brings the server back.
+		if (m_inputMethodAnswersLater)
+			m_inputMethodUnanswered = true;
+		return;
+	}
+	m_methodQuestion = 0;
+	if (m_inputMethodAnswersLater && --m_methodQuestionRounds > 0)
+	{
+		const unsigned long covers = m_methodQuestionCovers;
+		askInputMethod(m_methodQuestionRounds);
+		m_methodQuestionCovers = covers;
+		return;
+	}
+	if (!m_inputMethodAnswersLater)
+	{
+		// The server answers again, or one has come: the window takes it.
+		if (!m_userInputMethod && inputMethodServerStands())
+		{
+			forgetKeysWithMethod();
+			openInputMethod();
+			if (m_userInputMethod)
+				logInfo("The input method answers: keys go through it.");
+		}
+		return;
+	}
+	// Whatever the server sent for the keys before the question came before its answer.
+	forgetKeysWithMethodUpTo(m_methodQuestionCovers);
+	releaseHeldEventsOwedNothing();
 }
 
 void CX11Window::closeInputMethod()
@@ -617,6 +680,7 @@ void CX11Window::closeInputMethod()
 	m_inputMethod = nullptr;
 	m_userInputMethod = false;
 	m_inputMethodAnswersLater = false;
+	m_inputMethodUnanswered = false;
 }
 
 void CX11Window::watchForInputMethod(bool watch)
@@ -679,21 +743,53 @@ void CX11Window::followInputMethod()
 	if (m_inputMethodEnded)
 	{
 		m_inputMethodEnded = false;
-		logInfo("The input method has ended: keys go through Xlib's own until it comes back.");
-		// What the method owed never comes.
-		forgetKeysWithMethod();
-		openInputMethod();
+		leaveInputMethod("The input method has ended: keys go through Xlib's own until it comes back.");
 	}
-	if (m_inputMethodCame && std::chrono::steady_clock::now() - m_inputMethodCameAt >= INPUT_METHOD_SETTLING)
+	if (m_inputMethodUnanswered)
+		leaveInputMethod("The input method does not answer: keys go through Xlib's own until it answers again.");
+	if (m_inputMethodCame)
 	{
+		// A server that has come is taken once it answers: one that is ending answers nothing.
 		m_inputMethodCame = false;
-		if (m_userInputMethod || !inputMethodServerStands())
-			return;
-		watchForInputMethod(false);
-		forgetKeysWithMethod();
-		openInputMethod();
-		if (m_userInputMethod)
-			logInfo("The input method has come: keys go through it.");
+		if (!m_userInputMethod && inputMethodServerStands())
+			askInputMethod();
+	}
+}
+
+void CX11Window::leaveInputMethod(const char* why)
+{
+	logInfo(why);
+	// The keys the server had not answered, and the events held for its text, go through Xlib's own
+	// in the order they came.
+	std::deque<SMethodEvent> keys;
+	std::deque<SMethodEvent> held;
+	keys.swap(m_keysWithMethod);
+	held.swap(m_heldEvents);
+	openInputMethod(false);
+	askInputMethod();
+	std::vector<XEvent> replayed;
+	while (!keys.empty() || !held.empty())
+	{
+		const bool key = !keys.empty() && (held.empty() || keys.front().number <= held.front().number);
+		XEvent event = key ? keys.front().event : held.front().event;
+		(key ? keys : held).pop_front();
+		if (key && m_inputContext && XFilterEvent(&event, None))
+			continue;
+		convertUnfiltered(event, false);
+		replayed.push_back(event);
+	}
+	// A key whose release the server handed back before it answered its press was released then.
+	char down[32];
+	XQueryKeymap(m_display, down);
+	for (const XEvent& event : replayed)
+	{
+		const unsigned keycode = event.xkey.keycode & 0xFF;
+		if (event.type == KeyPress && m_keyHeld[keycode] && !(down[keycode / 8] & (1 << (keycode % 8))))
+		{
+			XEvent release = event;
+			release.type = KeyRelease;
+			convertUnfiltered(release, false);
+		}
 	}
 }
 
@@ -718,6 +814,7 @@ void CX11Window::endTextInput()
 	m_inputContext = createInputContext();
 	if (m_inputContext && m_focused)
 		XSetICFocus(m_inputContext);
+	noteUnanswered(call);
 }
 
 void CX11Window::findModifierMasks()
@@ -739,15 +836,11 @@ bool CX11Window::peekMessage(SWindowMessage& message)
 	followInputMethod();
 	while (!takeQueued(message))
 	{
-		if (releaseHeldTooLong())
-			continue;
-		if (!XPending(m_display))
-		{
+		if (!hasEvent())
 			sendTextInputSpot();
-			return false;
-		}
 		XEvent event;
-		XNextEvent(m_display, &event);
+		if (!takeEvent(event, false))
+			return false;
 		convertEvent(event);
 	}
 	return true;
@@ -757,22 +850,12 @@ bool CX11Window::waitMessage(SWindowMessage& message)
 {
 	while (!takeQueued(message))
 	{
-		if (releaseHeldTooLong())
-			continue;
-		if (!XPending(m_display))
-		{
+		// Events that wait for the method, and the caret's spot, wait for what the server or the
+		// watch sends: both come as events.
+		if (!hasEvent())
 			sendTextInputSpot();
-			// Events that wait for the method, or the caret's spot, wait no longer than they are given.
-			const int wait = timeToNextWork();
-			if (wait >= 0)
-			{
-				pollfd connection = {ConnectionNumber(m_display), POLLIN, 0};
-				poll(&connection, 1, std::max(1, wait));
-				continue;
-			}
-		}
 		XEvent event;
-		XNextEvent(m_display, &event);
+		takeEvent(event, true);
 		convertEvent(event);
 	}
 	return message.message != WM_QUIT;
@@ -781,7 +864,62 @@ bool CX11Window::waitMessage(SWindowMessage& message)
 bool CX11Window::hasWaitingMessages()
 {
 	XFlush(m_display);
-	return !m_queue.empty() || XEventsQueued(m_display, QueuedAlready) > 0;
+	return !m_queue.empty() || XEventsQueued(m_display, QueuedAlready) > 0 ||
+		(!waitsForMethod() && !m_incoming.empty());
+}
+
+bool CX11Window::waitsForMethod() const
+{
+	return m_inputMethodAnswersLater && (!m_heldEvents.empty() || !m_keysWithMethod.empty());
+}
+
+bool CX11Window::hasEvent()
+{
+	return (!waitsForMethod() && !m_incoming.empty()) || XPending(m_display);
+}
+
+bool CX11Window::takeEvent(XEvent& event, bool wait)
+{
+	for (;;)
+	{
+		// An answer Xlib put back as it took the method's message comes next (a key that came
+		// from the X server meanwhile may stand there instead: it goes to the method in its turn).
+		if (m_afterMethodMessage)
+		{
+			m_afterMethodMessage = false;
+			if (XEventsQueued(m_display, QueuedAlready) > 0)
+			{
+				XPeekEvent(m_display, &event);
+				if ((event.type == KeyPress || event.type == KeyRelease) && event.xany.window == m_window)
+				{
+					XNextEvent(m_display, &event);
+					return true;
+				}
+			}
+		}
+		if (!waitsForMethod() && !m_incoming.empty())
+		{
+			event = m_incoming.front();
+			m_incoming.pop_front();
+			return true;
+		}
+		if (!wait && !XPending(m_display))
+			return false;
+		XNextEvent(m_display, &event);
+		// The window's own events, and those that belong with them (the keys held as the keyboard
+		// came, a new key map), wait behind a key the method has not answered. The method's messages
+		// and the watch's news never wait.
+		const bool windows = (event.xany.window == m_window &&
+								 !(event.type == ClientMessage && event.xclient.message_type == m_inputMethodNews &&
+									 m_inputMethodNews != None)) ||
+			event.type == KeymapNotify || event.type == MappingNotify;
+		if (windows && (waitsForMethod() || !m_incoming.empty()))
+		{
+			m_incoming.push_back(event);
+			continue;
+		}
+		return true;
+	}
 }
 
 void CX11Window::trackPointer(s32 x, s32 y)
@@ -885,99 +1023,126 @@ void CX11Window::convertEvent(XEvent& event)
 	// server talks through events of its own, takes key presses and releases (and may hand them
 	// back later, unfiltered), and gives its text as presses of key code 0. What it keeps never
 	// reaches the procedure. Xlib also watches the method's server (its end, its start) here.
+	const bool key = (event.type == KeyPress || event.type == KeyRelease) && event.xany.window == m_window;
 	bool filtered = false;
 	{
+		const bool answersLater = m_inputMethodAnswersLater;
 		const auto call = callingMethod();
 		filtered = XFilterEvent(&event, None);
+		noteUnanswered(call);
+		// The method's messages come to a window of Xlib's own, which puts back what they bring.
+		m_afterMethodMessage = filtered && event.xany.window != m_window;
+		// A server's method answers a key it takes later: hands it back, or gives text for a press,
+		// or keeps it. A question asked after a key is answered once the server has done with it:
+		// ibus may answer the first in the same turn as it takes the key, and what it sends for the
+		// key comes at the end of that turn, before it answers the second. (It takes no key while
+		// one it handed back is not taken: the window sends one key at a time.) A key it never
+		// answers goes through the method the window turns to next.
+		if (filtered && key && answersLater && event.xkey.keycode != 0)
+		{
+			m_keysWithMethod.push_back(SMethodEvent{event, ++m_keysSent});
+			if (m_keysWithMethod.size() > MAX_KEYS_WITH_METHOD)
+				m_keysWithMethod.pop_front();
+			askInputMethod(2);
+		}
 	}
 	if (event.type == PropertyNotify && event.xproperty.window == DefaultRootWindow(m_display))
 	{
 		// The list of method servers changed: a server may have come.
 		if (m_watchingForInputMethod && event.xproperty.atom == m_inputMethodServers)
-		{
 			m_inputMethodCame = true;
-			m_inputMethodCameAt = std::chrono::steady_clock::now();
-		}
+		followInputMethod();
+		return;
+	}
+	if (event.type == ClientMessage && event.xclient.message_type == m_inputMethodNews && m_inputMethodNews != None)
+	{
+		// What the server sent before it answered the watch has been taken.
+		takeInputMethodNews(event.xclient);
+		followInputMethod();
 		return;
 	}
 	followInputMethod();
-	const bool key = (event.type == KeyPress || event.type == KeyRelease) && event.xany.window == m_window;
 	if (filtered)
-	{
-		// A server's method answers a key it takes later: hands it back, or gives text for a press.
-		// (One that only ever takes presses leaves no more than a few owed: the oldest go.)
-		if (key && m_inputMethodAnswersLater && event.xkey.keycode != 0)
-		{
-			m_keyToMethodAt = std::chrono::steady_clock::now();
-			if (event.type == KeyRelease)
-				++m_releasesWithMethod;
-			else
-			{
-				m_keysWithMethod.push_back(event.xkey.keycode);
-				if (m_keysWithMethod.size() > MAX_KEYS_WITH_METHOD)
-					m_keysWithMethod.pop_front();
-			}
-		}
 		return;
-	}
-	if (key && m_inputMethodAnswersLater)
-	{
-		m_methodAnsweredAt = std::chrono::steady_clock::now();
-		if (event.type == KeyRelease && event.xkey.keycode != 0 && m_releasesWithMethod > 0)
-			--m_releasesWithMethod;
-	}
 	if (key && event.type == KeyPress && event.xkey.keycode == 0)
 	{
-		// The method's text answers every key it took before; what waited for it comes after it.
-		m_keysWithMethod.clear();
+		// The method's text, for the keys it took up to now: before the key it handed back last.
 		if (!m_destroyed)
 			convertText(event.xkey);
-		releaseHeldEvents();
 		return;
 	}
-	if (!m_heldEvents.empty() || (key && event.type == KeyPress && waitsForMethodsText(event.xkey)))
+	unsigned long own = 0;
+	const bool owed = key && m_inputMethodAnswersLater && waitsForMethodsText(event.xkey, own);
+	if (!m_heldEvents.empty() || owed)
 	{
-		if (m_heldEvents.empty())
-			m_heldSince = std::chrono::steady_clock::now();
-		m_heldEvents.push_back(event);
+		// ibus hands back the key that ends a composing engine's sequence a moment before it sends
+		// the text the sequence made: the key waits for the answer to the question asked after it.
+		if (owed && (!m_methodQuestion || m_methodQuestionCovers < own))
+			askInputMethod(2);
+		m_heldEvents.push_back(SMethodEvent{event, m_keysSent});
 		return;
 	}
 	convertUnfiltered(event, true);
 }
 
-bool CX11Window::waitsForMethodsText(const XKeyEvent& event)
+bool CX11Window::waitsForMethodsText(const XKeyEvent& event, unsigned long& number)
 {
-	// The key's own press is answered; a press taken before it and not answered yet is owed text.
-	const auto own = std::find(m_keysWithMethod.begin(), m_keysWithMethod.end(), event.keycode);
-	const bool owed = own != m_keysWithMethod.begin() || (own == m_keysWithMethod.end() && !m_keysWithMethod.empty());
+	// A press the window gave up on may still come back later: it waits all the same.
+	number = m_keysSent;
+	const bool press = event.type == KeyPress;
+	const auto own = std::find_if(m_keysWithMethod.begin(), m_keysWithMethod.end(),
+		[&](const SMethodEvent& sent)
+		{ return sent.event.type == event.type && sent.event.xkey.keycode == event.keycode; });
 	if (own != m_keysWithMethod.end())
+	{
+		number = own->number;
 		m_keysWithMethod.erase(own);
-	return owed;
+	}
+	return press;
 }
 
 void CX11Window::forgetKeysWithMethod()
 {
 	releaseHeldEvents();
 	m_keysWithMethod.clear();
-	m_releasesWithMethod = 0;
 }
 
-bool CX11Window::releaseHeldTooLong()
+void CX11Window::forgetKeysWithMethodUpTo(unsigned long number)
 {
-	if (m_heldEvents.empty() || std::chrono::steady_clock::now() - m_heldSince < INPUT_METHOD_ANSWER)
-		return false;
-	releaseHeldEvents();
-	return true;
+	while (!m_keysWithMethod.empty() && m_keysWithMethod.front().number <= number)
+	{
+		// A release the method kept still ends its key's press.
+		XEvent event = m_keysWithMethod.front().event;
+		m_keysWithMethod.pop_front();
+		if (event.type == KeyRelease && m_keyHeld[event.xkey.keycode & 0xFF])
+			convertUnfiltered(event, false);
+	}
+}
+
+void CX11Window::releaseHeldEventsOwedNothing()
+{
+	while (!m_heldEvents.empty())
+	{
+		const SMethodEvent& next = m_heldEvents.front();
+		const bool owed = next.event.type == KeyPress &&
+			std::any_of(m_keysWithMethod.begin(), m_keysWithMethod.end(),
+				[&](const SMethodEvent& sent) { return sent.event.type == KeyPress && sent.number <= next.number; });
+		if (owed)
+		{
+			askInputMethod();
+			return;
+		}
+		XEvent event = next.event;
+		m_heldEvents.pop_front();
+		convertUnfiltered(event, false);
+	}
 }
 
 void CX11Window::releaseHeldEvents()
 {
-	// Whatever the method still owes now comes after these keys.
-	if (!m_heldEvents.empty())
-		m_keysWithMethod.clear();
 	while (!m_heldEvents.empty())
 	{
-		XEvent event = m_heldEvents.front();
+		XEvent event = m_heldEvents.front().event;
 		m_heldEvents.pop_front();
 		convertUnfiltered(event, false);
 	}
@@ -1304,6 +1469,7 @@ void CX11Window::convertFocus(bool focused)
 			XSetICFocus(m_inputContext);
 		else
 			XUnsetICFocus(m_inputContext);
+		noteUnanswered(call);
 	}
 	if (focused)
 	{

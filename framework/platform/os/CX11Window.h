@@ -104,40 +104,60 @@ private:
 	CX11Window(Display* display, WindowProcedure procedure);
 	bool make(const SWindowDescription& description);
 	bool attach(WindowId window);
-	void openInputMethod();
+	// The user's method where it opens (unless `userMethod` is false), else Xlib's own.
+	void openInputMethod(bool userMethod = true);
 	// With the selection of the method's server (None for Xlib's own), watched while it opens.
 	bool openInputMethodWith(const char* modifiers, Atom server);
-	// Held while the window calls into its method: a call to a server that ends meanwhile does not
-	// wait for good.
+	// Held while the window calls into its method: a call to a server that ends, stops or never
+	// answers meanwhile does not wait past the watch's bound.
 	CInputMethodWatch::CCall callingMethod();
+	// The call was woken without the server's answer: the window leaves the method.
+	void noteUnanswered(const CInputMethodWatch::CCall& call);
 	// At the text box's caret when the method takes the spot.
 	XIC createInputContext();
 	bool makeInputFontSet();
 	void sendTextInputSpot();
-	// Milliseconds until held events or the spot are due; -1 when neither waits.
-	int timeToNextWork() const;
 	void closeInputMethod();
 	void watchForInputMethod(bool watch);
 	void followInputMethod();
+	// The method's server ended, or does not answer: the window types through Xlib's own, the keys
+	// the server had not answered among them, and waits for the server to answer again.
+	void leaveInputMethod(const char* why);
 	static void onInputMethodDestroyed(XIM method, XPointer window, XPointer);
 	// The server XMODIFIERS names is listed among the root's method servers and holds its selection.
 	bool inputMethodServerStands();
 	// The user's method has a server, and it no longer stands.
 	bool inputMethodServerGone();
+	// Asks the method's server a question through the watch; its answer comes after everything the
+	// server sent before it.
+	// A question asked `rounds` times over, each once the last is answered.
+	void askInputMethod(int rounds = 1);
+	void takeInputMethodNews(const XClientMessageEvent& news);
 
+	// The next event to handle, false when none has come (and `wait` is false). While a key the
+	// method took is unanswered, the window's own events wait in turn: the method takes one key at a
+	// time, and its answers to a key all come before anything it does with the next.
+	bool takeEvent(XEvent& event, bool wait);
+	bool hasEvent();
+	bool waitsForMethod() const;
 	// Turns one X event into the messages it stands for, appended to the queue.
 	void convertEvent(XEvent& event);
 	// An event the method did not keep, in its turn: after every event held before it.
 	void convertUnfiltered(XEvent& event, bool live);
-	// A key the method's server handed back comes before text the method still owes for keys
-	// typed before it: the key waits for that text.
-	bool waitsForMethodsText(const XKeyEvent& event);
+	// A key press the method's server handed back comes before text the method may still owe for a
+	// press sent to it before: the key waits for that text.
+	// The key the method's server handed back is answered; true for a press, which waits for text
+	// the server may send after it for the same key.
+	bool waitsForMethodsText(const XKeyEvent& event, unsigned long& number);
 	void releaseHeldEvents();
-	// The method's context is new, or gone: nothing sent to it is answered now, and the events held
-	// for its answers go on.
+	// The held events up to the first press that may still be owed text for a key sent before it.
+	void releaseHeldEventsOwedNothing();
+	// The method's context is new: nothing sent to it is answered now, and the events held for its
+	// answers go on.
 	void forgetKeysWithMethod();
-	// Releases the held events when the method's time to send what it owes has run out.
-	bool releaseHeldTooLong();
+	// The keys sent up to the one numbered have been answered: a release the method kept ends its
+	// key's press all the same.
+	void forgetKeysWithMethodUpTo(unsigned long number);
 	void convertKey(XKeyEvent& event, bool press);
 	void convertText(XKeyEvent& event);
 	void queueText(const std::u32string& text);
@@ -196,31 +216,43 @@ private:
 	XIMStyle m_inputStyle = 0;
 	XFontSet m_inputFontSet = nullptr;
 	// Where the text box's caret stands, for the method's own showing of what it composes; told the
-	// method once no key is on its way to it. When the latest key went to the method.
+	// method once nothing sent to it is unanswered.
 	core::position2d<s32> m_textInputSpot;
 	bool m_textInputSpotSent = true;
-	std::chrono::steady_clock::time_point m_keyToMethodAt;
-	// The key releases sent to the method and not handed back yet; when it last answered.
-	int m_releasesWithMethod = 0;
-	std::chrono::steady_clock::time_point m_methodAnsweredAt;
 	bool m_userInputMethod = false;
 	// The method has a server of its own, which answers keys after they went to it.
 	bool m_inputMethodAnswersLater = false;
 	bool m_watchingForInputMethod = false;
 	bool m_inputMethodEnded = false;
+	// The server has not answered within the watch's bound: the window leaves it.
+	bool m_inputMethodUnanswered = false;
 	bool m_inputMethodCame = false;
-	std::chrono::steady_clock::time_point m_inputMethodCameAt;
 	Atom m_inputMethodServers = None;
 	Atom m_inputMethodServer = None;
+	Atom m_inputMethodNews = None;
 	// The window through which the server owned its selection as the method opened.
 	Window m_inputMethodServerOwner = None;
 	std::unique_ptr<CInputMethodWatch> m_methodWatch;
-	// The method's server answers a key later, by handing it back or with text. The key codes of
-	// the presses it took and has not answered yet, oldest first; the events that wait for its text,
-	// in the order they came, since the first held.
-	std::deque<unsigned> m_keysWithMethod;
-	std::deque<XEvent> m_heldEvents;
-	std::chrono::steady_clock::time_point m_heldSince;
+	// The question the window waits on (0 for none), and the key events sent to the method before it.
+	unsigned long m_methodQuestion = 0;
+	unsigned long m_methodQuestionCovers = 0;
+	int m_methodQuestionRounds = 0;
+	// A key event sent to the method, or held for its text, numbered in the order the keys went.
+	struct SMethodEvent
+	{
+		XEvent event;
+		unsigned long number;
+	};
+	// The key events the method's server took and has not answered yet (by handing them back, with
+	// text, or by answering a question asked after them), oldest first; the events that wait for its
+	// text, in the order they came, since the first held, each numbered after the keys sent before it.
+	std::deque<SMethodEvent> m_keysWithMethod;
+	std::deque<SMethodEvent> m_heldEvents;
+	unsigned long m_keysSent = 0;
+	// The window's events that came while a key was with the method, in order, not yet filtered; and
+	// whether Xlib may just have put back an answer of the method's at the head of its queue.
+	std::deque<XEvent> m_incoming;
+	bool m_afterMethodMessage = false;
 
 	core::dimension2d<s32> m_clientSize;
 	bool m_fullScreen = false;
