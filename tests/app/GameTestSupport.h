@@ -232,7 +232,8 @@ inline void putNodeAt(CDeviceStub* device, const SceneManager* manager, BaseNode
 	const core::vector3df& bounds = node->getBounds();
 	const bool sized = bounds.X > 0.f && bounds.Y > 0.f;
 	const core::vector2df from = sized ? core::vector2df(0.f, 0.f) : core::vector2df(-64.f, -64.f);
-	const s32 wide = sized ? static_cast<s32>(bounds.X / 2.f) : 96, high = sized ? static_cast<s32>(bounds.Y / 2.f) : 96;
+	const s32 wide = sized ? static_cast<s32>(bounds.X / 2.f) : 96,
+			  high = sized ? static_cast<s32>(bounds.Y / 2.f) : 96;
 	// Every 2 units; the depth of a point is how far the nearest point that does not take the pointer lies.
 	std::vector<core::vector2df> points(wide * high);
 	std::vector<bool> hits(wide * high);
