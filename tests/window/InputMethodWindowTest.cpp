@@ -386,7 +386,8 @@ protected:
 	size_t leaves() const
 	{
 		return log.countContaining("The input method does not answer") +
-			log.countContaining("did not answer the window in time");
+			log.countContaining("did not answer the window in time") +
+			log.countContaining("The input method did not open");
 	}
 
 	void setKeyboard(const SInputMethodCase& typing)
@@ -916,12 +917,13 @@ private:
 
 // A method's server of the name given that lists itself among the root's method servers as it
 // answers a client's question, as a server does that comes while the client opens its method; it
-// answers none yet. It counts the questions: each is a client's try at opening it.
+// answers none yet. It counts the questions: each is a client's try at opening it. One that stands
+// lists itself once, and refuses every open all the same.
 class CStartingServer
 {
 public:
-	explicit CStartingServer(const std::string& displayName, const std::string& name) :
-		m_display(XOpenDisplay(displayName.c_str()))
+	explicit CStartingServer(const std::string& displayName, const std::string& name, bool stands = false) :
+		m_display(XOpenDisplay(displayName.c_str())), m_stands(stands)
 	{
 		if (!m_display)
 			return;
@@ -968,7 +970,8 @@ private:
 			if (event.type != SelectionRequest)
 				continue;
 			++m_questions;
-			list();
+			if (!m_stands)
+				list();
 			XEvent refusal = {};
 			refusal.xselection.type = SelectionNotify;
 			refusal.xselection.requestor = event.xselectionrequest.requestor;
@@ -982,6 +985,7 @@ private:
 	}
 
 	Display* m_display;
+	bool m_stands;
 	Atom m_servers = None;
 	Atom m_server = None;
 	Window m_window = 0;
@@ -1003,6 +1007,35 @@ TEST_F(InputMethodTest, AServerThatComesWhileTheWindowOpensItsMethodIsTriedAgain
 	EXPECT_TRUE(pumpWindowUntil(window, [&] { return starting.questions() >= 2; }))
 		<< "the window did not try the server again";
 	window->drop();
+}
+
+// A server that stands and still does not open (as a busy machine's may fail an open) is tried again
+// a moment later, and again after that, never in a loop; meanwhile the keys type through Xlib's own.
+TEST_F(InputMethodTest, AServerThatStandsButDidNotOpenIsTriedAgainNowAndThen)
+{
+	CStartingServer refusing(server.name, "refusing", true);
+	CEnvironmentSetting chosen("XMODIFIERS", "@im=refusing");
+	const size_t refusalsBefore = log.countContaining("The input method did not open");
+	IWindow* window = openKeysWindow();
+	ASSERT_NE(nullptr, window);
+	const int asked = refusing.questions();
+	ASSERT_GE(asked, 1) << "the window did not ask the server as it opened";
+	EXPECT_EQ(refusalsBefore + 1, log.countContaining("The input method did not open"));
+	// Two more tries, each a bound after the last: a try asks the watch's question, then opens.
+	const auto began = std::chrono::steady_clock::now();
+	EXPECT_TRUE(pumpWindowUntil(window, [&] { return refusing.questions() >= asked + 3; }))
+		<< "the window did not try the server again";
+	const auto took = std::chrono::steady_clock::now() - began;
+	EXPECT_GE(took, std::chrono::milliseconds(2 * 1900)) << "the window tried the server again at once";
+	// Said once, not at each try.
+	EXPECT_EQ(refusalsBefore + 1, log.countContaining("The input method did not open"));
+	ASSERT_TRUE(pumpWindowUntil(window, [&] { return window->isFocused() && s_active; }));
+	ASSERT_NO_FATAL_FAILURE(setLayout({"-layout", "us", "-variant", "intl"}));
+	EXPECT_EQ("é",
+		typeAndEnd(window, {XK_dead_acute, XK_e}, [&] { pumpWindowFor(window, std::chrono::milliseconds(40)); }))
+		<< "Xlib's own did not compose meanwhile";
+	window->drop();
+	ASSERT_NO_FATAL_FAILURE(setLayout({"-layout", "us"}));
 }
 
 // The method's server ends while the window stands idle, and starts again later, each step taken

@@ -456,6 +456,20 @@ void CX11Window::openInputMethod(bool userMethod)
 			if (!opened || m_userInputMethod)
 				watchForInputMethod(false);
 		});
+	// A server that stands and still did not open (on a busy machine Xlib may give up on a server that
+	// answers late) is tried again a moment later, as one that stopped answering is: the window does not
+	// type through Xlib's own for good. Never at once: a server that refuses every open is not asked in
+	// a loop.
+	if (userMethod && !m_userInputMethod && !m_inputMethodCame && m_inputMethodServer != None &&
+		m_inputMethodServerOwner != None)
+	{
+		if (!m_inputMethodRefused)
+			logInfo("The input method did not open: keys go through Xlib's own until it opens.");
+		m_inputMethodRefused = true;
+		askInputMethod(1, CInputMethodWatch::BOUND);
+	}
+	else if (m_userInputMethod)
+		m_inputMethodRefused = false;
 	if (!opened)
 	{
 		logInfo("No input method: keys type what their symbols give, without dead keys or Compose.");
@@ -620,11 +634,11 @@ void CX11Window::noteUnanswered(const CInputMethodWatch::CCall& call)
 		m_inputMethodUnanswered = true;
 }
 
-void CX11Window::askInputMethod(int rounds)
+void CX11Window::askInputMethod(int rounds, std::chrono::milliseconds after)
 {
 	if (!m_methodWatch || m_inputMethodServer == None)
 		return;
-	m_methodQuestion = m_methodWatch->ask(m_inputMethodServer);
+	m_methodQuestion = m_methodWatch->ask(m_inputMethodServer, after);
 	m_methodQuestionCovers = m_keysSent;
 	m_methodQuestionRounds = rounds;
 }

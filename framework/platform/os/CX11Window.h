@@ -130,8 +130,9 @@ private:
 	bool inputMethodServerGone();
 	// Asks the method's server a question through the watch; its answer comes after everything the
 	// server sent before it.
-	// A question asked `rounds` times over, each once the last is answered.
-	void askInputMethod(int rounds = 1);
+	// A question asked `rounds` times over, each once the last is answered; the first once `after` has
+	// passed.
+	void askInputMethod(int rounds = 1, std::chrono::milliseconds after = std::chrono::milliseconds(0));
 	void takeInputMethodNews(const XClientMessageEvent& news);
 
 	// The next event to handle, false when none has come (and `wait` is false). While a key the
@@ -227,6 +228,8 @@ private:
 	// The server has not answered within the watch's bound: the window leaves it.
 	bool m_inputMethodUnanswered = false;
 	bool m_inputMethodCame = false;
+	// The user's method did not open though its server stands: it is asked again now and then.
+	bool m_inputMethodRefused = false;
 	Atom m_inputMethodServers = None;
 	Atom m_inputMethodServer = None;
 	Atom m_inputMethodNews = None;

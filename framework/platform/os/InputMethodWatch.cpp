@@ -95,7 +95,7 @@ bool CInputMethodWatch::wasWoken(unsigned long call)
 	return m_wokenCall == call;
 }
 
-unsigned long CInputMethodWatch::ask(Atom selection)
+unsigned long CInputMethodWatch::ask(Atom selection, std::chrono::milliseconds after)
 {
 	unsigned long question = 0;
 	{
@@ -104,6 +104,7 @@ unsigned long CInputMethodWatch::ask(Atom selection)
 		m_question = question;
 		m_questionSelection = selection;
 		m_questionPut = false;
+		m_questionDue = Clock::now() + after;
 		m_silenceTold = false;
 	}
 	if (!isStarted())
@@ -164,8 +165,8 @@ void CInputMethodWatch::run()
 		};
 		if (m_calling)
 			until(m_callChecked + PATIENCE);
-		if (m_question && m_questionPut)
-			until(m_questionPutAt + BOUND);
+		if (m_question)
+			until(m_questionPut ? m_questionPutAt + BOUND : m_questionDue);
 		lock.unlock();
 		pollfd entries[2] = {{m_signal[0], POLLIN, 0}, {m_display ? ConnectionNumber(m_display) : -1, POLLIN, 0}};
 		if (!m_display || !XPending(m_display))
@@ -221,7 +222,7 @@ void CInputMethodWatch::followQuestion(std::unique_lock<std::mutex>& lock, Clock
 		lock.lock();
 		return;
 	}
-	if (m_questionPut && now - m_questionPutAt < BOUND)
+	if (m_questionPut ? now - m_questionPutAt < BOUND : now < m_questionDue)
 		return;
 	if (!connect())
 		return;

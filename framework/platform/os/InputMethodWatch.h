@@ -79,9 +79,10 @@ public:
 		unsigned long m_call = 0;
 	};
 
-	// Asks the server that owns `selection` a question; the window hears the answer, or the silence,
-	// with the number returned. One question at a time: a new one takes the place of the last.
-	unsigned long ask(Atom selection);
+	// Asks the server that owns `selection` a question, once `after` has passed; the window hears the
+	// answer, or the silence, with the number returned. One question at a time: a new one takes the
+	// place of the last.
+	unsigned long ask(Atom selection, std::chrono::milliseconds after = std::chrono::milliseconds(0));
 	// No more questions.
 	void stopAsking();
 
@@ -145,6 +146,8 @@ private:
 	unsigned long m_questions = 0;
 	Atom m_questionSelection = None;
 	bool m_questionPut = false;
+	// When the question may be put first.
+	Clock::time_point m_questionDue;
 	bool m_silenceTold = false;
 	Clock::time_point m_questionPutAt;
 	// Answers read by the thread, told outside the lock.
