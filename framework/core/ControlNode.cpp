@@ -388,12 +388,28 @@ void ControlNode::setHovered(bool hovered)
 				parent->routeEvent(ROUTE_SELF_UP, set.get());
 		}
 		queueForSelf(new CEventNodeHovered(nullptr, this));
-		if (m_isFocusOnHover)
+		// The pointer passing over a button leaves the keyboard with a field being typed into: the
+		// letters typed next would go nowhere.
+		if (m_isFocusOnHover && !isTypingElsewhere())
 			setFocused(true);
 	}
 	else
 		queueForSelf(new CEventNodeUnhovered(this, nullptr));
 	updateHoverLook();
+}
+
+bool ControlNode::isTypingElsewhere() const
+{
+	for (const BaseNode* node = getParent(); node; node = node->getParent())
+	{
+		if (!node->isOfType(TypeId))
+			continue;
+		for (const ControlNode* focused = static_cast<const ControlNode*>(node)->getFocusedChild();
+			 focused && focused != this; focused = focused->getFocusedChild())
+			if (focused->isFocused() && focused->takesTyping())
+				return true;
+	}
+	return false;
 }
 
 void ControlNode::setFocused(bool focused)

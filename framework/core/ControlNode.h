@@ -58,6 +58,9 @@ public:
 	virtual void setFocused(bool focused);
 	virtual void setEnabled(bool enabled);
 	virtual void setHovered(bool hovered);
+	// Whether the keys' characters go to this control while it has the focus (a text field): a control
+	// that focuses on hover does not take the keyboard from it.
+	virtual bool takesTyping() const { return false; }
 	virtual void setDown(bool down);
 	// Starts a press; false while one is in progress.
 	virtual bool click();
@@ -138,6 +141,8 @@ public:
 	static constexpr s32 MAX_TEMPLATE_NESTING = 16;
 
 protected:
+	// A control that takes typing has the focus somewhere in this control's ancestors' focus.
+	bool isTypingElsewhere() const;
 	// The template root, then the children (never clipped); nothing of the control's own.
 	void collectChildRenderables(RenderList& list) override;
 	// Its entries are those of its template root and children, which tell their changes; the root

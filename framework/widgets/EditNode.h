@@ -37,6 +37,7 @@ public:
 
 	// The caret shows exactly while the field has the focus, also when the focus did not change.
 	void setFocused(bool focused) override;
+	bool takesTyping() const override { return true; }
 	// Binds "Text" and its "Cursor" and puts the text into them; only under a scene manager.
 	void instantiateTemplate() override;
 	bool onMouseDown(CEventInputMouseLeftDown* event) override;

@@ -8,6 +8,7 @@
 #include "core/CEventInput.h"
 #include "platform/CDeviceStub.h"
 #include "platform/IMonotonicClock.h"
+#include "widgets/ButtonNode.h"
 #include "widgets/EditNode.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +309,51 @@ TEST_F(EditFields, WhatIsTypedIsWhatTheFontDrawsAndASingleLineTakesNoBreak)
 	const CRefHolder<EditNode> copy(static_cast<EditNode*>(single->clone()));
 	copy->drop();
 	EXPECT_TRUE(copy->isSingleLine());
+}
+
+// A button that takes the focus as the pointer passes over it leaves the keyboard with a field being
+// typed into, as the name box's OK does: the letters typed next go on into the field. Between buttons
+// the focus still follows the pointer.
+TEST_F(EditFields, ThePointerPassingOverAButtonLeavesTheKeyboardWithTheField)
+{
+	EditNode* edit = add();
+	const auto button = [this](const c8* name)
+	{
+		ButtonNode* made = new ButtonNode(ContentReference(), scene.get(), nullptr);
+		made->drop();
+		made->setName(name);
+		return made;
+	};
+	ButtonNode* ok = button("Ok");
+	ButtonNode* cancel = button("Cancel");
+	ASSERT_TRUE(ok->getIsFocusOnHover());
+	edit->setFocused(true);
+	scenes->processMessageQueue();
+	const auto typeThrough = [this](wchar_t character)
+	{
+		const CRefHolder<CEvent> down = adoptRef<CEvent>(new CEventInputKeyDown(character, 65, false, false));
+		scenes->routeEvent(ROUTE_SELF_DOWN, down.get());
+		const CRefHolder<CEvent> up = adoptRef<CEvent>(new CEventInputKeyUp(character, 65, false, false));
+		scenes->routeEvent(ROUTE_SELF_DOWN, up.get());
+		scenes->processMessageQueue();
+	};
+	typeThrough(L'a');
+	ok->setHovered(true);
+	scenes->processMessageQueue();
+	EXPECT_TRUE(edit->isFocused());
+	EXPECT_FALSE(ok->isFocused());
+	ok->setHovered(false);
+	typeThrough(L'b');
+	EXPECT_EQ("ab", text(edit)) << "the letters typed after the pointer passed over the button";
+
+	// Focus on a button: the next one under the pointer takes it.
+	cancel->setFocused(true);
+	scenes->processMessageQueue();
+	ASSERT_FALSE(edit->isFocused());
+	ok->setHovered(true);
+	scenes->processMessageQueue();
+	EXPECT_TRUE(ok->isFocused());
+	EXPECT_FALSE(cancel->isFocused());
 }
 
 TEST_F(EditFields, KeysAreIgnoredForAMomentAfterTheTextIsSet)
