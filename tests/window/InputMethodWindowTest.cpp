@@ -1009,6 +1009,40 @@ TEST_F(InputMethodTest, AServerThatComesWhileTheWindowOpensItsMethodIsTriedAgain
 	window->drop();
 }
 
+// A letter the composing engine holds (it may yet become "é") when its server stops or ends is typed
+// all the same, before the keys that come after it: the server never sends it now.
+TEST_F(InputMethodTest, ALetterTheMethodHoldsWhenItsServerStopsOrEndsIsTypedAllTheSame)
+{
+	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
+	for (const bool ends : {false, true})
+	{
+		SCOPED_TRACE(ends ? "the server ends" : "the server stops");
+		IWindow* window = nullptr;
+		ASSERT_NO_FATAL_FAILURE(openComposingWindow(window));
+		ASSERT_EQ("é ", typeUntilTheMethodComposes(window)) << "the window did not type through the method";
+		const auto pause = [&] { pumpWindowFor(window, std::chrono::milliseconds(40)); };
+		s_typed.clear();
+		press({XK_R, XK_e}, pause);
+		ASSERT_TRUE(pumpWindowUntil(window, [&] { return utf8Of(s_typed) == "R" && !window->hasWaitingMessages(); }));
+		pumpWindowFor(window, std::chrono::milliseconds(300));
+		ASSERT_EQ("R", utf8Of(s_typed)) << "the engine did not hold the letter";
+		if (ends)
+			method.stop();
+		else
+			method.freeze();
+		const int boxes = s_ends + 1;
+		press({XK_x, END_KEY}, pause);
+		{
+			CHangWatch watch("the window waited for good on a method's server that had gone");
+			EXPECT_TRUE(pumpWindowUntil(window, [&] { return s_ends >= boxes; })) << "the window stopped typing";
+		}
+		EXPECT_EQ("Rex", utf8Of(s_typed));
+		if (!ends)
+			method.thaw();
+		window->drop();
+	}
+}
+
 // A server that stands and still does not open (as a busy machine's may fail an open) is tried again
 // a moment later, and again after that, never in a loop; meanwhile the keys type through Xlib's own.
 TEST_F(InputMethodTest, AServerThatStandsButDidNotOpenIsTriedAgainNowAndThen)

@@ -779,6 +779,9 @@ void CX11Window::leaveInputMethod(const char* why)
 	std::deque<SMethodEvent> held;
 	keys.swap(m_keysWithMethod);
 	held.swap(m_heldEvents);
+	// What the method held for the text box came before them: it never sends it now.
+	keys.insert(keys.begin(), m_keysKeptByMethod.begin(), m_keysKeptByMethod.end());
+	m_keysKeptByMethod.clear();
 	openInputMethod(false);
 	askInputMethod();
 	std::vector<XEvent> replayed;
@@ -792,13 +795,12 @@ void CX11Window::leaveInputMethod(const char* why)
 		convertUnfiltered(event, false);
 		replayed.push_back(event);
 	}
-	// A key whose release the server handed back before it answered its press was released then.
-	char down[32];
-	XQueryKeymap(m_display, down);
+	// A key whose release the server handed back before it answered its press was released then: the
+	// X server sent its release last.
 	for (const XEvent& event : replayed)
 	{
 		const unsigned keycode = event.xkey.keycode & 0xFF;
-		if (event.type == KeyPress && m_keyHeld[keycode] && !(down[keycode / 8] & (1 << (keycode % 8))))
+		if (event.type == KeyPress && m_keyHeld[keycode] && !m_keyDownAsSent[keycode])
 		{
 			XEvent release = event;
 			release.type = KeyRelease;
@@ -1044,6 +1046,11 @@ void CX11Window::convertEvent(XEvent& event)
 		const auto call = callingMethod();
 		filtered = XFilterEvent(&event, None);
 		noteUnanswered(call);
+		// Where each key stands as the X server last sent it: every key event a server's method takes is
+		// the server's own, as is every one with Xlib's own; one a server's method lets through is a key
+		// it hands back, sent again.
+		if (key && event.xkey.keycode != 0 && (filtered || !answersLater))
+			m_keyDownAsSent[event.xkey.keycode & 0xFF] = event.type == KeyPress;
 		// The method's messages come to a window of Xlib's own, which puts back what they bring.
 		m_afterMethodMessage = filtered && event.xany.window != m_window;
 		// A server's method answers a key it takes later: hands it back, or gives text for a press,
@@ -1081,6 +1088,7 @@ void CX11Window::convertEvent(XEvent& event)
 	if (key && event.type == KeyPress && event.xkey.keycode == 0)
 	{
 		// The method's text, for the keys it took up to now: before the key it handed back last.
+		m_keysKeptByMethod.clear();
 		if (!m_destroyed)
 			convertText(event.xkey);
 		return;
@@ -1112,6 +1120,9 @@ bool CX11Window::waitsForMethodsText(const XKeyEvent& event, unsigned long& numb
 		number = own->number;
 		m_keysWithMethod.erase(own);
 	}
+	// A key handed back ends what the method held before it, which it sends as text.
+	if (press)
+		m_keysKeptByMethod.clear();
 	return press;
 }
 
@@ -1119,6 +1130,7 @@ void CX11Window::forgetKeysWithMethod()
 {
 	releaseHeldEvents();
 	m_keysWithMethod.clear();
+	m_keysKeptByMethod.clear();
 }
 
 void CX11Window::forgetKeysWithMethodUpTo(unsigned long number)
@@ -1126,8 +1138,15 @@ void CX11Window::forgetKeysWithMethodUpTo(unsigned long number)
 	while (!m_keysWithMethod.empty() && m_keysWithMethod.front().number <= number)
 	{
 		// A release the method kept still ends its key's press.
-		XEvent event = m_keysWithMethod.front().event;
+		const SMethodEvent kept = m_keysWithMethod.front();
+		XEvent event = kept.event;
 		m_keysWithMethod.pop_front();
+		if (event.type == KeyPress)
+		{
+			m_keysKeptByMethod.push_back(kept);
+			if (m_keysKeptByMethod.size() > MAX_KEYS_WITH_METHOD)
+				m_keysKeptByMethod.pop_front();
+		}
 		if (event.type == KeyRelease && m_keyHeld[event.xkey.keycode & 0xFF])
 			convertUnfiltered(event, false);
 	}
@@ -1430,6 +1449,7 @@ void CX11Window::syncHeldKeys(const char keys[32])
 	for (u32 keycode = 8; keycode < 256; ++keycode)
 	{
 		m_keyHeld[keycode] = (keys[keycode / 8] & (1 << (keycode % 8))) != 0;
+		m_keyDownAsSent[keycode] = m_keyHeld[keycode];
 		if (!m_keyHeld[keycode])
 			continue;
 		const KeySym keysym = XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(keycode), 0, 0);

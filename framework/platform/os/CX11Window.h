@@ -195,6 +195,8 @@ private:
 	u8 m_keyState[256] = {};
 	// By key code: the keys whose press reached the procedure and whose release has not.
 	bool m_keyHeld[256] = {};
+	// Whether the X server's last event for each key was its press.
+	bool m_keyDownAsSent[256] = {};
 	u32 m_numLockMask = 0;
 
 	// The text of each key message, read from its X event when it came (an input method's text
@@ -251,6 +253,10 @@ private:
 	// text, in the order they came, since the first held, each numbered after the keys sent before it.
 	std::deque<SMethodEvent> m_keysWithMethod;
 	std::deque<SMethodEvent> m_heldEvents;
+	// The presses the method answered by keeping them, since it last sent text or handed a key back:
+	// what it holds for the text box (a letter a composing engine may yet change), typed all the same
+	// if the window leaves the method before the method sends it.
+	std::deque<SMethodEvent> m_keysKeptByMethod;
 	unsigned long m_keysSent = 0;
 	// The window's events that came while a key was with the method, in order, not yet filtered; and
 	// whether Xlib may just have put back an answer of the method's at the head of its queue.
