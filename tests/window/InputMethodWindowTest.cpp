@@ -553,8 +553,21 @@ protected:
 	}
 
 	// The window's typing, one window throughout.
+	// A window whose method did not open (Xlib gives up on a server that answers late on a busy machine)
+	// takes it once it answers: keys typed for the method wait for that. False if it never does.
+	bool waitForTheMethod(IWindow* window, size_t refusedBefore, size_t answeredBefore)
+	{
+		if (log.countContaining(METHOD_REFUSED) == refusedBefore)
+			return true;
+		return pumpWindowUntil(window, [&] { return log.countContaining(METHOD_TAKEN) > answeredBefore; });
+	}
+	static constexpr const char* METHOD_REFUSED = "The input method did not open";
+	static constexpr const char* METHOD_TAKEN = "The input method answers";
+
 	void typeInWindow(const SInputMethodCase& typing, std::u32string& typed)
 	{
+		const size_t refusedBefore = log.countContaining(METHOD_REFUSED);
+		const size_t answeredBefore = log.countContaining(METHOD_TAKEN);
 		IWindow* window = openKeysWindow();
 		ASSERT_NE(nullptr, window);
 		// The window's messages are handled all along, as the game's main loop handles them.
@@ -567,6 +580,8 @@ protected:
 		};
 		bool ok = pumpWindowUntil(window, [&] { return window->isFocused() && s_active; });
 		EXPECT_TRUE(ok) << "the window never got the keyboard";
+		ok = ok && waitForTheMethod(window, refusedBefore, answeredBefore);
+		EXPECT_TRUE(ok) << "the window never took the method that did not open";
 		core::position2d<s32> corner;
 		ok = ok && window->getClientOrigin(corner);
 		for (const SStep& step : typing.steps)
@@ -673,12 +688,13 @@ TEST_F(InputMethodTest, TheWindowTypesWhatAPlainClientOfTheMethodTypesInTheOrder
 			"ac\nd", "ac\nd"},
 		// The letter the method still held when the box closed goes with that box.
 		{"a letter pending at a box's OK", US, COMPOSING, {keys({XK_m, XK_e}), OK, keys({XK_x})}, "m|x", "me|x"},
-		// The letter the engine held when the server ended is lost; Xlib's own method types meanwhile,
-		// and the user's again once its server is back.
+		// The letter the engine held when the server ended is typed as the window leaves it (a plain
+		// client loses it); Xlib's own method types meanwhile, and the user's again once its server is
+		// back.
 		{"the server ending mid-name and starting again", US, COMPOSING,
 			{keys({XK_R, XK_e}), SERVER_ENDS, keys({XK_n, XK_e, XK_apostrophe}), SERVER_STARTS,
 				keys({XK_a, XK_apostrophe, XK_space})},
-			"Rne'á ", "Rene'a' ", "Rne' á", "Rene'á ", "ne'á "},
+			"Rene'á ", "Rene'a' ", "Rne' á", "Rene'á ", "ne'á "},
 	};
 	for (const char* modifiers : {CInputMethodServer::MODIFIERS, "@im=none"})
 	{
@@ -767,17 +783,23 @@ TEST_F(InputMethodTest, WhatTheMethodHoldsShowsAtTheTextBoxsCaret)
 	const auto stand = [&] { pumpWindowFor(window, std::chrono::milliseconds(300)); };
 	window->setTextInputSpot(core::position2d<s32>(150, 80));
 	stand();
-	bool composing = false;
-	for (int attempt = 0; attempt < 5 && !composing; ++attempt)
+	// Sets the test's engine until it composes.
+	const auto composes = [&]
 	{
-		ASSERT_TRUE(method.setEngine(COMPOSING_ENGINE));
-		s_typed.clear();
-		const int ends = s_ends + 1;
-		press({XK_e, XK_apostrophe, XK_space, END_KEY}, backToBack);
-		ASSERT_TRUE(pumpWindowUntil(window, [&] { return s_ends >= ends; }));
-		composing = utf8Of(s_typed) == "é ";
-	}
-	ASSERT_TRUE(composing) << "the method's engine typed " << utf8Of(s_typed);
+		bool composing = false;
+		for (int attempt = 0; attempt < 5 && !composing; ++attempt)
+		{
+			if (!method.setEngine(COMPOSING_ENGINE))
+				return false;
+			s_typed.clear();
+			const int ends = s_ends + 1;
+			press({XK_e, XK_apostrophe, XK_space, END_KEY}, backToBack);
+			if (!pumpWindowUntil(window, [&] { return s_ends >= ends; }))
+				return false;
+			composing = utf8Of(s_typed) == "é ";
+		}
+		return composing;
+	};
 	core::position2d<s32> origin;
 	ASSERT_TRUE(window->getClientOrigin(origin));
 	// The windows another client shows over the others, as a method's panel shows what it holds.
@@ -811,33 +833,52 @@ TEST_F(InputMethodTest, WhatTheMethodHoldsShowsAtTheTextBoxsCaret)
 		// The caret moved while the method showed the letter; it holds "é" now.
 		{{30, 40}, XK_apostrophe},
 	};
-	for (const auto& step : steps)
+	// A panel that starts late on a busy machine sets its engine again after the test's: the letter
+	// then goes straight through and nothing is held to show. The test's engine is set again then.
+	for (int round = 1;; ++round)
 	{
-		SCOPED_TRACE(testing::Message() << "caret at " << step.caret.X << ", " << step.caret.Y);
-		// The caret stands there a moment, as between a typist's keys; the method takes the spot once
-		// no key is on its way to it.
-		window->setTextInputSpot(step.caret);
-		stand();
-		press({step.key}, backToBack);
-		const core::position2d<s32> spot = origin + step.caret;
-		std::vector<core::rect<s32>> shown;
-		// Its top left corner within a few pixels of the caret's foot.
-		const auto atTheCaret = [&]
+		SCOPED_TRACE(testing::Message() << "round " << round);
+		ASSERT_TRUE(composes()) << "the method's engine typed " << utf8Of(s_typed);
+		s_typed.clear();
+		std::string missed;
+		for (const auto& step : steps)
 		{
-			shown = shownOver();
-			return std::any_of(shown.begin(), shown.end(),
-				[&](const core::rect<s32>& r) {
-					return std::abs(r.UpperLeftCorner.X - spot.X) <= 16 && std::abs(r.UpperLeftCorner.Y - spot.Y) <= 16;
-				});
-		};
-		std::string where;
-		EXPECT_TRUE(pumpWindowUntil(window, atTheCaret)) << [&]
-		{
+			// The caret stands there a moment, as between a typist's keys; the method takes the spot
+			// once no key is on its way to it.
+			window->setTextInputSpot(step.caret);
+			stand();
+			press({step.key}, backToBack);
+			const core::position2d<s32> spot = origin + step.caret;
+			std::vector<core::rect<s32>> shown;
+			// Its top left corner within a few pixels of the caret's foot.
+			const auto atTheCaret = [&]
+			{
+				shown = shownOver();
+				return std::any_of(shown.begin(), shown.end(),
+					[&](const core::rect<s32>& r) {
+						return std::abs(r.UpperLeftCorner.X - spot.X) <= 16 &&
+							std::abs(r.UpperLeftCorner.Y - spot.Y) <= 16;
+					});
+			};
+			if (pumpWindowUntil(window, atTheCaret))
+				continue;
+			std::string where;
 			for (const core::rect<s32>& r : shown)
 				where += " (" + std::to_string(r.UpperLeftCorner.X) + ", " + std::to_string(r.UpperLeftCorner.Y) + ")";
-			return "the method's windows show at" + where + ", the caret's foot at " + std::to_string(spot.X) + ", " +
-				std::to_string(spot.Y);
-		}();
+			missed += "caret at " + std::to_string(step.caret.X) + ", " + std::to_string(step.caret.Y) +
+				": the method's windows show at" + where + ", the caret's foot at " + std::to_string(spot.X) + ", " +
+				std::to_string(spot.Y) + "; ";
+			break;
+		}
+		// What the engine held, it typed only once the box ended.
+		const int ends = s_ends + 1;
+		const std::string typedBeforeTheEnd = utf8Of(s_typed);
+		press({END_KEY}, backToBack);
+		ASSERT_TRUE(pumpWindowUntil(window, [&] { return s_ends >= ends; }));
+		if (missed.empty())
+			break;
+		const bool engineLetItThrough = typedBeforeTheEnd.find('e') != std::string::npos;
+		ASSERT_TRUE(engineLetItThrough && round < 3) << missed << "typed before the end: " << typedBeforeTheEnd;
 	}
 	window->drop();
 }
@@ -1303,12 +1344,16 @@ TEST_F(InputMethodTest, WhatTheMethodTypesArrivesWholeAndInOrderAtAnySpeedOnAnyM
 				std::u32string typed;
 				for (int attempt = 1;; ++attempt)
 				{
-					const size_t leftBefore = leaves();
+					const size_t refusedBefore = log.countContaining(METHOD_REFUSED);
+					const size_t answeredBefore = log.countContaining(METHOD_TAKEN);
 					IWindow* window = openKeysWindow();
 					ASSERT_NE(nullptr, window);
 					s_returnEndsBox = true;
 					ASSERT_TRUE(pumpWindowUntil(window, [&] { return window->isFocused() && s_active; }))
 						<< "the window never got the keyboard";
+					ASSERT_TRUE(waitForTheMethod(window, refusedBefore, answeredBefore))
+						<< "the window never took the method that did not open";
+					const size_t leftBefore = leaves();
 					// The typist's keys, the window's loop handling its events between them as the game's
 					// does (not at all when they come back to back).
 					const auto pause = [&]
