@@ -627,7 +627,8 @@ bool ControlNode::onClearDown(CEventNodeClearDown* event)
 
 bool ControlNode::onPressFinished(CEventNodePressFinished*)
 {
-	queueForSelf(new CEventNodePressed(this));
+	m_pressedQueued = adoptRef(new CEventNodePressed(this));
+	postEvent(this, ROUTE_SELF_UP, m_pressedQueued.get());
 	return true;
 }
 
