@@ -511,6 +511,9 @@ bool ControlNode::routeDown(s32 mode, CEvent* event)
 
 bool ControlNode::onEvent(CEvent* event)
 {
+	// The press's end has come: whoever keeps the event now (a tutorial holding it back) keeps no press going.
+	if (event && event == m_pressedQueued.get())
+		m_pressedQueued = CRefHolder<CEventNodePressed>();
 	if (event && event->getTypeId() == CEventNodeHovered::TypeId &&
 		static_cast<CEventNodeHovered*>(event)->getTarget() == this && !m_hovered)
 		return true;
