@@ -123,3 +123,18 @@ void GSelectPlayerInputNameScene::createPlayer()
 		profiles->saveUserProfiles();
 	goBack(0, nameIdNavBackFrom(), nameIdNavBackTo());
 }
+
+bool GSelectPlayerInputNameScene::routeBeneathGuard(s32 mode, CEvent* event)
+{
+	if (!event || event->getTypeId() != EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN || pressProbeOf(event))
+		return GBaseSceneNode::routeBeneathGuard(mode, event);
+	const CEventInputMouseLeftDown* press = static_cast<const CEventInputMouseLeftDown*>(event);
+	SPressProbe answer;
+	const CRefHolder<CEventInputMouseLeftDown> probe = adoptRef(new CEventInputMouseLeftDown(press->X, press->Y));
+	probe->Probe = &answer;
+	GBaseSceneNode::routeBeneathGuard(mode, probe.get());
+	if (answer.seen && answer.seen != this)
+		return GBaseSceneNode::routeBeneathGuard(mode, event);
+	onPressMissed(nullptr, false);
+	return true;
+}

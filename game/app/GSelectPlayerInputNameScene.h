@@ -37,6 +37,11 @@ public:
 	fw::EditNode* getNameEdit() const { return m_nameEdit; }
 	fw::ControlNode* getOkButton() const { return m_okButton; }
 
+protected:
+	// The list stays in sight beneath the box and takes no press while it shows: a press on it, or on
+	// anything but the box's controls, is heard as the miss.
+	bool routeBeneathGuard(fw::s32 mode, fw::CEvent* event) override;
+
 private:
 	fw::core::stringw getName() const;
 	void cancel();

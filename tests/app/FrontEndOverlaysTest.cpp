@@ -646,6 +646,36 @@ TEST_F(PlayersGame, NewPlayerRefusedWithTenPlayersSaysWhyAndTypingChoosesNobody)
 	}
 }
 
+// The list stays in sight beneath the name entry: a click on one of its rows, on its Play or on the box's
+// blank is heard as the miss and changes nothing; the box's own field and buttons take theirs.
+TEST_F(PlayersGame, APressBesideTheNameEntrysControlsIsHeard)
+{
+	addCue("ButtonMissed");
+	addPlayers({L"Ann", L"Bo"});
+	profiles().setActiveProfile(0);
+	GSelectPlayerScene* list = openList();
+	ASSERT_NE(nullptr, list);
+	GSelectPlayerInputNameScene* entry = openNameEntry(list);
+	ASSERT_NE(nullptr, entry);
+	advance(SceneNode::PRESS_GUARD_MS + 100);
+	u32 misses = playing("ButtonMissed");
+	for (BaseNode* beneath :
+		{static_cast<BaseNode*>(list->getPlayersList()->getElement(1)), static_cast<BaseNode*>(list->getOkButton())})
+	{
+		SCOPED_TRACE(beneath->getName().c_str());
+		clickAtSpot(device, drawnMiddleOf(device, beneath));
+		advance(300);
+		EXPECT_EQ(++misses, playing("ButtonMissed")) << "the press was lost in silence";
+		EXPECT_EQ(entry, activeScene());
+		EXPECT_EQ(0, list->getPlayersList()->getSelectedIndex());
+	}
+	// The field takes its press without a sound.
+	clickAtSpot(device, drawnMiddleOf(device, entry->getNameEdit()));
+	advance(300);
+	EXPECT_EQ(misses, playing("ButtonMissed"));
+	EXPECT_EQ(entry, activeScene());
+}
+
 // With room in the list, letters typed on it are heard, the line says where a name goes, and Return
 // chooses nobody; New player then opens the name entry as ever.
 TEST_F(PlayersGame, LettersTypedOnTheListAreHeardAndChooseNobody)
