@@ -527,9 +527,6 @@ bool ControlNode::routeDown(s32 mode, CEvent* event)
 
 bool ControlNode::onEvent(CEvent* event)
 {
-	// The press's end has come: whoever keeps the event now (a tutorial holding it back) keeps no press going.
-	if (event && event == m_pressedQueued.get())
-		m_pressedQueued = CRefHolder<CEventNodePressed>();
 	if (event && event->getTypeId() == CEventNodeHovered::TypeId &&
 		static_cast<CEventNodeHovered*>(event)->getTarget() == this && !m_hovered)
 		return true;
@@ -646,8 +643,7 @@ bool ControlNode::onClearDown(CEventNodeClearDown* event)
 
 bool ControlNode::onPressFinished(CEventNodePressFinished*)
 {
-	m_pressedQueued = adoptRef(new CEventNodePressed(this));
-	postEvent(this, ROUTE_SELF_UP, m_pressedQueued.get());
+	queueForSelf(new CEventNodePressed(this));
 	return true;
 }
 

@@ -108,12 +108,6 @@ public:
 	bool isHovered() const { return m_hovered; }
 	bool isDown() const { return m_down; }
 	bool isPressInProgress() const { return m_pressInProgress; }
-	// Its look playing out, or its end still queued for whoever acts on it: a press that began now would
-	// land on what that end is about to change.
-	bool isPressUnfinished() const
-	{
-		return m_pressInProgress || (m_pressedQueued && m_pressedQueued->getReferenceCount() > 1);
-	}
 	bool getWantFocus() const { return m_wantFocus; }
 	void setWantFocus(bool wantFocus) { m_wantFocus = wantFocus; }
 	bool getHoverTrack() const { return m_hoverTrack; }
@@ -190,8 +184,6 @@ private:
 	bool m_isFocusOnHover = false;
 	bool m_down = false;
 	bool m_pressInProgress = false;
-	// The last press's end as queued; the queue's reference lasts until it is delivered or dropped.
-	CRefHolder<CEventNodePressed> m_pressedQueued;
 	bool m_isTemplateRoot = false;
 };
 } // namespace fw

@@ -150,7 +150,7 @@ bool SceneNode::holdsBack(const core::position2di& at, const ControlNode* seen) 
 
 bool SceneNode::isBusy(const SPressProbe& press) const
 {
-	return press.taker && press.taker != this && press.taker->isPressUnfinished();
+	return press.taker && press.taker != this && press.taker->isPressInProgress();
 }
 
 bool SceneNode::isOtherThanRecorded(const ControlNode* seen) const
