@@ -323,9 +323,21 @@ void GTutorialController::showHintWindow()
 void GTutorialController::showWindowFor(const GTutorialHint& hint)
 {
 	const bool wasVisible = m_window->isVisible();
+	// A press begun on the last box's OK, not released yet, goes with the OK: heard, not lost in silence.
+	const fw::ControlNode* ok = fw::nodeCast<fw::ControlNode>(m_confirmButton);
+	const bool okDown = ok && ok->isDown();
+	const auto hearLostPress = [&]
+	{
+		if (okDown && !m_confirmButton->isShownInTree())
+		{
+			m_pressGuard.heldBack();
+			levelservices::playCue(m_owner, "ButtonMissed");
+		}
+	};
 	if (hint.Text.empty() && !hint.Linnet)
 	{
 		m_window->setVisible(false);
+		hearLostPress();
 		return;
 	}
 	m_window->setPosition(fw::core::vector3df(hint.Position.X, hint.Position.Y, WINDOW_Z));
@@ -335,6 +347,7 @@ void GTutorialController::showWindowFor(const GTutorialHint& hint)
 	// A press of it ends only a message-box hint: on any other it would be a button that does nothing.
 	if (m_confirmButton)
 		m_confirmButton->setVisible(hint.MessageBox);
+	hearLostPress();
 	if (!wasVisible)
 	{
 		levelservices::playCue(m_owner, "TutorialWindow");
@@ -578,7 +591,8 @@ STutorialBox GTutorialController::getBox() const
 		return box;
 	box.skip = m_skipButton;
 	box.confirm = m_confirmButton;
-	box.early = m_pressGuard.isEarly();
+	// A box answered already takes no more of the burst that answered it, while the next one is on its way.
+	box.early = m_pressGuard.isEarly() || m_confirmed;
 	const GTutorialHint* hint = currentHint();
 	box.enterConfirms =
 		hint && hint->MessageBox && m_confirmButton && m_confirmButton->isShownInTree() && isSceneOnTop();

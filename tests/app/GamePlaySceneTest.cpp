@@ -2237,8 +2237,11 @@ protected:
 		// Tutorials of a box, or of a box and another in its place, and then a hint with no box.
 		const std::string box = "<Hint MessageBox=\"true\"><Position Value=\"20;560;0\"/><Text Value=\"box\"/></Hint>";
 		const std::string none = "<Hint><Actions><Action Type=\"Timed\" Time=\"600000\"/></Actions></Hint>";
-		for (const auto& [folder, boxes] :
-			{std::make_pair("levels/box/", box), std::make_pair("levels/boxes/", box + box)})
+		// A line with no OK in the box's place, as the first hint after a welcome.
+		const std::string line = "<Hint><Position Value=\"20;560;0\"/><Text Value=\"line\"/><Actions><Action "
+								 "Type=\"Timed\" Time=\"600000\"/></Actions></Hint>";
+		for (const auto& [folder, boxes] : {std::make_pair("levels/box/", box),
+				 std::make_pair("levels/boxes/", box + box), std::make_pair("levels/boxline/", box + line)})
 		{
 			writeLevel(folder, configuration("1", FOUR_OBJECTIVES));
 			write(std::string(folder) + "Tutorial.xml", "<Tutorial>" + boxes + none + "</Tutorial>");
@@ -2575,6 +2578,13 @@ TEST_F(TakenOrHeard, EveryPressOfAQuickBurstIsTakenOrHeard)
 		{"a tab", "levels/bids/", "levels/level1/Level.oscn", "Place1",
 			[&] { return nodeCast<ControlNode>(shownOnScreen("Tab4Button")); }},
 		{"a tutorial box's OK", "levels/boxes/", "levels/level1/Level.oscn", nullptr,
+			[&]() -> ControlNode*
+			{
+				GTutorialController* controller = screen->getTutorialController();
+				BaseNode* window = controller ? controller->getWindow() : nullptr;
+				return window ? nodeCast<ControlNode>(window->findChildByNameId(id("Button"), 1)) : nullptr;
+			}},
+		{"a tutorial box's OK, a line of no OK coming", "levels/boxline/", "levels/level1/Level.oscn", nullptr,
 			[&]() -> ControlNode*
 			{
 				GTutorialController* controller = screen->getTutorialController();
@@ -8604,4 +8614,52 @@ TEST_F(TutorialOffPath, ServeUnderEveryBoxOfLevelTwoServesOrSoundsTheMiss)
 			<< hint.text << " did not end";
 	}
 	EXPECT_GE(served, 3u) << "Serve was pressed under too few boxes to tell";
+}
+
+// On a busy machine a frame takes 30 to 70 ms, and the presses of a burst come between frames, a press and
+// its release often in the same pass. Three clicks on a tutorial box's OK, with the next box or a line of no
+// OK coming in its place: the first answers the box, and each of the others is held back and heard, never
+// clicked for nothing nor lost in silence, wherever the frames fall.
+TEST_F(TakenOrHeard, ABurstOnATutorialBoxsOkBetweenSlowFramesIsTakenOnceAndHeard)
+{
+	for (const char* folder : {"levels/boxes/", "levels/boxline/"})
+		for (const u32 frame : {30u, 55u, 70u})
+			for (const u32 gap : {50u, 100u, 120u, 150u})
+				for (u32 phase = 0; phase < frame; phase += 15)
+				{
+					SCOPED_TRACE(std::string(folder) + " frames of " + std::to_string(frame) + " ms, presses " +
+						std::to_string(gap) + " ms apart, the first " + std::to_string(phase) + " ms into a frame");
+					ASSERT_NO_FATAL_FAILURE(openLevel(folder));
+					GTutorialController* controller = screen->getTutorialController();
+					ASSERT_NE(nullptr, controller);
+					BaseNode* window = controller->getWindow();
+					const ControlNode* ok =
+						window ? nodeCast<ControlNode>(window->findChildByNameId(id("Button"), 1)) : nullptr;
+					ASSERT_NE(nullptr, ok);
+					const core::vector2df middle = drawnMiddleOf(device, ok);
+					const core::vector2df spot(std::floor(middle.X), std::floor(middle.Y));
+					pointerTo(spot);
+					playFramed(600);
+					const int missed = plays("ButtonMissed"), clicked = plays("ButtonClick");
+					// Each press down at its time and up 10 ms later, handed over at the first pass after.
+					std::vector<std::pair<u32, bool>> presses;
+					for (u32 n = 0; n < 3; ++n)
+					{
+						presses.emplace_back(phase + n * gap, true);
+						presses.emplace_back(phase + n * gap + 10, false);
+					}
+					size_t next = 0;
+					for (u32 now = 0; now < 3 * gap + 1000; now += frame)
+					{
+						for (; next < presses.size() && presses[next].first <= now; ++next)
+							mouseButton(spot, presses[next].second);
+						step(frame);
+						device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+					}
+					const int heard = plays("ButtonMissed") - missed, taken = plays("ButtonClick") - clicked;
+					EXPECT_EQ(1, controller->getCurrentHint()) << "boxes answered";
+					EXPECT_EQ(1, taken) << "clicks";
+					EXPECT_EQ(2, heard) << "misses";
+					ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+				}
 }
