@@ -646,8 +646,8 @@ TEST_F(PlayersGame, NewPlayerRefusedWithTenPlayersSaysWhyAndTypingChoosesNobody)
 	}
 }
 
-// The list stays in sight beneath the name entry: a click on one of its rows, on its Play or on the box's
-// blank is heard as the miss and changes nothing; the box's own field and buttons take theirs.
+// The list stays in sight beneath the name entry: a click on one of its rows or on its Play is heard as
+// the miss and changes nothing; the box's own field takes its press without a sound.
 TEST_F(PlayersGame, APressBesideTheNameEntrysControlsIsHeard)
 {
 	addCue("ButtonMissed");
