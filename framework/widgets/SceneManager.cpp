@@ -112,6 +112,11 @@ bool SceneManager::routeDown(s32 mode, CEvent* event)
 			m_pointer = core::position2di(mouse->X, mouse->Y);
 			m_pointerSeen = true;
 		}
+		// What came before the player's input acts before it: a press whose look has played out has
+		// closed its box or changed its control by the time the next press is routed, however slowly
+		// the frames come.
+		if (!pressProbeOf(event))
+			processMessageQueue();
 		SceneNode* scene = m_activeScene;
 		if (!scene || scene->getParent() != this)
 			return false;

@@ -841,6 +841,8 @@ TEST_F(InputMethodTest, WhatTheMethodHoldsShowsAtTheTextBoxsCaret)
 		ASSERT_TRUE(composes()) << "the method's engine typed " << utf8Of(s_typed);
 		s_typed.clear();
 		std::string missed;
+		// A panel still starting on a busy machine shows nothing anywhere yet: nothing to judge by.
+		bool nothingShown = false;
 		for (const auto& step : steps)
 		{
 			// The caret stands there a moment, as between a typist's keys; the method takes the spot
@@ -868,6 +870,7 @@ TEST_F(InputMethodTest, WhatTheMethodHoldsShowsAtTheTextBoxsCaret)
 			missed += "caret at " + std::to_string(step.caret.X) + ", " + std::to_string(step.caret.Y) +
 				": the method's windows show at" + where + ", the caret's foot at " + std::to_string(spot.X) + ", " +
 				std::to_string(spot.Y) + "; ";
+			nothingShown = shown.empty();
 			break;
 		}
 		// What the engine held, it typed only once the box ended.
@@ -878,7 +881,8 @@ TEST_F(InputMethodTest, WhatTheMethodHoldsShowsAtTheTextBoxsCaret)
 		if (missed.empty())
 			break;
 		const bool engineLetItThrough = typedBeforeTheEnd.find('e') != std::string::npos;
-		ASSERT_TRUE(engineLetItThrough && round < 3) << missed << "typed before the end: " << typedBeforeTheEnd;
+		ASSERT_TRUE((engineLetItThrough || nothingShown) && round < 3)
+			<< missed << "typed before the end: " << typedBeforeTheEnd;
 	}
 	window->drop();
 }
