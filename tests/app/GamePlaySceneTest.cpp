@@ -2679,6 +2679,54 @@ TEST_F(TakenOrHeard, EveryPressOfAQuickBurstIsTakenOrHeard)
 			}
 }
 
+// A press held on a tab while the tab goes or turns disabled (on a busy machine a frame can pass between a
+// press and its release, and the press before it acts then) was taken by nothing: released where it went
+// down, it is heard as the miss. Dragged away before its release it is the player's own cancel, and silent;
+// released on the tab as it stands, it is taken.
+TEST_F(TakenOrHeard, APressWhoseControlGoesBeforeItsReleaseIsHeard)
+{
+	struct SHeld
+	{
+		const char* what;
+		std::function<void(ControlNode*)> meanwhile;
+		core::vector2df releasedOff;
+		int clicks, misses;
+	};
+	const SHeld rows[] = {
+		{"the tab hidden", [](ControlNode* tab) { tab->setVisible(false); }, {0.f, 0.f}, 0, 1},
+		{"the tab disabled", [](ControlNode* tab) { tab->setEnabled(false); }, {0.f, 0.f}, 0, 1},
+		{"the pointer dragged away", [](ControlNode*) {}, {0.f, 60.f}, 0, 0},
+		{"nothing", [](ControlNode*) {}, {0.f, 0.f}, 1, 0},
+	};
+	for (const SHeld& row : rows)
+	{
+		SCOPED_TRACE(row.what);
+		ASSERT_NO_FATAL_FAILURE(openLevel("levels/bids/"));
+		ASSERT_NO_FATAL_FAILURE(select("Place1"));
+		const CRefHolder<ControlNode> tab(nodeCast<ControlNode>(shownOnScreen("Tab4Button")));
+		ASSERT_TRUE(tab && tab->isEnabled());
+		const core::vector2df middle = drawnMiddleOf(device, tab.get());
+		const core::vector2df spot(std::floor(middle.X), std::floor(middle.Y));
+		pointerTo(spot);
+		playFramed(600);
+		const int missed = plays("ButtonMissed"), clicked = plays("ButtonClick");
+		mouseButton(spot, true);
+		playFramed(50);
+		row.meanwhile(tab.get());
+		const core::vector2df released = spot + row.releasedOff;
+		if (row.releasedOff.Y != 0.f)
+			pointerTo(released);
+		playFramed(50);
+		mouseButton(released, false);
+		playFramed(600);
+		EXPECT_EQ(row.clicks, plays("ButtonClick") - clicked) << "clicks";
+		EXPECT_EQ(row.misses, plays("ButtonMissed") - missed) << "misses";
+		tab->setVisible(true);
+		tab->setEnabled(true);
+		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+	}
+}
+
 // ---------------------------------------------------------------------------------------------
 // The way back to a hint's page.
 

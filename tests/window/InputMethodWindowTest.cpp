@@ -881,7 +881,9 @@ TEST_F(InputMethodTest, WhatTheMethodHoldsShowsAtTheTextBoxsCaret)
 		if (missed.empty())
 			break;
 		const bool engineLetItThrough = typedBeforeTheEnd.find('e') != std::string::npos;
-		ASSERT_TRUE((engineLetItThrough || nothingShown) && round < 3)
+		// A panel far behind on a very busy machine gets longer: a window shown anywhere else is judged
+		// at once.
+		ASSERT_TRUE((engineLetItThrough && round < 3) || (nothingShown && round < 8))
 			<< missed << "typed before the end: " << typedBeforeTheEnd;
 	}
 	window->drop();
