@@ -473,6 +473,7 @@ bool ControlNode::click()
 		return false;
 	const CRefHolder<ControlNode> self = holdForCall(this);
 	m_pressInProgress = true;
+	++m_pressCount;
 	m_down = false;
 	queueForSelf(new CEventNodePressedPreview(this));
 	startPressLook();

@@ -108,6 +108,8 @@ public:
 	bool isHovered() const { return m_hovered; }
 	bool isDown() const { return m_down; }
 	bool isPressInProgress() const { return m_pressInProgress; }
+	// How many presses it has started (click): a release that starts none did not take its press.
+	u32 getPressCount() const { return m_pressCount; }
 	bool getWantFocus() const { return m_wantFocus; }
 	void setWantFocus(bool wantFocus) { m_wantFocus = wantFocus; }
 	bool getHoverTrack() const { return m_hoverTrack; }
@@ -184,6 +186,7 @@ private:
 	bool m_isFocusOnHover = false;
 	bool m_down = false;
 	bool m_pressInProgress = false;
+	u32 m_pressCount = 0;
 	bool m_isTemplateRoot = false;
 };
 } // namespace fw

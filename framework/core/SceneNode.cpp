@@ -130,10 +130,15 @@ SPressProbe SceneNode::probeBeneathGuard(const core::position2di& at)
 	return answer;
 }
 
+bool SceneNode::isShake(const core::position2di& from, const core::position2di& to)
+{
+	const core::position2di moved = to - from;
+	return moved.X * moved.X + moved.Y * moved.Y <= SHAKE_PX * SHAKE_PX;
+}
+
 bool SceneNode::isShakeFromCame(const core::position2di& at) const
 {
-	const core::position2di moved = at - m_pointerWhenCame;
-	return moved.X * moved.X + moved.Y * moved.Y <= SHAKE_PX * SHAKE_PX;
+	return isShake(m_pointerWhenCame, at);
 }
 
 const ControlNode* SceneNode::thingOf(const ControlNode* seen) const
@@ -277,8 +282,11 @@ bool SceneNode::routeDown(s32 mode, CEvent* event)
 	{
 		if (!m_pointerKnown || at != m_pointer)
 			pointerMovedTo(at);
+		if (event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_LEFT_UP)
+			return routeRelease(mode, event, at);
 		return routeBeneathGuard(mode, event);
 	}
+	m_pressedDown = CRefHolder<ControlNode>();
 	if (movesTo(at))
 		pointerMovedTo(at);
 	const SPressProbe press = probeBeneathGuard(at);
@@ -308,6 +316,31 @@ bool SceneNode::routeDown(s32 mode, CEvent* event)
 		onPressMissed(seen.get(), false);
 		return true;
 	}
-	return routeBeneathGuard(mode, event);
+	const bool taken = routeBeneathGuard(mode, event);
+	// Kept only where the press went down on it: one held back on the way is another's to hear.
+	if (press.taker && press.taker != this && press.taker->isDown() && !press.taker->isPressInProgress())
+	{
+		m_pressedDown = CRefHolder<ControlNode>(press.taker);
+		m_pressedDownAt = at;
+		m_pressedDownCount = press.taker->getPressCount();
+	}
+	return taken;
+}
+
+bool SceneNode::routeRelease(s32 mode, CEvent* event, const core::position2di& at)
+{
+	const CRefHolder<ControlNode> down = std::move(m_pressedDown);
+	m_pressedDown = CRefHolder<ControlNode>();
+	const bool handled = routeBeneathGuard(mode, event);
+	// Released where it went down, and the control started no press: it went, turned disabled, or
+	// something came over it while the button was held (on a busy machine a frame can pass between a
+	// press and its release). A press dragged away is the player's own cancel, and silent.
+	if (down && isShake(m_pressedDownAt, at) && down->getPressCount() == m_pressedDownCount)
+	{
+		if (down->isDown())
+			down->setDown(false);
+		onPressMissed(nullptr, true);
+	}
+	return handled;
 }
 } // namespace fw

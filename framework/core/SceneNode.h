@@ -90,6 +90,9 @@ private:
 	// What a press at the point would meet and reach, the guard left out.
 	SPressProbe probeBeneathGuard(const core::position2di& at);
 	bool isShakeFromCame(const core::position2di& at) const;
+	static bool isShake(const core::position2di& from, const core::position2di& to);
+	// The release of a press that went down on a control: heard where the control took nothing of it.
+	bool routeRelease(s32 mode, CEvent* event, const core::position2di& at);
 	// Whether a press that begins now at the point, meeting seen first, is held back by the guard.
 	bool holdsBack(const core::position2di& at, const ControlNode* seen) const;
 	// Whether the press would go to a control that is still playing out its press before: it would take
@@ -128,6 +131,12 @@ private:
 	SPressGuard m_cameGuard;
 	// The scene was uncovered, and what came under the pointer with it is not looked at yet.
 	bool m_cameUnseen = false;
+	// The control the last left press went down on, where, and how many presses it had started then:
+	// released where it went down, a press that it did not take (it went, or something came over it)
+	// is heard.
+	CRefHolder<ControlNode> m_pressedDown;
+	core::position2di m_pressedDownAt;
+	u32 m_pressedDownCount = 0;
 	CRefHolder<SceneNode> m_previousScene;
 };
 } // namespace fw

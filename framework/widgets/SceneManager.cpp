@@ -112,6 +112,10 @@ bool SceneManager::routeDown(s32 mode, CEvent* event)
 			m_pointer = core::position2di(mouse->X, mouse->Y);
 			m_pointerSeen = true;
 		}
+		// What came before a press acts before it: a press whose look has played out has closed its box
+		// or changed its control by the time the next one goes down, however slowly the frames come.
+		if (event->getTypeId() == EVENT_TYPE_INPUT_MOUSE_LEFT_DOWN && !pressProbeOf(event))
+			processMessageQueue();
 		SceneNode* scene = m_activeScene;
 		if (!scene || scene->getParent() != this)
 			return false;

@@ -323,16 +323,14 @@ void GTutorialController::showHintWindow()
 void GTutorialController::showWindowFor(const GTutorialHint& hint)
 {
 	const bool wasVisible = m_window->isVisible();
-	// A press begun on the last box's OK, not released yet, goes with the OK: heard, not lost in silence.
+	// A press begun on the last box's OK, not released yet, goes with the OK: the dispatch hears it at its
+	// release, and the rest of its burst is held back.
 	const fw::ControlNode* ok = fw::nodeCast<fw::ControlNode>(m_confirmButton);
 	const bool okDown = ok && ok->isDown();
 	const auto hearLostPress = [&]
 	{
 		if (okDown && !m_confirmButton->isShownInTree())
-		{
 			m_pressGuard.heldBack();
-			levelservices::playCue(m_owner, "ButtonMissed");
-		}
 	};
 	if (hint.Text.empty() && !hint.Linnet)
 	{

@@ -2556,10 +2556,10 @@ TEST_F(ResultsPressGuard, WhatTheResultsPanelUncoversTakesNoPressMeantForItsOk)
 }
 
 // A hand clicks a control three times, 30 to 150 ms from one press to the next: a tab, a tutorial box's OK
-// with the next box coming in its place, a message box's OK, Serve with Upgrade coming in its place, Cancel
-// sale, a build tile. Each press is taken or held back with the miss sound, whatever the pace: none is lost
-// in silence, counted by the sounds (a message box's button, which has no click of its own, by the box
-// closing).
+// with the next box or a line of no OK coming in its place, a message box's OK, Serve with Upgrade coming in
+// its place, Cancel sale, a build tile. Each press is taken or held back with the miss sound, whatever the
+// pace and however slowly the frames come: none is lost in silence nor clicked for nothing, counted by the
+// sounds (a message box's button, which has no click of its own, by the box closing).
 TEST_F(TakenOrHeard, EveryPressOfAQuickBurstIsTakenOrHeard)
 {
 	// Held: the box goes from the tree once it has closed.
@@ -2622,41 +2622,109 @@ TEST_F(TakenOrHeard, EveryPressOfAQuickBurstIsTakenOrHeard)
 				return buildingTile();
 			}},
 	};
+	// How often the game's pass comes, and how far into one the first press: a busy machine draws a frame in
+	// 30 to 70 ms, and a press and its release often come in the same pass.
+	struct SPace
+	{
+		u32 frame;
+		u32 phase;
+	};
+	const SPace paces[] = {{10, 0}, {30, 15}, {55, 15}, {70, 30}, {70, 45}};
 	for (const SQuick& row : rows)
-		for (const u32 gap : {30u, 60u, 100u, 120u, 150u})
-		{
-			SCOPED_TRACE(std::string(row.what) + ", " + std::to_string(gap) + " ms from press to press");
-			box = CRefHolder<MessageBoxNode>();
-			ASSERT_NO_FATAL_FAILURE(openLevel(row.folder, row.map));
-			if (row.selected)
+		for (const SPace& pace : paces)
+			for (const u32 gap : {30u, 60u, 100u, 120u, 150u})
 			{
-				ASSERT_NO_FATAL_FAILURE(select(row.selected));
+				SCOPED_TRACE(std::string(row.what) + ", " + std::to_string(gap) + " ms from press to press, passes " +
+					std::to_string(pace.frame) + " ms apart, the first press " + std::to_string(pace.phase) +
+					" ms into one");
+				box = CRefHolder<MessageBoxNode>();
+				ASSERT_NO_FATAL_FAILURE(openLevel(row.folder, row.map));
+				if (row.selected)
+				{
+					ASSERT_NO_FATAL_FAILURE(select(row.selected));
+				}
+				const CRefHolder<ControlNode> control(row.control());
+				ASSERT_TRUE(control && control->isEnabled() && control->isShownInTree())
+					<< row.what << " takes no press";
+				const core::vector2df middle = drawnMiddleOf(device, control.get());
+				const core::vector2df spot(std::floor(middle.X), std::floor(middle.Y));
+				// Pointed at a while before.
+				pointerTo(spot);
+				playFramed(600);
+				const int missed = plays("ButtonMissed"), clicked = plays("ButtonClick");
+				// Each press down at its time and up 10 ms later, handed over at the first pass after it.
+				std::vector<std::pair<u32, bool>> presses;
+				for (u32 n = 0; n < 3; ++n)
+				{
+					presses.emplace_back(pace.phase + n * gap, true);
+					presses.emplace_back(pace.phase + n * gap + 10, false);
+				}
+				size_t next = 0;
+				for (u32 now = 0; now < 3 * gap + pace.frame; now += pace.frame)
+				{
+					for (; next < presses.size() && presses[next].first <= now; ++next)
+						mouseButton(spot, presses[next].second);
+					step(pace.frame);
+					device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+				}
+				playFramed(1000);
+				const int heard = plays("ButtonMissed") - missed,
+						  taken = plays("ButtonClick") - clicked + row.takenSilently();
+				EXPECT_LE(1, taken) << "the first press was not taken";
+				EXPECT_EQ(3, taken + heard) << taken << " taken, " << heard << " held back and heard";
+				if (box && box->getParent())
+					box->goBack(0, id("NavBackFrom"), id("NavBackTo"));
+				playFramedUntil([&] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000);
+				ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 			}
-			const CRefHolder<ControlNode> control(row.control());
-			ASSERT_TRUE(control && control->isEnabled() && control->isShownInTree()) << row.what << " takes no press";
-			const core::vector2df middle = drawnMiddleOf(device, control.get());
-			const core::vector2df spot(std::floor(middle.X), std::floor(middle.Y));
-			// Pointed at a while before.
-			pointerTo(spot);
-			playFramed(600);
-			const int missed = plays("ButtonMissed"), clicked = plays("ButtonClick");
-			for (int n = 0; n < 3; ++n)
-			{
-				mouseButton(spot, true);
-				playFramed(10);
-				mouseButton(spot, false);
-				playFramed(gap - 10);
-			}
-			playFramed(1000);
-			const int heard = plays("ButtonMissed") - missed,
-					  taken = plays("ButtonClick") - clicked + row.takenSilently();
-			EXPECT_LE(1, taken) << "the first press was not taken";
-			EXPECT_EQ(3, taken + heard) << taken << " taken, " << heard << " held back and heard";
-			if (box && box->getParent())
-				box->goBack(0, id("NavBackFrom"), id("NavBackTo"));
-			playFramedUntil([&] { return game->getSceneManager()->getSwitchCount() == 0; }, 5000);
-			ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
-		}
+}
+
+// A press held on a tab while the tab goes or turns disabled (on a busy machine a frame can pass between a
+// press and its release, and the press before it acts then) was taken by nothing: released where it went
+// down, it is heard as the miss. Dragged away before its release it is the player's own cancel, and silent;
+// released on the tab as it stands, it is taken.
+TEST_F(TakenOrHeard, APressWhoseControlGoesBeforeItsReleaseIsHeard)
+{
+	struct SHeld
+	{
+		const char* what;
+		std::function<void(ControlNode*)> meanwhile;
+		core::vector2df releasedOff;
+		int clicks, misses;
+	};
+	const SHeld rows[] = {
+		{"the tab hidden", [](ControlNode* tab) { tab->setVisible(false); }, {0.f, 0.f}, 0, 1},
+		{"the tab disabled", [](ControlNode* tab) { tab->setEnabled(false); }, {0.f, 0.f}, 0, 1},
+		{"the pointer dragged away", [](ControlNode*) {}, {0.f, 60.f}, 0, 0},
+		{"nothing", [](ControlNode*) {}, {0.f, 0.f}, 1, 0},
+	};
+	for (const SHeld& row : rows)
+	{
+		SCOPED_TRACE(row.what);
+		ASSERT_NO_FATAL_FAILURE(openLevel("levels/bids/"));
+		ASSERT_NO_FATAL_FAILURE(select("Place1"));
+		const CRefHolder<ControlNode> tab(nodeCast<ControlNode>(shownOnScreen("Tab4Button")));
+		ASSERT_TRUE(tab && tab->isEnabled());
+		const core::vector2df middle = drawnMiddleOf(device, tab.get());
+		const core::vector2df spot(std::floor(middle.X), std::floor(middle.Y));
+		pointerTo(spot);
+		playFramed(600);
+		const int missed = plays("ButtonMissed"), clicked = plays("ButtonClick");
+		mouseButton(spot, true);
+		playFramed(50);
+		row.meanwhile(tab.get());
+		const core::vector2df released = spot + row.releasedOff;
+		if (row.releasedOff.Y != 0.f)
+			pointerTo(released);
+		playFramed(50);
+		mouseButton(released, false);
+		playFramed(600);
+		EXPECT_EQ(row.clicks, plays("ButtonClick") - clicked) << "clicks";
+		EXPECT_EQ(row.misses, plays("ButtonMissed") - missed) << "misses";
+		tab->setVisible(true);
+		tab->setEnabled(true);
+		ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+	}
 }
 
 // ---------------------------------------------------------------------------------------------
