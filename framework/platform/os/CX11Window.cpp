@@ -1120,9 +1120,8 @@ bool CX11Window::waitsForMethodsText(const XKeyEvent& event, unsigned long& numb
 		number = own->number;
 		m_keysWithMethod.erase(own);
 	}
-	// A key handed back ends what the method held before it, which it sends as text.
-	if (press)
-		m_keysKeptByMethod.clear();
+	// A key handed back ends what the method held before it, which it sends as text: the text comes after
+	// the key, and what it held stays owed until then (a server that stops in between never sends it).
 	return press;
 }
 
@@ -1165,6 +1164,10 @@ void CX11Window::releaseHeldEventsOwedNothing()
 			askInputMethod();
 			return;
 		}
+		// The server has done with every key before this one and sent no text for what it held: it
+		// let it go (a Backspace in the middle of a sequence).
+		if (next.event.type == KeyPress)
+			m_keysKeptByMethod.clear();
 		XEvent event = next.event;
 		m_heldEvents.pop_front();
 		convertUnfiltered(event, false);
