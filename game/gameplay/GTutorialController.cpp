@@ -141,6 +141,8 @@ bool GTutorialController::update(fw::u32 ms)
 	m_heldBackMark.advance(ms);
 	if (!hasCurrentHint())
 	{
+		if (m_confirmed)
+			hearPressesGoingWithBox(true);
 		removeNodes();
 		leaveDevice();
 		return false;
@@ -336,6 +338,7 @@ void GTutorialController::showWindowFor(const GTutorialHint& hint)
 	{
 		m_window->setVisible(false);
 		hearLostPress();
+		hearPressesGoingWithBox(false);
 		return;
 	}
 	m_window->setPosition(fw::core::vector3df(hint.Position.X, hint.Position.Y, WINDOW_Z));
@@ -370,6 +373,19 @@ void GTutorialController::showWindowFor(const GTutorialHint& hint)
 	m_skipButton->setPosition(fw::core::vector3df(at.X, hint.TextPosition.Y + m_skipBelowText, at.Z));
 	m_skipButton->setVisible(true);
 	m_skipButton->setText(hint.Tip ? L"%GamePlay_SkipTipsBtn%" : L"%GamePlay_SkipTutorialBtn%");
+}
+
+void GTutorialController::hearPressesGoingWithBox(bool confirmToo)
+{
+	// A press on the box's button held back as the box was answered lands only as its press look ends: a box
+	// that goes before takes it along unheard, so it is heard here.
+	for (fw::BaseNode* button : {static_cast<fw::BaseNode*>(m_skipButton), confirmToo ? m_confirmButton : nullptr})
+		if (const fw::ControlNode* control = fw::nodeCast<fw::ControlNode>(button))
+			if (control->isPressInProgress())
+			{
+				m_pressGuard.heldBack();
+				levelservices::playCue(m_owner, "ButtonMissed");
+			}
 }
 
 void GTutorialController::removeNodes()
@@ -451,8 +467,12 @@ bool GTutorialController::takeBoxPress(GTutorialPressGate::EPressKind kind, fw::
 	switch (kind)
 	{
 	case GTutorialPressGate::KIND_SKIP:
-		// The scene skips the tutorial; a Skip of a box that does not show does nothing.
-		return m_window && !m_window->isVisible();
+		// The scene skips the tutorial; a Skip of a box that does not show does nothing. A Skip answers the
+		// box as its OK does: the rest of the burst that pressed it is held back until the box has gone.
+		if (!m_window || !m_window->isVisible())
+			return true;
+		m_confirmed = true;
+		return false;
 	case GTutorialPressGate::KIND_BOX_OK:
 		m_confirmed = true;
 		sendResume();

@@ -122,6 +122,8 @@ private:
 	GTutorialHint* currentHint() const;
 	void showHintWindow();
 	void showWindowFor(const GTutorialHint& hint);
+	// Hears the presses on the box's buttons that its going leaves unlanded; the OK's only where asked.
+	void hearPressesGoingWithBox(bool confirmToo);
 	void removeNodes();
 	// Leaves the device's receivers, once.
 	void leaveDevice();

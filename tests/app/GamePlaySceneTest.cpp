@@ -8731,3 +8731,63 @@ TEST_F(TakenOrHeard, ABurstOnATutorialBoxsOkBetweenSlowFramesIsTakenOnceAndHeard
 					ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
 				}
 }
+
+// The box's other button, "Skip tutorial" on a tutorial box and "Hide tips" on a tip, sends the box and
+// all after it away: a double or triple click on it is taken once, and the presses after the first,
+// begun on the box as it goes or on what it uncovered, are heard as the miss.
+TEST_F(TakenOrHeard, ABurstOnABoxsSkipButtonIsTakenOnceAndHeard)
+{
+	const std::string box = "<Position Value=\"20;560;0\"/><Text Value=\"box\"/>";
+	const std::string wait = "<Hint><Actions><Action Type=\"Timed\" Time=\"600000\"/></Actions></Hint>";
+	const std::pair<const char*, std::string> boxes[] = {
+		{"a tutorial box", "<Hint MessageBox=\"true\">" + box + "</Hint>"},
+		{"a tip", "<Hint Tip=\"true\">" + box + "</Hint>"},
+	};
+	for (const auto& [what, hint] : boxes)
+		for (const u32 frame : {16u, 55u, 70u})
+			for (const u32 gap : {50u, 100u, 250u, 400u})
+				for (const u32 count : {2u, 3u})
+				{
+					SCOPED_TRACE(std::string(what) + ", " + std::to_string(count) + " presses " + std::to_string(gap) +
+						" ms apart, frames of " + std::to_string(frame) + " ms");
+					player->setInt("ShowTutorialLevel", -1);
+					player->setBool("ShowTipsOn", true);
+					writeLevel("levels/skip/", configuration("1", FOUR_OBJECTIVES));
+					write("levels/skip/Tutorial.xml", "<Tutorial>" + hint + wait + "</Tutorial>");
+					ASSERT_NO_FATAL_FAILURE(openLevel("levels/skip/"));
+					GTutorialController* controller = screen->getTutorialController();
+					ASSERT_NE(nullptr, controller);
+					const CRefHolder<BaseNode> window(controller->getWindow());
+					ASSERT_TRUE(window.get() && window->isVisible());
+					BaseNode* skip = window->findChildByNameId(id("SkipTutorialButton"), 1);
+					ASSERT_TRUE(skip && skip->isVisible());
+					const core::vector2df middle = drawnMiddleOf(device, skip);
+					const core::vector2df spot(std::floor(middle.X), std::floor(middle.Y));
+					GBuildingNode* beneath = building("Place1");
+					ASSERT_NE(nullptr, beneath);
+					ASSERT_NO_FATAL_FAILURE(putNodeAt(device, game->getSceneManager(), beneath, spot));
+					pointerTo(spot);
+					playFramed(600);
+					const int missed = plays("ButtonMissed"), clicked = plays("ButtonClick");
+					// Each press down at its time and up 10 ms later, handed over at the first frame after.
+					std::vector<std::pair<u32, bool>> presses;
+					for (u32 n = 0; n < count; ++n)
+					{
+						presses.emplace_back(n * gap, true);
+						presses.emplace_back(n * gap + 10, false);
+					}
+					size_t next = 0;
+					for (u32 now = 0; now < count * gap + 1000; now += frame)
+					{
+						for (; next < presses.size() && presses[next].first <= now; ++next)
+							mouseButton(spot, presses[next].second);
+						step(frame);
+						device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+					}
+					EXPECT_FALSE(window->isVisible() && window->getParent()) << "the box stayed";
+					EXPECT_NE(beneath, level->getSelectedBuilding()) << "a press reached the building beneath";
+					EXPECT_EQ(1, plays("ButtonClick") - clicked) << "clicks";
+					EXPECT_EQ(static_cast<int>(count) - 1, plays("ButtonMissed") - missed) << "misses";
+					ASSERT_NO_FATAL_FAILURE(leaveForTheMenu());
+				}
+}
