@@ -2267,6 +2267,26 @@ protected:
 		}
 		return false;
 	}
+	// A hand's burst at the spot as the game takes it on a machine whose passes come frame ms apart: count
+	// presses gap ms apart, each down at its time and up 10 ms later, the first phase ms into a pass, each
+	// handed over at the first pass after it; played for so many ms in all.
+	void burstAt(const core::vector2df& spot, u32 count, u32 gap, u32 frame, u32 phase, u32 played)
+	{
+		std::vector<std::pair<u32, bool>> presses;
+		for (u32 n = 0; n < count; ++n)
+		{
+			presses.emplace_back(phase + n * gap, true);
+			presses.emplace_back(phase + n * gap + 10, false);
+		}
+		size_t next = 0;
+		for (u32 now = 0; now < played; now += frame)
+		{
+			for (; next < presses.size() && presses[next].first <= now; ++next)
+				mouseButton(spot, presses[next].second);
+			step(frame);
+			device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
+		}
+	}
 	// The level from the folder (its tutorial's boxes, where it has them) past its objectives panel, with
 	// plenty to pay.
 	void openLevel(const char* folder, const char* map = "levels/level1/Level.oscn")
@@ -2652,21 +2672,7 @@ TEST_F(TakenOrHeard, EveryPressOfAQuickBurstIsTakenOrHeard)
 				pointerTo(spot);
 				playFramed(600);
 				const int missed = plays("ButtonMissed"), clicked = plays("ButtonClick");
-				// Each press down at its time and up 10 ms later, handed over at the first pass after it.
-				std::vector<std::pair<u32, bool>> presses;
-				for (u32 n = 0; n < 3; ++n)
-				{
-					presses.emplace_back(pace.phase + n * gap, true);
-					presses.emplace_back(pace.phase + n * gap + 10, false);
-				}
-				size_t next = 0;
-				for (u32 now = 0; now < 3 * gap + pace.frame; now += pace.frame)
-				{
-					for (; next < presses.size() && presses[next].first <= now; ++next)
-						mouseButton(spot, presses[next].second);
-					step(pace.frame);
-					device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-				}
+				burstAt(spot, 3, gap, pace.frame, pace.phase, 3 * gap + pace.frame);
 				playFramed(1000);
 				const int heard = plays("ButtonMissed") - missed,
 						  taken = plays("ButtonClick") - clicked + row.takenSilently();
@@ -8709,21 +8715,7 @@ TEST_F(TakenOrHeard, ABurstOnATutorialBoxsOkBetweenSlowFramesIsTakenOnceAndHeard
 					pointerTo(spot);
 					playFramed(600);
 					const int missed = plays("ButtonMissed"), clicked = plays("ButtonClick");
-					// Each press down at its time and up 10 ms later, handed over at the first pass after.
-					std::vector<std::pair<u32, bool>> presses;
-					for (u32 n = 0; n < 3; ++n)
-					{
-						presses.emplace_back(phase + n * gap, true);
-						presses.emplace_back(phase + n * gap + 10, false);
-					}
-					size_t next = 0;
-					for (u32 now = 0; now < 3 * gap + 1000; now += frame)
-					{
-						for (; next < presses.size() && presses[next].first <= now; ++next)
-							mouseButton(spot, presses[next].second);
-						step(frame);
-						device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-					}
+					burstAt(spot, 3, gap, frame, phase, 3 * gap + 1000);
 					const int heard = plays("ButtonMissed") - missed, taken = plays("ButtonClick") - clicked;
 					EXPECT_EQ(1, controller->getCurrentHint()) << "boxes answered";
 					EXPECT_EQ(1, taken) << "clicks";
@@ -8769,21 +8761,7 @@ TEST_F(TakenOrHeard, ABurstOnABoxsSkipButtonIsTakenOnceAndHeard)
 					pointerTo(spot);
 					playFramed(600);
 					const int missed = plays("ButtonMissed"), clicked = plays("ButtonClick");
-					// Each press down at its time and up 10 ms later, handed over at the first frame after.
-					std::vector<std::pair<u32, bool>> presses;
-					for (u32 n = 0; n < count; ++n)
-					{
-						presses.emplace_back(n * gap, true);
-						presses.emplace_back(n * gap + 10, false);
-					}
-					size_t next = 0;
-					for (u32 now = 0; now < count * gap + 1000; now += frame)
-					{
-						for (; next < presses.size() && presses[next].first <= now; ++next)
-							mouseButton(spot, presses[next].second);
-						step(frame);
-						device->postEvent(adoptRef(new CEventSystemFlowDraw()).get());
-					}
+					burstAt(spot, count, gap, frame, 0, count * gap + 1000);
 					EXPECT_FALSE(window->isVisible() && window->getParent()) << "the box stayed";
 					EXPECT_NE(beneath, level->getSelectedBuilding()) << "a press reached the building beneath";
 					EXPECT_EQ(1, plays("ButtonClick") - clicked) << "clicks";
