@@ -26,9 +26,9 @@ class Particles : public fw::atlastest::AtlasContent
 protected:
 	void SetUp() override
 	{
-		fw::CRandomGeneratorSingleton::Instance().seed(21);
+		generator->seed(21);
 		fw::SServices services;
-		services.random = &fw::CRandomGeneratorSingleton::Instance();
+		services.random = generator.get();
 		random->setServices(services);
 		addImage("particles/Dot.png", 8, 4);
 		dot = atlasTexture("particles/Dot.png");
@@ -44,7 +44,10 @@ protected:
 	}
 
 	fw::CRefHolder<fw::CAtlasTexture> dot;
-	// Hands the nodes the program's generator, which the tests seed.
+	// A generator of the fixture's own: seeding leaves one multiply-with-carry word as the draws
+	// before left it, so the program's shared generator would draw differently after other tests.
+	fw::CRefHolder<fw::CRandomGenerator> generator = fw::adoptRef(new fw::CRandomGenerator);
+	// Hands the nodes the fixture's generator.
 	fw::CRefHolder<fw::SceneManager> random = fw::adoptRef(new fw::SceneManager);
 };
 
@@ -365,7 +368,7 @@ TEST_F(Particles, EachNodeDrawsInOneCallAndNothingOnceItsParticlesDied)
 {
 	fw::CRefHolder<fw::SceneManager> scenes = fw::adoptRef(new fw::SceneManager);
 	fw::SServices services;
-	services.random = &fw::CRandomGeneratorSingleton::Instance();
+	services.random = generator.get();
 	scenes->setServices(services);
 	fw::CRefHolder<fw::SceneNode> sceneNode = fw::adoptRef(new fw::SceneNode(fw::ContentReference(), nullptr, nullptr));
 	scenes->setActiveScene(sceneNode.get());
@@ -418,7 +421,7 @@ TEST_F(Particles, NodesAddedToASettledSceneStartOnTheNextPass)
 {
 	fw::CRefHolder<fw::SceneManager> scenes = fw::adoptRef(new fw::SceneManager);
 	fw::SServices services;
-	services.random = &fw::CRandomGeneratorSingleton::Instance();
+	services.random = generator.get();
 	scenes->setServices(services);
 	fw::CRefHolder<fw::SceneNode> sceneNode = fw::adoptRef(new fw::SceneNode(fw::ContentReference(), nullptr, nullptr));
 	scenes->setActiveScene(sceneNode.get());

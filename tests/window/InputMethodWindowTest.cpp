@@ -357,6 +357,24 @@ const SStep OK{STEP_OK, {}};
 const SStep SERVER_ENDS{STEP_SERVER_ENDS, {}};
 const SStep SERVER_STARTS{STEP_SERVER_STARTS, {}};
 
+// Drops the window it watches as its scope ends, however the test ends: a window a failed assertion
+// left open would outlive the test's X server and end the whole program on the broken connection.
+class CDropsAtEnd
+{
+public:
+	explicit CDropsAtEnd(IWindow*& window) : m_window(window) {}
+	~CDropsAtEnd()
+	{
+		if (m_window)
+			m_window->drop();
+	}
+	CDropsAtEnd(const CDropsAtEnd&) = delete;
+	CDropsAtEnd& operator=(const CDropsAtEnd&) = delete;
+
+private:
+	IWindow*& m_window;
+};
+
 // The user's input method, ibus, as desktops run it, on a server of the test's own: the window
 // types what a plain client of the method types, with the method and with Xlib's own, and in the
 // order the keys were typed where the method sends its text after a key that followed it.
@@ -751,6 +769,7 @@ TEST_F(InputMethodTest, AKeyWaitingForTheMethodsTextGoesOnWithoutTextThatDoesNot
 {
 	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
 	IWindow* window = nullptr;
+	const CDropsAtEnd dropped(window);
 	ASSERT_NO_FATAL_FAILURE(openComposingWindow(window));
 	// The keys go back to back, the window handling none of them between.
 	const auto backToBack = [] {};
@@ -763,7 +782,6 @@ TEST_F(InputMethodTest, AKeyWaitingForTheMethodsTextGoesOnWithoutTextThatDoesNot
 	press({END_KEY}, backToBack);
 	EXPECT_TRUE(pumpWindowUntil(window, [] { return s_ends == 1 && s_held.empty() && !s_typed.empty(); }));
 	EXPECT_EQ("e", utf8Of(s_typed));
-	window->drop();
 }
 
 // What the method holds shows in the method's own window at the text box's caret, where a desktop
@@ -775,6 +793,7 @@ TEST_F(InputMethodTest, WhatTheMethodHoldsShowsAtTheTextBoxsCaret)
 	ASSERT_EQ("", failure);
 	CEnvironmentSetting chosen("XMODIFIERS", CInputMethodServer::MODIFIERS);
 	IWindow* window = nullptr;
+	const CDropsAtEnd dropped(window);
 	ASSERT_NO_FATAL_FAILURE(openComposingWindow(window));
 	// The panel sets an engine of its own as it starts: the test's is set again until "e'" and a
 	// space type "é ", the caret where the first step has it.
@@ -886,7 +905,6 @@ TEST_F(InputMethodTest, WhatTheMethodHoldsShowsAtTheTextBoxsCaret)
 		ASSERT_TRUE((engineLetItThrough && round < 3) || (nothingShown && round < 8))
 			<< missed << "typed before the end: " << typedBeforeTheEnd;
 	}
-	window->drop();
 }
 
 // The method's session bus listens in the server's own folder, which goes with the server: a session
@@ -1065,6 +1083,7 @@ TEST_F(InputMethodTest, ALetterTheMethodHoldsWhenItsServerStopsOrEndsIsTypedAllT
 	{
 		SCOPED_TRACE(ends ? "the server ends" : "the server stops");
 		IWindow* window = nullptr;
+		const CDropsAtEnd dropped(window);
 		ASSERT_NO_FATAL_FAILURE(openComposingWindow(window));
 		ASSERT_EQ("é ", typeUntilTheMethodComposes(window)) << "the window did not type through the method";
 		const auto pause = [&] { pumpWindowFor(window, std::chrono::milliseconds(40)); };
@@ -1086,7 +1105,6 @@ TEST_F(InputMethodTest, ALetterTheMethodHoldsWhenItsServerStopsOrEndsIsTypedAllT
 		EXPECT_EQ("Rex", utf8Of(s_typed));
 		if (!ends)
 			method.thaw();
-		window->drop();
 	}
 }
 
@@ -1214,6 +1232,7 @@ TEST_F(InputMethodTest, AWindowAskingAServerThatEndsGoesOnOnceItHasEnded)
 			ASSERT_EQ("", failure);
 		}
 		IWindow* window = nullptr;
+		const CDropsAtEnd dropped(window);
 		ASSERT_NO_FATAL_FAILURE(openComposingWindow(window));
 		method.freeze();
 		ASSERT_TRUE(pumpWindowUntil(window, [&] { return !window->hasWaitingMessages(); }));
@@ -1245,7 +1264,6 @@ TEST_F(InputMethodTest, AWindowAskingAServerThatEndsGoesOnOnceItHasEnded)
 			EXPECT_TRUE(pumpWindowUntil(window, [&] { return s_ends >= ends; }));
 		}
 		EXPECT_EQ("e' ", utf8Of(s_typed)) << "through Xlib's own method";
-		window->drop();
 	}
 }
 
@@ -1412,6 +1430,7 @@ TEST_F(InputMethodTest, AWindowAskingAServerThatStopsGoesOnWithoutItAndTakesItBa
 	{
 		SCOPED_TRACE(call.call);
 		IWindow* window = nullptr;
+		const CDropsAtEnd dropped(window);
 		ASSERT_NO_FATAL_FAILURE(openComposingWindow(window));
 		ASSERT_EQ("é ", typeUntilTheMethodComposes(window)) << "the window did not type through the method";
 		ASSERT_TRUE(pumpWindowUntil(window, [&] { return !window->hasWaitingMessages(); }));
@@ -1439,6 +1458,5 @@ TEST_F(InputMethodTest, AWindowAskingAServerThatStopsGoesOnWithoutItAndTakesItBa
 		if (!window)
 			continue;
 		EXPECT_EQ("é ", typeUntilTheMethodComposes(window)) << "the window did not take the server back";
-		window->drop();
 	}
 }
