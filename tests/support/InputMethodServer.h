@@ -102,6 +102,10 @@ public:
 	// Lets a frozen server go on where it stood.
 	void thaw() { signalSession(m_session, SIGCONT); }
 
+	// Whether the method's panel, which shows what the method holds, runs: started with the server, it
+	// is not started again once it has ended.
+	bool panelRuns() const { return runsInSession(m_session, "ibus-ui-gtk3"); }
+
 	// Sets the engine every input context uses; false when the server does not take it.
 	bool setEngine(const std::string& engine)
 	{

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -119,6 +120,30 @@ inline void signalSession(pid_t leader, int signal)
 		}
 		closedir(processes);
 	}
+}
+
+// Whether a process of that name (as the kernel shortens it, 15 characters) runs in such a session.
+inline bool runsInSession(pid_t leader, const std::string& name)
+{
+	bool found = false;
+	if (DIR* processes = opendir("/proc"))
+	{
+		while (const dirent* entry = readdir(processes))
+		{
+			const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+			if (found || pid <= 0 || leader <= 0 || getsid(pid) != leader)
+				continue;
+			if (FILE* file = std::fopen(("/proc/" + std::string(entry->d_name) + "/comm").c_str(), "r"))
+			{
+				char comm[64] = {};
+				if (std::fgets(comm, sizeof(comm), file))
+					found = std::string(comm) == name.substr(0, 15) + "\n";
+				std::fclose(file);
+			}
+		}
+		closedir(processes);
+	}
+	return found;
 }
 
 // Ends every process of such a session.

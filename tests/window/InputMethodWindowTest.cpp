@@ -800,8 +800,13 @@ TEST_F(InputMethodTest, WhatTheMethodHoldsShowsAtTheTextBoxsCaret)
 	// The keys go back to back, the window handling none of them between.
 	const auto backToBack = [] {};
 	const auto stand = [&] { pumpWindowFor(window, std::chrono::milliseconds(300)); };
-	window->setTextInputSpot(core::position2d<s32>(150, 80));
-	stand();
+	// The method takes the caret's first spot before it types anything.
+	const auto takeTheFirstSpot = [&]
+	{
+		window->setTextInputSpot(core::position2d<s32>(150, 80));
+		stand();
+	};
+	takeTheFirstSpot();
 	// Sets the test's engine until it composes.
 	const auto composes = [&]
 	{
@@ -854,6 +859,7 @@ TEST_F(InputMethodTest, WhatTheMethodHoldsShowsAtTheTextBoxsCaret)
 	};
 	// A panel that starts late on a busy machine sets its engine again after the test's: the letter
 	// then goes straight through and nothing is held to show. The test's engine is set again then.
+	int restarts = 0;
 	for (int round = 1;; ++round)
 	{
 		SCOPED_TRACE(testing::Message() << "round " << round);
@@ -900,10 +906,28 @@ TEST_F(InputMethodTest, WhatTheMethodHoldsShowsAtTheTextBoxsCaret)
 		if (missed.empty())
 			break;
 		const bool engineLetItThrough = typedBeforeTheEnd.find('e') != std::string::npos;
+		// A panel that ended shows nothing again, and the method does not start it again: the method
+		// starts again with its panel, and the window opens on it.
+		const bool panelEnded = nothingShown && !method.panelRuns();
+		if (panelEnded && restarts < 2)
+		{
+			++restarts;
+			std::cerr << "round " << round << ": the method's panel had ended; the method starts again\n";
+			window->drop();
+			window = nullptr;
+			method.stop();
+			const std::string again = method.start(true);
+			ASSERT_EQ("", again);
+			ASSERT_NO_FATAL_FAILURE(openComposingWindow(window));
+			ASSERT_TRUE(window->getClientOrigin(origin));
+			takeTheFirstSpot();
+			continue;
+		}
 		// A panel far behind on a very busy machine gets longer: a window shown anywhere else is judged
 		// at once.
 		ASSERT_TRUE((engineLetItThrough && round < 3) || (nothingShown && round < 8))
-			<< missed << "typed before the end: " << typedBeforeTheEnd;
+			<< missed << "typed before the end: " << typedBeforeTheEnd
+			<< (panelEnded ? "; the method's panel has ended" : "");
 	}
 }
 
