@@ -147,6 +147,10 @@ std::string methodServerNamed()
 
 // Keys sent to a method whose server never answers them are forgotten past this many.
 const size_t MAX_KEYS_WITH_METHOD = 256;
+// How many times over the server answers a question asked once it handed a key back before the key
+// goes on without text: when the key may end letters the method holds, and when it ends none.
+const int OWED_TEXT_ROUNDS = 3;
+const int HANDED_BACK_ROUNDS = 2;
 
 // A method takes its character set and its table of sequences from the locale of LC_CTYPE when it
 // opens, and gives UTF-8 whatever the locale later. The program keeps its own locale: the user's
@@ -639,6 +643,7 @@ void CX11Window::askInputMethod(int rounds, std::chrono::milliseconds after)
 	if (!m_methodWatch || m_inputMethodServer == None)
 		return;
 	m_methodQuestion = m_methodWatch->ask(m_inputMethodServer, after);
+	m_heldForText = false;
 	m_methodQuestionCovers = m_keysSent;
 	m_methodQuestionRounds = rounds;
 }
@@ -655,6 +660,8 @@ void CX11Window::takeInputMethodNews(const XClientMessageEvent& news)
 		return;
 	}
 	m_methodQuestion = 0;
+	m_heldForText = false;
+	m_textCameForHeld = false;
 	if (m_inputMethodAnswersLater && --m_methodQuestionRounds > 0)
 	{
 		const unsigned long covers = m_methodQuestionCovers;
@@ -847,11 +854,23 @@ bool CX11Window::takeQueued(SWindowMessage& message)
 	return true;
 }
 
+bool CX11Window::releaseHeldAfterText()
+{
+	if (!m_textCameForHeld || hasEvent())
+		return false;
+	m_textCameForHeld = false;
+	if (m_inputMethodAnswersLater)
+		releaseHeldEventsOwedNothing();
+	return true;
+}
+
 bool CX11Window::peekMessage(SWindowMessage& message)
 {
 	followInputMethod();
 	while (!takeQueued(message))
 	{
+		if (releaseHeldAfterText())
+			continue;
 		if (!hasEvent())
 			sendTextInputSpot();
 		XEvent event;
@@ -868,6 +887,8 @@ bool CX11Window::waitMessage(SWindowMessage& message)
 	{
 		// Events that wait for the method, and the caret's spot, wait for what the server or the
 		// watch sends: both come as events.
+		if (releaseHeldAfterText())
+			continue;
 		if (!hasEvent())
 			sendTextInputSpot();
 		XEvent event;
@@ -881,7 +902,7 @@ bool CX11Window::hasWaitingMessages()
 {
 	XFlush(m_display);
 	return !m_queue.empty() || XEventsQueued(m_display, QueuedAlready) > 0 ||
-		(!waitsForMethod() && !m_incoming.empty());
+		(!waitsForMethod() && !m_incoming.empty()) || m_textCameForHeld;
 }
 
 bool CX11Window::waitsForMethod() const
@@ -1088,37 +1109,94 @@ void CX11Window::convertEvent(XEvent& event)
 	if (key && event.type == KeyPress && event.xkey.keycode == 0)
 	{
 		// The method's text, for the keys it took up to now: before the key it handed back last.
-		m_keysKeptByMethod.clear();
+		forgetKeysKeptForText();
 		if (!m_destroyed)
 			convertText(event.xkey);
+		// The key that waited for it goes on once the window has taken every event that came with the
+		// text: a method sends the text of several keys one piece after the other.
+		if (m_inputMethodAnswersLater && m_heldForText && !m_heldEvents.empty())
+		{
+			m_heldForText = false;
+			m_methodQuestion = 0;
+			m_methodWatch->stopAsking();
+			m_textCameForHeld = true;
+		}
 		return;
 	}
-	unsigned long own = 0;
-	const bool owed = key && m_inputMethodAnswersLater && waitsForMethodsText(event.xkey, own);
+	const bool owed = key && m_inputMethodAnswersLater && waitsForMethodsText(event.xkey);
 	if (!m_heldEvents.empty() || owed)
 	{
-		// ibus hands back the key that ends a composing engine's sequence a moment before it sends
-		// the text the sequence made: the key waits for the answer to the question asked after it.
-		if (owed && (!m_methodQuestion || m_methodQuestionCovers < own))
-			askInputMethod(2);
+		// ibus hands back the key that ends a composing engine's sequence before it sends the text the
+		// sequence made: it sends the text in a turn of its loop after the one that handed the key back,
+		// once nothing more waits for it on the X connection, so that questions put to it meanwhile
+		// are answered first. A key that ends letters the method took without sending text while they
+		// were with it waits for the text: the server is asked only once the bound has passed, which
+		// leaves its loop free to send the text however slowly it runs, goes on after an engine that
+		// let the letters go, and leaves a server that stopped answering. Any other key handed back
+		// waits for a question asked now that the key is back (one asked before may reach the server
+		// ahead of the key), answered twice or three times over, each round asked once the last was
+		// answered, or for the text if it comes first.
+		if (owed)
+		{
+			const E_OWED owes = whatTheMethodOwes(event.xkey);
+			if (owes == OWES_HELD_TEXT)
+				askInputMethod(1, CInputMethodWatch::BOUND);
+			else
+				askInputMethod(owes == OWES_TEXT ? OWED_TEXT_ROUNDS : HANDED_BACK_ROUNDS);
+			m_heldForText = m_methodQuestion != 0;
+		}
 		m_heldEvents.push_back(SMethodEvent{event, m_keysSent});
 		return;
 	}
 	convertUnfiltered(event, true);
 }
 
-bool CX11Window::waitsForMethodsText(const XKeyEvent& event, unsigned long& number)
+void CX11Window::forgetKeysKeptForText()
+{
+	const auto press = [](const SMethodEvent& sent) { return sent.event.type == KeyPress; };
+	// Text that comes while a press is with the method, or while one it handed back waits, ends what
+	// the method held: a composing engine sends the letters it held as the next key comes. Text that
+	// comes once every key has been answered was sent late for the keys before the last the method
+	// kept, which it may still hold: were the method left, that key is typed.
+	const bool endsAll = m_heldForText || std::any_of(m_keysWithMethod.begin(), m_keysWithMethod.end(), press) ||
+		std::any_of(m_heldEvents.begin(), m_heldEvents.end(), press);
+	if (endsAll || m_keysKeptByMethod.empty())
+		m_keysKeptByMethod.clear();
+	else
+	{
+		m_keysKeptByMethod.erase(m_keysKeptByMethod.begin(), std::prev(m_keysKeptByMethod.end()));
+		m_keysKeptByMethod.back().textCame = true;
+	}
+	for (SMethodEvent& sent : m_keysWithMethod)
+		sent.textCame = true;
+}
+
+CX11Window::E_OWED CX11Window::whatTheMethodOwes(XKeyEvent& event)
+{
+	// A modifier ends no sequence: the method holds its letters through Shift.
+	if (m_keysKeptByMethod.empty() || IsModifierKey(XLookupKeysym(&event, 0)))
+		return OWES_NOTHING;
+	const bool held = std::any_of(m_keysKeptByMethod.begin(), m_keysKeptByMethod.end(),
+		[](const SMethodEvent& kept) { return !kept.textCame; });
+	return held ? OWES_HELD_TEXT : OWES_TEXT;
+}
+
+bool CX11Window::waitsForMethodsText(const XKeyEvent& event)
 {
 	// A press the window gave up on may still come back later: it waits all the same.
-	number = m_keysSent;
 	const bool press = event.type == KeyPress;
-	const auto own = std::find_if(m_keysWithMethod.begin(), m_keysWithMethod.end(),
-		[&](const SMethodEvent& sent)
-		{ return sent.event.type == event.type && sent.event.xkey.keycode == event.keycode; });
+	const auto same = [&](const SMethodEvent& sent)
+	{ return sent.event.type == event.type && sent.event.xkey.keycode == event.keycode; };
+	const auto own = std::find_if(m_keysWithMethod.begin(), m_keysWithMethod.end(), same);
 	if (own != m_keysWithMethod.end())
-	{
-		number = own->number;
 		m_keysWithMethod.erase(own);
+	else
+	{
+		// A press taken for kept, the server having answered the question after it first, is not
+		// what the method holds: were the method left, the key would be typed twice.
+		const auto kept = std::find_if(m_keysKeptByMethod.rbegin(), m_keysKeptByMethod.rend(), same);
+		if (kept != m_keysKeptByMethod.rend())
+			m_keysKeptByMethod.erase(std::next(kept).base());
 	}
 	// A key handed back ends what the method held before it, which it sends as text: the text comes after
 	// the key, and what it held stays owed until then (a server that stops in between never sends it).
@@ -1142,9 +1220,24 @@ void CX11Window::forgetKeysWithMethodUpTo(unsigned long number)
 		m_keysWithMethod.pop_front();
 		if (event.type == KeyPress)
 		{
-			m_keysKeptByMethod.push_back(kept);
-			if (m_keysKeptByMethod.size() > MAX_KEYS_WITH_METHOD)
-				m_keysKeptByMethod.pop_front();
+			// What the method holds, as a composing method holds it: the keys that type (letters, signs,
+			// dead keys); a Backspace it kept took back the last of them, an Escape all of them, and
+			// any other key it kept (a Return it swallowed) holds nothing.
+			const KeySym keysym = XLookupKeysym(&event.xkey, 0);
+			const bool types = keysym != NoSymbol && (keysym < 0xFF00 || (keysym & 0xFF000000) == 0x01000000);
+			if (keysym == XK_BackSpace)
+			{
+				if (!m_keysKeptByMethod.empty())
+					m_keysKeptByMethod.pop_back();
+			}
+			else if (keysym == XK_Escape)
+				m_keysKeptByMethod.clear();
+			else if (types)
+			{
+				m_keysKeptByMethod.push_back(kept);
+				if (m_keysKeptByMethod.size() > MAX_KEYS_WITH_METHOD)
+					m_keysKeptByMethod.pop_front();
+			}
 		}
 		if (event.type == KeyRelease && m_keyHeld[event.xkey.keycode & 0xFF])
 			convertUnfiltered(event, false);

@@ -141,6 +141,9 @@ private:
 	bool takeEvent(XEvent& event, bool wait);
 	bool hasEvent();
 	bool waitsForMethod() const;
+	// Lets the press that waited for the method's text go on once the text has come and nothing
+	// that came with it is left to take; true when it went.
+	bool releaseHeldAfterText();
 	// Turns one X event into the messages it stands for, appended to the queue.
 	void convertEvent(XEvent& event);
 	// An event the method did not keep, in its turn: after every event held before it.
@@ -149,7 +152,21 @@ private:
 	// press sent to it before: the key waits for that text.
 	// The key the method's server handed back is answered; true for a press, which waits for text
 	// the server may send after it for the same key.
-	bool waitsForMethodsText(const XKeyEvent& event, unsigned long& number);
+	bool waitsForMethodsText(const XKeyEvent& event);
+	// What the method owes for a press it handed back, other than a modifier, while it keeps presses
+	// of keys before it: text that comes after the press. Where one of them brought no text while it
+	// was with the method, the method surely holds it; where each brought text, the method may hold
+	// the last (a composing engine sends each letter as the next comes) or nothing (a dead key's
+	// letter came whole).
+	enum E_OWED
+	{
+		OWES_NOTHING,
+		OWES_TEXT,
+		OWES_HELD_TEXT,
+	};
+	E_OWED whatTheMethodOwes(XKeyEvent& event);
+	// The method sent text: what it held is sent, but for a key it may hold still.
+	void forgetKeysKeptForText();
 	void releaseHeldEvents();
 	// The held events up to the first press that may still be owed text for a key sent before it.
 	void releaseHeldEventsOwedNothing();
@@ -247,6 +264,8 @@ private:
 	{
 		XEvent event;
 		unsigned long number;
+		// The method sent text while the key was with it.
+		bool textCame = false;
 	};
 	// The key events the method's server took and has not answered yet (by handing them back, with
 	// text, or by answering a question asked after them), oldest first; the events that wait for its
@@ -257,6 +276,11 @@ private:
 	// what it holds for the text box (a letter a composing engine may yet change), typed all the same
 	// if the window leaves the method before the method sends it.
 	std::deque<SMethodEvent> m_keysKeptByMethod;
+	// The question in progress is the one a press the method handed back waits on: the method's text,
+	// when it comes first, ends the wait.
+	bool m_heldForText = false;
+	// That text has come: the press goes on once the events that came with it are taken.
+	bool m_textCameForHeld = false;
 	unsigned long m_keysSent = 0;
 	// The window's events that came while a key was with the method, in order, not yet filtered; and
 	// whether Xlib may just have put back an answer of the method's at the head of its queue.

@@ -106,6 +106,8 @@ unsigned long CInputMethodWatch::ask(Atom selection, std::chrono::milliseconds a
 		m_questionPut = false;
 		m_questionDue = Clock::now() + after;
 		m_silenceTold = false;
+		// An answer read for the question this one replaces, not told yet, is not this one's.
+		m_answered = false;
 	}
 	if (!isStarted())
 		start();
